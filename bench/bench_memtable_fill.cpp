@@ -1,0 +1,153 @@
+// Filling the products list from the server's answer is the till's hottest data path.
+// Target: MemTable::fillFromJson (parse included) at most twice QJsonDocument::fromJson
+// alone on the same body.
+
+#include "platform/MemTable.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int ProductCount = 20000;
+constexpr double TargetRatio = 2.0;
+
+QByteArray productsAnswer()
+{
+    QByteArray body;
+    body.reserve(ProductCount * 520);
+    body += R"({"result":{"code":0,"message":"OK"},"context":{"products":[)";
+    static const char *const names[] = {"Cola", "Bier van de tap", "Witte wijn", "Chips paprika", "Programmaboekje",
+                                        "Koffie", "Thee", "Jus d'orange", "Garderobe", "Caf\\u00e9 cr\\u00e8me"};
+    for (int i = 0; i < ProductCount; ++i) {
+        if (i)
+            body += ',';
+        const int cents = 150 + (i * 37) % 2500;
+        body += "{\"id\":" + QByteArray::number(100000 + i)
+              + ",\"name\":\"" + names[i % 10] + ' ' + QByteArray::number(i) + "\""
+              + ",\"categoryId\":" + QByteArray::number(i % 40)
+              + ",\"salePrice\":" + QByteArray::number(cents / 100) + '.' + QByteArray::number(cents % 100).rightJustified(2, '0')
+              + ",\"bTW\":" + (i % 3 ? "21.0" : "9")
+              + ",\"barcode\":\"87" + QByteArray::number(10000000000LL + i * 7919LL) + "\""
+              + ",\"isActive\":" + (i % 17 ? "true" : "false")
+              + ",\"sortOrder\":" + QByteArray::number(i % 250)
+              + ",\"modified\":\"2026-" + QByteArray::number(1 + i % 12).rightJustified(2, '0') + '-'
+              + QByteArray::number(1 + i % 28).rightJustified(2, '0') + 'T' + QByteArray::number(i % 24).rightJustified(2, '0')
+              + ':' + QByteArray::number(i % 60).rightJustified(2, '0') + ":00.000Z\""
+              + ",\"description\":\"Verkoop aan de kassa, artikel " + QByteArray::number(i) + "\""
+              + ",\"capacity\":" + QByteArray::number(i % 500)
+              + ",\"capacityIsUnlimited\":" + (i % 5 ? "false" : "true")
+              + ",\"productColumn\":" + QByteArray::number(i % 6)
+              + ",\"productRow\":" + QByteArray::number(i % 9)
+              + ",\"color\":\"#" + QByteArray::number(0x100000 + (i * 2654435761u) % 0xEFFFFF, 16).toUpper() + "\""
+              + ",\"image\":null"
+              + ",\"category\":{\"id\":" + QByteArray::number(i % 40) + ",\"name\":\"Categorie " + QByteArray::number(i % 40)
+              + "\",\"vat\":21}"
+              + ",\"allergens\":[\"gluten\",\"lactose\"]}";
+    }
+    body += "]}}";
+    return body;
+}
+
+void defineProducts(MemTable &table)
+{
+    table.addField("Id", FieldType::Integer);
+    table.addField("Name", FieldType::String, 100);
+    table.addField("CategoryId", FieldType::Integer);
+    table.addField("SalePrice", FieldType::Currency);
+    table.addField("BTW", FieldType::Currency);
+    table.addField("Barcode", FieldType::String, 30);
+    table.addField("IsActive", FieldType::Boolean);
+    table.addField("SortOrder", FieldType::Integer);
+    table.addField("Modified", FieldType::DateTime);
+    table.addField("Description", FieldType::String, 250);
+    table.addField("Capacity", FieldType::Integer);
+    table.addField("CapacityIsUnlimited", FieldType::Boolean);
+    table.addField("ProductColumn", FieldType::Integer);
+    table.addField("ProductRow", FieldType::Integer);
+    table.addField("Color", FieldType::String, 10);
+    table.addField("Image", FieldType::String, 255);
+    table.addField("Category", FieldType::Json);
+    table.addField("Allergens", FieldType::Json);
+}
+
+const QByteArray &body()
+{
+    static const QByteArray answer = productsAnswer();
+    return answer;
+}
+
+void BM_QJsonDocumentParse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QJsonDocument document = QJsonDocument::fromJson(body());
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body().size());
+}
+BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
+
+void BM_MemTableFill(benchmark::State &state)
+{
+    MemTable table("TableShopProducts");
+    defineProducts(table);
+    for (auto _ : state) {
+        const bool ok = table.fillFromJson(body(), QStringLiteral("context.products"));
+        benchmark::DoNotOptimize(ok);
+    }
+    if (table.recordCount() != ProductCount)
+        state.SkipWithError("fill did not give every product");
+    state.SetBytesProcessed(int64_t(state.iterations()) * body().size());
+}
+BENCHMARK(BM_MemTableFill)->Unit(benchmark::kMillisecond);
+
+template <typename Work>
+double meanMilliseconds(int rounds, Work work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    return sum / rounds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("products answer: %d rows, %.1f MB\n", ProductCount, body().size() / 1e6);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // The verdict, from rounds of our own so the ratio compares like with like.
+    constexpr int Rounds = 15;
+    MemTable table("TableShopProducts");
+    defineProducts(table);
+    table.fillFromJson(body(), QStringLiteral("context.products"));   // warm up
+    const double parse = meanMilliseconds(Rounds, [] {
+        QJsonDocument document = QJsonDocument::fromJson(body());
+        benchmark::DoNotOptimize(document);
+    });
+    const double fill = meanMilliseconds(Rounds, [&table] {
+        table.fillFromJson(body(), QStringLiteral("context.products"));
+    });
+    const double ratio = fill / parse;
+    std::printf("\nmean of %d rounds: QJsonDocument::fromJson %.2f ms, MemTable::fillFromJson %.2f ms\n", Rounds, parse, fill);
+    std::printf("ratio fill/parse = %.2f (target <= %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "MET" : "NOT MET");
+    return 0;
+}

@@ -1,0 +1,13 @@
+#include "DemoResources.h"
+
+#include "FakeServer.h"
+
+void registerDemoResources(FakeServer &server)
+{
+    // A liveness probe: lets the demo's run script and a newcomer with curl see that the
+    // server answers, and which venue it plays.
+    server.route(QStringLiteral("GET"), QStringLiteral("ping"), [&server](const FakeRequest &) {
+        return FakeResponse::envelope(Notification::Information, {},
+                                      {{QStringLiteral("member"), server.state().member.code}});
+    });
+}

@@ -1,0 +1,33 @@
+#include "DemoVenue.h"
+
+FakeState demoVenue()
+{
+    FakeState state;
+    state.member = {QStringLiteral("DEMO"), QStringLiteral("demo"), QStringLiteral("Theater De Demo"),
+                    QStringLiteral("demo-bearer-token-5f1c2a")};
+
+    state.tills = {
+        {18, QStringLiteral("Kassa Foyer")},
+        {19, QStringLiteral("Kassa Zaal 2")},
+        {20, QStringLiteral("Bar")},
+    };
+
+    // Different role sets so rights checks have something to tell apart: a manager with every
+    // right the tests touch, a cashier who sells and reserves, a bar worker who sells only
+    // drinks, and a trainee without the right to sell.
+    state.users = {
+        {1, QStringLiteral("manager"), QStringLiteral("manager"), QStringLiteral("Mila Manager"),
+         {QStringLiteral("Sale"), QStringLiteral("Reserveren"), QStringLiteral("Terugboeken"),
+          QStringLiteral("TerugboekenAndereKassa"), QStringLiteral("VerkopenBijUitverkocht"),
+          QStringLiteral("DagverslagInzien"), QStringLiteral("KasOpmaakSluiten"),
+          QStringLiteral("BookTicketsBeyondDayClosure"), QStringLiteral("CanWithdrawExtraCash"),
+          QStringLiteral("CanEditProductPrices"), QStringLiteral("KassaManagement")}},
+        {2, QStringLiteral("kassa"), QStringLiteral("kassa"), QStringLiteral("Kees Kassa"),
+         {QStringLiteral("Sale"), QStringLiteral("Reserveren"), QStringLiteral("OpnieuwAfhalen")}},
+        {3, QStringLiteral("bar"), QStringLiteral("bar"), QStringLiteral("Bart Bar"),
+         {QStringLiteral("Sale"), QStringLiteral("SecurityUserCanAccessBarHorecaProducts"),
+          QStringLiteral("UserCannotAccessVisitorData")}},
+        {4, QStringLiteral("stagiair"), QStringLiteral("stagiair"), QStringLiteral("Sam Stagiair"), {}},
+    };
+    return state;
+}

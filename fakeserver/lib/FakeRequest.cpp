@@ -1,0 +1,39 @@
+#include "FakeRequest.h"
+
+#include <algorithm>
+
+QByteArray FakeRequest::rawHeader(const QByteArray &name) const
+{
+    for (const HttpHeader &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+
+QString FakeRequest::header(const QString &name) const
+{
+    return QString::fromUtf8(rawHeader(name.toUtf8()));
+}
+
+bool FakeRequest::hasHeader(const QString &name) const
+{
+    const QByteArray wanted = name.toUtf8();
+    return std::any_of(headers.begin(), headers.end(), [&](const HttpHeader &h) {
+        return h.first.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString FakeRequest::queryItem(const QString &name) const
+{
+    for (const auto &item : queryItems) {
+        if (item.first == name)
+            return item.second;
+    }
+    return {};
+}
+
+QJsonDocument FakeRequest::json() const
+{
+    return QJsonDocument::fromJson(body);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FakeResponse.h"
+#include "RoutePattern.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// A test's instruction for the next requests of one resource, taking precedence over its route.
+// A script with status, body, notification, message, confirmationMessage or brokenBody set
+// replaces the route's answer; one that only delays, drops or switches gzip leaves the answer
+// to the route.
+struct FakeScript
+{
+    QString method;                        // empty: any method
+    int times = 1;                         // requests it applies to; -1: until cleared
+    std::optional<int> status;             // 200 when the answer is replaced without one
+    std::optional<QByteArray> body;        // raw body; absent: an envelope of the fields below
+    std::optional<int> notification;       // absent: 5 on 401, 2 on other failures, 4 otherwise
+    QString message;
+    QString confirmationMessage;
+    int delayMs = 0;                       // answer this much later, serving others meanwhile
+    bool brokenBody = false;               // a truncated JSON body
+    bool dropConnection = false;           // close the connection instead of answering (after the delay)
+    std::optional<bool> gzip;              // force compression on or off whatever the client accepts
+
+    bool replacesAnswer() const;
+    // The answer that takes the route's place; only meaningful when replacesAnswer().
+    FakeResponse answer() const;
+
+    int effectiveNotification() const;
+};
+
+// The scripts a test has queued, consumed in the order they were added.
+class ScriptBook
+{
+public:
+    void add(const QString &pathPattern, const FakeScript &script);
+    void clear() { m_entries.clear(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+
+    // The first script that fits the request, counting one use of it.
+    std::optional<FakeScript> take(const QString &method, const QStringList &segments);
+
+private:
+    struct Entry
+    {
+        RoutePattern pattern;
+        FakeScript script;
+    };
+    QList<Entry> m_entries;
+};

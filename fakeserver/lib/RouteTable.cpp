@@ -1,0 +1,35 @@
+#include "RouteTable.h"
+
+void RouteTable::add(const QString &method, const QString &pathPattern, FakeHandler handler)
+{
+    const QString upperMethod = method.toUpper();
+    RoutePattern pattern(pathPattern);
+    for (Route &route : m_routes) {
+        if (route.method == upperMethod && route.pattern.sameShape(pattern)) {
+            route.pattern = pattern;
+            route.handler = std::move(handler);
+            return;
+        }
+    }
+    m_routes.append({upperMethod, pattern, std::move(handler)});
+}
+
+RouteTable::Match RouteTable::find(const QString &method, const QStringList &segments) const
+{
+    Match best;
+    int bestLiterals = -1;
+    for (const Route &route : m_routes) {
+        auto parameters = route.pattern.match(segments);
+        if (!parameters)
+            continue;
+        best.pathKnown = true;
+        if (route.method.compare(method, Qt::CaseInsensitive) != 0)
+            continue;
+        if (route.pattern.literalCount() > bestLiterals) {
+            bestLiterals = route.pattern.literalCount();
+            best.handler = &route.handler;
+            best.pathParameters = *parameters;
+        }
+    }
+    return best;
+}

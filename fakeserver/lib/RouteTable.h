@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FakeRequest.h"
+#include "FakeResponse.h"
+#include "RoutePattern.h"
+
+#include <functional>
+
+using FakeHandler = std::function<FakeResponse(const FakeRequest &)>;
+
+// The resources the fake server knows, by method and path pattern.
+class RouteTable
+{
+public:
+    // A second route with the same method and the same shape of path replaces the first,
+    // so a test can override one resource of the demo venue.
+    void add(const QString &method, const QString &pathPattern, FakeHandler handler);
+
+    struct Match
+    {
+        const FakeHandler *handler = nullptr;  // null when nothing fits the method
+        QHash<QString, QString> pathParameters;
+        bool pathKnown = false;                // some route has this path, perhaps for another method
+    };
+    // The most specific route for the method and path; among equally specific ones, the first added.
+    Match find(const QString &method, const QStringList &segments) const;
+
+    bool isEmpty() const { return m_routes.isEmpty(); }
+
+private:
+    struct Route
+    {
+        QString method;
+        RoutePattern pattern;
+        FakeHandler handler;
+    };
+    QList<Route> m_routes;
+};

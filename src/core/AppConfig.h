@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// What the installer sets in `tillora.ini` beside the program, and what used to be built into
+// the program. Every value defaults to the till's original value, so an installation without
+// the file behaves as it always did.
+struct AppConfig {
+    QString SettingsPassphrase = QStringLiteral("gravsun!");
+    int PasswordScrambleKey = 7;
+    QString ProductionHost = QStringLiteral("api.veltrix.nl");
+    QString BetaHost = QStringLiteral("beta-api.veltrix.nl");
+    QString RcHost = QStringLiteral("rc-api.veltrix.nl");
+    // The parts of the beta and release-candidate host names that mark them as such.
+    QString BetaHostMarker = QStringLiteral("beta-");
+    QString RcHostMarker = QStringLiteral("rc-");
+    QString PublicDnsServer = QStringLiteral("8.8.8.8");
+    int DnsTimeoutMs = 5000;
+    // PEM file with extra certificate authorities, for LAN and test servers; relative to the
+    // program's folder unless absolute.
+    QString TrustedCertificateFile;
+    QString SetupHost = QStringLiteral("https://setup.veltrix.nl/tillora");
+    QString UpdatePublicKeyFile;
+
+    // Reads `tillora.ini` from the folder (the program's folder when empty).
+    static AppConfig Load(const QString &folder = {});
+    // Resolves a configured path against the folder of the ini file.
+    QString ResolvePath(const QString &path) const;
+
+    QString Folder;
+};
+
+// The configuration of this run: loaded once at start, replaceable by tests.
+AppConfig &appConfig();
+void setAppConfig(const AppConfig &config);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Secrets never reach a log line or an error report: the members and headers that carry a
+// token, a password or the payment provider's key are masked before the text leaves.
+QString RedactSecrets(const QString &text);
+QList<QPair<QString, QString>> RedactHeaders(const QList<QPair<QString, QString>> &headers);
+bool IsSecretHeader(const QString &name);
+
+inline const QString &RedactedMark()
+{
+    static const QString mark = QStringLiteral("***");
+    return mark;
+}

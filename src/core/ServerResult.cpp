@@ -1,0 +1,130 @@
+#include "core/ServerResult.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+bool TServerResult::HasError() const
+{
+    switch (NotificationType) {
+    case TNotificationType::Critical:
+    case TNotificationType::Severe:
+    case TNotificationType::Error:
+    case TNotificationType::ErrorPopup:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TServerResult::HasMessage() const
+{
+    return !Message.isEmpty() || !ConfirmationMessage.isEmpty();
+}
+
+void TServerResult::SetEnums()
+{
+    NotificationType = NotificationTypeFromNumber(Notification);
+}
+
+void TServerResult::SetNotificationType(TNotificationType type)
+{
+    NotificationType = type;
+    Notification = int(type);
+}
+
+TNotificationType NotificationTypeFromNumber(int number)
+{
+    if (number < 0 || number > int(TNotificationType::Confirmation))
+        return TNotificationType::Error;
+    return TNotificationType(number);
+}
+
+QString NotificationTypeName(TNotificationType type)
+{
+    static const char *names[] = {"Critical", "Severe", "Error", "Warning", "Information",
+                                  "ErrorPopup", "InformationPopUp", "Confirmation"};
+    return QString::fromLatin1(names[int(type)]);
+}
+
+bool TServerResult::FromJson(const QByteArray &body, TServerResult *result)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    TServerResult read;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        auto is = [&](const char *field) {
+            return key.compare(QLatin1String(field), Qt::CaseInsensitive) == 0
+                || key.compare(u'f' + QLatin1String(field), Qt::CaseInsensitive) == 0;
+        };
+        if (is("Message"))
+            read.Message = it->isString() ? it->toString() : QString();
+        else if (is("ConfirmationMessage"))
+            read.ConfirmationMessage = it->isString() ? it->toString() : QString();
+        else if (is("Notification"))
+            read.Notification = it->isDouble() ? it->toInt(int(TNotificationType::Error)) : int(TNotificationType::Error);
+        else if (is("NotificationType"))
+            read.NotificationType = NotificationTypeFromNumber(it->toInt(int(TNotificationType::Error)));
+        else if (key.compare(QLatin1String("StatusCode"), Qt::CaseInsensitive) == 0)
+            read.StatusCode = it->toInt();
+    }
+    *result = read;
+    return true;
+}
+
+TServerResult TServerResult::MakeError(const QString &message, TNotificationType type)
+{
+    TServerResult result;
+    result.StatusCode = -1;
+    result.Message = message;
+    result.SetNotificationType(type);
+    return result;
+}
+
+TServerResult BuildServerResult(const TResponseFacts &response)
+{
+    TServerResult result;
+    if (response.Cancelled) {
+        result.StatusCode = -1;
+        result.SetNotificationType(TNotificationType::Critical);
+        return result;
+    }
+
+    if (response.HttpStatus == 401) {
+        if (!TServerResult::FromJson(response.Body, &result))
+            result = TServerResult();
+        result.StatusCode = response.HttpStatus;
+        result.SetNotificationType(TNotificationType::ErrorPopup);
+    } else if (response.Body.contains("\"notification\"")
+               || QString::fromUtf8(response.Body).contains(QLatin1String("\"notification\""), Qt::CaseInsensitive)) {
+        if (TServerResult::FromJson(response.Body, &result)) {
+            result.StatusCode = response.HttpStatus;
+        } else {
+            result = TServerResult();
+            if (response.HttpStatus == 200) {
+                result.StatusCode = 200;
+                result.SetNotificationType(TNotificationType::Information);
+            } else {
+                result.StatusCode = -1;
+                result.SetNotificationType(TNotificationType::Warning);
+            }
+        }
+    } else {
+        result.StatusCode = response.HttpStatus;
+        result.SetNotificationType(TNotificationType::Information);
+    }
+
+    // A non-200 answer that the client itself judged harmless is an error all the same. An
+    // envelope read from the body has filled only `Notification`, so this looks at
+    // `NotificationType` and leaves the server's own severity alone.
+    const TNotificationType type = result.NotificationType;
+    if (result.StatusCode != 200 && type != TNotificationType::ErrorPopup
+        && int(type) >= int(TNotificationType::Warning)) {
+        result.SetNotificationType(TNotificationType::Error);
+    }
+    result.SetEnums();
+    return result;
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "core/ServerResult.h"
+#include "platform/MemTable.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class RestClient;
+class QNetworkReply;
+class TVXRestFDMemTable;
+
+// One line of the request log.
+struct TRestLog {
+    QString LogLine;
+    bool IsError = false;
+};
+
+enum class TRestParamKind { HttpHeader, UrlSegment, Query, Body };
+
+struct TRestParam {
+    QString Name;
+    QString Value;
+    TRestParamKind Kind = TRestParamKind::HttpHeader;
+};
+
+// The request's parameters, set by name before a call. Most are HTTP headers.
+class TRestParams {
+public:
+    TRestParam &Add(const QString &name, TRestParamKind kind = TRestParamKind::HttpHeader, const QString &value = {});
+    TRestParam *Find(const QString &name);
+    const TRestParam *Find(const QString &name) const;
+    // Sets the value of a declared parameter; an undeclared name becomes a header parameter.
+    void SetValue(const QString &name, const QString &value);
+    void SetValue(const QString &name, qint64 value) { SetValue(name, QString::number(value)); }
+    QString Value(const QString &name) const;
+    void Remove(const QString &name);
+    void Clear() { m_items.clear(); }
+    const QList<TRestParam> &Items() const { return m_items; }
+
+private:
+    QList<TRestParam> m_items;
+};
+
+// The answer of the last exchange of a table.
+struct TRestResponse {
+    int StatusCode = 200;
+    QString StatusText;
+    QByteArray Content;
+    QString ContentType;
+    QList<QPair<QByteArray, QByteArray>> Headers;
+
+    QString ContentText() const { return QString::fromUtf8(Content); }
+    // Parsed once, shared by every adapter filled from this answer.
+    const QJsonDocument &Json() const;
+    bool JsonIsValid() const;
+    void Reset();
+    void SetContent(const QByteArray &content);
+
+private:
+    mutable bool m_parsed = false;
+    mutable bool m_valid = false;
+    mutable QJsonDocument m_json;
+};
+
+// Everything one call sends, frozen when the call is made so a later change of the table's
+// parameters cannot alter a request that is still waiting its turn.
+struct TRestRequestSnapshot {
+    QByteArray Method;
+    QUrl Url;
+    QList<QPair<QString, QString>> Headers;
+    QByteArray Body;
+    QString ContentType;
+    int TimeoutMs = 30000;
+};
+
+class TVXRestRequest {
+public:
+    RestClient *Client = nullptr;
+    QString Resource;
+    QString ResourceSuffix;
+    QByteArray Method = "GET";
+    TRestParams Params;
+    int ConnectTimeout = 30000;
+    int ReadTimeout = 30000;
+    // Content type for this table's calls; empty means the client's.
+    QString ContentType;
+    int CodePage = 65001;
+
+    // The encoding of the body by code page: 65001 is UTF-8; 0 or less the system's code page.
+    QString GetBodyEncoding() const;
+    // "Request: " + resource (+ "/" + suffix when the trimmed suffix is not empty).
+    QString RequestLine() const;
+    QUrl BuildUrl() const;
+    TRestRequestSnapshot Snapshot() const;
+};
+
+// Fills a memory table from a root element of a table's answer; pointed at another table, it
+// lets one answer fill several tables.
+class TVXRESTResponseDataSetAdapter : public QObject {
+    Q_OBJECT
+public:
+    explicit TVXRESTResponseDataSetAdapter(QObject *parent = nullptr);
+
+    QString RootElement;
+    MemTable *Dataset = nullptr;
+    // On: the dataset is refilled as soon as a good answer arrives, before the caller's
+    // completion runs. Off: the caller fills it with UpdateDataSet.
+    bool AutoUpdate = true;
+
+    void SetVXRestFDMemTable(TVXRestFDMemTable *table);
+    TVXRestFDMemTable *VXRestFDMemTable() const { return m_table; }
+    const TRestResponse *Response() const;
+
+    bool UpdateDataSet(QString *error = nullptr);
+
+private:
+    void OnResponseArrived();
+    QPointer<TVXRestFDMemTable> m_table;
+    QMetaObject::Connection m_connection;
+    TVXRestFDMemTable *m_owner = nullptr;
+    friend class TVXRestFDMemTable;
+};
+
+// What a data module declares for one server table: resource, method, parameters, root
+// element, fields. Kept as data so each module lists its tables in one readable place.
+struct TRestTableDesign {
+    QString Resource;
+    QString ResourceSuffix;
+    QByteArray Method = "GET";
+    QList<TRestParam> Params;
+    QString RootElement;
+    QList<FieldDef> Fields;
+};
+
+// A memory table that owns its server request. RestRequestExecuteAsync queues the request
+// (one exchange at a time across the application), and on the main thread builds the result,
+// refills the table from its root element when the result holds no error, runs the caller's
+// completion and broadcasts the result.
+class TVXRestFDMemTable : public MemTable {
+    Q_OBJECT
+public:
+    using TFinished = std::function<void(const TServerResult &)>;
+
+    explicit TVXRestFDMemTable(const QString &name = {}, QObject *parent = nullptr);
+    ~TVXRestFDMemTable() override;
+
+    TVXRestRequest &RestRequest() { return m_request; }
+    const TVXRestRequest &RestRequest() const { return m_request; }
+    TRestResponse &RestResponse() { return m_response; }
+    const TRestResponse &RestResponse() const { return m_response; }
+    TVXRESTResponseDataSetAdapter &RestResponseDataSetAdapter() { return m_adapter; }
+    TRestParams &RestRequestParams() { return m_request.Params; }
+
+    void Configure(const TRestTableDesign &design, RestClient *client = nullptr);
+
+    void RestRequestExecuteAsync(TFinished OnFinished, bool AutoEnableDisableControls = false);
+
+    // Waiting calls are taken out of the queue, a running exchange is aborted; each cancelled
+    // call still completes with status -1 and Critical.
+    void Cancel();
+    bool IsBusy() const { return !m_pending.empty(); }
+
+    // While set (the application is shutting down), no completion runs.
+    static void SetTerminating(bool terminating);
+    static bool IsTerminating();
+
+Q_SIGNALS:
+    void ResponseArrived();
+
+private:
+    struct Context;
+    void StartExchange(const std::shared_ptr<Context> &context, std::function<void()> release);
+    void OnExchangeFinished(const std::shared_ptr<Context> &context, QNetworkReply *reply);
+    void ErrorStep(const std::shared_ptr<Context> &context, const QString &exceptionText, const QString &responseText);
+    void CompletionStep(const std::shared_ptr<Context> &context);
+    void Forget(const std::shared_ptr<Context> &context);
+
+    TVXRestRequest m_request;
+    TRestResponse m_response;
+    TVXRESTResponseDataSetAdapter m_adapter;
+    std::vector<std::shared_ptr<Context>> m_pending;
+};
+
+// The answer of a plain request: no result object, no request log, no queue.
+struct TPlainResponse {
+    int StatusCode = 0;          // 0 when no HTTP answer came
+    QByteArray Body;
+    QString ContentType;
+    QString ErrorText;           // transport problem or refused header, in Dutch
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    bool Ok() const { return StatusCode == 200; }
+};
+
+// Requests that bypass the queue (scanning, some deletes, documents, the error-report mail).
+// `done` runs on the main thread; nothing runs when `guard` was destroyed meanwhile.
+void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const QUrl &url,
+                           const QList<QPair<QString, QString>> &headers, const QByteArray &body,
+                           std::function<void(const TPlainResponse &)> done,
+                           const QObject *guard = nullptr, int timeoutMs = 30000,
+                           const QString &contentType = {});
+
+// Dutch text for a failed exchange, with the technical reason for the maintainer.
+QString DescribeTransportError(int networkError, const QString &detail);

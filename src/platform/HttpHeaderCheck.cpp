@@ -1,0 +1,26 @@
+#include "platform/HttpHeaderCheck.h"
+
+bool isSafeHeaderValue(const QString &value)
+{
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029)
+            return false;
+    }
+    return true;
+}
+
+bool isSafeHeaderName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    // RFC 9110 token characters.
+    static const QString extra = QStringLiteral("!#$%&'*+-.^_`|~");
+    for (const QChar ch : name) {
+        if (ch.unicode() > 127)
+            return false;
+        if (!ch.isLetterOrNumber() && !extra.contains(ch))
+            return false;
+    }
+    return true;
+}

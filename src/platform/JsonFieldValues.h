@@ -1,0 +1,32 @@
+#pragma once
+
+// Internal to MemTable's JSON fill: how a JSON value becomes a field's stored value, shared
+// by the byte reader and the fill from an already parsed QJsonValue so both store the same.
+
+#include "platform/Currency.h"
+#include "platform/JsonText.h"
+#include "platform/MemTableField.h"
+
+#include <optional>
+
+class QJsonValue;
+
+namespace jsonfill {
+
+constexpr int AutoStringSize = 255;     // String size of a field created from a member
+
+// Exact decimal reading of a JSON number's text as money, halves away from zero beyond
+// four decimals; exponents and very long numbers go through Currency::parse.
+std::optional<Currency> currencyFromNumber(jsontext::Span raw);
+// A JSON scalar (QString, qint64, double or bool, as a JSON reader gives it) as the field's
+// stored value; null when it does not fit. Json fields get the JSON text of the scalar,
+// except that a string is kept as its text.
+QVariant scalarToField(const QVariant &scalar, FieldType type);
+
+QVariant fieldValueFromJson(const QJsonValue &value, FieldType type);
+// The type a field created from a member gets, from the member's first value.
+FieldDef inferField(const QString &name, const QJsonValue &value);
+// Compact JSON text as QJsonDocument writes it.
+QString compactJsonText(const QJsonValue &value);
+
+} // namespace jsonfill

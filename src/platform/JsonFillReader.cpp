@@ -1,0 +1,599 @@
+#include "platform/JsonFillReader.h"
+
+#include "platform/JsonFieldValues.h"
+#include "platform/JsonText.h"
+#include "platform/ServerDateTime.h"
+
+#include <QHash>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace jsonfill {
+
+namespace {
+
+using namespace jsontext;
+
+constexpr int MaxDepth = 1024;     // as QJsonDocument, so deep nesting cannot exhaust the stack
+
+// One member value, read far enough to store it.
+struct Scalar {
+    enum Kind { Null, False, True, Number, String, Container } kind = Null;
+    Span raw;               // number text, string contents between the quotes, or the container
+    bool plain = false;     // string: printable ASCII without escapes
+    bool integral = false;  // number: no fraction and no exponent
+};
+
+class Reader {
+public:
+    Reader(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
+           const QVariantList &defaults, Result *result)
+        : m_begin(body.constData()), m_p(m_begin), m_end(m_begin + body.size()), m_result(result),
+          m_defaults(defaults)
+    {
+        for (const QString &segment : path)
+            m_path.append(segment.toUtf8());
+        m_result->fields = fields;
+        m_autoCreate = fields.isEmpty();
+        m_hasDefaults = std::any_of(defaults.cbegin(), defaults.cend(), [](const QVariant &v) { return v.isValid(); });
+    }
+
+    bool run(QString *error)
+    {
+        skipWs();
+        // A UTF-8 byte order mark is harmless, and QJsonDocument accepts it too.
+        if (m_end - m_p >= 3 && memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3;
+        skipWs();
+        if (m_p >= m_end)
+            fail("empty document");
+        else if (navigate(0, 0)) {
+            skipWs();
+            if (m_p != m_end)
+                fail("unexpected text after the document");
+        }
+        if (!m_error.isEmpty()) {
+            *error = m_error;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool fail(const char *message)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("JSON: %1 at offset %2").arg(QLatin1String(message)).arg(m_p - m_begin);
+        return false;
+    }
+
+    void skipWs()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool expect(char c, const char *message)
+    {
+        skipWs();
+        if (m_p >= m_end || *m_p != c)
+            return fail(message);
+        ++m_p;
+        return true;
+    }
+
+    // At the opening quote; leaves m_p after the closing one. Validates escapes and UTF-8.
+    bool scanString(Scalar *s)
+    {
+        ++m_p;
+        s->kind = Scalar::String;
+        s->raw.begin = m_p;
+        bool plain = true;
+        while (m_p < m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                s->raw.end = m_p++;
+                s->plain = plain;
+                return true;
+            }
+            if (c == '\\') {
+                plain = false;
+                if (++m_p >= m_end)
+                    break;
+                const char e = *m_p;
+                if (e == 'u') {
+                    if (m_end - m_p < 5 || hexValue(m_p[1]) < 0 || hexValue(m_p[2]) < 0 || hexValue(m_p[3]) < 0
+                        || hexValue(m_p[4]) < 0)
+                        return fail("invalid \\u escape");
+                    m_p += 5;
+                } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r' || e == 't') {
+                    ++m_p;
+                } else {
+                    return fail("invalid escape sequence");
+                }
+                continue;
+            }
+            if (c < 0x20)
+                return fail("control character in string");
+            if (c >= 0x80) {
+                plain = false;
+                if (!skipUtf8Sequence(c))
+                    return fail("invalid UTF-8 in string");
+                continue;
+            }
+            ++m_p;
+        }
+        return fail("unterminated string");
+    }
+
+    bool skipUtf8Sequence(unsigned char lead)
+    {
+        int length;
+        unsigned char min = 0x80, max = 0xBF;   // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) min = 0xA0;        // overlong
+            if (lead == 0xED) max = 0x9F;        // UTF-16 surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) min = 0x90;        // overlong
+            if (lead == 0xF4) max = 0x8F;        // beyond U+10FFFF
+        } else {
+            return false;
+        }
+        if (m_end - m_p < length)
+            return false;
+        const auto second = static_cast<unsigned char>(m_p[1]);
+        if (second < min || second > max)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            const auto b = static_cast<unsigned char>(m_p[i]);
+            if (b < 0x80 || b > 0xBF)
+                return false;
+        }
+        m_p += length;
+        return true;
+    }
+
+    bool scanNumber(Scalar *s)
+    {
+        s->kind = Scalar::Number;
+        s->raw.begin = m_p;
+        s->integral = true;
+        if (*m_p == '-')
+            ++m_p;
+        if (m_p < m_end && *m_p == '0') {
+            ++m_p;
+        } else if (m_p < m_end && *m_p >= '1' && *m_p <= '9') {
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        } else {
+            return fail("invalid number");
+        }
+        if (m_p < m_end && *m_p == '.') {
+            ++m_p;
+            s->integral = false;
+            if (m_p >= m_end || !isDigit(*m_p))
+                return fail("invalid number");
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            s->integral = false;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (m_p >= m_end || !isDigit(*m_p))
+                return fail("invalid number");
+            while (m_p < m_end && isDigit(*m_p))
+                ++m_p;
+        }
+        s->raw.end = m_p;
+        if (!s->integral) {
+            double d = 0;
+            const auto r = std::from_chars(s->raw.begin, s->raw.end, d);
+            if (r.ec != std::errc() || !std::isfinite(d))
+                return fail("number out of range");
+        }
+        return true;
+    }
+
+    bool scanLiteral(const char *word, Scalar::Kind kind, Scalar *s)
+    {
+        const size_t n = strlen(word);
+        if (size_t(m_end - m_p) < n || memcmp(m_p, word, n) != 0)
+            return fail("invalid literal");
+        m_p += n;
+        s->kind = kind;
+        return true;
+    }
+
+    // Reads one value; a container is only validated and its text remembered.
+    bool readValue(Scalar *s, int depth)
+    {
+        skipWs();
+        if (m_p >= m_end)
+            return fail("value expected");
+        switch (*m_p) {
+        case '"': return scanString(s);
+        case 't': return scanLiteral("true", Scalar::True, s);
+        case 'f': return scanLiteral("false", Scalar::False, s);
+        case 'n': return scanLiteral("null", Scalar::Null, s);
+        case '{':
+        case '[':
+            s->kind = Scalar::Container;
+            s->raw.begin = m_p;
+            if (!skipContainer(depth))
+                return false;
+            s->raw.end = m_p;
+            return true;
+        default:
+            if (*m_p == '-' || isDigit(*m_p))
+                return scanNumber(s);
+            return fail("unexpected character");
+        }
+    }
+
+    bool skipContainer(int depth)
+    {
+        if (depth >= MaxDepth)
+            return fail("nesting too deep");
+        Scalar ignored;
+        if (*m_p == '[') {
+            ++m_p;
+            skipWs();
+            if (m_p < m_end && *m_p == ']') {
+                ++m_p;
+                return true;
+            }
+            for (;;) {
+                if (!readValue(&ignored, depth + 1))
+                    return false;
+                skipWs();
+                if (m_p < m_end && *m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                return expect(']', "',' or ']' expected");
+            }
+        }
+        ++m_p;
+        skipWs();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipWs();
+            if (m_p >= m_end || *m_p != '"')
+                return fail("member name expected");
+            if (!scanString(&ignored) || !expect(':', "':' expected") || !readValue(&ignored, depth + 1))
+                return false;
+            skipWs();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            return expect('}', "',' or '}' expected");
+        }
+    }
+
+    bool keyEquals(const Scalar &key, const QByteArray &wanted) const
+    {
+        if (key.plain)
+            return key.raw.size() == wanted.size() && memcmp(key.raw.begin, wanted.constData(), size_t(wanted.size())) == 0;
+        return decodeString(key.raw, key.plain) == QString::fromUtf8(wanted);
+    }
+
+    bool navigate(int level, int depth)
+    {
+        skipWs();
+        if (level == m_path.size())
+            return readTarget(depth);
+        if (m_p >= m_end)
+            return fail("value expected");
+        Scalar ignored;
+        if (*m_p != '{')
+            return readValue(&ignored, depth);
+        if (depth >= MaxDepth)
+            return fail("nesting too deep");
+        ++m_p;
+        skipWs();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipWs();
+            if (m_p >= m_end || *m_p != '"')
+                return fail("member name expected");
+            Scalar key;
+            if (!scanString(&key) || !expect(':', "':' expected"))
+                return false;
+            if (keyEquals(key, m_path[level])) {
+                if (!navigate(level + 1, depth + 1))
+                    return false;
+            } else if (!readValue(&ignored, depth + 1)) {
+                return false;
+            }
+            skipWs();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            return expect('}', "',' or '}' expected");
+        }
+    }
+
+    bool readTarget(int depth)
+    {
+        // A repeated member name: the last one counts, as in QJsonObject.
+        m_result->rows.clear();
+        if (m_p >= m_end)
+            return fail("value expected");
+        if (*m_p == '{')
+            return readRow(depth);
+        Scalar ignored;
+        if (*m_p != '[')
+            return readValue(&ignored, depth);
+        if (depth >= MaxDepth)
+            return fail("nesting too deep");
+        ++m_p;
+        skipWs();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipWs();
+            if (m_p < m_end && *m_p == '{') {
+                if (!readRow(depth + 1))
+                    return false;
+            } else if (!readValue(&ignored, depth + 1)) {
+                return false;
+            }
+            skipWs();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            return expect(']', "',' or ']' expected");
+        }
+    }
+
+    // Field of a member name: the same names arrive in the same order object after object,
+    // so the name at this position last time is tried first, then a hash of names seen.
+    int fieldOfKey(const Scalar &key, int position, const Scalar &value)
+    {
+        const qsizetype length = key.raw.size();
+        if (position < int(m_slots.size())) {
+            const Slot &slot = m_slots[size_t(position)];
+            if (slot.key.size() == length && memcmp(slot.key.constData(), key.raw.begin, size_t(length)) == 0)
+                return slot.field;
+        }
+        int field;
+        const auto it = m_keys.constFind(QByteArray::fromRawData(key.raw.begin, length));
+        if (it != m_keys.constEnd()) {
+            field = it.value();
+        } else {
+            const QString name = decodeString(key.raw, key.plain);
+            field = resolveField(name, value);
+            m_keys.insert(QByteArray(key.raw.begin, length), field);
+        }
+        if (position >= int(m_slots.size()))
+            m_slots.resize(size_t(position) + 1);
+        m_slots[size_t(position)] = Slot{QByteArray(key.raw.begin, length), field};
+        return field;
+    }
+
+    int resolveField(const QString &name, const Scalar &value)
+    {
+        auto &fields = m_result->fields;
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return fields[i].calculated ? -1 : i;
+        if (!m_autoCreate || m_rowsStarted > 1)
+            return -1;
+        fields.append(inferFromScalar(name, value));
+        m_result->fieldsCreated = true;
+        return int(fields.size()) - 1;
+    }
+
+    FieldDef inferFromScalar(const QString &name, const Scalar &s) const
+    {
+        FieldDef def;
+        def.name = name;
+        switch (s.kind) {
+        case Scalar::Null:
+            def.type = FieldType::String;
+            def.size = AutoStringSize;
+            break;
+        case Scalar::True:
+        case Scalar::False:
+            def.type = FieldType::Boolean;
+            break;
+        case Scalar::Number: {
+            qint64 n = 0;
+            const auto r = std::from_chars(s.raw.begin, s.raw.end, n);
+            if (!s.integral || r.ec != std::errc())
+                def.type = FieldType::Float;
+            else
+                def.type = (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                               ? FieldType::LargeInt : FieldType::Integer;
+            break;
+        }
+        case Scalar::String: {
+            const qsizetype length = decodeString(s.raw, s.plain).size();
+            def.type = length > AutoStringSize ? FieldType::Memo : FieldType::String;
+            def.size = length > AutoStringSize ? 0 : AutoStringSize;
+            break;
+        }
+        case Scalar::Container:
+            def.type = FieldType::Json;
+            break;
+        }
+        return def;
+    }
+
+    bool readRow(int depth)
+    {
+        if (depth >= MaxDepth)
+            return fail("nesting too deep");
+        ++m_rowsStarted;
+        auto row = std::make_unique<MemTableRow>();
+        if (m_hasDefaults)
+            row->values = m_defaults;
+        row->values.resize(m_result->fields.size());
+        ++m_p;
+        skipWs();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            m_result->rows.push_back(std::move(row));
+            return true;
+        }
+        for (int position = 0;; ++position) {
+            skipWs();
+            if (m_p >= m_end || *m_p != '"')
+                return fail("member name expected");
+            Scalar key, value;
+            if (!scanString(&key) || !expect(':', "':' expected") || !readValue(&value, depth + 1))
+                return false;
+            const int field = fieldOfKey(key, position, value);
+            if (field >= 0) {
+                if (field >= row->values.size())
+                    row->values.resize(m_result->fields.size());
+                if (!store(value, m_result->fields[field].type, row->values.data()[field]))
+                    return false;
+            }
+            skipWs();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (!expect('}', "',' or '}' expected"))
+                return false;
+            break;
+        }
+        m_result->rows.push_back(std::move(row));
+        return true;
+    }
+
+    bool store(const Scalar &s, FieldType type, QVariant &out)
+    {
+        switch (s.kind) {
+        case Scalar::Null:
+            out = QVariant();
+            return true;
+        case Scalar::True:
+        case Scalar::False:
+            out = type == FieldType::Boolean ? QVariant(s.kind == Scalar::True) : scalarToField(QVariant(s.kind == Scalar::True), type);
+            return true;
+        case Scalar::String:
+            switch (type) {
+            case FieldType::String:
+            case FieldType::Memo:
+            case FieldType::Json:
+                out = QVariant(decodeString(s.raw, s.plain));
+                return true;
+            case FieldType::DateTime: {
+                const QDateTime dt = s.plain ? parseServerDateTime(s.raw.begin, s.raw.size())
+                                             : parseServerDateTime(decodeString(s.raw, s.plain));
+                out = dt.isValid() ? QVariant(dt) : QVariant();
+                return true;
+            }
+            default:
+                out = scalarToField(QVariant(decodeString(s.raw, s.plain)), type);
+                return true;
+            }
+        case Scalar::Number:
+            return storeNumber(s, type, out);
+        case Scalar::Container:
+            if (type == FieldType::Json || type == FieldType::String || type == FieldType::Memo) {
+                QByteArray text;
+                text.reserve(s.raw.size());
+                const char *p = s.raw.begin;
+                writeCompact(p, text);
+                out = QVariant(QString::fromUtf8(text));
+            } else {
+                out = QVariant();
+            }
+            return true;
+        }
+        return true;
+    }
+
+    bool storeNumber(const Scalar &s, FieldType type, QVariant &out)
+    {
+        qint64 n = 0;
+        const bool whole = s.integral && std::from_chars(s.raw.begin, s.raw.end, n).ec == std::errc();
+        switch (type) {
+        case FieldType::Integer:
+            if (whole && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+                out = QVariant(int(n));
+                return true;
+            }
+            break;
+        case FieldType::LargeInt:
+            if (whole) {
+                out = QVariant(n);
+                return true;
+            }
+            break;
+        case FieldType::Currency:
+            if (const auto c = currencyFromNumber(s.raw)) {
+                out = QVariant::fromValue(*c);
+                return true;
+            }
+            out = QVariant();
+            return true;
+        case FieldType::Float:
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Json:
+        case FieldType::Boolean:
+        case FieldType::DateTime:
+            break;
+        }
+        if (whole) {
+            out = scalarToField(QVariant(n), type);
+        } else {
+            double d = 0;
+            std::from_chars(s.raw.begin, s.raw.end, d);
+            out = type == FieldType::Float ? QVariant(d) : scalarToField(QVariant(d), type);
+        }
+        return true;
+    }
+
+    struct Slot {
+        QByteArray key;
+        int field = -1;
+    };
+
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+    Result *m_result;
+    const QVariantList &m_defaults;
+    bool m_hasDefaults = false;
+    bool m_autoCreate = false;
+    int m_rowsStarted = 0;
+    QList<QByteArray> m_path;
+    std::vector<Slot> m_slots;
+    QHash<QByteArray, int> m_keys;
+    QString m_error;
+};
+
+} // namespace
+
+bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
+              const QVariantList &defaults, Result *result, QString *error)
+{
+    Reader reader(body, path, fields, defaults, result);
+    return reader.run(error);
+}
+
+} // namespace jsonfill

@@ -1,0 +1,77 @@
+#pragma once
+
+// Internal to MemTable: the row store that a table and its cloned cursors share.
+
+#include "platform/MemTable.h"
+
+#include <memory>
+#include <vector>
+
+struct MemTableRow {
+    quint64 id = 0;
+    QVariantList values;        // one per field, in the field's stored type
+};
+
+class MemTableStore {
+public:
+    QList<FieldDef> fields;
+    QVariantList defaults;      // per field; null unless declared
+    bool hasDefaults = false;
+    std::vector<std::unique_ptr<MemTableRow>> rows;   // store (insertion) order
+    quint64 nextRowId = 1;
+    bool active = false;
+    quint64 structureVersion = 1;
+    MemTable::CalcFieldsHandler calcHandler;
+    MemTable *calcOwner = nullptr;
+    std::vector<MemTable *> cursors;
+
+    int fieldIndex(const QString &name) const
+    {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    std::unique_ptr<MemTableRow> newRow(QVariantList values)
+    {
+        auto row = std::make_unique<MemTableRow>();
+        row->id = nextRowId++;
+        row->values = std::move(values);
+        return row;
+    }
+
+    QVariantList defaultValues() const
+    {
+        if (hasDefaults)
+            return defaults;
+        QVariantList values;
+        values.resize(fields.size());
+        return values;
+    }
+
+    qsizetype indexOf(const MemTableRow *row) const
+    {
+        for (qsizetype i = qsizetype(rows.size()) - 1; i >= 0; --i)
+            if (rows[size_t(i)].get() == row)
+                return i;
+        return -1;
+    }
+
+    const MemTableRow *findById(quint64 id) const
+    {
+        for (const auto &row : rows)
+            if (row->id == id)
+                return row.get();
+        return nullptr;
+    }
+
+    void runCalc(MemTableRow &row)
+    {
+        if (!calcHandler || !calcOwner)
+            return;
+        CalcRecord record(fields, row.values.data());
+        calcHandler(*calcOwner, record);
+    }
+
+};

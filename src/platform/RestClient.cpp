@@ -1,0 +1,125 @@
+#include "platform/RestClient.h"
+
+#include "platform/HttpHeaderCheck.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+
+RestClient::RestClient(QObject *parent)
+    : QObject(parent)
+    , m_ssl(QSslConfiguration::defaultConfiguration())
+{
+    m_ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    // Replies are handled one by one; keep-alive connections still serve the queue.
+    m_network.setAutoDeleteReplies(false);
+}
+
+bool RestClient::setTrustedCertificateFile(const QString &path)
+{
+    m_trustedFile = path;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (path.isEmpty()) {
+        m_ssl = ssl;
+        return true;
+    }
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (certificates.isEmpty()) {
+        m_ssl = ssl;
+        return false;
+    }
+    ssl.addCaCertificates(certificates);
+    m_ssl = ssl;
+    return true;
+}
+
+bool RestClient::setHeader(const QString &name, const QString &value)
+{
+    for (auto &header : m_headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return isSafeHeaderValue(value) && isSafeHeaderName(name);
+        }
+    }
+    m_headers.append({name, value});
+    return isSafeHeaderValue(value) && isSafeHeaderName(name);
+}
+
+void RestClient::removeHeader(const QString &name)
+{
+    m_headers.removeIf([&](const QPair<QString, QString> &h) {
+        return h.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString RestClient::header(const QString &name) const
+{
+    for (const auto &header : m_headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return {};
+}
+
+QUrl RestClient::resourceUrl(const QString &resource, const QString &suffix) const
+{
+    QString url = m_baseUrl;
+    while (url.endsWith(u'/'))
+        url.chop(1);
+    QString path = resource;
+    while (path.startsWith(u'/'))
+        path.remove(0, 1);
+    if (!path.isEmpty())
+        url += u'/' + path;
+    const QString trimmedSuffix = suffix.trimmed();
+    if (!trimmedSuffix.isEmpty())
+        url += u'/' + trimmedSuffix;
+    return QUrl(url);
+}
+
+bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &extraHeaders,
+                              int timeoutMs, QNetworkRequest *request, QString *badHeader) const
+{
+    QNetworkRequest r(url);
+    r.setSslConfiguration(m_ssl);
+    if (!m_peerVerifyName.isEmpty())
+        r.setPeerVerifyName(m_peerVerifyName);
+    r.setTransferTimeout(timeoutMs);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    r.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    r.setRawHeader("Accept", m_accept.toUtf8());
+    r.setRawHeader("Accept-Charset", m_acceptCharset.toUtf8());
+    // Accept-Encoding is left to Qt, which then announces "gzip, deflate" and inflates the answer.
+    if (!m_contentType.isEmpty())
+        r.setHeader(QNetworkRequest::ContentTypeHeader, m_contentType);
+
+    auto apply = [&](const QList<QPair<QString, QString>> &list) {
+        for (const auto &[name, value] : list) {
+            if (!isSafeHeaderName(name) || !isSafeHeaderValue(value)) {
+                if (badHeader)
+                    *badHeader = name;
+                return false;
+            }
+            r.setRawHeader(name.toUtf8(), value.toUtf8());
+        }
+        return true;
+    };
+    if (!apply(m_headers) || !apply(extraHeaders))
+        return false;
+    *request = r;
+    return true;
+}
+
+QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body)
+{
+    if (method == "GET" && body.isEmpty())
+        return m_network.get(request);
+    if (method == "DELETE" && body.isEmpty())
+        return m_network.deleteResource(request);
+    return m_network.sendCustomRequest(request, method, body);
+}

@@ -1,0 +1,93 @@
+#include "platform/ServerDateTime.h"
+
+namespace {
+
+bool readDigits(const char *&p, const char *end, int count, int *value)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i, ++p) {
+        if (p >= end || *p < '0' || *p > '9')
+            return false;
+        v = v * 10 + (*p - '0');
+    }
+    *value = v;
+    return true;
+}
+
+bool expect(const char *&p, const char *end, char ch)
+{
+    if (p >= end || *p != ch)
+        return false;
+    ++p;
+    return true;
+}
+
+} // namespace
+
+QDateTime parseServerDateTime(const char *text, qsizetype length)
+{
+    const char *p = text;
+    const char *end = text + length;
+    while (p < end && *p == ' ')
+        ++p;
+    while (end > p && end[-1] == ' ')
+        --end;
+
+    int year = 0, month = 0, day = 0;
+    if (!readDigits(p, end, 4, &year) || !expect(p, end, '-') || !readDigits(p, end, 2, &month)
+        || !expect(p, end, '-') || !readDigits(p, end, 2, &day))
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (p < end && (*p == 'T' || *p == ' ')) {
+        ++p;
+        if (!readDigits(p, end, 2, &hour) || !expect(p, end, ':') || !readDigits(p, end, 2, &minute))
+            return {};
+        if (p < end && *p == ':') {
+            ++p;
+            if (!readDigits(p, end, 2, &second))
+                return {};
+            if (p < end && *p == '.') {
+                ++p;
+                // Fractions of any length; only milliseconds are kept.
+                int digits = 0;
+                while (p < end && *p >= '0' && *p <= '9') {
+                    if (digits < 3)
+                        msec = msec * 10 + (*p - '0');
+                    ++digits;
+                    ++p;
+                }
+                if (digits == 0)
+                    return {};
+                for (int i = digits; i < 3; ++i)
+                    msec *= 10;
+            }
+        }
+    }
+    // The server's "Z" is decoration on a local wall-clock time: accepted and ignored.
+    if (p < end && (*p == 'Z' || *p == 'z'))
+        ++p;
+    if (p != end)
+        return {};
+    const QTime time(hour, minute, second, msec);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QDateTime parseServerDateTime(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    return parseServerDateTime(latin.constData(), latin.size());
+}
+
+QString formatServerDateTime(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return {};
+    return dateTime.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T'
+        + dateTime.time().toString(QStringLiteral("HH:mm:ss.zzz")) + u'Z';
+}

@@ -1,0 +1,93 @@
+#include "platform/SettingsCipher.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+
+constexpr int BlockSize = 16;
+
+QByteArray deriveKey(const QString &passphrase)
+{
+    const QByteArray digest = QCryptographicHash::hash(passphrase.toUtf8(), QCryptographicHash::Sha1);
+    return digest + digest.left(12);
+}
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+bool runCipher(bool encrypting, const QByteArray &key, const QByteArray &input, QByteArray *output)
+{
+    if (input.size() % BlockSize != 0)
+        return false;
+    CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    if (!ctx)
+        return false;
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) != 1)
+        return false;
+    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    QByteArray out(input.size() + BlockSize, '\0');
+    int written = 0;
+    int finalWritten = 0;
+    auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
+    if (EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(input.constData()),
+                         int(input.size())) != 1)
+        return false;
+    if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &finalWritten) != 1)
+        return false;
+    out.resize(written + finalWritten);
+    *output = out;
+    return true;
+}
+
+} // namespace
+
+namespace SettingsCipher {
+
+QString encrypt(const QString &plainText, const QString &passphrase)
+{
+    QByteArray data = plainText.toUtf8();
+    data.append(char(0x80));
+    while (data.size() % BlockSize != 0)
+        data.append('\0');
+    QByteArray cipher;
+    if (!runCipher(true, deriveKey(passphrase), data, &cipher))
+        return {};
+    return QString::fromLatin1(cipher.toBase64());
+}
+
+QString decrypt(const QString &cipherTextBase64, const QString &passphrase, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    if (cipherTextBase64.isEmpty()) {
+        if (ok)
+            *ok = true;
+        return {};
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(cipherTextBase64.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() % BlockSize != 0)
+        return {};
+    QByteArray plain;
+    if (!runCipher(false, deriveKey(passphrase), decoded.decoded, &plain))
+        return {};
+    // Strip the padding: zeros, then the 0x80 marker that must be there.
+    int end = int(plain.size());
+    while (end > 0 && plain[end - 1] == '\0')
+        --end;
+    if (end == 0 || uchar(plain[end - 1]) != 0x80 || plain.size() - end >= BlockSize)
+        return {};
+    plain.truncate(end - 1);
+    const QString text = QString::fromUtf8(plain);
+    // A wrong key gives random bytes; they are no valid UTF-8 far more often than not.
+    if (text.contains(QChar::ReplacementCharacter))
+        return {};
+    if (ok)
+        *ok = true;
+    return text;
+}
+
+} // namespace SettingsCipher

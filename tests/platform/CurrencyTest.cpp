@@ -1,0 +1,101 @@
+#include "platform/Currency.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+    const char *text;
+    bool ok;
+    int64_t raw;
+};
+
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
+class CurrencyParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CurrencyParse, ReadsExactly)
+{
+    const ParseCase c = GetParam();
+    const auto value = Currency::parse(QString::fromUtf8(c.text));
+    ASSERT_EQ(value.has_value(), c.ok) << c.text;
+    if (c.ok) {
+        EXPECT_EQ(value->raw(), c.raw) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CurrencyParse, ::testing::Values(
+    ParseCase{"12", true, 120000},
+    ParseCase{"-12.5", true, -125000},
+    ParseCase{"1234.5678", true, 12345678},
+    ParseCase{"0.00005", true, 1},          // half a ten-thousandth rounds away from zero
+    ParseCase{"-0.00005", true, -1},
+    ParseCase{"0.00004", true, 0},
+    ParseCase{"1e2", true, 1000000},
+    ParseCase{"2.5E-1", true, 2500},
+    ParseCase{"12,50", true, 125000},       // Dutch decimal comma
+    ParseCase{" 7.49 ", true, 74900},
+    ParseCase{"+3", true, 30000},
+    ParseCase{"", false, 0},
+    ParseCase{"abc", false, 0},
+    ParseCase{"1.2.3", false, 0},
+    ParseCase{"1,234.50", false, 0},
+    ParseCase{"-", false, 0}),
+    [](const ::testing::TestParamInfo<ParseCase> &info) { return testsupport::caseName(info.index, info.param.text); });
+
+TEST(Currency, JsonNumbersKeepTheirDecimalValue)
+{
+    // 0.1 + 0.2 in doubles is 0.30000000000000004; as money it must be exactly 0.30.
+    const QJsonDocument doc = QJsonDocument::fromJson(R"({"a":0.1,"b":0.2,"c":"19.99","d":null,"e":1234567.89})");
+    const QJsonObject o = doc.object();
+    const Currency sum = *Currency::fromJson(o["a"]) + *Currency::fromJson(o["b"]);
+    EXPECT_EQ(sum.raw(), 3000);
+    EXPECT_EQ(Currency::fromJson(o["c"])->raw(), 199900);
+    EXPECT_EQ(Currency::fromJson(o["d"])->raw(), 0);
+    EXPECT_EQ(Currency::fromJson(o["e"])->raw(), 12345678900);
+    EXPECT_FALSE(Currency::fromJson(QJsonValue(QJsonObject())).has_value());
+}
+
+TEST(Currency, CentsRoundHalvesAwayFromZero)
+{
+    struct Case { int64_t raw; int64_t cents; };
+    for (const Case c : {Case{12350, 124}, Case{12349, 123}, Case{-12350, -124}, Case{-12349, -123}, Case{50, 1}, Case{49, 0}})
+        EXPECT_EQ(Currency::fromRaw(c.raw).cents(), c.cents) << c.raw;
+}
+
+TEST(Currency, TextsForServerAndScreen)
+{
+    struct Case { int64_t raw; const char *invariant; const char *display; const char *plain; };
+    const Case cases[] = {
+        {12345000, "1234.50", "€ 1.234,50", "1234.5"},
+        {0, "0.00", "€ 0,00", "0"},
+        {-50000, "-5.00", "€ -5,00", "-5"},
+        {12345678900, "1234567.89", "€ 1.234.567,89", "1234567.89"},
+        {12345, "1.23", "€ 1,23", "1.2345"},
+        {-49, "0.00", "€ 0,00", "-0.0049"},
+    };
+    for (const Case &c : cases) {
+        const Currency value = Currency::fromRaw(c.raw);
+        EXPECT_EQ(value.toInvariantText(), QString::fromUtf8(c.invariant)) << c.raw;
+        EXPECT_EQ(value.toDisplayText(), QString::fromUtf8(c.display)) << c.raw;
+        EXPECT_EQ(value.toPlainText(), QString::fromUtf8(c.plain)) << c.raw;
+    }
+}
+
+TEST(Currency, ArithmeticStaysExact)
+{
+    const Currency price = *Currency::parse("2.50");
+    EXPECT_EQ((price * 3).toInvariantText(), "7.50");
+    EXPECT_EQ(Currency::fromUnits(10).dividedBy(3).raw(), 33333);
+    EXPECT_EQ(Currency::fromUnits(-10).dividedBy(3).raw(), -33333);
+    EXPECT_EQ(Currency::fromUnits(20).dividedBy(3).raw(), 66667);
+    EXPECT_EQ(Currency::parse("100")->percentOf(*Currency::parse("21")).toInvariantText(), "21.00");
+    EXPECT_EQ(Currency::fromUnits(1).dividedBy(0).raw(), 0);
+    EXPECT_LT(*Currency::parse("1.99"), *Currency::parse("2"));
+}
+
+} // namespace

@@ -1,0 +1,405 @@
+#include "platform/MemTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Both ways into a table must store the same values: the byte reader (the hot path) and the
+// overload for an answer someone already parsed.
+enum class FillPath { Bytes, Parsed };
+
+bool fill(MemTable &table, FillPath path, const QByteArray &body, const QString &root, QString *error = nullptr)
+{
+    if (path == FillPath::Bytes)
+        return table.fillFromJson(body, root, error);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        if (error)
+            *error = parseError.errorString();
+        return false;
+    }
+    return table.fillFromJson(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()), root, error);
+}
+
+class JsonFill : public ::testing::TestWithParam<FillPath> {
+protected:
+    void defineGenres()
+    {
+        table.addField("Id", FieldType::Integer);
+        table.addField("Name", FieldType::String, 100);
+        table.addField("Price", FieldType::Currency);
+        table.addField("Start", FieldType::DateTime);
+        table.addField("Active", FieldType::Boolean);
+        table.addField("Extra", FieldType::Json);
+        table.addField("Big", FieldType::LargeInt);
+        table.addField("Ratio", FieldType::Float);
+    }
+    bool fillWith(const QByteArray &body, const QString &root, QString *error = nullptr)
+    {
+        return fill(table, GetParam(), body, root, error);
+    }
+
+    MemTable table{"TableGenres"};
+};
+
+TEST_P(JsonFill, DottedRootArrayOfObjectsWithMembersMatchedWithoutCase)
+{
+    defineGenres();
+    const QByteArray body = R"({"result":{"code":0},"context":{"genres":[
+        {"id":1,"NAME":"Drama","price":12.5,"start":"2026-12-12T20:00:00.000Z","active":true,"unknown":"x",
+         "extra":{"b":[1,2.50,"x"],"a":null},"big":9007199254740993,"ratio":0.25},
+        {"Id":2,"Name":"Opera","Price":"7.25","Start":"2026-12-12 20:00","Active":false,"Extra":null,"Ratio":1}
+    ]}})";
+    ASSERT_TRUE(fillWith(body, "context.genres"));
+    EXPECT_TRUE(table.isActive());
+    ASSERT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.recNo(), 1);
+    EXPECT_EQ(table.asInteger("Id"), 1);
+    EXPECT_EQ(table.asString("Name"), "Drama");
+    EXPECT_EQ(table.asCurrency("Price"), Currency::fromRaw(125000));
+    EXPECT_EQ(table.asDateTime("Start"), QDateTime(QDate(2026, 12, 12), QTime(20, 0)));
+    EXPECT_TRUE(table.asBoolean("Active"));
+    EXPECT_EQ(table.asLargeInt("Big"), 9007199254740993LL);
+    EXPECT_DOUBLE_EQ(table.asFloat("Ratio"), 0.25);
+    const QJsonObject extra = QJsonDocument::fromJson(table.asString("Extra").toUtf8()).object();
+    EXPECT_EQ(extra.value("b").toArray().size(), 3);
+    EXPECT_FALSE(table.asString("Extra").contains(' '));
+
+    table.next();
+    EXPECT_EQ(table.asCurrency("Price"), Currency::fromRaw(72500));
+    EXPECT_EQ(table.asDateTime("Start"), QDateTime(QDate(2026, 12, 12), QTime(20, 0)));
+    EXPECT_TRUE(table.isNull("Extra"));
+    EXPECT_TRUE(table.isNull("Big"));                   // member missing: null
+    EXPECT_EQ(table.value("Ratio").typeId(), QMetaType::Double);
+}
+
+TEST_P(JsonFill, SingleObjectIsOneRowAndMissingRootIsAnEmptyOpenTable)
+{
+    defineGenres();
+    ASSERT_TRUE(fillWith(R"({"context":{"genre":{"id":7,"name":"Jazz"}}})", "context.genre"));
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(table.asInteger("Id"), 7);
+
+    QString error;
+    ASSERT_TRUE(fillWith(R"({"context":{"other":[]}})", "context.genres", &error));
+    EXPECT_TRUE(table.isActive());
+    EXPECT_EQ(table.recordCount(), 0);
+    EXPECT_TRUE(table.bof() && table.eof());
+
+    ASSERT_TRUE(fillWith(R"({"context":{"genres":null}})", "context.genres"));
+    EXPECT_EQ(table.recordCount(), 0);
+    ASSERT_TRUE(fillWith(R"([{"id":1},{"id":2},3,"x",{"id":4}])", ""));
+    EXPECT_EQ(table.recordCount(), 3);                  // non-objects in the array are skipped
+}
+
+TEST_P(JsonFill, BrokenBodyFailsAndLeavesTheRows)
+{
+    defineGenres();
+    ASSERT_TRUE(fillWith(R"([{"id":1},{"id":2}])", ""));
+    table.next();
+    QString error;
+    EXPECT_FALSE(fillWith(R"([{"id":3},{"id":)", "", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.asInteger("Id"), 2);
+    EXPECT_FALSE(fillWith("<html>502 Bad Gateway</html>", "", &error));
+    EXPECT_EQ(table.recordCount(), 2);
+}
+
+TEST_P(JsonFill, FieldsAreCreatedFromTheFirstObjectWhenNoneAreDefined)
+{
+    const QByteArray body = R"({"data":[{"id":1,"big":3000000000,"name":"x","price":2.5,"ok":true,
+        "nested":{"a":1},"list":[1],"nothing":null,"long":")" + QByteArray(300, 'y') + R"("},
+        {"id":2,"late":"ignored"}]})";
+    ASSERT_TRUE(fillWith(body, "data"));
+    auto typeOf = [this](const char *name) { return table.fieldDef(table.fieldIndex(name)).type; };
+    EXPECT_EQ(table.fieldCount(), 9);
+    EXPECT_EQ(typeOf("id"), FieldType::Integer);
+    EXPECT_EQ(typeOf("big"), FieldType::LargeInt);
+    EXPECT_EQ(typeOf("name"), FieldType::String);
+    EXPECT_EQ(table.fieldDef(table.fieldIndex("name")).size, 255);
+    EXPECT_EQ(typeOf("price"), FieldType::Float);
+    EXPECT_EQ(typeOf("ok"), FieldType::Boolean);
+    EXPECT_EQ(typeOf("nested"), FieldType::Json);
+    EXPECT_EQ(typeOf("list"), FieldType::Json);
+    EXPECT_EQ(typeOf("nothing"), FieldType::String);
+    EXPECT_EQ(typeOf("long"), FieldType::Memo);
+    EXPECT_EQ(table.fieldIndex("late"), -1);
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.valueAt(0, "big").toLongLong(), 3000000000LL);
+    EXPECT_EQ(table.valueAt(0, "nested").toString(), "{\"a\":1}");
+}
+
+TEST_P(JsonFill, CurrencyIsExact)
+{
+    table.addField("Amount", FieldType::Currency);
+    ASSERT_TRUE(fillWith(R"([{"amount":0.1},{"amount":0.2},{"amount":"0.30"},{"amount":1234567.8912},
+        {"amount":-0.00005},{"amount":12},{"amount":1e2},{"amount":"abc"}])", ""));
+    ASSERT_EQ(table.recordCount(), 8);
+    auto amount = [this](int row) { return table.valueAt(row, "Amount").value<Currency>(); };
+    EXPECT_EQ(amount(0) + amount(1), amount(2));
+    EXPECT_EQ((amount(0) + amount(1)).toPlainText(), "0.3");
+    EXPECT_EQ(amount(3), Currency::fromRaw(12345678912));
+    EXPECT_EQ(amount(4), Currency::fromRaw(-1));        // halves away from zero
+    EXPECT_EQ(amount(5), Currency::fromUnits(12));
+    EXPECT_EQ(amount(6), Currency::fromUnits(100));
+    EXPECT_FALSE(table.valueAt(7, "Amount").isValid());
+}
+
+TEST_P(JsonFill, ServerDatesAreWallClockWithOrWithoutZ)
+{
+    table.addField("At", FieldType::DateTime);
+    ASSERT_TRUE(fillWith(R"([{"at":"2026-12-12T20:00:00"},{"at":"2026-12-12T20:00:00.000Z"},
+        {"at":"2026-12-12T20:00:00Z"},{"at":"2026-12-12 20:00"},{"at":"2026-06-30T23:59:59.5"},{"at":"nonsense"},{"at":""}])", ""));
+    const QDateTime expected(QDate(2026, 12, 12), QTime(20, 0));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(table.valueAt(row, "At").toDateTime(), expected) << row;
+        EXPECT_EQ(table.valueAt(row, "At").toDateTime().timeSpec(), Qt::LocalTime) << row;
+    }
+    EXPECT_EQ(table.valueAt(4, "At").toDateTime(), QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59, 500)));
+    EXPECT_FALSE(table.valueAt(5, "At").isValid());
+    EXPECT_FALSE(table.valueAt(6, "At").isValid());
+}
+
+TEST_P(JsonFill, FillEmitsOneResetAndReplacesTheRows)
+{
+    table.addField("Id", FieldType::Integer);
+    table.open();
+    table.appendRecord({99});
+    QSignalSpy resets(&table, &MemTable::dataReset);
+    QSignalSpy inserted(&table, &MemTable::rowInserted);
+    ASSERT_TRUE(fillWith(R"([{"id":1},{"id":2}])", ""));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.asInteger("Id"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, JsonFill, ::testing::Values(FillPath::Bytes, FillPath::Parsed),
+                         [](const auto &info) { return info.param == FillPath::Bytes ? "Bytes" : "Parsed"; });
+
+// ---------------------------------------------------------------- the byte reader itself
+
+struct ReaderCase {
+    const char *body;
+    const char *expected;       // the Text member as UTF-8; nullptr when the body must be refused
+};
+
+class JsonReaderCases : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(JsonReaderCases, DecodesOrRefuses)
+{
+    const ReaderCase &c = GetParam();
+    MemTable table;
+    table.addField("Text", FieldType::Memo);
+    QString error;
+    const bool ok = table.fillFromJson(QByteArray(c.body), QString(), &error);
+    // Strict JSON: QJsonDocument lets a few of these through (raw tabs, "\x", "1."); the
+    // server never sends them, and a reader that guesses would hide a broken answer.
+    if (!c.expected) {
+        EXPECT_FALSE(ok) << c.body;
+        EXPECT_FALSE(error.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(ok) << c.body << " " << error.toStdString();
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(table.valueAt(0, 0).toString(), QString::fromUtf8(c.expected)) << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, JsonReaderCases, ::testing::Values(
+    ReaderCase{R"({"text":"plain"})", "plain"},
+    ReaderCase{R"({"text":"q\"b\\s\/n\nt\tr\rb\bf\f"})", "q\"b\\s/n\nt\tr\rb\bf\f"},
+    ReaderCase{R"({"text":"caf\u00e9 \u20AC"})", "café €"},
+    ReaderCase{R"({"text":"\ud83d\ude00!"})", "\xF0\x9F\x98\x80!"},
+    ReaderCase{"{\"text\":\"caf\xC3\xA9 \xF0\x9F\x8E\xAB\"}", "café \xF0\x9F\x8E\xAB"},
+    ReaderCase{R"({"te\u0078t":"escaped name"})", "escaped name"},
+    ReaderCase{R"(  {"text" : "spaced" , "n" : [ 1 , { } ] }  )", "spaced"},
+    ReaderCase{R"({"text":{"z":1,"a":"\u00e9\n","n":[1.50,-0,1e2,true,null,{}]}})",
+               "{\"a\":\"\xC3\xA9\\n\",\"n\":[1.5,0,100,true,null,{}],\"z\":1}"},   // as QJsonDocument writes it
+    ReaderCase{R"({"text":12.50})", "12.5"},
+    ReaderCase{R"({"text":true})", "True"}));
+
+INSTANTIATE_TEST_SUITE_P(NotJson, JsonReaderCases, ::testing::Values(
+    ReaderCase{R"({"text":"unterminated})", nullptr},
+    ReaderCase{R"({"text":"bad \x escape"})", nullptr},
+    ReaderCase{R"({"text":"\u12G4"})", nullptr},
+    ReaderCase{"{\"text\":\"raw\ttab\"}", nullptr},
+    ReaderCase{"{\"text\":\"\xC3\x28\"}", nullptr},
+    ReaderCase{"{\"text\":\"\xED\xA0\x80\"}", nullptr},
+    ReaderCase{"{\"text\":\"\xC0\xAF\"}", nullptr},
+    ReaderCase{R"({"text":01})", nullptr},
+    ReaderCase{R"({"text":1.})", nullptr},
+    ReaderCase{R"({"text":-})", nullptr},
+    ReaderCase{R"({"text":tru})", nullptr},
+    ReaderCase{R"({"text":"a",})", nullptr},
+    ReaderCase{R"({"text":"a"}})", nullptr},
+    ReaderCase{R"({"text" "a"})", nullptr},
+    ReaderCase{R"([{"text":"a"}] x)", nullptr},
+    ReaderCase{R"({text:"a"})", nullptr},
+    ReaderCase{"", nullptr}));
+
+TEST(JsonReader, DeepNestingIsRefusedNotACrash)
+{
+    MemTable table;
+    table.addField("Text", FieldType::Json);
+    const QByteArray deep = "{\"text\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+    QString error;
+    EXPECT_FALSE(table.fillFromJson(deep, QString(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    const QByteArray fine = "{\"text\":" + QByteArray(500, '[') + QByteArray(500, ']') + "}";
+    EXPECT_TRUE(table.fillFromJson(fine, QString(), &error)) << error.toStdString();
+}
+
+// Random documents through both paths must give the same table: every value, every type.
+QByteArray randomString(QRandomGenerator &random)
+{
+    static const char *const pieces[] = {"a", "Z", " ", "\\\"", "\\\\", "\\/", "\\n", "\\t", "\\u00e9", "\\u20ac",
+                                         "\\ud83c\\udfab", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8E\xAB", "\\u0001", "'", "%"};
+    QByteArray s = "\"";
+    const int length = int(random.bounded(8));
+    for (int i = 0; i < length; ++i)
+        s += pieces[random.bounded(int(std::size(pieces)))];
+    return s + "\"";
+}
+
+QByteArray randomNumber(QRandomGenerator &random)
+{
+    static const char *const numbers[] = {"0", "-0", "7", "-12", "2147483648", "-9007199254740993", "0.1", "12.50",
+                                          "1e2", "-2.5E-3", "1234567.8912", "0.30000000000000004", "99999999999999999999"};
+    return numbers[random.bounded(int(std::size(numbers)))];
+}
+
+QByteArray randomValue(QRandomGenerator &random, int depth)
+{
+    switch (random.bounded(depth > 2 ? 5 : 7)) {
+    case 0: return randomString(random);
+    case 1: return randomNumber(random);
+    case 2: return random.bounded(2) ? "true" : "false";
+    case 3: return "null";
+    case 4: return "\"2026-12-12T20:00:00.000Z\"";
+    case 5: {
+        QByteArray a = "[";
+        const int n = int(random.bounded(4));
+        for (int i = 0; i < n; ++i)
+            a += (i ? "," : "") + randomValue(random, depth + 1);
+        return a + "]";
+    }
+    default: {
+        QByteArray o = "{";
+        const int n = int(random.bounded(4));
+        for (int i = 0; i < n; ++i)
+            o += (i ? ", " : "") + randomString(random) + " : " + randomValue(random, depth + 1);
+        return o + "}";
+    }
+    }
+}
+
+TEST(JsonReader, AgreesWithQJsonDocumentOnRandomDocuments)
+{
+    static const char *const names[] = {"I", "L", "S", "B", "F", "C", "D", "M", "J"};
+    static const FieldType types[] = {FieldType::Integer, FieldType::LargeInt, FieldType::String, FieldType::Boolean,
+                                      FieldType::Float, FieldType::Currency, FieldType::DateTime, FieldType::Memo,
+                                      FieldType::Json};
+    QRandomGenerator random(20261212);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray body = "[";
+        for (int row = 0; row < 3; ++row) {
+            body += row ? ",{" : "{";
+            for (int m = 0; m < 9; ++m)
+                body += QByteArray(m ? "," : "") + "\"" + names[m] + "\":" + randomValue(random, 1);
+            body += "}";
+        }
+        body += "]";
+        MemTable bytes, parsed;
+        for (int f = 0; f < 9; ++f) {
+            bytes.addField(names[f], types[f]);
+            parsed.addField(names[f], types[f]);
+        }
+        ASSERT_TRUE(fill(bytes, FillPath::Bytes, body, QString())) << body.constData();
+        ASSERT_TRUE(fill(parsed, FillPath::Parsed, body, QString())) << body.constData();
+        for (int row = 0; row < 3; ++row)
+            for (int f = 0; f < 9; ++f)
+                ASSERT_EQ(bytes.valueAt(row, f), parsed.valueAt(row, f))
+                    << "field " << names[f] << " of row " << row << " in " << body.constData();
+    }
+}
+
+// ---------------------------------------------------------------- our own storage format
+
+TEST(MemTableStorage, RoundTripIsExact)
+{
+    MemTable table("Stored");
+    table.addField("I", FieldType::Integer);
+    table.addField("L", FieldType::LargeInt);
+    table.addField("S", FieldType::String, 40);
+    table.addField("B", FieldType::Boolean);
+    table.addField("F", FieldType::Float);
+    table.addField("C", FieldType::Currency);
+    table.addField("D", FieldType::DateTime);
+    table.addField("M", FieldType::Memo);
+    table.addField("J", FieldType::Json);
+    table.addCalculatedField("K", FieldType::String);
+    table.setFieldDefault("B", false);
+    table.open();
+    table.appendRecord({-7, QVariant(qint64(-9007199254740993LL)), "café \xF0\x9F\x8E\xAB", true, 0.1,
+                        QVariant::fromValue(Currency::fromRaw(-12345678901)), QDateTime(QDate(2026, 3, 29), QTime(2, 30, 15, 123)),
+                        QString(1000, u'm'), "{\"a\":[1,2]}", "calc"});
+    table.appendRecord({});
+    table.appendRecord({0, 0, "", false, -1e300, "0.0001", "2026-12-12T20:00:00"});
+    table.setFilterText("I = 0");
+    table.setFiltered(true);                             // saving keeps all rows, not only the visible
+    ASSERT_EQ(table.recordCount(), 1);
+
+    const QByteArray saved = table.saveToJson();
+    MemTable loaded;
+    QString error;
+    ASSERT_TRUE(loaded.loadFromJson(saved, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.fieldCount(), 10);
+    ASSERT_EQ(loaded.recordCount(), 3);
+    EXPECT_EQ(loaded.name(), "Stored");
+    table.setFiltered(false);
+    for (int f = 0; f < 10; ++f) {
+        EXPECT_EQ(loaded.fieldDef(f).name, table.fieldDef(f).name);
+        EXPECT_EQ(loaded.fieldDef(f).type, table.fieldDef(f).type);
+        EXPECT_EQ(loaded.fieldDef(f).size, table.fieldDef(f).size);
+        EXPECT_EQ(loaded.fieldDef(f).calculated, table.fieldDef(f).calculated);
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(loaded.valueAt(row, f), table.valueAt(row, f)) << "field " << f << " row " << row;
+            EXPECT_EQ(loaded.valueAt(row, f).typeId(), table.valueAt(row, f).typeId());
+        }
+    }
+    EXPECT_EQ(loaded.saveToJson(), saved);
+    loaded.append();
+    EXPECT_EQ(loaded.value("B"), QVariant(false));       // defaults travel too
+}
+
+TEST(MemTableStorage, BadInputLeavesTheTableAndFilesWork)
+{
+    MemTable table;
+    table.addField("Id", FieldType::Integer);
+    table.open();
+    table.appendRecord({1});
+    QString error;
+    EXPECT_FALSE(table.loadFromJson("not json", &error));
+    EXPECT_FALSE(table.loadFromJson(R"({"fields":[{"name":"Id","type":"Integer"}],"rows":[["x"]]})", &error));
+    EXPECT_TRUE(error.contains("Id")) << error.toStdString();
+    EXPECT_FALSE(table.loadFromJson(R"({"fields":[{"name":"Id","type":"Weird"}],"rows":[]})", &error));
+    EXPECT_EQ(table.recordCount(), 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.json");
+    ASSERT_TRUE(table.saveToFile(path, &error)) << error.toStdString();
+    MemTable loaded;
+    ASSERT_TRUE(loaded.loadFromFile(path, &error)) << error.toStdString();
+    EXPECT_EQ(loaded.valueAt(0, "Id").toInt(), 1);
+    EXPECT_FALSE(loaded.loadFromFile(dir.filePath("missing.json"), &error));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "platform/MemTable.h"
+#include "platform/MemTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        table.addField("Id", FieldType::Integer);
+        table.addField("Name", FieldType::String);
+        table.addField("Price", FieldType::Currency);
+        table.addField("Seen", FieldType::DateTime);
+        table.addField("Checked", FieldType::Boolean);
+        table.open();
+        table.appendRecord({1, "Cola", "1234.5", "2026-12-12T20:05:00Z", true});
+        table.appendRecord({2, "Bier", "3.75", QVariant(), false});
+        table.appendRecord({3, "Wijn", "-0.5", QVariant(), QVariant()});
+        table.first();
+        model.setTable(&table);
+        selection.setModel(&model);
+        model.bindSelectionModel(&selection);
+    }
+
+    MemTable table;
+    MemTableModel model;
+    QItemSelectionModel selection;
+    // Checks the model's own consistency through every change the tests make.
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(ModelFixture, ShowsFieldsAsColumnsWithGridTexts)
+{
+    ASSERT_EQ(model.rowCount(), 3);
+    ASSERT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QString::fromUtf8("€ 1.234,50"));
+    EXPECT_EQ(model.data(model.index(2, 2)).toString(), QString::fromUtf8("€ -0,50"));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).value<Currency>(), Currency::fromRaw(12345000));
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "12-12-2026 20:05");
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), "");
+    EXPECT_FALSE(model.data(model.index(0, 4)).isValid());
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(1, 4), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+
+    model.setColumnLabel("name", "Naam");
+    model.setFieldHidden("Seen", true);
+    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Naam");
+    EXPECT_EQ(model.fieldOfColumn(3), table.fieldIndex("Checked"));
+    EXPECT_EQ(model.columnOfField("Seen"), -1);
+}
+
+TEST_F(ModelFixture, CursorAndCurrentRowFollowEachOther)
+{
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+    table.last();
+    EXPECT_EQ(selection.currentIndex().row(), 2);
+    EXPECT_TRUE(selection.isRowSelected(2));
+
+    selection.setCurrentIndex(model.index(1, 1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_EQ(table.asString("Name"), "Bier");
+
+    table.setIndexFieldNames("Name");                    // Bier Cola Wijn: the cursor stays on Bier
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Bier");
+
+    table.deleteRecord();                                // Cola becomes current at row 0
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+    EXPECT_EQ(table.asString("Name"), "Cola");
+
+    table.appendRecord({4, "Appelsap"});                 // sorted first, and current
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Appelsap");
+    selection.setCurrentIndex(model.index(2, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(table.asString("Name"), "Wijn");
+}
+
+TEST_F(ModelFixture, FollowsRowChangesAndStaysQuietWhileControlsAreDisabled)
+{
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    table.setRecNo(2);
+    table.edit();
+    table.setValue("Name", "Pils");
+    table.post();
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "Pils");
+
+    table.disableControls();
+    for (int id = 10; id < 20; ++id)
+        table.appendRecord({id, "x"});
+    table.first();
+    EXPECT_EQ(model.rowCount(), 3);                      // nothing announced yet
+    EXPECT_EQ(inserts.count(), 0);
+    table.enableControls();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(model.rowCount(), 13);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+
+    table.fillFromJson(QByteArray(R"([{"id":7,"name":"a"}])"), QString());
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(model.rowCount(), 1);
+    table.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(ModelFixture, EditingThroughTheModelPostsToTheTable)
+{
+    EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.setData(model.index(0, 1), "Fanta"));
+    model.setEditable(true);
+    EXPECT_TRUE(model.flags(model.index(0, 4)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(model.setData(model.index(1, 4), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(table.valueAt(1, "Checked").toBool());
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_EQ(selection.currentIndex().row(), 1);
+    EXPECT_FALSE(model.setData(model.index(1, 0), "not a number"));
+    EXPECT_EQ(table.state(), DataSetState::Browse);
+    EXPECT_EQ(table.valueAt(1, "Id").toInt(), 2);
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Runs the event loop until the condition holds or the time limit passes; returns whether
+// it holds. The limit is a safety net against a hang, never a way of waiting for time.
+bool waitUntil(const std::function<bool()> &condition, int limitMs = 10000);
+
+// Folder with the test certificate authority and the fake server's certificates.
+QString certDir();
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// A GoogleTest parameter name made of a case's description: letters and digits kept, the
+// rest turned into "_", prefixed with the index so names stay unique.
+std::string caseName(std::size_t index, const char *description);
+
+} // namespace testsupport
