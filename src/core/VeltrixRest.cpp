@@ -220,14 +220,9 @@ bool TVXRESTResponseDataSetAdapter::UpdateDataSet(QString *error)
             *error = QStringLiteral("Geen dataset of antwoord gekoppeld.");
         return false;
     }
-    if (!response->JsonIsValid()) {
-        if (error)
-            *error = QStringLiteral("Het antwoord van de server is geen geldige JSON.");
-        return false;
-    }
-    const QJsonDocument &doc = response->Json();
-    const QJsonValue root = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    return Dataset->fillFromJson(root, RootElement, error);
+    // The table's own reader fills straight from the bytes: faster than a parsed document,
+    // and fields it creates keep the server's member order.
+    return Dataset->fillFromJson(response->Content, RootElement, error);
 }
 
 // ---- TVXRestFDMemTable -------------------------------------------------------------------
