@@ -1,6 +1,8 @@
 #include "DemoResources.h"
 
 #include "FakeServer.h"
+#include "LoginResources.h"
+#include "ShowResources.h"
 
 void registerDemoResources(FakeServer &server)
 {
@@ -10,4 +12,6 @@ void registerDemoResources(FakeServer &server)
         return FakeResponse::envelope(Notification::Information, {},
                                       {{QStringLiteral("member"), server.state().member.code}});
     });
+    registerLoginResources(server);
+    registerShowResources(server);
 }

@@ -1,16 +1,25 @@
 #include "DemoVenue.h"
 
+#include "DemoLoginData.h"
+#include "DemoProgramme.h"
+
 FakeState demoVenue()
 {
     FakeState state;
     state.member = {QStringLiteral("DEMO"), QStringLiteral("demo"), QStringLiteral("Theater De Demo"),
-                    QStringLiteral("demo-bearer-token-5f1c2a")};
+                    QStringLiteral("demo-bearer-token-5f1c2a"), demoMemberOptions()};
 
     state.tills = {
         {18, QStringLiteral("Kassa Foyer")},
         {19, QStringLiteral("Kassa Zaal 2")},
         {20, QStringLiteral("Bar")},
     };
+    state.tills[0].hasPinTerminal = true;
+    state.tills[2].tilloraTypeId = 2;
+    state.preloadContext = demoPreloadContext();
+    state.visitorFormContexts = demoVisitorFormContexts();
+    state.orderHistory = demoOrderHistory(QDateTime::currentDateTime());
+    state.programme = demoProgramme(QDate::currentDate());
 
     // Different role sets so rights checks have something to tell apart: a manager with every
     // right the tests touch, a cashier who sells and reserves, a bar worker who sells only

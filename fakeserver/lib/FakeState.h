@@ -1,5 +1,10 @@
 #pragma once
 
+#include "FakeProgramme.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,12 +17,18 @@ struct FakeMember
     QString password;      // as the cashier types it; the till sends it scrambled
     QString name;
     QString bearerToken;   // handed out at member login, expected as "Bearer <token>" afterwards
+    QJsonObject options;   // the rest of the member record "Loginmember" sends (HasRanks, ...)
 };
 
 struct FakeTill
 {
     int id = 0;
     QString name;
+    bool hasPinTerminal = false;
+    bool hasKassaPrinter = true;
+    bool hasKassaDisplay = false;
+    bool kassaPrintEtickets = false;
+    int tilloraTypeId = 1;  // 1 ticket counter, 2 bar
 };
 
 struct FakeUser
@@ -31,11 +42,37 @@ struct FakeUser
     bool hasRole(const QString &role) const { return roles.contains(role, Qt::CaseInsensitive); }
 };
 
+// One row of a visitor's order history ("GetOrderHistory").
+struct FakeHistoryLine
+{
+    int id = 0;
+    int orderId = 0;
+    int status = 0;
+    QDateTime orderDateTime;   // wall clock
+    QString title;
+    QDateTime showDate;
+    QString ticketTypeName;
+    int count = 0;
+    QString totalPrice;        // decimal text, as the server writes amounts: "25.00"
+    QString paymentTypeName;
+    int visitorId = 0;
+    int showId = 0;
+    QString accountNameSold;
+};
+
 struct FakeState
 {
     FakeMember member;
     QList<FakeTill> tills;
     QList<FakeUser> users;
+    // The till's password scrambling key; the login headers arrive XOR-ed with it.
+    int passwordScrambleKey = 7;
+    // "PreLoad": the reference tables under "context", and "visitorFormContexts".
+    QJsonObject preloadContext;
+    QJsonArray visitorFormContexts;
+    QList<FakeHistoryLine> orderHistory;
+    // Shows, their status and ticket types, and the order lines their resources change.
+    FakeProgramme programme;
 
     const FakeTill *till(int id) const;
     // User names compare without regard to case, as the server's login does.

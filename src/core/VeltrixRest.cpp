@@ -206,8 +206,8 @@ const TRestResponse *TVXRESTResponseDataSetAdapter::Response() const
 
 void TVXRESTResponseDataSetAdapter::OnResponseArrived()
 {
-    // Only a good answer refills automatically; an error answer leaves the dataset as it was.
-    if (!AutoUpdate || !m_table || m_table->RestResponse().StatusCode != 200)
+    // The table announces only answers without an error; those refill automatically.
+    if (!AutoUpdate || !m_table)
         return;
     UpdateDataSet();
 }
@@ -397,7 +397,6 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
         }
     }
     m_response = response;
-    Q_EMIT ResponseArrived();
 
     auto release = std::move(context->Release);
     context->Release = nullptr;
@@ -444,6 +443,11 @@ void TVXRestFDMemTable::CompletionStep(const std::shared_ptr<Context> &context)
         context->HasResult = true;
     }
     TServerResult result = context->Result;
+
+    // Adapters that update themselves refill now, before the caller's completion; an answer
+    // that carries an error leaves them as they were.
+    if (!result.HasError())
+        Q_EMIT ResponseArrived();
 
     if (!result.HasError() && !m_response.Content.trimmed().isEmpty()) {
         // An answer that cannot be read must not pass for fresh data: the table keeps its rows

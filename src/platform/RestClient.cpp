@@ -105,7 +105,12 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
                     *badHeader = name;
                 return false;
             }
-            r.setRawHeader(name.toUtf8(), value.toUtf8());
+            // A declared parameter without a value is still sent, empty: Qt drops a header
+            // whose value is a null byte array.
+            QByteArray bytes = value.toUtf8();
+            if (bytes.isNull())
+                bytes = QByteArray("");
+            r.setRawHeader(name.toUtf8(), bytes);
         }
         return true;
     };

@@ -429,3 +429,32 @@ TEST_F(RestTableTest, DeletedTableNeverCompletesButFreesTheQueue)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RestTableTest, ErrorEnvelopeNeverRefillsAutomaticAdapters)
+{
+    auto main = makeTable("TableGenres");
+    MemTable second("TableSecond");
+    TVXRESTResponseDataSetAdapter automatic;
+    automatic.RootElement = "context.genres";
+    automatic.Dataset = &second;
+    automatic.SetVXRestFDMemTable(main.get());
+    run(*main);
+    ASSERT_EQ(second.recordCount(), 2);
+
+    server->script("genres", scripted(200, QByteArray(R"({"notification":2,"message":"Nee","context":{"genres":[]}})")));
+    EXPECT_TRUE(run(*main).HasError());
+    EXPECT_EQ(second.recordCount(), 2);
+}
+
+TEST_F(RestTableTest, EmptyHeaderParametersAreStillSent)
+{
+    auto table = makeTable("TableGenres");
+    table->RestRequestParams().Add("ForcedKenmerkIds", TRestParamKind::HttpHeader, QString());
+    run(*table);
+    EXPECT_TRUE(server->lastRequest().hasHeader("ForcedKenmerkIds"));
+    EXPECT_EQ(server->lastRequest().header("ForcedKenmerkIds"), "");
+}
+
+} // namespace

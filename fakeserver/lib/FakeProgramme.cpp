@@ -1,0 +1,61 @@
+#include "FakeProgramme.h"
+
+int FakeShow::totalCapacity() const
+{
+    int total = 0;
+    for (const FakeCapacity &c : capacities)
+        total += c.capacity;
+    return total;
+}
+
+int FakeShow::totalSold() const
+{
+    int total = 0;
+    for (const FakeCapacity &c : capacities)
+        total += c.sold;
+    return total;
+}
+
+int FakeShow::totalReserved() const
+{
+    int total = 0;
+    for (const FakeCapacity &c : capacities)
+        total += c.reserved;
+    return total;
+}
+
+const FakeTicketType *FakeShow::ticketType(int ticketTypeId) const
+{
+    for (const FakeTicketType &t : ticketTypes) {
+        if (t.id == ticketTypeId)
+            return &t;
+    }
+    return nullptr;
+}
+
+const FakeRank *FakeShow::rank(int rankId) const
+{
+    for (const FakeRank &r : ranks) {
+        if (r.id == rankId)
+            return &r;
+    }
+    return nullptr;
+}
+
+const FakeShow *FakeProgramme::show(int showId) const
+{
+    for (const FakeShow &s : shows) {
+        if (s.id == showId)
+            return &s;
+    }
+    return nullptr;
+}
+
+FakeOrderLine *FakeProgramme::orderLine(int orderId, int orderItemId)
+{
+    for (FakeOrderLine &line : orderLines) {
+        if (line.orderId == orderId && line.orderItemId == orderItemId)
+            return &line;
+    }
+    return nullptr;
+}

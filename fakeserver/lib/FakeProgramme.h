@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The venue's programme as the fake server keeps it: shows with their ranks, sections,
+// capacities per rank and capacity group, ticket categories and ticket types. Amounts are
+// whole cents; the resources write them as JSON numbers.
+
+struct FakeRank
+{
+    int id = 0;
+    QString name;
+    int sortOrder = 0;
+};
+
+struct FakeSection
+{
+    int id = 0;
+    QString name;
+    int sortOrder = 0;
+};
+
+struct FakeTicketCategory
+{
+    int id = 0;
+    QString name;
+    int sortOrder = 0;
+};
+
+// Places of one rank in one capacity group.
+struct FakeCapacity
+{
+    int rankId = 0;
+    int capacityGroupId = 0;
+    QString capacityGroupName;
+    int capacity = 0;
+    int locked = 0;
+    int reserved = 0;
+    int sold = 0;
+};
+
+struct FakeTicketType
+{
+    int id = 0;
+    QString name;
+    int salePriceCents = 0;
+    int bookingPriceCents = 0;
+    int taxCents = 0;
+    int rankId = 0;           // 0 for products, which every rank sells
+    int capacityGroupId = 0;
+    QString categoryIds;      // "1,2": the ticket categories it is offered in
+    int prio = 1;             // 1 ticket, 2 product, 4 offered in every category
+    int sortOrder = 0;
+    int pasId = 0;
+    QString intersolveVoucherLeadingDigits;
+    QString intersolveIssuedVoucherId;
+};
+
+struct FakeShow
+{
+    int id = 0;
+    QString title;
+    QString subTitle;
+    QDateTime start;          // wall clock
+    QDateTime end;
+    int genreId = 0;
+    int locationId = 0;
+    QString location;
+    int timeSlotId = 0;
+    int serieId = 0;
+    int roommapId = 0;
+    int lengthPreShow = 0;
+    int lengthPause = 0;
+    int lengthAfterShow = 0;
+    QString memo;
+    bool hasMemoFile = false;
+    QList<FakeRank> ranks;
+    QList<FakeSection> sections;
+    QList<FakeTicketCategory> ticketCategories;
+    QList<FakeCapacity> capacities;
+    QList<FakeTicketType> ticketTypes;
+    int scanCount = 0;
+    int scanCountForeignTickets = 0;
+    int scanCountPeopleExit = 0;
+
+    int totalCapacity() const;
+    int totalSold() const;
+    int totalReserved() const;
+    const FakeTicketType *ticketType(int id) const;
+    const FakeRank *rank(int id) const;
+};
+
+// One line of an order, as far as the resources of the programme need one: the ticket-type
+// change of a line reads and rewrites it. The order resources extend it.
+struct FakeOrderLine
+{
+    int orderId = 0;
+    int orderItemId = 0;
+    QDateTime orderDateTime;
+    int showId = 0;
+    int rankId = 0;
+    int ticketTypeId = 0;
+    QString ticketTypeName;
+    int count = 1;
+    int salePriceCents = 0;
+    int bookingPriceCents = 0;
+    int vatCents = 0;
+    bool isProduct = false;
+    int orderStatus = 3;      // an open transaction
+    int externalType = 0;
+    QString externalRef1;
+    QString externalRef2;
+};
+
+struct FakeProgramme
+{
+    QList<FakeShow> shows;
+    QList<FakeOrderLine> orderLines;
+
+    const FakeShow *show(int id) const;
+    FakeOrderLine *orderLine(int orderId, int orderItemId);
+};

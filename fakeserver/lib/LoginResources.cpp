@@ -1,0 +1,166 @@
+#include "LoginResources.h"
+
+#include "FakeServer.h"
+#include "ServerDates.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int ScramblePadding = 5;
+
+QJsonObject tillJson(const FakeTill &till)
+{
+    return QJsonObject{
+        {"id", till.id},
+        {"name", till.name},
+        {"hasKassaDisplay", till.hasKassaDisplay},
+        {"sortOrder", QString::number(till.id)},
+        {"kassaPrinterIsAtax", false},
+        {"kassaPrintEtickets", till.kassaPrintEtickets},
+        {"hasKassaPrinter", till.hasKassaPrinter},
+        {"hasPinTerminal", till.hasPinTerminal},
+        {"internetTicketLayoutId", 1},
+        {"PrintAddressTicketDefIsChecked", false},
+        {"tilloraType", till.tilloraTypeId},
+        {"tilloraTypeId", till.tilloraTypeId},
+    };
+}
+
+FakeResponse loginMember(const FakeState &state, const FakeRequest &request)
+{
+    const FakeMember &member = state.member;
+    const QString code = request.header(QStringLiteral("m")).trimmed();
+    const QString password = UnscramblePassword(request.header(QStringLiteral("pw")), state.passwordScrambleKey);
+    if (code.compare(member.code, Qt::CaseInsensitive) != 0 || password != member.password)
+        return notLoggedIn(QStringLiteral("De login gegevens zijn niet correct."));
+
+    QJsonObject record = member.options;
+    record.insert("Name", member.name);
+    // The server never hands a password back.
+    record.insert("Password", QString());
+    record.insert("Token", member.bearerToken);
+    QJsonArray tills;
+    for (const FakeTill &till : state.tills)
+        tills.append(tillJson(till));
+    return FakeResponse::envelope(Notification::Information, {}, {{"clientMemberEnt", record}, {"tilloras", tills}});
+}
+
+FakeResponse loginAccount(const FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    bool idOk = false;
+    const int tillId = request.header(QStringLiteral("TilloraId")).trimmed().toInt(&idOk);
+    if (!idOk || !state.till(tillId))
+        return notLoggedIn(QStringLiteral("Deze kassa is onbekend."));
+    const FakeUser *user = state.user(request.header(QStringLiteral("Username")));
+    const QString password = UnscramblePassword(request.header(QStringLiteral("UserPW")), state.passwordScrambleKey);
+    if (!user || password != user->password)
+        return notLoggedIn(QStringLiteral("Gebruikersnaam of wachtwoord is onjuist."));
+
+    QJsonArray roles;
+    for (const QString &role : user->roles)
+        roles.append(QJsonObject{{"rol", role}});
+    const QJsonObject account{
+        {"id", user->id},
+        {"name", user->fullName},
+        {"isSuperUser", false},
+        {"roles", roles},
+    };
+    return FakeResponse::envelope(Notification::Information, {}, {{"account", account}});
+}
+
+FakeResponse preLoad(const FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"context", state.preloadContext},
+                                   {"visitorFormContexts", state.visitorFormContexts}});
+}
+
+QJsonObject historyRow(const FakeHistoryLine &line)
+{
+    return QJsonObject{
+        {"orderId", line.orderId},
+        {"status", line.status},
+        {"orderDateTime", line.orderDateTime.isValid() ? serverDateText(line.orderDateTime) : QString()},
+        {"title", line.title},
+        {"showDate", line.showDate.isValid() ? serverDateText(line.showDate) : QString()},
+        {"ticketTypeName", line.ticketTypeName},
+        {"count", line.count},
+        // JSON has one kind of number; two-decimal amounts travel exactly through it.
+        {"totalPrice", line.totalPrice.isEmpty() ? 0.0 : line.totalPrice.toDouble()},
+        {"paymentTypeName", line.paymentTypeName},
+        {"visitorId", line.visitorId},
+        {"id", line.id},
+        {"showId", line.showId},
+        {"accountNameSold", line.accountNameSold},
+    };
+}
+
+FakeResponse orderHistory(const FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const QDateTime from = parseServerDate(request.header(QStringLiteral("fromDateTime")));
+    const QDateTime to = parseServerDate(request.header(QStringLiteral("toDateTime")));
+    if (!from.isValid() || !to.isValid())
+        return FakeResponse::envelope(Notification::Error, QStringLiteral("Ongeldige periode."), {}, 400);
+    bool visitorOk = false;
+    const int visitorId = request.header(QStringLiteral("visitorId")).trimmed().toInt(&visitorOk);
+    const QString search = request.header(QStringLiteral("searchstring")).trimmed();
+
+    QJsonArray rows;
+    for (const FakeHistoryLine &line : state.orderHistory) {
+        if (!visitorOk || line.visitorId != visitorId)
+            continue;
+        if (line.orderDateTime < from || line.orderDateTime > to)
+            continue;
+        if (!search.isEmpty() && !line.title.contains(search, Qt::CaseInsensitive)
+            && !line.ticketTypeName.contains(search, Qt::CaseInsensitive)
+            && QString::number(line.orderId) != search)
+            continue;
+        rows.append(historyRow(line));
+    }
+    // Nothing found: the server answers one empty row with id 0 rather than an empty list.
+    if (rows.isEmpty())
+        rows.append(historyRow(FakeHistoryLine{}));
+    return FakeResponse::envelope(Notification::Information, {}, {{"orderHistory", rows}});
+}
+
+} // namespace
+
+bool hasMemberToken(const FakeState &state, const FakeRequest &request)
+{
+    const QString expected = QStringLiteral("Bearer ") + state.member.bearerToken;
+    return !state.member.bearerToken.isEmpty() && request.header(QStringLiteral("Authorization")) == expected;
+}
+
+FakeResponse notLoggedIn(const QString &message)
+{
+    return FakeResponse::envelope(Notification::ErrorPopup, message, {}, 401);
+}
+
+QString UnscramblePassword(const QString &scrambled, int key)
+{
+    if (scrambled.size() < 2 * ScramblePadding)
+        return {};
+    QString text = scrambled.mid(ScramblePadding, scrambled.size() - 2 * ScramblePadding);
+    const char16_t mask = char16_t(key & 0xFFFF);
+    for (QChar &c : text)
+        c = QChar(char16_t(c.unicode() ^ mask));
+    return text;
+}
+
+void registerLoginResources(FakeServer &server)
+{
+    FakeState &state = server.state();
+    const auto get = QStringLiteral("GET");
+    server.route(get, QStringLiteral("Loginmember"), [&state](const FakeRequest &r) { return loginMember(state, r); });
+    server.route(get, QStringLiteral("LoginAccount"), [&state](const FakeRequest &r) { return loginAccount(state, r); });
+    server.route(get, QStringLiteral("PreLoad"), [&state](const FakeRequest &r) { return preLoad(state, r); });
+    server.route(get, QStringLiteral("GetOrderHistory"), [&state](const FakeRequest &r) { return orderHistory(state, r); });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "FakeRequest.h"
+#include "FakeResponse.h"
+#include "FakeState.h"
+
+#include <QString>
+
+class FakeServer;
+
+// "Loginmember", "LoginAccount", "PreLoad" and "GetOrderHistory".
+void registerLoginResources(FakeServer &server);
+
+// Shared with every resource that needs a logged-in member: the request carries
+// "Authorization: Bearer <the member's token>".
+bool hasMemberToken(const FakeState &state, const FakeRequest &request);
+// The answer to a request without the right token, or with refused login data.
+FakeResponse notLoggedIn(const QString &message = QStringLiteral("U bent niet ingelogd."));
+
+// The password as typed, from the scrambled header value: five filler characters at each
+// end, every code unit between them XOR-ed with the key. Empty when the text is too short.
+QString UnscramblePassword(const QString &scrambled, int key);

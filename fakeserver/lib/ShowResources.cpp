@@ -1,0 +1,277 @@
+#include "ShowResources.h"
+
+#include "FakeServer.h"
+#include "ServerDates.h"
+#include "LoginResources.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+QJsonValue money(int cents)
+{
+    if (cents % 100 == 0)
+        return cents / 100;
+    return cents / 100.0;
+}
+
+FakeResponse refused(const QString &message)
+{
+    return FakeResponse::envelope(Notification::Error, message);
+}
+
+// A header that must hold an integer; std::nullopt when it does not.
+std::optional<int> integerHeader(const FakeRequest &request, const QString &name)
+{
+    bool ok = false;
+    const int value = request.header(name).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// "12.50": the till's amounts travel with two decimals and a dot.
+std::optional<int> centsHeader(const FakeRequest &request, const QString &name)
+{
+    static const QRegularExpression amount(QStringLiteral("^(-?)(\\d+)\\.(\\d\\d)$"));
+    const QRegularExpressionMatch match = amount.match(request.header(name));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int cents = match.captured(2).toInt() * 100 + match.captured(3).toInt();
+    return match.captured(1).isEmpty() ? cents : -cents;
+}
+
+QJsonObject ticketTypeJson(const FakeTicketType &type, bool withPasId)
+{
+    QJsonObject json{
+        {"Name", type.name},
+        {"SalePrice", money(type.salePriceCents)},
+        {"TicketTypeCategoryIds", type.categoryIds},
+        {"TicketTypeId", type.id},
+        {"RankId", type.rankId},
+        {"CapacityGroupId", type.capacityGroupId},
+        {"BookingPrice", money(type.bookingPriceCents)},
+        {"Tax", money(type.taxCents)},
+        {"Prio", type.prio},
+        {"SortOrder", type.sortOrder},
+        {"IntersolveVoucherLeadingDigits", type.intersolveVoucherLeadingDigits},
+        {"IntersolveIssuedVoucherId", type.intersolveIssuedVoucherId},
+    };
+    if (withPasId)
+        json.insert("PasId", type.pasId);
+    return json;
+}
+
+QJsonArray ticketTypesJson(const FakeShow &show, bool withPasId)
+{
+    QJsonArray rows;
+    for (const FakeTicketType &type : show.ticketTypes)
+        rows.append(ticketTypeJson(type, withPasId));
+    return rows;
+}
+
+QJsonObject showStatusJson(const FakeShow &show)
+{
+    QJsonArray ranks;
+    for (const FakeRank &rank : show.ranks)
+        ranks.append(QJsonObject{{"Id", rank.id}, {"Name", rank.name}, {"SortOrder", rank.sortOrder}});
+    QJsonArray sections;
+    for (const FakeSection &section : show.sections)
+        sections.append(QJsonObject{{"Id", section.id}, {"Name", section.name}, {"SortOrder", section.sortOrder}});
+    QJsonArray categories;
+    for (const FakeTicketCategory &category : show.ticketCategories)
+        categories.append(QJsonObject{{"Id", category.id}, {"Name", category.name}, {"SortOrder", category.sortOrder}});
+    QJsonArray capacities;
+    for (const FakeCapacity &capacity : show.capacities) {
+        const FakeRank *rank = show.rank(capacity.rankId);
+        capacities.append(QJsonObject{
+            {"capacityGroupId", capacity.capacityGroupId},
+            {"rankname", rank ? rank->name : QString()},
+            {"rankId", capacity.rankId},
+            {"capacityGroupname", capacity.capacityGroupName},
+            {"capacity", capacity.capacity},
+            {"locked", capacity.locked},
+            {"reserved", capacity.reserved},
+            {"sold", capacity.sold},
+            {"rankSortorder", rank ? rank->sortOrder : 0},
+        });
+    }
+    const QJsonObject scanStatus{{"scanCount", show.scanCount},
+                                 {"scanCountForeignTickets", show.scanCountForeignTickets},
+                                 {"scanCountPeopleExit", show.scanCountPeopleExit}};
+    return QJsonObject{{"ticketTypes", ticketTypesJson(show, true)},
+                       {"ranks", ranks},
+                       {"sections", sections},
+                       {"capacitiesAvailable", capacities},
+                       {"ticketCategories", categories},
+                       {"scanStatus", scanStatus}};
+}
+
+QJsonObject orderLineJson(const FakeProgramme &programme, const FakeOrderLine &line)
+{
+    const FakeShow *show = programme.show(line.showId);
+    const FakeRank *rank = show ? show->rank(line.rankId) : nullptr;
+    return QJsonObject{
+        {"OrderId", line.orderId},
+        {"OrderItemId", line.orderItemId},
+        {"OrderDateTime", serverDateText(line.orderDateTime)},
+        {"ShowId", line.showId},
+        {"ShowTitle", show ? show->title : QString()},
+        {"ShowDateTimeStart", serverDateText(show ? show->start : QDateTime())},
+        {"RankName", rank ? rank->name : QString()},
+        {"RankId", line.rankId},
+        {"VistorId", 0},
+        {"TicketTypeId", line.ticketTypeId},
+        {"TicketTypeName", line.ticketTypeName},
+        {"TicketScanStatus", "N"},
+        {"SalePrice", money(line.salePriceCents)},
+        {"BookingPrice", money(line.bookingPriceCents)},
+        {"TicketTaken", false},
+        {"IsProduct", line.isProduct},
+        {"IsShopProduct", false},
+        {"Count", line.count},
+        {"BookedBackIn", 0},
+        {"Location", show ? show->location : QString()},
+        {"HasRoommap", show && show->roommapId > 0},
+        {"OrderIsPayed", false},
+        {"VAT", money(line.vatCents)},
+        {"ExternalRef1", line.externalRef1},
+        {"ExternalRef2", line.externalRef2},
+        {"ExternalType", line.externalType},
+        {"orderStatus", line.orderStatus},
+    };
+}
+
+FakeResponse shows(const FakeState &state, const FakeRequest &request)
+{
+    const QDateTime from = parseServerDate(request.header(QStringLiteral("FromDateTime")));
+    const QDateTime to = parseServerDate(request.header(QStringLiteral("ToDateTime")));
+    if (!from.isValid() || !to.isValid())
+        return refused(QStringLiteral("De periode van de voorstellingen is ongeldig."));
+    const int serieId = integerHeader(request, QStringLiteral("SerieId")).value_or(0);
+
+    QJsonArray rows;
+    for (const FakeShow &show : state.programme.shows) {
+        if (show.start < from || show.start > to)
+            continue;
+        if (serieId > 0 && show.serieId != serieId)
+            continue;
+        rows.append(showJson(show));
+    }
+    if (rows.isEmpty())
+        rows.append(showJson(FakeShow()));
+    return FakeResponse::envelope(Notification::Information, {}, {{"shows", rows}});
+}
+
+const FakeShow *requestedShow(const FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> id = integerHeader(request, QStringLiteral("ShowId"));
+    return id ? state.programme.show(*id) : nullptr;
+}
+
+FakeResponse showStatus(const FakeState &state, const FakeRequest &request)
+{
+    const FakeShow *show = requestedShow(state, request);
+    if (!show)
+        return refused(QStringLiteral("De voorstelling is niet gevonden."));
+    return FakeResponse::envelope(Notification::Information, {}, showStatusJson(*show));
+}
+
+FakeResponse ticketTypes(const FakeState &state, const FakeRequest &request)
+{
+    const FakeShow *show = requestedShow(state, request);
+    if (!show)
+        return refused(QStringLiteral("De voorstelling is niet gevonden."));
+    return FakeResponse::envelope(Notification::Information, {}, {{"ticketTypes", ticketTypesJson(*show, false)}});
+}
+
+FakeResponse updateTicketType(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = integerHeader(request, QStringLiteral("orderId"));
+    const std::optional<int> orderItemId = integerHeader(request, QStringLiteral("orderItemId"));
+    const std::optional<int> ticketTypeId = integerHeader(request, QStringLiteral("ticketTypeId"));
+    const std::optional<int> salePrice = centsHeader(request, QStringLiteral("salePrice"));
+    const std::optional<int> bookingPrice = centsHeader(request, QStringLiteral("bookingPrice"));
+    const std::optional<int> externalType = integerHeader(request, QStringLiteral("externalType"));
+    const QString isTicket = request.header(QStringLiteral("isTicket"));
+    if (!orderId || !orderItemId || !ticketTypeId || !externalType)
+        return refused(QStringLiteral("De wijziging van de kaartsoort is onvolledig."));
+    if (!salePrice || !bookingPrice)
+        return refused(QStringLiteral("Het bedrag van de kaartsoort is ongeldig."));
+    if (isTicket != QLatin1String("True") && isTicket != QLatin1String("False"))
+        return refused(QStringLiteral("Onbekend soort orderregel."));
+
+    FakeOrderLine *line = state.programme.orderLine(*orderId, *orderItemId);
+    if (!line)
+        return refused(QStringLiteral("De orderregel is niet gevonden."));
+    const FakeShow *show = state.programme.show(line->showId);
+    const FakeTicketType *type = show ? show->ticketType(*ticketTypeId) : nullptr;
+    if (!type)
+        return refused(QStringLiteral("Deze kaartsoort hoort niet bij de voorstelling van de orderregel."));
+
+    line->ticketTypeId = type->id;
+    line->ticketTypeName = type->name;
+    if (type->rankId > 0)
+        line->rankId = type->rankId;
+    line->salePriceCents = *salePrice;
+    line->bookingPriceCents = *bookingPrice;
+    line->vatCents = type->taxCents;
+    line->isProduct = isTicket == QLatin1String("False");
+    line->externalType = *externalType;
+    line->externalRef1 = request.header(QStringLiteral("externalRef1"));
+    line->externalRef2 = request.header(QStringLiteral("externalRef2"));
+
+    QJsonArray details;
+    for (const FakeOrderLine &orderLine : std::as_const(state.programme.orderLines)) {
+        if (orderLine.orderId == *orderId)
+            details.append(orderLineJson(state.programme, orderLine));
+    }
+    return FakeResponse::envelope(Notification::Information, {}, {{"orderDetails", details}});
+}
+
+} // namespace
+
+QJsonObject showJson(const FakeShow &show)
+{
+    return QJsonObject{
+        {"Id", show.id},
+        {"DateTimeStart", serverDateText(show.start)},
+        {"Title", show.title},
+        {"RoommapId", show.roommapId},
+        {"DateTimeEnd", serverDateText(show.end)},
+        {"location", show.location},
+        {"capacity", show.totalCapacity()},
+        {"Sold", show.totalSold()},
+        {"Reserved", show.totalReserved()},
+        {"scanCount", show.scanCount},
+        {"DateTimeDoorClosed", serverDateText(show.start.isValid() ? show.start.addSecs(15 * 60) : QDateTime())},
+        {"DateTimeDoorOpen", serverDateText(show.start.isValid() ? show.start.addSecs(-45 * 60) : QDateTime())},
+        {"DateTimeStartSale", serverDateText(show.start.isValid() ? show.start.addDays(-60) : QDateTime())},
+        {"HasMemoFile", show.hasMemoFile},
+        {"SubTitle", show.subTitle},
+        {"Memo", show.memo},
+        {"GenreId", show.genreId},
+        {"TimeSlotId", show.timeSlotId},
+        {"LocationId", show.locationId},
+        {"LengthPreShow", show.lengthPreShow},
+        {"LengthPause", show.lengthPause},
+        {"LengthAfterShow", show.lengthAfterShow},
+    };
+}
+
+void registerShowResources(FakeServer &server)
+{
+    FakeServer *owner = &server;
+    auto guarded = [owner](auto handler) {
+        return [owner, handler](const FakeRequest &request) -> FakeResponse {
+            if (!hasMemberToken(owner->state(), request))
+                return notLoggedIn();
+            return handler(owner->state(), request);
+        };
+    };
+    server.route(QStringLiteral("GET"), QStringLiteral("shows"), guarded(shows));
+    server.route(QStringLiteral("GET"), QStringLiteral("ShowStatus"), guarded(showStatus));
+    server.route(QStringLiteral("GET"), QStringLiteral("TicketTypes"), guarded(ticketTypes));
+    server.route(QStringLiteral("GET"), QStringLiteral("OrderItemUpdateTicketType"), guarded(updateTicketType));
+}

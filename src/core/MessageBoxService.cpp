@@ -1,0 +1,86 @@
+#include "core/MessageBoxService.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+class TPlatformMessageBoxService final : public TMessageBoxService {
+public:
+    void Show(QWidget *parent, const TMessageBoxRequest &request, TMessageBoxDone done) override
+    {
+        auto *box = new QMessageBox(parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowTitle(request.Title);
+        box->setText(request.Text);
+        switch (request.Kind) {
+        case TMessageBoxKind::Information: box->setIcon(QMessageBox::Information); break;
+        case TMessageBoxKind::Warning: box->setIcon(QMessageBox::Warning); break;
+        case TMessageBoxKind::Critical: box->setIcon(QMessageBox::Critical); break;
+        case TMessageBoxKind::Question: box->setIcon(QMessageBox::Question); break;
+        }
+        const bool question = request.Kind == TMessageBoxKind::Question;
+        if (question) {
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+            box->button(QMessageBox::No)->setText(QStringLiteral("Nee"));
+            box->setDefaultButton(QMessageBox::No);
+            box->setEscapeButton(QMessageBox::No);
+        } else {
+            box->setStandardButtons(QMessageBox::Ok);
+        }
+        // finished() comes once, whatever closed the box.
+        QObject::connect(box, &QMessageBox::finished, box, [box, question, done](int) {
+            TMessageBoxAnswer answer = TMessageBoxAnswer::Ok;
+            if (question)
+                answer = box->clickedButton() == box->button(QMessageBox::Yes) ? TMessageBoxAnswer::Yes
+                                                                               : TMessageBoxAnswer::No;
+            if (done)
+                done(answer);
+        });
+        box->open();
+    }
+};
+
+std::unique_ptr<TMessageBoxService> &installedService()
+{
+    static std::unique_ptr<TMessageBoxService> service;
+    return service;
+}
+
+} // namespace
+
+TMessageBoxService &messageBoxService()
+{
+    std::unique_ptr<TMessageBoxService> &service = installedService();
+    if (!service)
+        service = std::make_unique<TPlatformMessageBoxService>();
+    return *service;
+}
+
+std::unique_ptr<TMessageBoxService> setMessageBoxService(std::unique_ptr<TMessageBoxService> service)
+{
+    std::unique_ptr<TMessageBoxService> previous = std::move(installedService());
+    installedService() = std::move(service);
+    return previous;
+}
+
+void AskPlatformQuestion(QWidget *parent, const QString &title, const QString &text,
+                         std::function<void(bool yes)> answer)
+{
+    messageBoxService().Show(parent, {TMessageBoxKind::Question, title, text},
+                             [answer = std::move(answer)](TMessageBoxAnswer a) {
+                                 if (answer)
+                                     answer(a == TMessageBoxAnswer::Yes);
+                             });
+}
+
+void ShowPlatformMessage(QWidget *parent, TMessageBoxKind kind, const QString &title,
+                         const QString &text, std::function<void()> closed)
+{
+    messageBoxService().Show(parent, {kind, title, text}, [closed = std::move(closed)](TMessageBoxAnswer) {
+        if (closed)
+            closed();
+    });
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QSortFilterProxyModel>
+#include <QString>
+
+class MemTableModel;
+
+// What a grid column shows of its field beyond the table's own data.
+struct TTLGridColumnInfo {
+    QString DisplayFormat;   // date-times: a QDateTime format; empty for the default
+    Qt::Alignment Alignment; // horizontal; none: the table model's (numbers right, texts left)
+};
+
+// The sort and filter layer between a grid and its MemTableModel.
+//
+// Sorting compares the stored values, not the texts: amounts as amounts, date-times in time
+// order, numbers as numbers, texts alphabetically without regard to case, and rows whose
+// values tie keep the table's order. sort(-1) gives the table's own order back.
+//
+// A column filter keeps the rows whose shown text in that column equals one of the accepted
+// texts; the filters of several columns all apply.
+class TTLGridModel : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    // The default date-time text of a grid: Dutch short day name, day, month, two-digit year
+    // and the time ("di 05-03-24 19:30").
+    static const QString DefaultDateTimeFormat;
+
+    explicit TTLGridModel(QObject *parent = nullptr);
+
+    void setMemTableModel(MemTableModel *model);
+    MemTableModel *memTableModel() const;
+
+    void setColumnInfo(int column, const TTLGridColumnInfo &info);
+    void clearColumnInfo();
+
+    void setColumnFilter(int column, const QStringList &acceptedTexts);
+    void clearColumnFilter(int column);
+    void clearColumnFilters();
+    bool hasColumnFilter(int column) const;
+    QStringList columnFilter(int column) const;
+    // The different texts of a column over the rows that the other columns' filters leave,
+    // sorted like the column: what a filter drop-down offers.
+    QStringList distinctTexts(int column) const;
+
+    // The table row behind a view row, -1 when out of range; and back.
+    int sourceRowOf(int viewRow) const;
+    int viewRowOf(int sourceRow) const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString shownText(int sourceRow, int column) const;
+
+    QHash<int, TTLGridColumnInfo> m_columnInfo;
+    QHash<int, QStringList> m_columnFilters;
+};

@@ -1,0 +1,113 @@
+#include "support/WidgetTestSupport.h"
+
+#include "core/SteppableTimer.h"
+#include "core/uFormBase.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace testsupport {
+
+struct ScriptedMessageBoxes::State {
+    std::deque<TMessageBoxAnswer> scripted;
+    std::deque<TMessageBoxDone> pending;
+    QList<TMessageBoxRequest> shown;
+};
+
+namespace {
+
+class ScriptedService final : public TMessageBoxService {
+public:
+    explicit ScriptedService(std::shared_ptr<ScriptedMessageBoxes::State> state)
+        : m_state(std::move(state))
+    {
+    }
+
+    void Show(QWidget *, const TMessageBoxRequest &request, TMessageBoxDone done) override
+    {
+        m_state->shown.append(request);
+        if (m_state->scripted.empty()) {
+            m_state->pending.push_back(std::move(done));
+            return;
+        }
+        const TMessageBoxAnswer answer = m_state->scripted.front();
+        m_state->scripted.pop_front();
+        if (done)
+            done(answer);
+    }
+
+private:
+    std::shared_ptr<ScriptedMessageBoxes::State> m_state;
+};
+
+} // namespace
+
+ScriptedMessageBoxes::ScriptedMessageBoxes()
+    : m_state(std::make_shared<State>())
+{
+    m_previous = setMessageBoxService(std::make_unique<ScriptedService>(m_state));
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
+{
+    setMessageBoxService(std::move(m_previous));
+}
+
+void ScriptedMessageBoxes::Script(std::initializer_list<TMessageBoxAnswer> answers)
+{
+    for (TMessageBoxAnswer a : answers)
+        m_state->scripted.push_back(a);
+}
+
+bool ScriptedMessageBoxes::AnswerPending(TMessageBoxAnswer answer)
+{
+    if (m_state->pending.empty())
+        return false;
+    TMessageBoxDone done = std::move(m_state->pending.front());
+    m_state->pending.pop_front();
+    if (done)
+        done(answer);
+    return true;
+}
+
+const QList<TMessageBoxRequest> &ScriptedMessageBoxes::Shown() const
+{
+    return m_state->shown;
+}
+
+int ScriptedMessageBoxes::PendingCount() const
+{
+    return int(m_state->pending.size());
+}
+
+ManualTimers::ManualTimers()
+    : m_previous(TSteppableTimer::ManualMode())
+{
+    TSteppableTimer::SetManualMode(true);
+}
+
+ManualTimers::~ManualTimers()
+{
+    TSteppableTimer::SetManualMode(m_previous);
+}
+
+HostForm::HostForm()
+    : m_form(new TFormBase)
+{
+    m_form->SetCaption(QStringLiteral("Host"));
+    m_form->resize(1024, 768);
+    m_form->show();
+}
+
+HostForm::~HostForm()
+{
+    delete m_form.data();
+    processDeferredDeletes();
+}
+
+void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace testsupport

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/MessageBoxService.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class TFormBase;
+
+namespace testsupport {
+
+// Replaces the platform message box for the lifetime of the object. Every box shown is
+// recorded; it is answered at once with the next scripted answer, or stays pending (so the
+// test can look at the screen while it is open) until AnswerPending. Unanswered boxes are
+// dropped when the object goes.
+class ScriptedMessageBoxes {
+public:
+    ScriptedMessageBoxes();
+    ~ScriptedMessageBoxes();
+
+    // Answers for the next boxes, in order.
+    void Script(std::initializer_list<TMessageBoxAnswer> answers);
+    // Answers the oldest pending box; false when none is pending.
+    bool AnswerPending(TMessageBoxAnswer answer);
+
+    const QList<TMessageBoxRequest> &Shown() const;
+    int PendingCount() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+    std::unique_ptr<TMessageBoxService> m_previous;
+};
+
+// Busy timers and other TSteppableTimers run on virtual time while the object lives.
+class ManualTimers {
+public:
+    ManualTimers();
+    ~ManualTimers();
+
+private:
+    bool m_previous;
+};
+
+// A shown top-level form to host dialogs (1024 by 768); deleted when the object goes, unless
+// it closed itself earlier.
+class HostForm {
+public:
+    HostForm();
+    ~HostForm();
+    TFormBase *operator->() const { return m_form; }
+    TFormBase *get() const { return m_form; }
+
+private:
+    QPointer<TFormBase> m_form;
+};
+
+// Runs the deferred deletions (closed dialogs free themselves with deleteLater).
+void processDeferredDeletes();
+
+// The visible child widgets of a type, in creation order.
+template <class T>
+QList<T *> visibleChildren(const QWidget *parent)
+{
+    QList<T *> result;
+    for (T *child : parent->findChildren<T *>()) {
+        if (child->isVisible())
+            result.append(child);
+    }
+    return result;
+}
+
+} // namespace testsupport
