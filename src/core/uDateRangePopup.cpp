@@ -138,7 +138,8 @@ void TControlDateRange::ShowInPopup(QWidget *popup, TOnOkay onOkay, std::functio
         }
         popup->layout()->addWidget(this);
     }
-    popup->resize(size().expandedTo(minimumSize()));
+    // Its own size, or what the style's fonts need when that is more.
+    popup->resize(size().expandedTo(minimumSize()).expandedTo(sizeHint()));
     show();
     popup->show();
     popup->raise();

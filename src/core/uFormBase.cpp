@@ -45,6 +45,7 @@ TFormBase::TFormBase(QWidget *parent)
     TLToolbar3 = new TTLToolbar(this);
     TLToolbar3->setObjectName(QStringLiteral("TLToolbar3"));
     TLToolbar3->setFixedHeight(49);
+    TLToolbar3->ContentLayout()->setContentsMargins(10, 0, 4, 0);
     lblTitle = new QLabel(TLToolbar3);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setProperty("role", QStringLiteral("title"));
@@ -67,6 +68,8 @@ TFormBase::TFormBase(QWidget *parent)
     btnClose = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, TLToolbar3);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setToolTip(QStringLiteral("Sluiten"));
+    // The styles size buttons for touch (44 high plus padding); the title bar is 49 high.
+    btnClose->setStyleSheet(QStringLiteral("QToolButton#btnClose { min-height: 34px; padding: 2px 6px; }"));
     const QIcon closeIcon = dmHelper ? dmHelper->Icon(QStringLiteral("close")) : QIcon();
     if (closeIcon.isNull()) {
         btnClose->setText(QStringLiteral("\u2715"));

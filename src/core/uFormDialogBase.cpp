@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -18,6 +19,8 @@ TDialogBase::TDialogBase(QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setMaximumHeight(qMax(minimumHeight(), screen->availableGeometry().height() - 50));
     setProperty("dialog", true);
+    // Room for the edge drawn around the dialog.
+    FormLayout()->setContentsMargins(1, 1, 1, 1);
 
     auto *baseLayout = new QVBoxLayout(pnlBase);
     baseLayout->setContentsMargins(0, 0, 0, 0);
@@ -28,6 +31,8 @@ TDialogBase::TDialogBase(QWidget *parent)
 
     TLButtonBottomBar1 = new TTLButtonBottomBar(this);
     TLButtonBottomBar1->setObjectName(QStringLiteral("TLButtonBottomBar1"));
+    // Touch-sized buttons (44 high plus padding in the styles) must fit the 60 of the bar.
+    TLButtonBottomBar1->ContentLayout()->setContentsMargins(10, 3, 10, 3);
     TLButtonBottomBar1->AddStretch();
     btnYes = new TTLButton(QStringLiteral("OK"), TTLButtonType::btNormalButton, TLButtonBottomBar1);
     btnYes->setObjectName(QStringLiteral("btnYes"));
@@ -134,6 +139,15 @@ void TDialogBase::closeEvent(QCloseEvent *event)
     if (OnBeforeClose)
         OnBeforeClose();
     TFormBase::closeEvent(event);
+}
+
+void TDialogBase::paintEvent(QPaintEvent *event)
+{
+    TFormBase::paintEvent(event);
+    // A dialog lies on a form of the same colour: a thin edge sets it apart in either style.
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(128, 128, 128, 170), 1));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TDialogBase::SetContentOpacity(double opacity)

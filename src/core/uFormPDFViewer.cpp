@@ -64,6 +64,7 @@ TFrmPdfViewer::TFrmPdfViewer(QWidget *parent)
 
     ToolbarTop = new TTLToolbar(LayoutContent);
     ToolbarTop->setObjectName(QStringLiteral("ToolbarTop"));
+    ToolbarTop->ContentLayout()->setContentsMargins(10, 0, 10, 0);
     btnSaveAs = BarButton(QStringLiteral("Save As"), QStringLiteral("btnSaveAs"), TTLButtonType::btNormalButton, ToolbarTop);
     btnFirstPage = BarButton(QStringLiteral("|<"), QStringLiteral("btnFirstPage"), TTLButtonType::btToolButtonSmall, ToolbarTop);
     btnPrevPage = BarButton(QStringLiteral("<"), QStringLiteral("btnPrevPage"), TTLButtonType::btToolButtonSmall, ToolbarTop);

@@ -1,5 +1,6 @@
 #include "core/uSimpleTextDialog.h"
 
+#include "core/Helpers.h"
 #include "core/TLComponents.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ TSimpleTextDialog::TSimpleTextDialog(QWidget *parent)
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // The memo wraps its lines, so only a long text needs a scroll bar, and only upright.
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoText = new QTextEdit;
     MemoText->setObjectName(QStringLiteral("MemoText"));
     MemoText->setReadOnly(true);
@@ -88,13 +91,16 @@ void TSimpleTextDialog::Setup(const QString &text, const QString &title, bool Is
     MemoText->setPlainText(BreakTagsToLines(text));
     SetCaption(title);
 
-    QFont font = MemoText->font();
-    font.setBold(IsStrongText);
-    MemoText->setFont(font);
+    // Through a style sheet: the application's style sheet would reset a font set directly.
+    MemoText->setStyleSheet(IsStrongText ? QStringLiteral("QTextEdit#MemoText { font-weight: bold; }") : QString());
     fAlert = IsAlert;
     RectSignaling->setFrameShape(IsAlert ? QFrame::Box : QFrame::NoFrame);
     RectSignaling->setLineWidth(IsAlert ? 2 : 0);
     RectSignaling->setProperty("alert", IsAlert);
+    RectSignaling->setStyleSheet(
+        IsAlert ? QStringLiteral("QFrame#RectSignaling { border: 2px solid %1; border-radius: 6px; }")
+                      .arg(QColor::fromRgba(GetAlertColor()).name())
+                : QString());
     SVG2LinkedImage1->setVisible(ShowQuestionMark);
 }
 

@@ -1,3 +1,4 @@
+#include "core/TLCalendar.h"
 #include "core/uDateRangePopup.h"
 #include "platform/Clock.h"
 #include "core/TLComponents.h"
@@ -5,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QFrame>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,21 @@ TEST_F(DateRangePopupTest, CalendarChoicesKeepTheRangeWithinTheMaximumAndOkRepor
     EXPECT_EQ(std::get<1>(oks.first()), d(2025, 1, 29));
     EXPECT_EQ(std::get<2>(oks.first()), d(2025, 3, 1));
     EXPECT_EQ(cancels, 0);
+}
+
+TEST_F(DateRangePopupTest, ClickingADayIsAChoice)
+{
+    range->MaxDaysDifference = 31;
+    Open();
+    auto *to = qobject_cast<TStyledCalendarWithHolidayDays *>(range->CalendarTo);
+    ASSERT_NE(to, nullptr);
+    to->setCurrentPage(2025, 4);
+    QWidget *days = to->DayView()->viewport();
+    const QRect day = to->DayRect(d(2025, 4, 30));
+    ASSERT_FALSE(day.isEmpty());
+    QTest::mouseClick(days, Qt::LeftButton, {}, day.center());
+    EXPECT_EQ(range->ToDate(), d(2025, 4, 30));
+    EXPECT_EQ(range->FromDate(), d(2025, 3, 30));
 }
 
 TEST_F(DateRangePopupTest, CancelClosesAndReportsOnlyTheCancel)
