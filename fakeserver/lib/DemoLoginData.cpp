@@ -78,7 +78,25 @@ QJsonObject demoMemberOptions()
         {"paymentTicketWalletTypes",
          QJsonArray{row({{"walletTypeId", 1}, {"paymentTypeId", 12}}),
                     row({{"walletTypeId", 2}, {"paymentTypeId", 3}})}},
+        // Servers in the venue's own network, for selling on during an internet failure.
+        {"localServers",
+         QJsonArray{row({{"name", "Server Foyer"}, {"ipAddress", "192.168.10.5"}}),
+                    row({{"name", "Server Kantoor"}, {"ipAddress", "192.168.10.6:8443"}})}},
     });
+}
+
+QString demoSuperUserMemberCode()
+{
+    return QStringLiteral("VELTRIX");
+}
+
+QJsonArray demoSuperUserMembers()
+{
+    return QJsonArray{
+        row({{"Id", 7}, {"Name", "DEMO"}}),
+        row({{"Id", 12}, {"Name", "PODIUM-ZUID"}}),
+        row({{"Id", 9}, {"Name", "FILMHUIS-NOORD"}}),
+    };
 }
 
 QJsonObject demoPreloadContext()

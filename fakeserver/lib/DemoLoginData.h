@@ -13,8 +13,13 @@
 // The visitor whose orders "GetOrderHistory" answers.
 inline constexpr int DemoHistoryVisitorId = 501;
 
-// The member record's fields besides code, name, password and token.
+// The member record's fields besides code, name, password and token; among them the two LAN
+// servers ("localServers") the member announces.
 QJsonObject demoMemberOptions();
+// The operator's fixed member code with which the till asks "members" (the till's default).
+QString demoSuperUserMemberCode();
+// The members the operator's staff can switch between; each Name is the member's login code.
+QJsonArray demoSuperUserMembers();
 // The twelve reference tables, each under its root name ("genres", "paymentTypes", ...).
 QJsonObject demoPreloadContext();
 QJsonArray demoVisitorFormContexts();

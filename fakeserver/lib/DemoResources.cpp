@@ -2,7 +2,11 @@
 
 #include "FakeServer.h"
 #include "LoginResources.h"
+#include "MainWindowResources.h"
+#include "OrderResources.h"
+#include "SetupResources.h"
 #include "ShowResources.h"
+#include "VisitorResources.h"
 
 void registerDemoResources(FakeServer &server)
 {
@@ -14,4 +18,8 @@ void registerDemoResources(FakeServer &server)
     });
     registerLoginResources(server);
     registerShowResources(server);
+    registerMainWindowResources(server);
+    registerOrderResources(server);
+    registerSetupResources(server);
+    registerVisitorResources(server);
 }

@@ -2,6 +2,7 @@
 
 #include "DemoLoginData.h"
 #include "DemoProgramme.h"
+#include "DemoVisitors.h"
 
 FakeState demoVenue()
 {
@@ -15,11 +16,14 @@ FakeState demoVenue()
         {20, QStringLiteral("Bar")},
     };
     state.tills[0].hasPinTerminal = true;
-    state.tills[2].tilloraTypeId = 2;
+    state.tills[2].tilloraTypeId = 1;
     state.preloadContext = demoPreloadContext();
     state.visitorFormContexts = demoVisitorFormContexts();
     state.orderHistory = demoOrderHistory(QDateTime::currentDateTime());
     state.programme = demoProgramme(QDate::currentDate());
+    state.visitors = demoVisitors(QDateTime::currentDateTime());
+    state.promoCodes = demoPromoCodes(state.programme, QDateTime::currentDateTime());
+    state.orderPayments = demoOrderPayments();
 
     // Different role sets so rights checks have something to tell apart: a manager with every
     // right the tests touch, a cashier who sells and reserves, a bar worker who sells only

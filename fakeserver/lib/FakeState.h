@@ -1,8 +1,13 @@
 #pragma once
 
+#include "FakeDocuments.h"
+#include "FakeOrders.h"
 #include "FakeProgramme.h"
+#include "FakeVisitors.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -28,7 +33,7 @@ struct FakeTill
     bool hasKassaPrinter = true;
     bool hasKassaDisplay = false;
     bool kassaPrintEtickets = false;
-    int tilloraTypeId = 1;  // 1 ticket counter, 2 bar
+    int tilloraTypeId = 0;  // 0 ticket counter, 1 hospitality only, 2 ticket counter with a shop
 };
 
 struct FakeUser
@@ -73,6 +78,21 @@ struct FakeState
     QList<FakeHistoryLine> orderHistory;
     // Shows, their status and ticket types, and the order lines their resources change.
     FakeProgramme programme;
+    // Visitors with passes and wallet codes, promo codes, and the payments of orders
+    // ("GetPaymentTypes"; a commit adds the payments of the order it finishes).
+    QList<FakeVisitor> visitors;
+    QList<FakePromoCode> promoCodes;
+    QList<FakeOrderPayment> orderPayments;
+    // Orders: open transactions, finished orders, reservations and book-backs (their lines
+    // are the programme's order lines).
+    FakeOrders orders;
+
+    // Files of the setup host's update folder ("setup/TL3/<name>"), by file name.
+    QHash<QString, QByteArray> setupFiles;
+
+    // The error reports mailed through "SendMail"; show documents by show id ("GetShowMemo").
+    QList<FakeMail> sentMails;
+    QHash<int, FakeDocument> showDocuments;
 
     const FakeTill *till(int id) const;
     // User names compare without regard to case, as the server's login does.

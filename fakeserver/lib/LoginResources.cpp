@@ -1,5 +1,6 @@
 #include "LoginResources.h"
 
+#include "DemoLoginData.h"
 #include "FakeServer.h"
 #include "ServerDates.h"
 
@@ -79,6 +80,15 @@ FakeResponse preLoad(const FakeState &state, const FakeRequest &request)
     return FakeResponse::envelope(Notification::Information, {},
                                   {{"context", state.preloadContext},
                                    {"visitorFormContexts", state.visitorFormContexts}});
+}
+
+// The operator's member list: asked with the operator's own member code, which is all the
+// request carries besides the usual client headers.
+FakeResponse superUserMembers(const FakeRequest &request)
+{
+    if (request.header(QStringLiteral("m")) != demoSuperUserMemberCode())
+        return notLoggedIn(QStringLiteral("Geen toegang tot de memberlijst."));
+    return FakeResponse::envelope(Notification::Information, {}, {{"members", demoSuperUserMembers()}});
 }
 
 QJsonObject historyRow(const FakeHistoryLine &line)
@@ -163,4 +173,5 @@ void registerLoginResources(FakeServer &server)
     server.route(get, QStringLiteral("LoginAccount"), [&state](const FakeRequest &r) { return loginAccount(state, r); });
     server.route(get, QStringLiteral("PreLoad"), [&state](const FakeRequest &r) { return preLoad(state, r); });
     server.route(get, QStringLiteral("GetOrderHistory"), [&state](const FakeRequest &r) { return orderHistory(state, r); });
+    server.route(get, QStringLiteral("members"), [](const FakeRequest &r) { return superUserMembers(r); });
 }

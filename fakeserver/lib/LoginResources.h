@@ -8,7 +8,7 @@
 
 class FakeServer;
 
-// "Loginmember", "LoginAccount", "PreLoad" and "GetOrderHistory".
+// "Loginmember", "LoginAccount", "PreLoad", "GetOrderHistory" and "members".
 void registerLoginResources(FakeServer &server);
 
 // Shared with every resource that needs a logged-in member: the request carries

@@ -7,10 +7,13 @@
 #include "core/uDmShows.h"
 #include "platform/Log.h"
 #include "platform/TMsg.h"
+#include "sales/FrameFactory.h"
+#include "sales/SalesRegistrations.h"
+#include "sales/uFormMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMainWindow>
+#include <QPointer>
 
 int main(int argc, char **argv)
 {
@@ -23,23 +26,21 @@ int main(int argc, char **argv)
     CrashReporter::install(programFolder, programName);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { TVXRestFDMemTable::SetTerminating(true); });
 
-    // The request log goes to the log file.
-    TMsg::Subscribe<TRestLog>([](const TRestLog &line) {
-        Log::write(line.IsError ? LogLevel::Error : LogLevel::Info, line.LogLine);
-    });
-
     // The data modules first, in this order, then the main window; they live until the end.
-    // TdmCards joins after TdmShows, and TfrmMain takes the window's place.
+    // TdmCards joins after TdmShows.
     TdmHelper helper;
     TdmMain mainModule;
     TdmShows showsModule;
     dmShows = &showsModule;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tillora"));
-    window.resize(1280, 800);
-    window.show();
+    // The subsystems' frames and dialogs, then the main window: its creation opens the login
+    // (closing the login other than by logging in ends the program). The window writes the
+    // request log and frees itself when closed; it must be gone before the data modules go.
+    RegisterSalesFramesAndDialogs(frameFactory());
+    QPointer<TfrmMain> window = new TfrmMain;
+    window->show();
     const int exitCode = app.exec();
+    delete window.data();
 
     ClearCommonTexts();
     Log::shutdown();

@@ -29,6 +29,9 @@ AppConfig AppConfig::Load(const QString &folder)
     text("Server/TrustedCertificateFile", config.TrustedCertificateFile);
     text("Update/SetupHost", config.SetupHost);
     text("Update/PublicKeyFile", config.UpdatePublicKeyFile);
+    text("SuperUser/MemberCode", config.SuperUserMemberCode);
+    text("SuperUser/UserName", config.SuperUserName);
+    text("SuperUser/Password", config.SuperUserPassword);
     return config;
 }
 

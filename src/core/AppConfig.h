@@ -21,6 +21,11 @@ struct AppConfig {
     QString TrustedCertificateFile;
     QString SetupHost = QStringLiteral("https://setup.veltrix.nl/tillora");
     QString UpdatePublicKeyFile;
+    // The operator's staff switch members through the member chooser: "members" is asked with
+    // this member code, and a super user's user page is filled with this account.
+    QString SuperUserMemberCode = QStringLiteral("VELTRIX");
+    QString SuperUserName = QStringLiteral("Veltrix");
+    QString SuperUserPassword = QStringLiteral("5820461937");
 
     // Reads `tillora.ini` from the folder (the program's folder when empty).
     static AppConfig Load(const QString &folder = {});

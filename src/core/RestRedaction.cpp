@@ -7,7 +7,8 @@ namespace {
 const QStringList &secretMembers()
 {
     static const QStringList names = {QStringLiteral("Token"), QStringLiteral("Password"),
-                                      QStringLiteral("PrePittedPassWord"), QStringLiteral("AdyenApiKey")};
+                                      QStringLiteral("PrePittedPassWord"), QStringLiteral("AdyenApiKey"),
+                                      QStringLiteral("BankAccount")};
     return names;
 }
 
@@ -41,6 +42,17 @@ QString RedactSecrets(const QString &text)
 bool IsSecretHeader(const QString &name)
 {
     for (const QString &secret : secretHeaders()) {
+        if (name.compare(secret, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool IsSecretName(const QString &name)
+{
+    if (IsSecretHeader(name))
+        return true;
+    for (const QString &secret : secretMembers()) {
         if (name.compare(secret, Qt::CaseInsensitive) == 0)
             return true;
     }

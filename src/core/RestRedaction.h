@@ -9,6 +9,9 @@
 QString RedactSecrets(const QString &text);
 QList<QPair<QString, QString>> RedactHeaders(const QList<QPair<QString, QString>> &headers);
 bool IsSecretHeader(const QString &name);
+// A member or header name that carries a secret (compared without regard to case): what a
+// screen that lists fields (the debug form) must leave out.
+bool IsSecretName(const QString &name);
 
 inline const QString &RedactedMark()
 {

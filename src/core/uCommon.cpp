@@ -113,6 +113,7 @@ QDateTime CurrentShowStart;
 int CurrentCategoryId = 0;
 QString EmailCultureTemplate;
 TOrderLineCounts OrderLineCounts;
+bool IsHorecaRetailMode = false;
 
 void SendOrderIdMessage(int OrderId)
 {

@@ -439,6 +439,8 @@ extern QDateTime CurrentShowStart;
 extern int CurrentCategoryId;
 extern QString EmailCultureTemplate;
 extern TOrderLineCounts OrderLineCounts;
+// The hospitality tab is the active counter mode (set by the main window).
+extern bool IsHorecaRetailMode;
 
 // Publishes a TOrderIdMessage, which makes the main window load that order.
 void SendOrderIdMessage(int OrderId);

@@ -27,6 +27,8 @@ TdmMain::TdmMain(QObject *parent)
 
     CreateLoginTables();
     CreateShowsTables();
+    CreateVisitorTables();
+    CreateOrderTables();
     // Every server table of the module talks through the one client, also those a side
     // created before the client existed.
     for (TVXRestFDMemTable *table : findChildren<TVXRestFDMemTable *>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -94,8 +96,7 @@ void TdmMain::ResetCounterState()
     CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
     CurrentCategoryId = 0;
     ResetShowsState();
-    // Order side: clear the hot rank, the hot ticket category and
-    // fHasAlreadyAutomaticallyAddedReservationCosts; HotPaymentTypeId becomes none (INT_MIN).
+    ResetOrderState();
 }
 
 void TdmMain::ResetLoginData()
@@ -140,15 +141,17 @@ void TdmMain::ResetLoginData()
     tableCapGroups->close();
     TableExtPinTerminals->close();
     PaymentColors.clear();
-    // Order side: close the pass-products-in-cart query.
+    qryGetPassProductsInCart->close();
     LastCommitedOrderId = 0;
 }
 
 void TdmMain::OrderRemoveAllOrderInfo(bool isRebookReset)
 {
-    // Order side: close TableOrder, and TableOrderPaymentTypes unless isRebookReset.
-    Q_UNUSED(isRebookReset);
+    TableOrder->close();
     TableOrderDetails->close();
+    // A rebook carries the payments already entered into the new order.
+    if (!isRebookReset)
+        TableOrderPaymentTypes->close();
 }
 
 void TdmMain::ResetCapacityAndTicketInfo(bool ClearCapacityAndTicketInfo)
@@ -157,44 +160,30 @@ void TdmMain::ResetCapacityAndTicketInfo(bool ClearCapacityAndTicketInfo)
         CloseShowsCapacityAndTicketInfo();
         return;
     }
-    // Visitor side (promo codes): when promo codes are loaded, delete from TableTicketTypes
-    // every ticket type named in a promo code's TicketIds (controls disabled meanwhile).
+    RemovePromoCodeTicketTypes();
 }
 
 void TdmMain::CloseLoadedRequests()
 {
     CloseShowsLoadedRequests();
-    // Visitor and order sides: close the visitor request table, TablePromoCodes, the order
-    // payment types request, the done payments and the hospitality tables-in-order tables.
+    CloseVisitorRequests();
+    CloseOrderLoadedRequests();
     TablePaymentTypes->setFiltered(true);
     ReqVisitorHistory->close();
 }
 
 void TdmMain::ResetVisitorAndRebook()
 {
-    // Visitor side: end a running rebook, close TableVisitor, TableVisitorWallets and
-    // TableVisitorPasses.
+    CloseRebookIfAny();
+    CloseVisitorTables();
 }
 
 void TdmMain::CloseVisitor()
 {
-    // Visitor side: close TableVisitor, TableVisitorWallets, TableVisitorPasses and
-    // TablePromoCodes.
+    CloseVisitorTables();
+    TablePromoCodes->close();
     AutomaticallyDetermineTilloraMode();
     AddSessionInfoToCrashReport();
-}
-
-void TdmMain::AutomaticallyDetermineTilloraMode()
-{
-    // The order side derives the mode from TableOrder, TableOrderDetails and TableVisitor;
-    // without an order the counter sells.
-    CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
-}
-
-int TdmMain::LoadedVisitorId() const
-{
-    // Visitor side: the Id of TableVisitor's current row.
-    return 0;
 }
 
 // ---- Rights ------------------------------------------------------------------------------
@@ -229,9 +218,7 @@ QString TdmMain::GetSessionInfoText() const
     if (loginLines)
         text += QStringLiteral("\r\n");
 
-    // Order side: the Id of TableOrder's current row (0 without one).
-    const int currentOrderId = 0;
-    line(QStringLiteral("Current order Id: ") + QString::number(currentOrderId));
+    line(QStringLiteral("Current order Id: ") + QString::number(CurrentOrderId()));
     line(QStringLiteral("Current show title: ") + CurrentShowTitle);
     line(QStringLiteral("Current show id: ") + QString::number(CurrentShowId));
     line(QStringLiteral("Current show location: ") + CurrentShowLocation);

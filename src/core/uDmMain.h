@@ -3,21 +3,27 @@
 #include "core/ServerChoice.h"
 #include "core/ServerResult.h"
 #include "core/uCommon.h"
+#include "core/OrderRules.h"
+#include "core/VXClasses.h"
 #include "core/uDmBase.h"
 #include "platform/LocalSql.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MemTable;
+class RecordView;
 class RestClient;
 class TVXRestFDMemTable;
 class TVXRESTResponseDataSetAdapter;
 struct TRestTableDesign;
+struct TAppliedPromoCode;
 
 // The host name of the main server in this run: the production host at start; a marker file
 // beside the program replaces it by the beta or release-candidate host for the rest of the run.
@@ -126,20 +132,196 @@ public:
     static QHash<int, quint32> BuildPaymentColors(MemTable &paymentTypes);
 
     // =====================================================================================
-    // Order state (the order side owns the rest; the login's reset sets these back)
+    // Order: the order row and its lines, adding and deleting lines, check marks, totals,
+    // the counter mode, commit, book-back and loading (uDmMainOrder.cpp, uDmMainCommit.cpp,
+    // uDmMainOrderLoad.cpp; tables in uDmMainOrderTables.cpp; pure rules in OrderRules.h)
     // =====================================================================================
 
+    // result is null when nothing was asked (a count below 1); orderItemId is the newest line.
+    using TOnOrderItemAdded = std::function<void(const TServerResult *result, int orderItemId, bool orderCreated)>;
+    using TOnOrderItemsDeleted = std::function<void(bool orderDeleted, bool selectionRefused)>;
+    // bookbackedOrderId is -1 when nothing was sent.
+    using TOnBookedBack = std::function<void(const TServerResult &result, int bookbackedOrderId)>;
+
+    // The order the till works on: one row at most (Id, IsPayed, Status, PinConfirmed, Note).
+    // Id 0 or no row: no order yet. Status 3 is an open transaction.
+    MemTable *TableOrder = nullptr;
+    // The order lines, newest first (OrderItemId descending); IsChecked is the till's own mark.
+    MemTable *TableOrderDetails = nullptr;
+    // The lines in display order for the order panel (local SQL over "orderDetails").
+    MemTable *vqOrderDetailsGrouped = nullptr;
+    // Hospitality tables of the order; who finished a loaded order.
+    MemTable *tblHorecaTablesInOrder = nullptr;
+    MemTable *TableOrderDoneInfo = nullptr;
+    // The order's requests; each table keeps its last answer.
+    TVXRestFDMemTable *ReqAddOrderItem = nullptr;
+    TVXRestFDMemTable *ReqDiscardOrder = nullptr;
+    TVXRestFDMemTable *ReqDiscardOrderItems = nullptr;
+    TVXRestFDMemTable *ReqCommitOrder = nullptr;
+    TVXRestFDMemTable *ReqBookbackOrderItems = nullptr;
+    TVXRestFDMemTable *ReqTicketStatusUpdate = nullptr;
+    TVXRestFDMemTable *ReqOrderDetails = nullptr;
+    TVXRestFDMemTable *reqOrderIdFromDetail = nullptr;
+    TVXRestFDMemTable *reqOrderIdFromRebookId = nullptr;
+
+    // The counter mode; sent with AddOrderItem, CommitOrder and BookbackOrderItems.
     TTilloraMode CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
-    // Derives the counter mode from the loaded order and visitor. Until the order tables exist
-    // there is nothing to derive from: the mode is selling.
+    // Checked lines that are neither booked back nor rebook lines, and the sum of their prices.
+    int CurrentCountSelectedOrderDetails = 0;
+    Currency CurrentSumSelectedOrderDetails;
+    Currency CurrentSumOrderPaymenTypes;
+    int CurrentCountTicketsAlreadyTaken = 0;
+    // Set by the screens.
+    std::function<void()> OnHotPaymentTypeChanged;
+    std::function<void()> OnTotalsChanged;
+
+    // 300 with room maps, else 500.
+    int OrderMaxItems() const;
+    // Adds an item through the server after the local checks (count, maximum, day closure).
+    // Without an item one is built from the current rank and ticket type. Returns whether the
+    // request was sent; a local refusal reaches `completion` as an Error result.
+    bool OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAdded completion,
+                      std::optional<TOrderItem> item = std::nullopt);
+    // Links the item to the newest line of its type and offers a price change for an editable
+    // product (TRequestPriceChangeOptionMessage).
+    void ShowEditProductPriceDialog(TOrderItem &item);
+    // The reservation-cost product to add once to a reservation with tickets; nullopt otherwise.
+    std::optional<TOrderItem> AddAutomaticProductCostForReservationIfNecessary();
+    // Derives CurrentTilloraMode and OrderLineCounts from the order, its lines and the visitor.
     void AutomaticallyDetermineTilloraMode();
+    // Deletes one line, or (id 0 or less) the checked lines; all lines delete the order.
+    void OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion);
+    void DeleteAllPendingLockedItems(std::function<void(bool orderDeleted)> completion);
+
+    // Check marks. A count other than 0 checks the first `count` lines and unchecks the rest;
+    // booked-back lines never change.
+    void OrderSelectAllItems(bool select, int count = 0);
+    void SetAllCheckedToFalse();
+    bool SetIsCheckedFlag(int orderItemId, bool checked);
+    bool SomeCartItemsAreUnchecked() const;
+    void OrderCalcTotals();
+
+    int HotPaymentTypeId() const { return fHotPaymentTypeId; }
+    // Fires OnHotPaymentTypeChanged on a change; a reservation drops the open payment rows.
+    void SetHotPaymentTypeId(int paymentTypeId);
+
+    // Predicates the screens ask all the time; a closed table counts as empty.
+    bool OrderIsBusy() const;
+    bool OrderIsBusyWithLockedStatus() const;
+    int OrderStatus() const;  // -1 without an order
+    bool HasOrderItems() const;
+    bool VisitorIsLoaded() const;
+    bool OrderIsPayed() const;
+    bool OrderIsReservation() const;
+    // The Id of the order row; 0 without one.
+    int CurrentOrderId() const;
+    void OrderDetailCancelFilter();
+    // The filter of the payment types list: the till's types; without a visitor also not the
+    // types that need one.
+    bool TablePaymentTypesFilterRecord(const RecordView &record) const;
+    // Reopens vqOrderDetailsGrouped; false (and a log line) when the SQL fails.
+    bool OpenOrderDetailsGrouped();
+
+    // Commits the order with its payment rows and print options.
+    void OrderCommit(bool printTickets, bool printAddress, bool sendMail, bool testOrder, TOnResult completion);
+    // Books the checked lines back (or a whole reservation).
+    void OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedBack completion, bool removeOrder);
+    // Releases the order's hospitality table, then books the reservation back.
+    void OrderBookbackReservation(TOnResult completion);
+    // Changes the taken or scanned status of the checked lines; completion(false) when nothing
+    // was sent or the server refused.
+    void UpdateTicketStatus(TTicketSetStatusType statusType, std::function<void(bool done)> completion);
+    void GetOrderIdFromOrderDetailId(int orderDetailId, bool reversed, std::function<void(int orderId)> completion);
+    void GetOrderIdFromRebookOrderId(int orderId, bool bookedBackOrder, std::function<void(int orderId)> completion);
+    // Loads an order with its lines, visitor, payments made and hospitality tables.
+    void OrderLoad(int orderId, TOnResult completion);
+    // The checked lines and all payment rows as the server reads them.
+    QList<TOrderDetail> GetSelectedOrderItems() const;
+    QList<TOrderPayment> GetSelectedPaymentTypes() const;
 
     // =====================================================================================
-    // Visitor (the visitor side owns the rest)
+    // Visitors and payments: the visitor of the order with passes and wallets, the payment
+    // rows and their card-balance cap, promo codes, rebook (uDmMainVisitors.cpp,
+    // uDmMainPayments.cpp, uDmMainRebook.cpp; tables in uDmMainVisitorTables.cpp)
     // =====================================================================================
+
+    // "GetVisitor" / "GetVisitorViaPasscode": the request's own table keeps the envelope; the
+    // visitor, the wallet codes and the passes are filled from the same answer.
+    TVXRestFDMemTable *ReqVisitor = nullptr;
+    MemTable *TableVisitor = nullptr;
+    MemTable *TableVisitorWallets = nullptr;
+    MemTable *TableVisitorPasses = nullptr;   // valid passes first
+    // The photo of the loaded visitor as the last VisitorLoadImage received it (JPEG).
+    QByteArray VisitorImageBytes;
+    // The payments entered for the order (sent with the commit) and those already made.
+    MemTable *TableOrderPaymentTypes = nullptr;
+    MemTable *TableOrderPaymenttypesDone = nullptr;
+    // "GetPaymentTypes": the payments registered for an order (book-back).
+    TVXRestFDMemTable *TableGetOrderPaymentTypes = nullptr;
+    // "GetPromoCode": the code the cashier typed; TablePromoCodes: the codes applied.
+    TVXRestFDMemTable *TableGetPromocode = nullptr;
+    MemTable *TablePromoCodes = nullptr;
+    // The lines carried into a new order by a rebook (negative prices); and their sum.
+    MemTable *vtRebook = nullptr;
+    Currency CurrentSumRebookOrderDetails;
+    // Local SQL results: the pass products in the cart.
+    MemTable *qryGetPassProductsInCart = nullptr;
+    // Set and cleared together by the payment dialog.
+    std::function<void()> OnOrderPaymentAdded;
+    std::function<void(const QString &message)> OnOrderPaymentAddedError;
 
     // Id of the loaded visitor; 0 while none is loaded.
     int LoadedVisitorId() const;
+    int GetCurrentVisitorId() const { return LoadedVisitorId(); }
+    // "<first name> <infix last name>" of the loaded visitor.
+    QString GetNameComplete() const;
+    // The scanned value is the barcode of a pass (by the member's pass prefixes).
+    bool ValueStartsWithPassCode(const QString &value);
+    // Loads a visitor by id or by a pass barcode; OnFinished runs whatever the result. A
+    // failed load keeps the visitor that was loaded; the result tells why.
+    void VisitorLoad(int visitorId, TOnResult OnFinished);
+    void VisitorLoadByPassBarcode(const QString &barcode, TOnResult OnFinished);
+    // Fetches the loaded visitor's photo into VisitorImageBytes; OnFinished(true) when it came.
+    void VisitorLoadImage(std::function<void(bool received)> OnFinished);
+    bool AccountCanEditCapacities();
+
+    // Applies the code of TableGetPromocode to the order.
+    void AddActionCode();
+    // Header "PromoCodes" of the order's requests: a JSON array text, empty without codes.
+    QString GetActionCodes() const;
+    // Header "ForcedKenmerkIds": the codes' characteristic ids joined by ",".
+    QString GetActionCodeKenmerkIds() const;
+    // Fetches and applies the codes of a comma text one by one. OnFinished always runs: an
+    // Information result when every code came, else an Error result naming the codes that
+    // did not (also shown as a notification); the codes that came are applied either way.
+    void FetchCollectionOfActionCodes(const QString &codes, TOnResult OnFinished);
+
+    bool PaymenTypeIsOfWalletType(int paymentTypeId) const;
+    // Posts the row being entered in TableOrderPaymentTypes: the card-balance cap first (a
+    // card payment never takes more than the card holds; OnOrderPaymentAddedError tells the
+    // cashier), then OnOrderPaymentAdded. Every payment row is posted through here.
+    bool PostOrderPayment();
+    // Drops the payment rows when the order becomes a reservation, except the rows whose
+    // external payment is complete: that money was taken and stays recorded.
+    void DiscardOpenOrderPayments();
+    bool MemberHasPinAnPaymenttypesHasAPinPayment();
+    // The payments registered for an order; OnFinished runs whatever the result.
+    void GetPaymenttypesForOrder(int orderId, TOnResult OnFinished);
+    bool TilloraHasPinTerminal() const;
+    bool HasExternalPinTerminal() const;
+    bool HasPassProductInCart();
+    void GetCurrentCapacityGroupNames();
+    // A card balance as the payment rows show it: two decimals, Dutch format.
+    static QString CardCurrentBalanceText(Currency balance);
+
+    // Rebook: checked lines of a finished order carried into a new order as negative lines.
+    bool PrepareRebookIsValid(QString &reason);
+    void PrepareRebook();
+    void AddRebookTableToOrderDetail();
+    void CloseRebookIfAny();
+    bool IsRebookActive() const;
+    bool OrderHasRebookPaymenttype() const;
+    bool CurrentGroupedOrderItemHasBookbackValue() const;
 
     // =====================================================================================
     // Shows: the status of the chosen show, the capacity view, the ticket types with their
@@ -174,8 +356,6 @@ public:
     TVXRestFDMemTable *TableTicketTypesOnly = nullptr;
     // "OrderItemUpdateTicketType"; its answer refills TableOrderDetails.
     TVXRestFDMemTable *ReqUpdateTicketType = nullptr;
-    // The order lines. Declared here until the order side lands and takes it over.
-    MemTable *TableOrderDetails = nullptr;
 
     bool CurrentStatusLoadIsTicket = false;
     bool ShowStatusLoadingIsBusy = false;
@@ -230,10 +410,50 @@ private:
     void CloseLoadedRequests();
     void ResetVisitorAndRebook();
 
+    // ---- visitors and payments
+    void CreateVisitorTables();
+    void RunVisitorRequest(const QString &resource, const QString &header, const QString &value,
+                           TOnResult OnFinished);
+    QList<TAppliedPromoCode> AppliedPromoCodes() const;
+    void RemovePromoCodeTicketTypes();
+    void CloseVisitorTables();
+    void CloseVisitorRequests();
+    QList<TVXRESTResponseDataSetAdapter *> m_visitorAdapters;
+    MemTable *m_paymentTypesLookup = nullptr;  // unfiltered cursor on TablePaymentTypes
+    MemTable *m_passProductsLines = nullptr;   // the lines the pass-product query reads
+    int m_nextOrderPaymentId = 1;
+
+    // ---- order
+    void CreateOrderTables();
+    TVXRESTResponseDataSetAdapter *AddOrderFeeder(TVXRestFDMemTable *source, MemTable *table, const QString &root);
+    // Refills a table from its root of the answer. A root the answer lacks leaves the table
+    // as it was, unless emptyWhenMissing (a loaded order replaces everything).
+    void RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWhenMissing = false);
+    void BindOrderRequest(TVXRestFDMemTable *request);
+    void OrderAddItemFinished(const TServerResult &result, const TOrderItem &item, TOnOrderItemAdded completion);
+    void SendDiscardOrder(TOnOrderItemsDeleted completion);
+    void SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted completion);
+    QList<int> CheckedOrderItemIds() const;
+    void ResetOrderState();
+    void CloseOrderLoadedRequests();
+    int fHotPaymentTypeId = NoHotPaymentTypeId;
+    bool fHasAlreadyAutomaticallyAddedReservationCosts = false;
+    // Feeders of the order's answers: AddOrderItem, DiscardOrder(Items), BookbackOrderItems,
+    // TicketUpdate and GetOrderDetails each refill their tables from their own answer.
+    TVXRESTResponseDataSetAdapter *m_addCapacities = nullptr;
+    TVXRESTResponseDataSetAdapter *m_addOrderDetails = nullptr;
+    TVXRESTResponseDataSetAdapter *m_addHorecaTables = nullptr;
+    TVXRESTResponseDataSetAdapter *m_discardCapacities = nullptr;
+    TVXRESTResponseDataSetAdapter *m_discardItemsCapacities = nullptr;
+    TVXRESTResponseDataSetAdapter *m_discardItemsOrderDetails = nullptr;
+    TVXRESTResponseDataSetAdapter *m_bookbackOrderDetails = nullptr;
+    TVXRESTResponseDataSetAdapter *m_ticketUpdateOrderDetails = nullptr;
+    QList<TVXRESTResponseDataSetAdapter *> m_loadFeeders;
+
     // ---- shows
     void CreateShowsTables();
     bool MemberOption(const QString &name) const;
-    // The characteristic ids of the loaded promo codes; empty until promo codes exist.
+    // The characteristic ids of the applied promo codes (GetActionCodeKenmerkIds).
     QString ForcedKenmerkIds() const;
     TVXRESTResponseDataSetAdapter *m_adapterCapacitiesAvailable = nullptr;
     TVXRESTResponseDataSetAdapter *m_adapterTicketTypes = nullptr;

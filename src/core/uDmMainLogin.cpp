@@ -169,7 +169,10 @@ void TdmMain::PreLoad(TOnResult OnFinished)
         for (MemTable *table : tables)
             table->enableControls();
 
-        PaymentColors = BuildPaymentColors(*TablePaymentTypes);
+        // Every payment type gets its colour, also those the till's filter hides right now.
+        MemTable allPaymentTypes;
+        allPaymentTypes.cloneCursor(*TablePaymentTypes);
+        PaymentColors = BuildPaymentColors(allPaymentTypes);
         AddSessionInfoToCrashReport();
         if (OnFinished)
             OnFinished(result);

@@ -35,7 +35,7 @@ bool TdmMain::MemberOption(const QString &name) const
 
 QString TdmMain::ForcedKenmerkIds() const
 {
-    return QStringLiteral("");
+    return GetActionCodeKenmerkIds();
 }
 
 // ------------------------------------------------------------------------------ show status

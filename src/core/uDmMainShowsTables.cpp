@@ -6,7 +6,6 @@
 #include "core/ShowStatusTexts.h"
 #include "core/VeltrixRest.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -80,81 +79,6 @@ TRestTableDesign updateTicketTypeDesign()
     return d;
 }
 
-QList<FieldDef> orderDetailFields()
-{
-    return {
-        field("OrderId", F::Integer),
-        field("OrderItemId", F::Integer),
-        field("OrderDateTime", F::DateTime),
-        field("ShowId", F::Integer),
-        field("ShowTitle", F::String, 250),
-        field("ShowDateTimeStart", F::DateTime),
-        field("RankName", F::String, 250),
-        field("RankId", F::Integer),
-        field("VistorId", F::Integer),
-        field("VisitorName", F::String, 250),
-        field("VisitorEmail", F::String, 250),
-        field("VisitorZip", F::String, 100),
-        field("VisitorHouseNumber", F::String, 50),
-        field("VisitorPhone1", F::String, 250),
-        field("TicketTypeId", F::Integer),
-        field("TicketTypeName", F::String, 250),
-        field("TicketScanStatus", F::String, 5),
-        field("SalePrice", F::Currency),
-        field("BookingPrice", F::Currency),
-        field("TicketId", F::Integer),
-        field("Barcode", F::String, 100),
-        field("PackageId", F::Integer),
-        field("TicketTaken", F::Boolean),
-        field("IsProduct", F::Boolean),
-        field("IsShopProduct", F::Boolean),
-        field("Count", F::Integer),
-        field("BookedBackIn", F::Integer),
-        field("RoommapRow", F::String, 50),
-        field("RoommapSeat", F::String, 50),
-        field("RoommapSection", F::String, 250),
-        field("Location", F::String, 250),
-        field("HasRoommap", F::Boolean),
-        field("ExtraInfo", F::String, 500),
-        field("WalletTypeId", F::Integer),
-        field("OrderIsPayed", F::Boolean),
-        field("VAT", F::Currency),
-        field("ExternalRef1", F::String, 250),
-        field("ExternalRef2", F::String, 250),
-        field("ExternalType", F::Integer),
-        field("MinutesBlockagePrinting", F::Integer),
-        field("Note", F::Memo, 5000),
-        field("PriceIsEditable", F::Boolean),
-        field("IsChecked", F::Boolean),
-        field("orderStatus", F::Integer),
-        field("OrderItemDateTime", F::DateTime),
-        field("InternalCardOk", F::Boolean),
-        field("InternalCardMessage", F::String, 250),
-        field("InternalCardIsComplete", F::Boolean),
-        field("InternalCardAmountPerUnit", F::Integer),
-        field("IntersolveIssuedVoucherId", F::String, 100),
-        field("IntersolveVoucherLeadingDigits", F::String, 50),
-        field("InterSolveChosenVoucherTitle", F::String, 250),
-        field("discountedDealId", F::Integer),
-        field("RevenueType", F::Integer),
-        field("CapacityIsUnlimited", F::Boolean),
-        field("DefaultSortOrder", F::Integer),
-        field("RebookOrderId", F::Integer),
-        field("OrderItemRebookOrderId", F::Integer),
-        field("IsRebook", F::Boolean),
-        field("CancelExternalType", F::Boolean),
-    };
-}
-
-void calcOrderDetailFields(MemTable &, CalcRecord &record)
-{
-    static const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
-    const QDateTime start = record.asDateTime(QStringLiteral("ShowDateTimeStart"));
-    record.setValue(QStringLiteral("OrderDetailGroupingTitle"),
-                    record.asString(QStringLiteral("ShowTitle")) + QStringLiteral(" / ")
-                        + dutch.toString(start, QStringLiteral("ddd d-MM H:mm")));
-}
-
 } // namespace
 
 void TdmMain::CreateShowsTables()
@@ -222,17 +146,8 @@ void TdmMain::CreateShowsTables()
     TableTicketTypesOnly->setIndexFieldNames(QStringLiteral("SortOrder"));
 
     ReqUpdateTicketType = AddRestTable(QStringLiteral("ReqUpdateTicketType"), updateTicketTypeDesign());
-    TableOrderDetails = AddFedTable(QStringLiteral("TableOrderDetails"), ReqUpdateTicketType,
-                                    fed("orderDetails", orderDetailFields()), &m_adapterOrderDetails);
-    TableOrderDetails->addCalculatedField(QStringLiteral("OrderDetailGroupingTitle"), F::String, 250);
-    TableOrderDetails->setCalcFieldsHandler(calcOrderDetailFields);
-    TableOrderDetails->setFieldDefault(QStringLiteral("IsChecked"), true);
-    TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardOk"), false);
-    TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardIsComplete"), false);
-    TableOrderDetails->setFieldDefault(QStringLiteral("IsRebook"), false);
-    TableOrderDetails->setIndexFieldNames(QStringLiteral("OrderItemId:D"));
+    // Its answer refills the order lines; the order side declares that table and its feeders.
 
     FDConnSqLite.registerTable(QStringLiteral("TableCapacitiesAvailable"), TableCapacitiesAvailable);
     FDConnSqLite.registerTable(QStringLiteral("TableTicketTypes"), TableTicketTypes);
-    FDConnSqLite.registerTable(QStringLiteral("TableOrderDetails"), TableOrderDetails);
 }

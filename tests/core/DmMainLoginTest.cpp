@@ -347,7 +347,11 @@ TEST_F(DmMainLoginTest, PreLoadFillsTheTwelveTablesAndThePaymentColours)
         {module->TableExtPinTerminals, "externalPinTerminals"},
     };
     for (const auto &[table, root] : tables) {
-        EXPECT_EQ(table->recordCount(), context.value(QLatin1String(root)).toArray().size()) << root;
+        // Counted without the table's own filter: the payment types hide some types until a
+        // visitor is loaded.
+        MemTable all;
+        all.cloneCursor(*table);
+        EXPECT_EQ(all.recordCount(), context.value(QLatin1String(root)).toArray().size()) << root;
         EXPECT_FALSE(table->controlsDisabled()) << root;
     }
     // The genres get the choice "no genre" at the top of their sort order.
@@ -356,8 +360,10 @@ TEST_F(DmMainLoginTest, PreLoadFillsTheTwelveTablesAndThePaymentColours)
     EXPECT_EQ(module->TableGenres->asString("name"), " Geen");
     EXPECT_EQ(module->TableGenres->asInteger("sortorder"), -9999);
 
-    ASSERT_TRUE(module->TablePaymentTypes->locate("id", 7));
-    EXPECT_EQ(module->TablePaymentTypes->asString("name"), "Reservering");
+    MemTable allPaymentTypes;
+    allPaymentTypes.cloneCursor(*module->TablePaymentTypes);
+    ASSERT_TRUE(allPaymentTypes.locate("id", 7));
+    EXPECT_EQ(allPaymentTypes.asString("name"), "Reservering");
     ASSERT_TRUE(module->TableExtPinTerminals->locate("Id", 1));
     EXPECT_EQ(module->TableExtPinTerminals->asString("UID"), "V400m-346123456");
     EXPECT_FALSE(module->TablePreload->asString("context").isEmpty());

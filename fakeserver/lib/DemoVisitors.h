@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FakeProgramme.h"
+#include "FakeVisitors.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+// The demo venue's visitors, promo codes and the payments of its past orders. Dated relative
+// to the given moment, so passes are valid (or expired) whatever day the demo runs.
+
+// Visitors with passes and wallet codes; 501 is the visitor whose order history the demo
+// holds (DemoHistoryVisitorId), and has a photo.
+QList<FakeVisitor> demoVisitors(const QDateTime &now);
+// Promo codes, some unlocking ticket types of the programme's first evening show.
+QList<FakePromoCode> demoPromoCodes(const FakeProgramme &programme, const QDateTime &now);
+// The payments of the demo visitor's past orders.
+QList<FakeOrderPayment> demoOrderPayments();
+// A small portrait, as a JPEG.
+QByteArray demoVisitorPhoto();

@@ -1,0 +1,459 @@
+#include "FakeOrders.h"
+
+#include "FakeState.h"
+
+#include <QSet>
+
+const FakeOrder *FakeOrders::order(int id) const
+{
+    for (const FakeOrder &o : orders) {
+        if (o.id == id)
+            return &o;
+    }
+    return nullptr;
+}
+
+namespace fakeorders {
+
+namespace {
+
+FakeShow *mutableShow(FakeState &state, int showId)
+{
+    for (FakeShow &show : state.programme.shows) {
+        if (show.id == showId)
+            return &show;
+    }
+    return nullptr;
+}
+
+FakeCapacity *capacityOf(FakeState &state, int showId, int rankId, int capacityGroupId)
+{
+    FakeShow *show = mutableShow(state, showId);
+    if (!show)
+        return nullptr;
+    for (FakeCapacity &capacity : show->capacities) {
+        if (capacity.rankId == rankId && capacity.capacityGroupId == capacityGroupId)
+            return &capacity;
+    }
+    return nullptr;
+}
+
+// The capacity group a line's place was taken from: that of its ticket type.
+int groupOf(const FakeState &state, const FakeOrderLine &line)
+{
+    const FakeShow *show = state.programme.show(line.showId);
+    const FakeTicketType *type = show ? show->ticketType(line.ticketTypeId) : nullptr;
+    return type ? type->capacityGroupId : 0;
+}
+
+void givePlaceBack(FakeState &state, const FakeOrderLine &line)
+{
+    FakeOrderLineState &s = lineState(state, line.orderItemId);
+    if (!s.holdsPlace)
+        return;
+    if (FakeCapacity *capacity = capacityOf(state, line.showId, line.rankId, groupOf(state, line)))
+        capacity->sold = qMax(0, capacity->sold - 1);
+    s.holdsPlace = false;
+}
+
+void removeLines(FakeState &state, const QSet<int> &orderItemIds)
+{
+    QList<FakeOrderLine> &lines = state.programme.orderLines;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!orderItemIds.contains(lines.at(i).orderItemId))
+            continue;
+        givePlaceBack(state, lines.at(i));
+        state.orders.lineStates.remove(lines.at(i).orderItemId);
+        lines.removeAt(i);
+    }
+}
+
+int nextOrderItemId(FakeState &state)
+{
+    // Lines seeded by the demo programme keep their ids.
+    for (const FakeOrderLine &line : std::as_const(state.programme.orderLines))
+        state.orders.lastOrderItemId = qMax(state.orders.lastOrderItemId, line.orderItemId);
+    return ++state.orders.lastOrderItemId;
+}
+
+int nextOrderId(FakeState &state)
+{
+    for (const FakeOrderLine &line : std::as_const(state.programme.orderLines))
+        state.orders.lastOrderId = qMax(state.orders.lastOrderId, line.orderId);
+    for (const FakeOrder &order : std::as_const(state.orders.orders))
+        state.orders.lastOrderId = qMax(state.orders.lastOrderId, order.id);
+    return ++state.orders.lastOrderId;
+}
+
+QString amountText(int cents)
+{
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const int absolute = qAbs(cents);
+    return sign + QString::number(absolute / 100) + u'.' + QString::number(absolute % 100).rightJustified(2, u'0');
+}
+
+bool isOpen(const FakeOrder &order)
+{
+    return order.status == 3;
+}
+
+} // namespace
+
+FakeOrder *findOrder(FakeState &state, int orderId)
+{
+    if (orderId <= 0)
+        return nullptr;
+    for (FakeOrder &order : state.orders.orders) {
+        if (order.id == orderId)
+            return &order;
+    }
+    for (const FakeOrderLine &line : std::as_const(state.programme.orderLines)) {
+        if (line.orderId == orderId) {
+            FakeOrder order;
+            order.id = orderId;
+            order.status = line.orderStatus;
+            order.created = line.orderDateTime;
+            state.orders.orders.append(order);
+            return &state.orders.orders.last();
+        }
+    }
+    return nullptr;
+}
+
+QList<FakeOrderLine *> linesOf(FakeState &state, int orderId)
+{
+    QList<FakeOrderLine *> lines;
+    for (FakeOrderLine &line : state.programme.orderLines) {
+        if (line.orderId == orderId)
+            lines.append(&line);
+    }
+    return lines;
+}
+
+FakeOrderLineState &lineState(FakeState &state, int orderItemId)
+{
+    auto it = state.orders.lineStates.find(orderItemId);
+    if (it == state.orders.lineStates.end()) {
+        FakeOrderLineState fresh;
+        fresh.barcode = QStringLiteral("2%1").arg(orderItemId, 11, 10, QLatin1Char('0'));
+        fresh.ticketId = orderItemId;
+        it = state.orders.lineStates.insert(orderItemId, fresh);
+    }
+    return it.value();
+}
+
+int freePlaces(const FakeState &state, int showId, int rankId, int capacityGroupId)
+{
+    const FakeShow *show = state.programme.show(showId);
+    if (!show)
+        return -1;
+    for (const FakeCapacity &c : show->capacities) {
+        if (c.rankId == rankId && c.capacityGroupId == capacityGroupId)
+            return qMax(0, c.capacity - c.sold - c.locked - c.reserved);
+    }
+    return -1;
+}
+
+QString addItem(FakeState &state, const AddItem &item, int *orderId)
+{
+    if (item.count < 1)
+        return QStringLiteral("Het aantal moet minstens 1 zijn.");
+    FakeOrder *order = nullptr;
+    if (item.orderId > 0) {
+        order = findOrder(state, item.orderId);
+        if (!order)
+            return QStringLiteral("De bestelling %1 is niet gevonden.").arg(item.orderId);
+        if (!isOpen(*order))
+            return QStringLiteral("De bestelling %1 is al afgerond; er kunnen geen regels meer bij.").arg(item.orderId);
+    }
+
+    // A price change of a line already in the order: no new line, no place.
+    if (item.doUpdateExisting) {
+        FakeOrderLine *line = order ? state.programme.orderLine(order->id, item.orgOrderDetailId) : nullptr;
+        if (!line)
+            return QStringLiteral("De orderregel %1 is niet gevonden.").arg(item.orgOrderDetailId);
+        line->salePriceCents = item.salePriceCents;
+        *orderId = order->id;
+        return QString();
+    }
+
+    const FakeShow *show = state.programme.show(item.showId);
+    if (!show)
+        return QStringLiteral("De voorstelling %1 is niet gevonden.").arg(item.showId);
+    const FakeTicketType *type = show->ticketType(item.ticketTypeId);
+    if (!type)
+        return QStringLiteral("Deze kaartsoort hoort niet bij de voorstelling.");
+    const bool isProduct = type->prio == 2;
+    const int rankId = type->rankId > 0 ? type->rankId : item.rankId;
+    const bool takesPlaces = !isProduct && !item.capacityIsUnlimited && type->rankId > 0;
+    if (takesPlaces) {
+        const int free = freePlaces(state, show->id, rankId, type->capacityGroupId);
+        if (free < item.count)
+            return QStringLiteral("Er zijn niet genoeg plaatsen vrij (nog %1 beschikbaar).").arg(qMax(free, 0));
+    }
+
+    if (!order) {
+        FakeOrder fresh;
+        fresh.id = nextOrderId(state);
+        fresh.created = QDateTime::currentDateTime();
+        state.orders.orders.append(fresh);
+        order = &state.orders.orders.last();
+    }
+    if (item.visitorId > 0)
+        order->visitorId = item.visitorId;
+
+    for (int i = 0; i < item.count; ++i) {
+        FakeOrderLine line;
+        line.orderId = order->id;
+        line.orderItemId = nextOrderItemId(state);
+        line.orderDateTime = QDateTime::currentDateTime();
+        line.showId = show->id;
+        line.rankId = rankId;
+        line.ticketTypeId = type->id;
+        line.ticketTypeName = type->name;
+        line.count = 1;
+        line.salePriceCents = item.salePriceCents;
+        line.bookingPriceCents = type->bookingPriceCents;
+        line.vatCents = type->taxCents;
+        line.isProduct = isProduct;
+        line.orderStatus = 3;
+        line.externalType = item.externalTypeId;
+        line.externalRef1 = item.externalRef1;
+        line.externalRef2 = item.externalRef2;
+        state.programme.orderLines.append(line);
+
+        FakeOrderLineState &s = lineState(state, line.orderItemId);
+        s.isShopProduct = item.isShopProduct;
+        s.discountedDealId = item.discountedDealId;
+        s.revenueType = item.revenueType;
+        s.capacityIsUnlimited = item.capacityIsUnlimited;
+        s.priceIsEditable = isProduct;
+        s.extraInfo = item.extraInfo;
+        s.seat = item.seats.value(i);
+        s.holdsPlace = takesPlaces;
+        if (takesPlaces) {
+            if (FakeCapacity *capacity = capacityOf(state, show->id, rankId, type->capacityGroupId))
+                ++capacity->sold;
+        }
+    }
+    *orderId = order->id;
+    return QString();
+}
+
+QString discardOrder(FakeState &state, int orderId)
+{
+    FakeOrder *order = findOrder(state, orderId);
+    if (!order)
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(orderId);
+    if (!isOpen(*order))
+        return QStringLiteral("De bestelling %1 is al afgerond en kan niet worden verwijderd.").arg(orderId);
+    QSet<int> ids;
+    for (const FakeOrderLine *line : linesOf(state, orderId))
+        ids.insert(line->orderItemId);
+    removeLines(state, ids);
+    state.orders.orders.removeIf([orderId](const FakeOrder &o) { return o.id == orderId; });
+    return QString();
+}
+
+QString discardOrderItems(FakeState &state, int orderId, const QList<int> &orderItemIds)
+{
+    FakeOrder *order = findOrder(state, orderId);
+    if (!order)
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(orderId);
+    if (!isOpen(*order))
+        return QStringLiteral("De bestelling %1 is al afgerond; regels verwijderen kan niet meer.").arg(orderId);
+    if (orderItemIds.isEmpty())
+        return QStringLiteral("Er zijn geen orderregels opgegeven.");
+    for (int id : orderItemIds) {
+        if (!state.programme.orderLine(orderId, id))
+            return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
+    }
+    removeLines(state, QSet<int>(orderItemIds.cbegin(), orderItemIds.cend()));
+    return QString();
+}
+
+QString commitOrder(FakeState &state, const Commit &commit, int *status)
+{
+    FakeOrder *order = findOrder(state, commit.orderId);
+    if (!order)
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(commit.orderId);
+    if (!isOpen(*order))
+        return QStringLiteral("De bestelling %1 is al afgerond.").arg(commit.orderId);
+    const QList<FakeOrderLine *> lines = linesOf(state, commit.orderId);
+    if (lines.isEmpty())
+        return QStringLiteral("De bestelling %1 heeft geen regels.").arg(commit.orderId);
+    for (int id : commit.orderItemIds) {
+        if (!state.programme.orderLine(commit.orderId, id))
+            return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
+    }
+
+    int newStatus = 0;
+    int paidCents = 0;
+    for (const Commit::Payment &payment : commit.payments) {
+        if (payment.paymentTypeId == 7)
+            newStatus = 2;
+        else if (payment.paymentTypeId == 10 && newStatus != 2)
+            newStatus = 4;
+        paidCents += payment.amountCents;
+    }
+    int totalCents = 0;
+    for (const FakeOrderLine *line : lines)
+        totalCents += line->salePriceCents * line->count;
+
+    order->status = newStatus;
+    order->isPayed = newStatus == 0 && paidCents >= totalCents;
+    order->finished = QDateTime::currentDateTime();
+    order->tilloraName = commit.tilloraName;
+    order->accountName = commit.accountName;
+    if (commit.visitorId > 0) {
+        order->visitorId = commit.visitorId;
+        order->visitorName = commit.visitorName;
+    }
+    for (FakeOrderLine *line : lines)
+        line->orderStatus = newStatus;
+    for (const Commit::Payment &payment : commit.payments) {
+        FakeOrderPayment row;
+        row.orderId = order->id;
+        row.paymentTypeId = payment.paymentTypeId;
+        row.amount = amountText(payment.amountCents);
+        row.externalTypeId = payment.externalTypeId;
+        row.externalRef1 = payment.externalRef1;
+        row.externalRef2 = payment.externalRef2;
+        state.orderPayments.append(row);
+    }
+    *status = newStatus;
+    return QString();
+}
+
+QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, int paymentTypeId,
+                 int *bookbackOrderId)
+{
+    FakeOrder *order = findOrder(state, orderId);
+    if (!order)
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(orderId);
+    if (isOpen(*order))
+        return QStringLiteral("Een bestelling die nog open staat kan niet worden teruggeboekt.");
+    if (order->bookbackOfOrderId > 0)
+        return QStringLiteral("Een terugboeking kan niet zelf worden teruggeboekt.");
+
+    QList<int> ids = orderItemIds;
+    if (ids.isEmpty()) {
+        if (order->status != 2)
+            return QStringLiteral("Er zijn geen regels gekozen om terug te boeken.");
+        // A whole reservation: every line that still stands.
+        for (const FakeOrderLine *line : linesOf(state, orderId)) {
+            if (lineState(state, line->orderItemId).bookedBackIn == 0)
+                ids.append(line->orderItemId);
+        }
+        if (ids.isEmpty())
+            return QStringLiteral("Deze reservering is al teruggeboekt.");
+    }
+    for (int id : ids) {
+        const FakeOrderLine *line = state.programme.orderLine(orderId, id);
+        if (!line)
+            return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
+        if (lineState(state, id).bookedBackIn > 0 || line->count < 0)
+            return QStringLiteral("Orderregel %1 is al teruggeboekt.").arg(id);
+    }
+
+    // Snapshot the originals first: appending lines may move the list's storage.
+    QList<FakeOrderLine> originals;
+    for (int id : ids)
+        originals.append(*state.programme.orderLine(orderId, id));
+    const int visitorId = order->visitorId;
+
+    FakeOrder back;
+    back.id = nextOrderId(state);
+    back.status = 0;
+    back.isPayed = true;
+    back.created = QDateTime::currentDateTime();
+    back.finished = back.created;
+    back.bookbackOfOrderId = orderId;
+    back.visitorId = visitorId;
+    state.orders.orders.append(back);
+
+    int refundCents = 0;
+    for (const FakeOrderLine &original : std::as_const(originals)) {
+        givePlaceBack(state, original);
+        lineState(state, original.orderItemId).bookedBackIn = back.id;
+        FakeOrderLine negative = original;
+        negative.orderId = back.id;
+        negative.orderItemId = nextOrderItemId(state);
+        negative.count = -original.count;
+        negative.salePriceCents = -original.salePriceCents;
+        negative.orderStatus = 0;
+        negative.orderDateTime = back.created;
+        state.programme.orderLines.append(negative);
+        lineState(state, negative.orderItemId).isShopProduct = lineState(state, original.orderItemId).isShopProduct;
+        refundCents += original.salePriceCents * original.count;
+    }
+    if (refundCents != 0) {
+        FakeOrderPayment refund;
+        refund.orderId = back.id;
+        refund.paymentTypeId = paymentTypeId;
+        refund.amount = amountText(-refundCents);
+        state.orderPayments.append(refund);
+    }
+    *bookbackOrderId = back.id;
+    return QString();
+}
+
+QString ticketUpdate(FakeState &state, int orderId, const QList<int> &orderItemIds, int statusType)
+{
+    if (!findOrder(state, orderId))
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(orderId);
+    if (statusType < 0 || statusType > 5)
+        return QStringLiteral("Onbekende mutatie van de kaartstatus (%1).").arg(statusType);
+    if (orderItemIds.isEmpty())
+        return QStringLiteral("Er zijn geen orderregels opgegeven.");
+    for (int id : orderItemIds) {
+        if (!state.programme.orderLine(orderId, id))
+            return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
+    }
+    for (int id : orderItemIds) {
+        FakeOrderLineState &s = lineState(state, id);
+        switch (statusType) {
+        case 0: s.ticketTaken = false; break;
+        case 1: s.ticketScanStatus = QStringLiteral("J"); break;
+        case 2: s.ticketScanStatus = QStringLiteral("N"); break;
+        case 3: s.barcode = QStringLiteral("3%1").arg(id, 11, 10, QLatin1Char('0')); break;
+        case 4: s.ticketTaken = true; break;
+        case 5: s.ticketScanStatus = QStringLiteral("E"); break;
+        }
+    }
+    return QString();
+}
+
+QString releaseHorecaTables(FakeState &state, int orderId)
+{
+    FakeOrder *order = findOrder(state, orderId);
+    if (!order)
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(orderId);
+    order->horecaTables.clear();
+    return QString();
+}
+
+int orderIdFromDetail(FakeState &state, int orderItemId, bool reversed)
+{
+    for (const FakeOrderLine &line : std::as_const(state.programme.orderLines)) {
+        if (line.orderItemId == orderItemId)
+            return reversed ? lineState(state, orderItemId).bookedBackIn : line.orderId;
+    }
+    return 0;
+}
+
+int orderIdFromRebookId(FakeState &state, int orderId, bool isBookedBackOrder)
+{
+    if (isBookedBackOrder) {
+        const FakeOrder *order = findOrder(state, orderId);
+        return order ? order->bookbackOfOrderId : 0;
+    }
+    int latest = 0;
+    for (const FakeOrder &order : std::as_const(state.orders.orders)) {
+        if (order.bookbackOfOrderId == orderId)
+            latest = qMax(latest, order.id);
+    }
+    return latest;
+}
+
+} // namespace fakeorders

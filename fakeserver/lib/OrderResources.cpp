@@ -1,0 +1,479 @@
+#include "OrderResources.h"
+
+#include "FakeServer.h"
+#include "LoginResources.h"
+#include "ServerDates.h"
+#include "VisitorResources.h"
+
+#include <QJsonDocument>
+
+#include <optional>
+
+namespace {
+
+QJsonValue money(int cents)
+{
+    if (cents % 100 == 0)
+        return cents / 100;
+    return cents / 100.0;
+}
+
+// The till sends amounts as JSON numbers with at most two decimals.
+int centsOf(const QJsonValue &value)
+{
+    return int(qRound64(value.toDouble() * 100));
+}
+
+FakeResponse refused(const QString &message)
+{
+    return FakeResponse::envelope(Notification::Error, message);
+}
+
+std::optional<int> integerHeader(const FakeRequest &request, const QString &name)
+{
+    bool ok = false;
+    const int value = request.header(name).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The till writes its flags as "True" / "False"; anything else is a broken request.
+std::optional<bool> flagHeader(const FakeRequest &request, const QString &name)
+{
+    const QString value = request.header(name);
+    if (value == QLatin1String("True"))
+        return true;
+    if (value == QLatin1String("False"))
+        return false;
+    return std::nullopt;
+}
+
+// "12,13,14"; std::nullopt when a part is not a number.
+std::optional<QList<int>> idList(const QString &text)
+{
+    QList<int> ids;
+    if (text.trimmed().isEmpty())
+        return ids;
+    for (const QString &part : text.split(u',')) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        ids.append(id);
+    }
+    return ids;
+}
+
+bool isTilloraModeName(const QString &name)
+{
+    static const QStringList names = {
+        "VerkopenNormaal", "VerkopenOpNaam", "Afhalen", "AfhalenReservering", "TerugboekenBM",
+        "TerugboekenReservering", "PasScannedAutoSelectOn", "PasScannedAutoSelectOff", "PasScannedButInvalid",
+        "Init", "Afgehaald", "IsTeruggeboekt", "IsTeruggeboektAndNietAfgehaald"};
+    return names.contains(name);
+}
+
+bool isTicketManagerTypeName(const QString &name)
+{
+    static const QStringList names = {"Boca", "ETicket", "Bon", "HorecaBon", "NoPrinter", "AdyenBon", "AdyenHoreca"};
+    return names.contains(name);
+}
+
+QJsonArray horecaTablesJson(const FakeOrder *order)
+{
+    QJsonArray rows;
+    if (!order)
+        return rows;
+    for (const FakeHorecaTable &table : order->horecaTables)
+        rows.append(QJsonObject{{"Id", table.id}, {"TableName", table.tableName}, {"SeatCount", table.seatCount},
+                                {"SortOrder", table.sortOrder}});
+    return rows;
+}
+
+QString paymentTypeName(const FakeState &state, int paymentTypeId)
+{
+    for (const QJsonValue &row : state.preloadContext.value("paymentTypes").toArray()) {
+        if (row.toObject().value("id").toInt() == paymentTypeId)
+            return row.toObject().value("name").toString();
+    }
+    return QString();
+}
+
+// The orders the till may touch are open or finished ones it names by id.
+std::optional<int> orderIdHeader(const FakeRequest &request, const char *name = "orderId")
+{
+    return integerHeader(request, QString::fromLatin1(name));
+}
+
+// ------------------------------------------------------------------------------ resources
+
+FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
+{
+    const QJsonDocument body = request.json();
+    if (!body.isObject())
+        return refused(QStringLiteral("De orderregel ontbreekt of is geen JSON-object."));
+    if (!isTilloraModeName(request.header(QStringLiteral("TilloraMode"))))
+        return refused(QStringLiteral("Onbekende kassamodus."));
+    if (!flagHeader(request, QStringLiteral("IsWaitingList")))
+        return refused(QStringLiteral("IsWaitingList moet True of False zijn."));
+    const std::optional<int> visitorId = integerHeader(request, QStringLiteral("VisitorId"));
+    if (!visitorId)
+        return refused(QStringLiteral("VisitorId is geen getal."));
+    const QString promoCodes = request.header(QStringLiteral("PromoCodes"));
+    if (!promoCodes.isEmpty() && !QJsonDocument::fromJson(promoCodes.toUtf8()).isArray())
+        return refused(QStringLiteral("PromoCodes is geen JSON-lijst."));
+
+    const QJsonObject o = body.object();
+    fakeorders::AddItem item;
+    item.orderId = o.value("orderId").toInt();
+    item.count = o.value("count").toInt();
+    item.ticketTypeId = o.value("ticketTypeId").toInt();
+    item.rankId = o.value("rankId").toInt();
+    item.salePriceCents = centsOf(o.value("salePrice"));
+    item.showId = o.value("showId").toInt();
+    item.extraInfo = o.value("extraInfo").toString();
+    item.capacityIsUnlimited = o.value("capacityIsUnlimited").toBool();
+    item.doUpdateExisting = o.value("doUpdateExisting").toBool();
+    item.orgOrderDetailId = o.value("orgOrderDetailId").toInt();
+    item.externalTypeId = o.value("externalTypeId").toInt();
+    item.externalRef1 = o.value("externalRef1").toString();
+    item.externalRef2 = o.value("externalRef2").toString();
+    item.discountedDealId = o.value("discountedDealId").toInt();
+    item.revenueType = o.value("revenueType").toInt();
+    item.isShopProduct = o.value("isShopProduct").toBool();
+    item.visitorId = *visitorId;
+    const QString seats = request.header(QStringLiteral("SeatsIdCsv")).trimmed();
+    if (!seats.isEmpty())
+        item.seats = seats.split(u',');
+
+    int orderId = 0;
+    const QString refusal = fakeorders::addItem(state, item, &orderId);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"capacitiesAvailable", capacitiesJson(state, item.showId)},
+                                   {"orderDetails", orderDetailsJson(state, orderId)},
+                                   {"horecaTables", horecaTablesJson(state.orders.order(orderId))}});
+}
+
+FakeResponse discardOrder(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = orderIdHeader(request);
+    const std::optional<int> showId = integerHeader(request, QStringLiteral("activeShowId"));
+    if (!orderId || !showId)
+        return refused(QStringLiteral("orderId en activeShowId moeten getallen zijn."));
+    const QString refusal = fakeorders::discardOrder(state, *orderId);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return FakeResponse::envelope(Notification::Information, {}, {{"capacitiesAvailable", capacitiesJson(state, *showId)}});
+}
+
+FakeResponse discardOrderItems(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = orderIdHeader(request);
+    const std::optional<int> showId = integerHeader(request, QStringLiteral("activeShowId"));
+    const std::optional<QList<int>> ids = idList(request.header(QStringLiteral("includedOrderDetailIds")));
+    if (!orderId || !showId || !ids)
+        return refused(QStringLiteral("De te verwijderen regels zijn onleesbaar."));
+    const QString refusal = fakeorders::discardOrderItems(state, *orderId, *ids);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"capacitiesAvailable", capacitiesJson(state, *showId)},
+                                   {"orderDetails", orderDetailsJson(state, *orderId)}});
+}
+
+// The print data the till routes by ticket printer kind: one "<p>" part per ticket.
+QString ticketPrintData(FakeState &state, int orderId)
+{
+    QString data;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        if (line->isProduct)
+            continue;
+        const FakeShow *show = state.programme.show(line->showId);
+        data += QStringLiteral("<p>%1|%2|%3|%4").arg(show ? show->title : QString(), line->ticketTypeName,
+                                                    fakeorders::lineState(state, line->orderItemId).barcode,
+                                                    money(line->salePriceCents).toVariant().toString());
+    }
+    return data;
+}
+
+FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
+{
+    if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
+        return refused(QStringLiteral("Onbekende kassamodus."));
+    if (!isTicketManagerTypeName(request.header(QStringLiteral("ticketManagerType"))))
+        return refused(QStringLiteral("Onbekende soort ticketprinter."));
+    const std::optional<bool> needHardcopy = flagHeader(request, QStringLiteral("needHardcopy"));
+    for (const char *flag : {"needHardcopy", "needAddressHardCopy", "sendMail", "isTestOrder"}) {
+        if (!flagHeader(request, QString::fromLatin1(flag)))
+            return refused(QStringLiteral("%1 moet True of False zijn.").arg(QString::fromLatin1(flag)));
+    }
+    const std::optional<int> orderId = orderIdHeader(request);
+    const std::optional<int> visitorId = integerHeader(request, QStringLiteral("VisitorId"));
+    if (!orderId || !visitorId)
+        return refused(QStringLiteral("orderId en VisitorId moeten getallen zijn."));
+    const QJsonDocument payments = QJsonDocument::fromJson(request.header(QStringLiteral("orderPayments")).toUtf8());
+    if (!payments.isArray())
+        return refused(QStringLiteral("orderPayments is geen JSON-lijst."));
+    const QJsonDocument lines = request.json();
+    if (!lines.isArray())
+        return refused(QStringLiteral("includedOrderDetails is geen JSON-lijst."));
+
+    fakeorders::Commit commit;
+    commit.orderId = *orderId;
+    commit.visitorId = *visitorId;
+    commit.visitorName = request.header(QStringLiteral("visitorName"));
+    commit.tilloraName = request.header(QStringLiteral("tilloraName"));
+    commit.accountName = request.header(QStringLiteral("accountName"));
+    for (const QJsonValue &line : lines.array())
+        commit.orderItemIds.append(line.toObject().value("orderItemId").toInt());
+    for (const QJsonValue &value : payments.array()) {
+        const QJsonObject p = value.toObject();
+        commit.payments.append({p.value("paymentTypeId").toInt(), centsOf(p.value("amount")),
+                                p.value("externalTypeId").toInt(), p.value("externalRef1").toString(),
+                                p.value("externalRef2").toString()});
+    }
+    int status = 0;
+    const QString refusal = fakeorders::commitOrder(state, commit, &status);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+
+    const bool printed = *needHardcopy && request.header(QStringLiteral("ticketManagerType")) != QLatin1String("ETicket")
+                      && request.header(QStringLiteral("ticketManagerType")) != QLatin1String("NoPrinter");
+    return FakeResponse::envelope(
+        Notification::Information, QStringLiteral("De bestelling is afgerond."),
+        {{"CanPrintTemplatePass", false},
+         {"HasCinevillePas", false},
+         {"OrderId", *orderId},
+         {"PassId", 0},
+         {"ReservationId", status == 2 ? *orderId : 0},
+         {"TransactieStatus", 0},
+         {"ClientPrintLineA", printed ? ticketPrintData(state, *orderId) : QString()},
+         {"ClientPrintLineB", QString()},
+         {"ClientDoc", QString()},
+         {"ClientProcessByteArray", QString()}});
+}
+
+FakeResponse bookbackOrderItems(FakeState &state, const FakeRequest &request)
+{
+    if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
+        return refused(QStringLiteral("Onbekende kassamodus."));
+    const std::optional<int> orderId = orderIdHeader(request);
+    const std::optional<int> paymentTypeId = integerHeader(request, QStringLiteral("paymentTypeId"));
+    const std::optional<int> tillId = integerHeader(request, QStringLiteral("bookbackTilloraId"));
+    if (!orderId || !paymentTypeId || !tillId)
+        return refused(QStringLiteral("orderId, paymentTypeId en bookbackTilloraId moeten getallen zijn."));
+    const QJsonDocument lines = request.json();
+    if (!lines.isArray())
+        return refused(QStringLiteral("includedOrderDetails is geen JSON-lijst."));
+    QList<int> ids;
+    QStringList idTexts;
+    for (const QJsonValue &line : lines.array()) {
+        ids.append(line.toObject().value("orderItemId").toInt());
+        idTexts << QString::number(ids.last());
+    }
+    int bookbackOrderId = 0;
+    const QString refusal = fakeorders::bookback(state, *orderId, ids, *paymentTypeId, &bookbackOrderId);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return FakeResponse::envelope(Notification::Information, QStringLiteral("De regels zijn teruggeboekt."),
+                                  {{"BookbackedOrderId", bookbackOrderId},
+                                   {"includedOrderDetails", idTexts.join(u',')},
+                                   {"ClientDoc", QString()},
+                                   {"orderDetails", orderDetailsJson(state, *orderId)}});
+}
+
+FakeResponse ticketUpdate(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = orderIdHeader(request);
+    const std::optional<int> statusType = integerHeader(request, QStringLiteral("ticketSetStatusType"));
+    const std::optional<QList<int>> ids = idList(request.header(QStringLiteral("includedOrderDetailIds")));
+    if (!orderId || !statusType || !ids)
+        return refused(QStringLiteral("De mutatie van de kaartstatus is onleesbaar."));
+    const QString refusal = fakeorders::ticketUpdate(state, *orderId, *ids, *statusType);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return FakeResponse::envelope(Notification::Information, {}, {{"orderDetails", orderDetailsJson(state, *orderId)}});
+}
+
+FakeResponse orderIdFromDetail(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> detailId = integerHeader(request, QStringLiteral("orderDetailId"));
+    const std::optional<bool> reversed = flagHeader(request, QStringLiteral("IsReversed"));
+    if (!detailId || !reversed)
+        return refused(QStringLiteral("orderDetailId of IsReversed is ongeldig."));
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"OrderId", fakeorders::orderIdFromDetail(state, *detailId, *reversed)}});
+}
+
+FakeResponse orderIdFromRebookId(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = orderIdHeader(request);
+    const std::optional<bool> bookedBack = flagHeader(request, QStringLiteral("isBookedBackOrder"));
+    if (!orderId || !bookedBack)
+        return refused(QStringLiteral("orderId of isBookedBackOrder is ongeldig."));
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"OrderId", fakeorders::orderIdFromRebookId(state, *orderId, *bookedBack)}});
+}
+
+FakeResponse orderDetails(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = orderIdHeader(request);
+    if (!orderId)
+        return refused(QStringLiteral("orderId is geen getal."));
+    const FakeOrder *order = fakeorders::findOrder(state, *orderId);
+    if (!order) {
+        // The server's way of saying it does not know the order.
+        return FakeResponse::envelope(Notification::Information, {},
+                                      {{"note", QString()}, {"orderId", 0}, {"OrderIsPayed", false},
+                                       {"orderStatus", 0}, {"orderDetails", QJsonArray()}});
+    }
+    QJsonObject data{{"note", order->note},
+                     {"orderId", order->id},
+                     {"OrderIsPayed", order->isPayed},
+                     {"orderStatus", order->status},
+                     {"orderDetails", orderDetailsJson(state, order->id)},
+                     {"horecaTables", horecaTablesJson(order)}};
+    if (const FakeVisitor *visitor = findVisitor(state, order->visitorId)) {
+        data.insert("visitor", visitorJson(*visitor));
+        data.insert("vxWalletCodes", visitorWalletCodesJson(*visitor));
+        data.insert("passes", visitorPassesJson(*visitor));
+    }
+    QJsonArray payments;
+    int paymentId = 0;
+    for (const FakeOrderPayment &payment : std::as_const(state.orderPayments)) {
+        if (payment.orderId != order->id)
+            continue;
+        payments.append(QJsonObject{{"Id", ++paymentId},
+                                    {"Name", paymentTypeName(state, payment.paymentTypeId)},
+                                    {"Amount", money(int(qRound64(payment.amount.toDouble() * 100)))},
+                                    {"timeDateStamp", serverDateText(order->finished.isValid() ? order->finished : order->created)},
+                                    {"PaymentTypeId", payment.paymentTypeId},
+                                    {"ExternalTypeId", payment.externalTypeId},
+                                    {"ExternalRef1", payment.externalRef1},
+                                    {"ExternalRef2", payment.externalRef2},
+                                    {"ExtraInfo", payment.extraInfo}});
+    }
+    data.insert("paymentDetails", payments);
+    QJsonArray info;
+    if (order->finished.isValid())
+        info.append(QJsonObject{{"tilloraName", order->tilloraName},
+                                {"AccountName", order->accountName},
+                                {"TimeDateStamp", serverDateText(order->finished)},
+                                {"Status", QString::number(order->status)}});
+    data.insert("orderInfo", info);
+    return FakeResponse::envelope(Notification::Information, {}, data);
+}
+
+FakeResponse deleteFromHorecaTableOrders(FakeState &state, const FakeRequest &request)
+{
+    const std::optional<int> orderId = orderIdHeader(request, "OrderId");
+    if (!orderId)
+        return refused(QStringLiteral("OrderId is geen getal."));
+    const QString refusal = fakeorders::releaseHorecaTables(state, *orderId);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return FakeResponse::envelope(Notification::Information);
+}
+
+} // namespace
+
+QJsonArray capacitiesJson(const FakeState &state, int showId)
+{
+    QJsonArray rows;
+    const FakeShow *show = state.programme.show(showId);
+    if (!show)
+        return rows;
+    for (const FakeCapacity &capacity : show->capacities) {
+        const FakeRank *rank = show->rank(capacity.rankId);
+        rows.append(QJsonObject{
+            {"capacityGroupId", capacity.capacityGroupId},
+            {"rankname", rank ? rank->name : QString()},
+            {"rankId", capacity.rankId},
+            {"capacityGroupname", capacity.capacityGroupName},
+            {"capacity", capacity.capacity},
+            {"locked", capacity.locked},
+            {"reserved", capacity.reserved},
+            {"sold", capacity.sold},
+            {"rankSortorder", rank ? rank->sortOrder : 0},
+        });
+    }
+    return rows;
+}
+
+QJsonArray orderDetailsJson(FakeState &state, int orderId)
+{
+    QJsonArray rows;
+    const FakeOrder *order = fakeorders::findOrder(state, orderId);
+    const FakeVisitor *visitor = order ? findVisitor(state, order->visitorId) : nullptr;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        const FakeOrderLineState &s = fakeorders::lineState(state, line->orderItemId);
+        const FakeShow *show = state.programme.show(line->showId);
+        const FakeRank *rank = show ? show->rank(line->rankId) : nullptr;
+        rows.append(QJsonObject{
+            {"OrderId", line->orderId},
+            {"OrderItemId", line->orderItemId},
+            {"OrderDateTime", serverDateText(line->orderDateTime)},
+            {"ShowId", line->showId},
+            {"ShowTitle", show ? show->title : QString()},
+            {"ShowDateTimeStart", serverDateText(show ? show->start : QDateTime())},
+            {"RankName", rank ? rank->name : QString()},
+            {"RankId", line->rankId},
+            {"VistorId", visitor ? visitor->id : 0},
+            {"VisitorName", visitor ? visitor->lastname : QString()},
+            {"VisitorEmail", visitor ? visitor->email : QString()},
+            {"TicketTypeId", line->ticketTypeId},
+            {"TicketTypeName", line->ticketTypeName},
+            {"TicketScanStatus", s.ticketScanStatus},
+            {"SalePrice", money(line->salePriceCents)},
+            {"BookingPrice", money(line->bookingPriceCents)},
+            {"TicketId", s.ticketId},
+            {"Barcode", s.barcode},
+            {"TicketTaken", s.ticketTaken},
+            {"IsProduct", line->isProduct},
+            {"IsShopProduct", s.isShopProduct},
+            {"Count", line->count},
+            {"BookedBackIn", s.bookedBackIn},
+            {"RoommapSeat", s.seat},
+            {"Location", show ? show->location : QString()},
+            {"HasRoommap", show && show->roommapId > 0},
+            {"ExtraInfo", s.extraInfo},
+            {"OrderIsPayed", order && order->isPayed},
+            {"VAT", money(line->vatCents)},
+            {"ExternalRef1", line->externalRef1},
+            {"ExternalRef2", line->externalRef2},
+            {"ExternalType", line->externalType},
+            {"PriceIsEditable", s.priceIsEditable},
+            {"orderStatus", line->orderStatus},
+            {"OrderItemDateTime", serverDateText(line->orderDateTime)},
+            {"discountedDealId", s.discountedDealId},
+            {"RevenueType", s.revenueType},
+            {"CapacityIsUnlimited", s.capacityIsUnlimited},
+            {"DefaultSortOrder", s.defaultSortOrder},
+        });
+    }
+    return rows;
+}
+
+void registerOrderResources(FakeServer &server)
+{
+    FakeServer *owner = &server;
+    auto guarded = [owner](auto handler) {
+        return [owner, handler](const FakeRequest &request) -> FakeResponse {
+            if (!hasMemberToken(owner->state(), request))
+                return notLoggedIn();
+            return handler(owner->state(), request);
+        };
+    };
+    server.route(QStringLiteral("POST"), QStringLiteral("AddOrderItem"), guarded(addOrderItem));
+    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrder"), guarded(discardOrder));
+    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrderItems"), guarded(discardOrderItems));
+    server.route(QStringLiteral("POST"), QStringLiteral("CommitOrder"), guarded(commitOrder));
+    server.route(QStringLiteral("POST"), QStringLiteral("BookbackOrderItems"), guarded(bookbackOrderItems));
+    server.route(QStringLiteral("POST"), QStringLiteral("TicketUpdate"), guarded(ticketUpdate));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromDetail"), guarded(orderIdFromDetail));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromRebookId"), guarded(orderIdFromRebookId));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderDetails"), guarded(orderDetails));
+    server.route(QStringLiteral("GET"), QStringLiteral("DeleteOrderFromHorecaTableOrders"),
+                 guarded(deleteFromHorecaTableOrders));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+#include <optional>
+
+// The rules that guard the payment rows of an order, free of tables so they can be checked
+// case by case.
+
+// The text the cashier gets when a card payment was lowered to the card's balance.
+QString CardBalanceCapText();
+
+// A payment takes money from a card when its type pays with a wallet, or is the member's
+// card-cinema type, and the row names the card. A card-cinema type of 0 means the member has
+// none: it never matches.
+bool PaymentPaysWithCard(int paymentTypeId, bool isWalletType, int cardCinemaPaymentTypeId,
+                         const QString &cardReference);
+
+// The amount a card payment may take: the card's balance when the amount asks for more;
+// std::nullopt when the amount fits (nothing to change).
+std::optional<Currency> CardBalanceCap(Currency amount, Currency cardBalance);
+
+// A payment type whose name begins with "pin" (in any case) is paid on the PIN terminal.
+bool PaymentNameIsPin(const QString &paymentName);
+// Still to be paid on the terminal: a PIN payment of more than nothing that is not done yet.
+bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplete);
+
+// Whether a payment row may be dropped when the order becomes a reservation. A row whose
+// external payment (terminal, card) is complete stands for money already taken: it stays.
+bool PaymentRowMayBeDiscarded(bool externalIsComplete);

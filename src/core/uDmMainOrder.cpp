@@ -1,0 +1,700 @@
+// The order side of TdmMain: adding lines through the server, deleting them, the check marks
+// and totals, the counter mode, the reservation cost, the price-change offer, the order
+// predicates and the grouped view of the lines.
+
+#include "core/uDmMain.h"
+
+#include "core/Helpers.h"
+#include "core/RestClientMain.h"
+#include "core/VeltrixRest.h"
+#include "core/uTranslatorHelp.h"
+#include "platform/Clock.h"
+#include "platform/MemTable.h"
+#include "platform/RestClient.h"
+#include "platform/TMsg.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The lines' field numbers, looked up once per walk instead of once per value.
+struct DetailFields {
+    explicit DetailFields(const MemTable &table)
+        : OrderItemId(table.fieldIndex(QStringLiteral("OrderItemId")))
+        , IsChecked(table.fieldIndex(QStringLiteral("IsChecked")))
+        , BookedBackIn(table.fieldIndex(QStringLiteral("BookedBackIn")))
+        , IsRebook(table.fieldIndex(QStringLiteral("IsRebook")))
+        , SalePrice(table.fieldIndex(QStringLiteral("SalePrice")))
+        , TicketTaken(table.fieldIndex(QStringLiteral("TicketTaken")))
+        , Count(table.fieldIndex(QStringLiteral("Count")))
+        , IsProduct(table.fieldIndex(QStringLiteral("IsProduct")))
+        , IsShopProduct(table.fieldIndex(QStringLiteral("IsShopProduct")))
+        , OrderItemRebookOrderId(table.fieldIndex(QStringLiteral("OrderItemRebookOrderId")))
+        , TicketTypeId(table.fieldIndex(QStringLiteral("TicketTypeId")))
+        , DiscountedDealId(table.fieldIndex(QStringLiteral("discountedDealId")))
+    {
+    }
+    int OrderItemId, IsChecked, BookedBackIn, IsRebook, SalePrice, TicketTaken, Count, IsProduct, IsShopProduct,
+        OrderItemRebookOrderId, TicketTypeId, DiscountedDealId;
+};
+
+int intAt(const MemTable &table, int row, int field)
+{
+    return table.valueAt(row, field).toInt();
+}
+
+bool boolAt(const MemTable &table, int row, int field)
+{
+    return table.valueAt(row, field).toBool();
+}
+
+// Whether the answer holds the dotted root at all; a missing root is something else than an
+// empty list.
+bool AnswerHasRoot(const TRestResponse &response, const QString &root)
+{
+    if (!response.JsonIsValid())
+        return false;
+    QJsonValue value = response.Json().isObject() ? QJsonValue(response.Json().object()) : QJsonValue();
+    if (root.isEmpty())
+        return value.isObject();
+    for (const QString &part : root.split(u'.')) {
+        if (!value.isObject())
+            return false;
+        const QJsonObject object = value.toObject();
+        if (!object.contains(part))
+            return false;
+        value = object.value(part);
+    }
+    return value.isArray() || value.isObject();
+}
+
+// Changes one field of a visible row, leaving the cursor where it was.
+void setRowValue(MemTable &table, int row, const QString &field, const QVariant &value)
+{
+    const Bookmark current = table.bookmark();
+    if (table.setRecNo(row + 1) && table.edit()) {
+        table.setValue(field, value);
+        table.post();
+    }
+    if (current.isValid())
+        table.gotoBookmark(current);
+}
+
+// The display order of the lines: the show last added to first, the lines of one show
+// together, newest first; rebook lines (sort order -1) last. Lines without a show still group
+// (under 0) instead of dropping out of the join; lines without a sort order sort as 0.
+const QString kGroupedOrderSql = QStringLiteral(
+    "select d.OrderItemId from orderDetails d "
+    "join (select ifnull(ShowId, 0) as GroupShowId, max(OrderItemId) as MaxOrderItemId from orderDetails "
+    "group by ifnull(ShowId, 0)) m on m.GroupShowId = ifnull(d.ShowId, 0) "
+    "order by ifnull(d.DefaultSortOrder, 0) desc, m.MaxOrderItemId desc, d.OrderItemId desc");
+
+// The columns of the grouped view, as the order panel reads them.
+const char *const kGroupedColumns[] = {
+    "OrderItemId", "ShowTitle", "ShowDateTimeStart", "RankName", "TicketTypeName", "SalePrice", "BookedBackIn",
+    "IsProduct", "IsShopProduct", "RoommapRow", "RoommapSeat", "RoommapSection", "HasRoommap", "ExtraInfo",
+    "PriceIsEditable", "ExternalType", "ExternalRef1", "ExternalRef2", "ShowID", "Location",
+    "OrderDetailGroupingTitle", "Barcode", "TicketScanStatus", "IsChecked", "Count", "TicketTaken", "TicketTypeId",
+    "RankId", "OrderItemRebookOrderId", "IsRebook"};
+
+} // namespace
+
+// ------------------------------------------------------------------------------ plumbing
+
+void TdmMain::BindOrderRequest(TVXRestFDMemTable *request)
+{
+    // Tests and the program may point the application at another client after creation.
+    if (RestClient *client = mainRestClient())
+        request->RestRequest().Client = client;
+    else if (!request->RestRequest().Client)
+        request->RestRequest().Client = RESTClientMain;
+}
+
+void TdmMain::RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWhenMissing)
+{
+    if (!feeder || !feeder->Dataset)
+        return;
+    const TRestResponse *response = feeder->Response();
+    if (!response || !AnswerHasRoot(*response, feeder->RootElement)) {
+        // A refused or broken answer says nothing about these rows: they stay. Only a loaded
+        // order, which replaces everything, starts empty.
+        if (emptyWhenMissing) {
+            if (feeder->Dataset->isActive())
+                feeder->Dataset->emptyDataSet();
+            else
+                feeder->Dataset->open();
+        }
+        return;
+    }
+    QString error;
+    if (!feeder->UpdateDataSet(&error))
+        Log(QStringLiteral("Order: ") + feeder->Dataset->name() + QStringLiteral(": ") + error, LogLevel::Error);
+}
+
+void TdmMain::ResetOrderState()
+{
+    // Set without the change event: the screens are reset together with the data.
+    fHotPaymentTypeId = NoHotPaymentTypeId;
+    fHasAlreadyAutomaticallyAddedReservationCosts = false;
+}
+
+void TdmMain::CloseOrderLoadedRequests()
+{
+    tblHorecaTablesInOrder->close();
+    // Nothing of a previous order may show after a reset.
+    TableOrderDoneInfo->close();
+    vqOrderDetailsGrouped->close();
+}
+
+// ------------------------------------------------------------------------------ predicates
+
+int TdmMain::CurrentOrderId() const
+{
+    return DataSetIsEmpty(TableOrder) ? 0 : TableOrder->asInteger(QStringLiteral("Id"));
+}
+
+bool TdmMain::OrderIsBusy() const
+{
+    return CurrentOrderId() > 0;
+}
+
+bool TdmMain::OrderIsBusyWithLockedStatus() const
+{
+    return OrderIsBusy() && TableOrder->asInteger(QStringLiteral("Status")) == 3;
+}
+
+int TdmMain::OrderStatus() const
+{
+    return OrderIsBusy() ? TableOrder->asInteger(QStringLiteral("Status")) : -1;
+}
+
+bool TdmMain::HasOrderItems() const
+{
+    return !DataSetIsEmpty(TableOrderDetails);
+}
+
+bool TdmMain::VisitorIsLoaded() const
+{
+    return !DataSetIsEmpty(TableVisitor);
+}
+
+bool TdmMain::OrderIsPayed() const
+{
+    return !DataSetIsEmpty(TableOrder) && TableOrder->asInteger(QStringLiteral("Status")) == 0
+        && TableOrder->asBoolean(QStringLiteral("IsPayed"));
+}
+
+bool TdmMain::OrderIsReservation() const
+{
+    return MemberOption(QStringLiteral("HasReservations")) && !DataSetIsEmpty(TableOrder)
+        && TableOrder->asInteger(QStringLiteral("Status")) == 2;
+}
+
+int TdmMain::OrderMaxItems() const
+{
+    return OrderMaxItemsFor(MemberOption(QStringLiteral("HasRoommap")));
+}
+
+void TdmMain::OrderDetailCancelFilter()
+{
+    TableOrderDetails->disableControls();
+    TableOrderDetails->setFiltered(false);
+    TableOrderDetails->setFilterText(QString());
+    TableOrderDetails->enableControls();
+}
+
+bool TdmMain::TablePaymentTypesFilterRecord(const RecordView &record) const
+{
+    if (!record.asBoolean(QStringLiteral("isInCurrentKassa")))
+        return false;
+    if (VisitorIsLoaded())
+        return true;
+    // These types book on a visitor's name: without one they cannot be chosen.
+    switch (record.asInteger(QStringLiteral("id"))) {
+    case 0:
+    case -10:
+    case PaymentTypeReservation:
+    case PaymentTypeWaitingList:
+    case 4:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// ------------------------------------------------------------------------- hot payment type
+
+void TdmMain::SetHotPaymentTypeId(int paymentTypeId)
+{
+    if (paymentTypeId == fHotPaymentTypeId)
+        return;
+    fHotPaymentTypeId = paymentTypeId;
+    if (paymentTypeId == PaymentTypeReservation && TableOrderPaymentTypes->isActive())
+        DiscardOpenOrderPayments();
+    if (OnHotPaymentTypeChanged)
+        OnHotPaymentTypeChanged();
+}
+
+// ------------------------------------------------------------------------------ adding
+
+bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAdded completion,
+                           std::optional<TOrderItem> item)
+{
+    if (itemCount < 1) {
+        if (completion)
+            completion(nullptr, 0, false);
+        return false;
+    }
+    // Local refusals are shown here and reach the caller as the same Error text.
+    auto refuse = [&completion](const QString &text) {
+        SendNotification(text, TNotificationType::Error);
+        const TServerResult result = TServerResult::MakeError(text);
+        if (completion)
+            completion(&result, 0, false);
+        return false;
+    };
+
+    const int maximum = OrderMaxItems();
+    if (OrderAddExceedsMaximum(maximum, CurrentCountSelectedOrderDetails, itemCount))
+        return refuse(TranslateFormat(TLangRes::MaxNumberTickets, {QString::number(maximum)}));
+
+    // The closure follows the current show, also while a product is added.
+    const QDateTime now = Clock::now();
+    if (ShowStartIsSet(CurrentShowStart, now) && !IsInRole(TRolls::BookTicketsBeyondDayClosure)
+        && DayClosurePassed(CurrentShowStart, now))
+        return refuse(Translate(TLangRes::CannotOrderAfter));
+
+    if (!item) {
+        if (DataSetIsEmpty(TableTicketTypes))
+            return refuse(QStringLiteral("Er is geen kaartsoort gekozen."));
+        TOrderItem built;
+        built.RankId = DataSetIsEmpty(TableRanks) ? 0 : TableRanks->asInteger(QStringLiteral("Id"));
+        built.TicketTypeId = TableTicketTypes->asInteger(QStringLiteral("TicketTypeId"));
+        built.Prio = TableTicketTypes->asInteger(QStringLiteral("Prio"));
+        built.SortOrder = TableTicketTypes->asInteger(QStringLiteral("SortOrder"));
+        built.PasId = TableTicketTypes->asInteger(QStringLiteral("PasId"));
+        built.Count = itemCount;
+        built.Ticketname = TableTicketTypes->asString(QStringLiteral("Name"));
+        built.SalePrice = TableTicketTypes->asCurrency(QStringLiteral("SalePrice"));
+        built.ProductPrice = built.SalePrice * itemCount;
+        built.BookPrice = TableTicketTypes->asCurrency(QStringLiteral("BookingPrice"));
+        built.BTW = TableTicketTypes->asCurrency(QStringLiteral("Tax"));
+        built.ShowId = CurrentShowId;
+        built.ShowTitle = CurrentStatusLoadIsTicket ? CurrentShowTitle : CurrentProductTitle;
+        item = built;
+    }
+
+    if (!TableOrder->isActive())
+        TableOrder->open();
+    item->OrderId = CurrentOrderId();
+
+    TRestParams &params = ReqAddOrderItem->RestRequestParams();
+    params.SetValue(QStringLiteral("OrderItem"), QString::fromUtf8(toJsonBody(item->ToJson())));
+    params.SetValue(QStringLiteral("TilloraMode"), TilloraModeName(CurrentTilloraMode));
+    params.SetValue(QStringLiteral("VisitorId"), LoadedVisitorId());
+    params.SetValue(QStringLiteral("SeatsIdCsv"), seatIds);
+    params.SetValue(QStringLiteral("PromoCodes"), GetActionCodes());
+    const bool waitingList =
+        MemberOption(QStringLiteral("HasWaitingList")) && fHotPaymentTypeId == PaymentTypeWaitingList;
+    params.SetValue(QStringLiteral("IsWaitingList"), waitingList ? QStringLiteral("True") : QStringLiteral("False"));
+
+    for (MemTable *table : {TableCapacitiesAvailable, TableOrderDetails, tblHorecaTablesInOrder})
+        table->disableControls();
+    BindOrderRequest(ReqAddOrderItem);
+    ReqAddOrderItem->RestRequestExecuteAsync(
+        [this, sent = *item, completion = std::move(completion)](const TServerResult &result) {
+            OrderAddItemFinished(result, sent, completion);
+        },
+        true);
+    return true;
+}
+
+void TdmMain::OrderAddItemFinished(const TServerResult &result, const TOrderItem &item, TOnOrderItemAdded completion)
+{
+    RefillFromRoot(m_addCapacities);
+    RefillFromRoot(m_addOrderDetails);
+    RefillFromRoot(m_addHorecaTables);
+
+    bool created = false;
+    const int newestOrderId = DataSetIsEmpty(TableOrderDetails) ? 0 : TableOrderDetails->valueAt(0, QStringLiteral("OrderId")).toInt();
+    if (CurrentOrderId() == 0 && newestOrderId > 0) {
+        if (!TableOrder->isActive())
+            TableOrder->open();
+        if (TableOrder->isEmpty())
+            TableOrder->append();
+        else
+            TableOrder->edit();
+        TableOrder->setValue(QStringLiteral("Id"), newestOrderId);
+        TableOrder->setValue(QStringLiteral("Status"), 3);
+        TableOrder->setValue(QStringLiteral("PinConfirmed"), false);
+        TableOrder->setValue(QStringLiteral("IsPayed"), false);
+        TableOrder->post();
+        created = true;
+        AddSessionInfoToCrashReport();
+    }
+
+    for (MemTable *table : {TableCapacitiesAvailable, TableOrderDetails, tblHorecaTablesInOrder})
+        table->enableControls();
+    AutomaticallyDetermineTilloraMode();
+    RebuildCapacitiesView();
+
+    const int newestItemId =
+        DataSetIsEmpty(TableOrderDetails) ? 0 : TableOrderDetails->valueAt(0, QStringLiteral("OrderItemId")).toInt();
+    if (completion)
+        completion(&result, newestItemId, created);
+
+    TMsg::Send(TOrderItemAddedMessage{item.TicketTypeId, item.IsShopProduct, item.Ticketname, item.CapacityIsUnlimited});
+    // Nothing was added after a refusal, so there is no price to change.
+    if (!result.HasError()) {
+        TOrderItem offered = item;
+        ShowEditProductPriceDialog(offered);
+    }
+}
+
+void TdmMain::ShowEditProductPriceDialog(TOrderItem &item)
+{
+    if (!MemberOption(QStringLiteral("HasVariableProductPricing")) || !IsInRole(TRolls::CanEditProductPrices)
+        || item.DoUpdateExisting)
+        return;
+    if (DataSetIsEmpty(TableOrderDetails))
+        return;
+    // The newest line of the type is the one just added.
+    const int row = TableOrderDetails->findRow({QStringLiteral("TicketTypeId")}, {item.TicketTypeId});
+    if (row < 0)
+        return;
+    item.OrgOrderDetailId = TableOrderDetails->valueAt(row, QStringLiteral("OrderItemId")).toInt();
+    if (TableOrderDetails->valueAt(row, QStringLiteral("IsProduct")).toBool()
+        && TableOrderDetails->valueAt(row, QStringLiteral("PriceIsEditable")).toBool())
+        TMsg::Send(TRequestPriceChangeOptionMessage{item});
+}
+
+std::optional<TOrderItem> TdmMain::AddAutomaticProductCostForReservationIfNecessary()
+{
+    const int productId = DataSetIsEmpty(TableMember) ? 0 : TableMember->asInteger(QStringLiteral("AutomaticReservationProductId"));
+    if (!MemberOption(QStringLiteral("HasReservations")) || productId <= 0
+        || fHotPaymentTypeId != PaymentTypeReservation || fHasAlreadyAutomaticallyAddedReservationCosts)
+        return std::nullopt;
+
+    bool productInOrder = false;
+    bool hasTickets = false;
+    if (!DataSetIsEmpty(TableOrderDetails)) {
+        const DetailFields f(*TableOrderDetails);
+        for (int row = 0; row < TableOrderDetails->recordCount(); ++row) {
+            if (intAt(*TableOrderDetails, row, f.TicketTypeId) == productId)
+                productInOrder = true;
+            if (!boolAt(*TableOrderDetails, row, f.IsProduct))
+                hasTickets = true;
+        }
+    }
+    if (!hasTickets || productInOrder || DataSetIsEmpty(TableTicketTypes))
+        return std::nullopt;
+    const int row = TableTicketTypes->findRow({QStringLiteral("TicketTypeId")}, {productId});
+    if (row < 0)
+        return std::nullopt;
+
+    auto type = [this, row](const char *name) { return TableTicketTypes->valueAt(row, QString::fromLatin1(name)); };
+    TOrderItem item;
+    item.RankId = DataSetIsEmpty(TableRanks) ? 0 : TableRanks->asInteger(QStringLiteral("Id"));
+    item.TicketTypeId = productId;
+    item.Prio = type("Prio").toInt();
+    item.Ticketname = type("Name").toString();
+    item.SortOrder = type("SortOrder").toInt();
+    item.SalePrice = type("SalePrice").value<Currency>();
+    item.ProductPrice = item.SalePrice;
+    item.BookPrice = type("BookingPrice").value<Currency>();
+    item.BTW = type("Tax").value<Currency>();
+    item.ShowId = CurrentShowId;
+    item.Count = 1;
+    item.ShowTitle = CurrentStatusLoadIsTicket || DataSetIsEmpty(TableProducts)
+                         ? CurrentShowTitle
+                         : TableProducts->asString(QStringLiteral("title"));
+    item.OrderId = CurrentOrderId();
+    fHasAlreadyAutomaticallyAddedReservationCosts = true;
+    return item;
+}
+
+// ------------------------------------------------------------------------------ counter mode
+
+void TdmMain::AutomaticallyDetermineTilloraMode()
+{
+    CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
+    if (DataSetIsEmpty(TableOrder) || DataSetIsEmpty(TableOrderDetails))
+        return;
+
+    const int status = TableOrder->asInteger(QStringLiteral("Status"));
+    TOrderLineTally tally;
+    if (status == 0 || status == 1 || status == 2 || status == 4) {
+        CurrentCountTicketsAlreadyTaken = 0;
+        OrderLineCounts = TOrderLineCounts();
+        // Read by row, so the cursor and the bound controls stay where they are.
+        const DetailFields f(*TableOrderDetails);
+        const MemTable &lines = *TableOrderDetails;
+        for (int row = 0; row < lines.recordCount(); ++row) {
+            TOrderLineFacts line;
+            line.IsProduct = boolAt(lines, row, f.IsProduct);
+            line.IsShopProduct = boolAt(lines, row, f.IsShopProduct);
+            line.TicketTaken = boolAt(lines, row, f.TicketTaken);
+            line.Count = intAt(lines, row, f.Count);
+            line.BookedBackIn = intAt(lines, row, f.BookedBackIn);
+            line.OrderItemRebookOrderId = intAt(lines, row, f.OrderItemRebookOrderId);
+            CountOrderLine(line, &OrderLineCounts, &tally);
+        }
+        CurrentCountTicketsAlreadyTaken = tally.Taken;
+    }
+    CurrentTilloraMode = TilloraModeForOrder(status, tally, TableOrderDetails->asBoolean(QStringLiteral("TicketTaken")),
+                                             VisitorIsLoaded());
+}
+
+// ------------------------------------------------------------------------------ deleting
+
+QList<int> TdmMain::CheckedOrderItemIds() const
+{
+    QList<int> ids;
+    if (DataSetIsEmpty(TableOrderDetails))
+        return ids;
+    const DetailFields f(*TableOrderDetails);
+    for (int row = 0; row < TableOrderDetails->recordCount(); ++row) {
+        if (boolAt(*TableOrderDetails, row, f.IsChecked))
+            ids.append(intAt(*TableOrderDetails, row, f.OrderItemId));
+    }
+    return ids;
+}
+
+void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
+{
+    auto report = [&completion](bool orderDeleted, bool refused) {
+        if (completion)
+            completion(orderDeleted, refused);
+    };
+    if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails))
+        return report(false, false);
+
+    const QList<int> ids = orderItemId > 0 ? QList<int>{orderItemId} : CheckedOrderItemIds();
+    if (ids.isEmpty())
+        return report(false, false);
+
+    // Every line, and no table booking that would go with the order: the order goes.
+    if (ids.size() == TableOrderDetails->recordCount() && DataSetIsEmpty(tblHorecaTablesInOrder)) {
+        SendDiscardOrder(std::move(completion));
+        return;
+    }
+
+    QList<TDiscountLink> links;
+    const DetailFields f(*TableOrderDetails);
+    for (int row = 0; row < TableOrderDetails->recordCount(); ++row)
+        links.append({intAt(*TableOrderDetails, row, f.OrderItemId), intAt(*TableOrderDetails, row, f.DiscountedDealId)});
+    if (!DiscountLinesLeftBehind(ids, links).isEmpty()) {
+        SendNotification(QStringLiteral("Een kortingsregel kan alleen samen met de regel waarop de korting geldt "
+                                        "worden verwijderd. Selecteer beide regels."),
+                         TNotificationType::ErrorPopup);
+        return report(false, true);
+    }
+    SendDiscardOrderItems(ids, std::move(completion));
+}
+
+void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
+{
+    TRestParams &params = ReqDiscardOrder->RestRequestParams();
+    params.SetValue(QStringLiteral("orderId"), CurrentOrderId());
+    params.SetValue(QStringLiteral("activeShowId"), CurrentShowId);
+    BindOrderRequest(ReqDiscardOrder);
+    ReqDiscardOrder->RestRequestExecuteAsync(
+        [this, completion = std::move(completion)](const TServerResult &result) {
+            RefillFromRoot(m_discardCapacities);
+            // The order still exists on the server after a refusal: the till keeps it.
+            if (result.HasError()) {
+                if (completion)
+                    completion(false, false);
+                RebuildCapacitiesView();
+                return;
+            }
+            AutomaticallyDetermineTilloraMode();
+            if (completion)
+                completion(true, false);
+            RebuildCapacitiesView();
+            TMsg::Send(TOrderIsDeletedMessage{});
+        },
+        true);
+}
+
+void TdmMain::SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted completion)
+{
+    QStringList idTexts;
+    for (int id : ids)
+        idTexts << QString::number(id);
+    TRestParams &params = ReqDiscardOrderItems->RestRequestParams();
+    params.SetValue(QStringLiteral("includedOrderDetailIds"), idTexts.join(u','));
+    params.SetValue(QStringLiteral("activeShowId"), CurrentShowId);
+    params.SetValue(QStringLiteral("orderId"), CurrentOrderId());
+    BindOrderRequest(ReqDiscardOrderItems);
+    ReqDiscardOrderItems->RestRequestExecuteAsync(
+        [this, count = int(ids.size()), completion = std::move(completion)](const TServerResult &result) {
+            RefillFromRoot(m_discardItemsCapacities);
+            RefillFromRoot(m_discardItemsOrderDetails);
+            if (completion)
+                completion(false, false);
+            RebuildCapacitiesView();
+            // Lines the server kept were not deleted.
+            if (!result.HasError())
+                TMsg::Send(TOrderItemIsDeletedMessage{count});
+        },
+        true);
+}
+
+void TdmMain::DeleteAllPendingLockedItems(std::function<void(bool orderDeleted)> completion)
+{
+    if (OrderStatus() != 3) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    OrderSelectAllItems(true);
+    OrderDeleteItems(0, [completion = std::move(completion)](bool orderDeleted, bool) {
+        if (completion)
+            completion(orderDeleted);
+    });
+}
+
+// ------------------------------------------------------------------------------ check marks
+
+void TdmMain::OrderSelectAllItems(bool select, int count)
+{
+    if (DataSetIsEmpty(TableOrderDetails))
+        return;
+    if (count != 0)
+        select = true;
+    MemTable &lines = *TableOrderDetails;
+    const DetailFields f(lines);
+    const Bookmark current = lines.bookmark();
+    lines.disableControls();
+    int counted = 0;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        if (boolAt(lines, row, f.IsChecked) != select && intAt(lines, row, f.BookedBackIn) == 0) {
+            lines.setRecNo(row + 1);
+            lines.edit();
+            lines.setValue(f.IsChecked, select);
+            lines.post();
+        }
+        if (count != 0 && select && ++counted == count)
+            select = false;
+    }
+    lines.gotoBookmark(current);
+    lines.enableControls();
+}
+
+void TdmMain::SetAllCheckedToFalse()
+{
+    if (DataSetIsEmpty(TableOrderDetails))
+        return;
+    MemTable &lines = *TableOrderDetails;
+    const DetailFields f(lines);
+    const Bookmark current = lines.bookmark();
+    lines.disableControls();
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const bool settled = boolAt(lines, row, f.TicketTaken) || intAt(lines, row, f.Count) < 0
+                          || intAt(lines, row, f.BookedBackIn) > 0;
+        if (settled && boolAt(lines, row, f.IsChecked)) {
+            lines.setRecNo(row + 1);
+            lines.edit();
+            lines.setValue(f.IsChecked, false);
+            lines.post();
+        }
+    }
+    lines.gotoBookmark(current);
+    lines.enableControls();
+}
+
+bool TdmMain::SetIsCheckedFlag(int orderItemId, bool checked)
+{
+    if (DataSetIsEmpty(TableOrderDetails))
+        return false;
+    const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {orderItemId});
+    if (row >= 0)
+        setRowValue(*TableOrderDetails, row, QStringLiteral("IsChecked"), checked);
+    if (OnTotalsChanged)
+        OnTotalsChanged();
+    return row >= 0;
+}
+
+bool TdmMain::SomeCartItemsAreUnchecked() const
+{
+    if (DataSetIsEmpty(TableOrderDetails))
+        return false;
+    return CheckedOrderItemIds().size() != TableOrderDetails->recordCount();
+}
+
+void TdmMain::OrderCalcTotals()
+{
+    CurrentCountSelectedOrderDetails = 0;
+    CurrentSumSelectedOrderDetails = Currency();
+    CurrentSumOrderPaymenTypes = Currency();
+    if (!DataSetIsEmpty(TableOrderDetails)) {
+        const MemTable &lines = *TableOrderDetails;
+        const DetailFields f(lines);
+        for (int row = 0; row < lines.recordCount(); ++row) {
+            if (boolAt(lines, row, f.IsChecked) && intAt(lines, row, f.BookedBackIn) == 0
+                && !boolAt(lines, row, f.IsRebook)) {
+                ++CurrentCountSelectedOrderDetails;
+                CurrentSumSelectedOrderDetails += lines.valueAt(row, f.SalePrice).value<Currency>();
+            }
+        }
+    }
+    if (!DataSetIsEmpty(TableOrderPaymentTypes)) {
+        const int amount = TableOrderPaymentTypes->fieldIndex(QStringLiteral("Amount"));
+        for (int row = 0; row < TableOrderPaymentTypes->recordCount(); ++row)
+            CurrentSumOrderPaymenTypes += TableOrderPaymentTypes->valueAt(row, amount).value<Currency>();
+    }
+}
+
+// ------------------------------------------------------------------------------ grouped view
+
+bool TdmMain::OpenOrderDetailsGrouped()
+{
+    // SQL decides which lines come in which order; the values are copied from the lines
+    // themselves. Sending every value through SQL and back cost more than the whole refresh may
+    // (date-times travel as text both ways), and a copy cannot alter a value.
+    MemTable order;
+    QString error;
+    if (!FDConnSqLite.open(kGroupedOrderSql, order, {}, &error)) {
+        Log(QStringLiteral("Grouped order lines: ") + error, LogLevel::Error);
+        vqOrderDetailsGrouped->close();
+        return false;
+    }
+
+    MemTable &view = *vqOrderDetailsGrouped;
+    const MemTable &lines = *TableOrderDetails;
+    QList<int> sourceFields;
+    for (const char *column : kGroupedColumns)
+        sourceFields.append(lines.fieldIndex(QString::fromLatin1(column)));
+    if (view.fieldCount() == 0) {
+        for (qsizetype i = 0; i < sourceFields.size(); ++i) {
+            const FieldDef &source = lines.fieldDef(sourceFields.at(i));
+            view.addField(QString::fromLatin1(kGroupedColumns[i]), source.type, source.size);
+        }
+    }
+
+    QHash<int, int> rowOfItem;
+    const int itemField = lines.fieldIndex(QStringLiteral("OrderItemId"));
+    for (int row = 0; row < lines.recordCount(); ++row)
+        rowOfItem.insert(lines.valueAt(row, itemField).toInt(), row);
+
+    view.disableControls();
+    view.close();
+    view.open();
+    QVariantList values;
+    values.reserve(sourceFields.size());
+    for (int i = 0; i < order.recordCount(); ++i) {
+        const int row = rowOfItem.value(order.valueAt(i, 0).toInt(), -1);
+        if (row < 0)
+            continue;
+        values.clear();
+        for (int field : std::as_const(sourceFields))
+            values.append(lines.valueAt(row, field));
+        view.appendRecord(values);
+    }
+    view.first();
+    view.enableControls();
+    return true;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// What the main window needs from each frame and window it hosts. The frames live in the
+// subsystem that owns them (sales, payments, visitors, hospitality); each implements the
+// port of its kind and registers a creator with the frame factory, so the main window drives
+// them without depending on their libraries. A port holds the frame's events as procedures
+// that the main window sets, and the operations the main window calls.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class TFormBase;
+class TOrderItem;
+
+// Base of every port: the widget that carries the frame. Frames derive from QWidget and from
+// their port, so the widget is the frame itself; deleting it deletes the frame.
+class TMainFrame {
+public:
+    virtual ~TMainFrame() = default;
+    virtual QWidget *Widget() = 0;
+};
+
+// The cart's action menu, shown inside the popup `PopupOrderDetailActions`.
+class IOrderDetailActionsFrame : public TMainFrame {
+public:
+    std::function<void()> DoClose;
+    std::function<void()> DoUpdateOrderDetailSelection;
+    std::function<void()> DoAfterMutate;
+};
+
+// The order panel (cart lines).
+class IOrderItemsFrame : public TMainFrame {
+public:
+    std::function<void(TOrderItem &item)> OnOrderItemUpdate;
+    // -1 rebuilds without fade-in, 0 fades the whole cart in, an order item id that line.
+    virtual void Bind(int LastOrderDetailId) = 0;
+};
+
+// The products tab.
+class IProductsFrame : public TMainFrame {
+public:
+    std::function<void()> OnSelectProduct;
+    virtual void Start() = 0;
+    virtual void Init() = 0;
+};
+
+// The ticket types panel of the sale screen.
+class ITicketTypesFrame : public TMainFrame {
+public:
+    std::function<void()> OnAddTicketType;
+    std::function<void(int orderItemId)> OnDeleteTicketType;
+    std::function<void()> OnCategoryClick;
+    virtual void ShowTicketsCategory() = 0;
+    virtual void HideTicketsCategory() = 0;
+    virtual void Reset(bool ClearCapacityAndTicketInfo) = 0;
+    // The ticket count box: the count the next add puts into the order.
+    virtual int AmountTickets() const = 0;
+    virtual void SetAmountTickets(int count) = 0;
+    virtual void AddAmountTickets(int delta) = 0;
+    virtual void InitCategoryMode(bool IsTicket) = 0;
+    virtual void BindTicketTypes() = 0;
+};
+
+// The programme list tab.
+class IProgramListFrame : public TMainFrame {
+public:
+    std::function<void()> OnItemClick;
+    std::function<void()> OnRoommapClick;
+    std::function<void()> OnUpdateSerialDiscount;
+    virtual void Restart() = 0;
+    virtual void LoadAndBind() = 0;
+    virtual bool WasLoadedBefore() const = 0;
+};
+
+// The visitor tab.
+class IVisitorFrame : public TMainFrame {
+public:
+    std::function<void(int visitorId)> VisitorUpdated;
+    virtual void InitMember() = 0;
+    virtual void Bind() = 0;
+    virtual void CloseCamera(bool wait) = 0;
+};
+
+// The ticket collection tab.
+class ICollectingFrame : public TMainFrame {
+public:
+    std::function<void(int orderId)> OnOrderSelected;
+    std::function<void()> OnOrderDropped;
+    virtual void DoSecurityInits() = 0;
+    virtual void GetOrderDetailsForShow() = 0;
+};
+
+// The till's order history tab.
+class IOrderHistoryFrame : public TMainFrame {
+public:
+    std::function<void(int orderId)> OnOrderSelected;
+    virtual void Init() = 0;
+    virtual void Reset() = 0;
+};
+
+enum class TVisitorSummaryMode { vsmNone, vsmDocked, vsmFull };
+
+// The visitor summary in `PanelVisitorSummary`.
+class IVisitorSummaryFrame : public TMainFrame {
+public:
+    virtual void SetMode(TVisitorSummaryMode mode) = 0;
+    std::function<void()> OnRemoveVisitor;
+    std::function<void()> OnDockVisitor;
+    std::function<void()> OnUndockVisitor;
+    virtual void SetOwnerForm(TFormBase *form) = 0;
+};
+
+// The day view (matrix or schedule); the main window moves it between the two tabs.
+class IOneDayFrame : public TMainFrame {
+public:
+    // Loads the day and binds it as matrix (true) or schedule (false).
+    virtual void Load(bool asMatrix) = 0;
+    virtual void Reset() = 0;
+};
+
+// The room map tab.
+class IRoommapFrame : public TMainFrame {
+public:
+    std::function<void(int count)> SelectedSeatCountChanged;
+    std::function<void()> FreeReservedSeatsInOrderInShow;
+    std::function<void()> AfterLockSeats;
+    std::function<void()> AfterUnlockSeats;
+    std::function<void(int orderId)> SelectOrder;
+    std::function<void()> CapacitiesAreUpdated;
+    // The seats the cashier picked, as the server's comma list; empty when none.
+    virtual QString GetHotSeatIdsCsv() const = 0;
+    virtual void InitSeatMap() = 0;
+    virtual void LoadSeatmap() = 0;
+    virtual void ClearSeatMap() = 0;
+};
+
+// The hospitality till's product tab.
+class IHorecaRetailFrame : public TMainFrame {
+public:
+    virtual void Bind() = 0;
+    virtual void Reset() = 0;
+    // Its search box (`tbSearchEdit`): typed characters land here while its tab is active.
+    virtual QLineEdit *SearchEdit() = 0;
+    // Adds the product whose barcode the search box holds.
+    virtual void AddOrderWhenBarcode() = 0;
+    // The shop product's changed price is also its booking price (the hospitality data
+    // module's `variablePriceAsBookPrice` of that product).
+    virtual bool VariablePriceAsBookPrice(int ticketTypeId) = 0;
+};
+
+// The hospitality till's right-hand panel in `LayoutHorecaRight`.
+class IHorecaRetailRightFrame : public TMainFrame {
+public:
+    virtual void Bind() = 0;
+    virtual void Reset() = 0;
+};
+
+// The PIN terminal monitor window, created at the first start of work on a till with a PIN
+// terminal.
+class IPinMonitor : public TMainFrame {
+public:
+    virtual void StartMonitor() = 0;
+    virtual void StopMonitor() = 0;
+};
+
+// The promo-code list inside `PopupActionCodes`.
+class IPromoCodesFrame : public TMainFrame {
+public:
+    std::function<void()> CustomDoClose;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPropertyAnimation;
+class TSteppableTimer;
+
+// The main window's notification banner (`LayoutNotifyContainer`): a rounded rectangle
+// (`RectNotifyTitleContainer`) through which one line of text (`lblNotifyTitle`) slides in
+// from the right, stays 8000 ms (`TimerNotify`) and slides out to the left. A new line
+// replaces the one shown: the slide stops where it is, the new text slides in from there and
+// the time-out starts again. The text is always plain text: a server's text is never read as
+// markup.
+class TNotificationBanner : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int labelMargin READ LabelMargin WRITE SetLabelMargin)
+public:
+    explicit TNotificationBanner(QWidget *parent = nullptr);
+
+    static constexpr int SlideMs = 400;
+    static constexpr int ShowMs = 8000;
+    static constexpr int RectPadding = 10;
+
+    QFrame *RectNotifyTitleContainer = nullptr;
+    QLabel *lblNotifyTitle = nullptr;
+    QPropertyAnimation *faNotifyLabel = nullptr;
+    TSteppableTimer *TimerNotify = nullptr;
+
+    // Shows a line (already in its banner form) in the colours given as ARGB; a background
+    // of 0 leaves the rectangle clear.
+    void ShowLine(const QString &text, quint32 textColor, quint32 backColor);
+    // Empties the banner and hides it, timer and slide stopped.
+    void Clear();
+
+    QString Text() const;
+    bool IsLineShown() const;
+    bool IsSliding() const;
+
+    // The label's left margin inside the rectangle: where the slide has brought the text.
+    int LabelMargin() const { return m_labelMargin; }
+    void SetLabelMargin(int margin);
+    // Where the slide-in stops for the current text.
+    int SlideInEnd() const;
+
+    // Completes a running slide at once (the 0.4 s slide runs on the clock; tests skip it).
+    void FinishSlide();
+
+    // `TimerNotifyTimer`: the line has been shown long enough; it slides out.
+    void TimerNotifyTimer();
+    // `faNotifyLabelFinish`: after a slide-out the rectangle goes; after a slide-in nothing.
+    void faNotifyLabelFinish();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int TextWidth() const;
+    void PlaceLabel();
+    void Slide(int to);
+
+    int m_labelMargin = 0;
+};

@@ -1,0 +1,58 @@
+#include "sales/SalesRegistrations.h"
+
+#include "core/uFormAbout.h"
+#include "core/uFormDebug.h"
+#include "core/uFormLogin.h"
+#include "core/uFormProfile.h"
+#include "core/uFormServerConnection.h"
+#include "sales/FrameFactory.h"
+#include "sales/uFormBatchActions.h"
+
+namespace {
+
+// Creates a dialog over the request's host, lets `fill` set it up and shows it; the closing
+// procedure of the request runs when the dialog goes.
+template <class T>
+QWidget *openOverHost(const TDialogRequest &request, const std::function<void(T *)> &fill = {})
+{
+    T *dialog = TFormBase::CreateModalSubForm<T>(request.Host);
+    if (fill)
+        fill(dialog);
+    if (request.OnClosed)
+        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+    dialog->show();
+    return dialog;
+}
+
+} // namespace
+
+void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
+{
+    factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &request) {
+        return openOverHost<TformLogin>(request);
+    });
+    factory.RegisterDialog(TMainDialogKind::ServerConnection, [](const TDialogRequest &request) {
+        return openOverHost<TfrmServerConnection>(request, [&request](TfrmServerConnection *dialog) {
+            dialog->OnOK = request.OnOk;
+        });
+    });
+    factory.RegisterDialog(TMainDialogKind::BatchActions, [](const TDialogRequest &request) {
+        return openOverHost<TfrmBatchActions>(request);
+    });
+    factory.RegisterDialog(TMainDialogKind::About, [](const TDialogRequest &request) {
+        return openOverHost<TfrmAbout>(request);
+    });
+    factory.RegisterDialog(TMainDialogKind::Profile, [](const TDialogRequest &request) {
+        return openOverHost<TfrmProfile>(request, [&request](TfrmProfile *dialog) {
+            dialog->OnProfileChange = request.OnChange;
+        });
+    });
+    // A window of its own beside the main window, not a dialog over it.
+    factory.RegisterDialog(TMainDialogKind::Debug, [](const TDialogRequest &request) -> QWidget * {
+        auto *window = new TfrmDebug();
+        if (request.OnClosed)
+            QObject::connect(window, &QObject::destroyed, request.OnClosed);
+        window->show();
+        return window;
+    });
+}

@@ -1,0 +1,521 @@
+// The main window: its building, the frames it creates and wires at its creation, and the
+// form events.
+
+#include "sales/uFormMain.h"
+
+#include "core/BusyOverlay.h"
+#include "core/ModalMask.h"
+#include "core/SteppableTimer.h"
+#include "core/TLComponents.h"
+#include "core/uDmHelper.h"
+#include "core/uDmMain.h"
+#include "core/uTranslatorHelp.h"
+#include "core/Utils.h"
+#include "core/Helpers.h"
+#include "sales/NotificationBanner.h"
+#include "sales/SideMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *namedContainer(const QString &name, QWidget *parent)
+{
+    auto *widget = new QWidget(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A page whose frame fills it (the frames' client alignment).
+QWidget *framePage(const QString &name, QWidget *parent)
+{
+    QWidget *page = namedContainer(name, parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return page;
+}
+
+QFrame *popupContainer(const QString &name, QWidget *parent)
+{
+    auto *popup = new QFrame(parent, Qt::Popup);
+    popup->setObjectName(name);
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    popup->hide();
+    return popup;
+}
+
+} // namespace
+
+void InstallSystemFontService()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPointSizeF(12.5);
+    QApplication::setFont(font);
+}
+
+TfrmMain::TfrmMain(QWidget *parent, TFrameFactory &factory)
+    : TFormBase(parent)
+    , fFactory(factory)
+{
+    InstallSystemFontService();
+    OpenExternally = [](const QString &pathOrUrl) { return ShellOpen(pathOrUrl); };
+    setObjectName(QStringLiteral("frmMain"));
+    SetCaption(QStringLiteral("Veltrix"));
+    resize(1448, 776);
+    setMinimumSize(800, 600);
+    // The main window has the platform's frame; its own title bar is the top toolbar.
+    btnClose->hide();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+// ---- FormCreate ---------------------------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    // The whole program shows amounts and numbers the Dutch way ("€", "." thousands, ",").
+    QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+
+    BuildTopToolbar();
+    auto *baseLayout = new QVBoxLayout(pnlBase);
+    baseLayout->setContentsMargins(0, 0, 0, 0);
+    LayoutContainer = namedContainer(QStringLiteral("LayoutContainer"), pnlBase);
+    baseLayout->addWidget(LayoutContainer);
+    auto *containerLayout = new QHBoxLayout(LayoutContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    // The two halves share the width equally with a 10 wide gap between them.
+    containerLayout->setSpacing(10);
+    BuildLeftHalf(LayoutContainer);
+    BuildRightHalf(LayoutContainer);
+    BuildOverlays();
+
+    fTilloraState = {};
+    IsHorecaRetailMode = false;
+    fLastStatusWasTicket = true;
+
+    LoginMask->raise();
+    LoginMask->show();
+    fLastProgramTab.reset();
+    LayoutNotifyContainer->Clear();
+
+    CreateFrames();
+
+    HideVisitorSummary();
+    MenuMainMultiView->hide();
+    TabControlMainRight->tabBar()->hide();
+    for (int i = 0; i < LeftTabCount; ++i)
+        TabControlMainLeft->setTabToolTip(i, LeftTabHint(LeftTabAt(i)));
+
+    SubscribeToMessages();
+    InstallKeyRedirector();
+
+    btnMenuDebug->hide();
+    UpdateMenuEntries();
+
+    StartLogin();
+}
+
+void TfrmMain::BuildTopToolbar()
+{
+    auto *bar = TLToolbar3;
+    bar->setFixedHeight(50);
+    QHBoxLayout *row = bar->ContentLayout();
+    // The base put the title, a stretch, the loading indicator and the close button in the row;
+    // the main window's controls go around them.
+    btnRefresh = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, bar);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    btnRefresh->setToolTip(QStringLiteral("Wis de transactie en begin opnieuw"));
+    if (dmHelper)
+        btnRefresh->setIcon(dmHelper->Icon(QStringLiteral("refresh")));
+    row->insertWidget(0, btnRefresh);
+    connect(btnRefresh, &QAbstractButton::clicked, this, &TfrmMain::btnRefreshClick);
+    lblTitle->hide();
+
+    btnPeekActionCodes = new TTLButton(QStringLiteral("Actie codes"), TTLButtonType::btNormalButton, bar);
+    btnPeekActionCodes->setObjectName(QStringLiteral("btnPeekActionCodes"));
+    btnPeekActionCodes->hide();
+    connect(btnPeekActionCodes, &QAbstractButton::clicked, this, &TfrmMain::btnPeekActionCodesClick);
+    tbSearch = new QLineEdit(bar);
+    tbSearch->setObjectName(QStringLiteral("tbSearch"));
+    tbSearch->setPlaceholderText(QStringLiteral("Zoeken of scannen"));
+    tbSearch->setMinimumWidth(220);
+    tbSearch->setMaximumWidth(360);
+    btnClearTopSearch = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, bar);
+    btnClearTopSearch->setObjectName(QStringLiteral("btnClearTopSearch"));
+    btnClearTopSearch->setText(QStringLiteral("\u2715"));
+    connect(btnClearTopSearch, &QAbstractButton::clicked, this, [this] {
+        tbSearch->clear();
+        tbSearch->setFocus();
+    });
+
+    // The banner takes the room between the search box and the controls on the right, 5 from
+    // the search box.
+    LayoutNotifyContainer = new TNotificationBanner(bar);
+    lblLastOrder = new QLineEdit(bar);
+    lblLastOrder->setObjectName(QStringLiteral("lblLastOrder"));
+    lblLastOrder->setReadOnly(true);
+    lblLastOrder->hide();
+
+    const int stretchAt = row->indexOf(lblTitle) + 1;
+    int at = stretchAt;
+    row->insertWidget(at++, btnPeekActionCodes);
+    row->insertWidget(at++, tbSearch);
+    row->insertWidget(at++, btnClearTopSearch);
+    row->insertSpacing(at++, 5);
+    row->insertWidget(at++, LayoutNotifyContainer, 1);
+    row->insertWidget(at++, lblLastOrder);
+    // The base's stretch stays behind the banner; the banner takes the room itself.
+
+    btnMenu = new TTLButton(QStringLiteral("\u2630"), TTLButtonType::btToolButtonSmall, bar);
+    btnMenu->setObjectName(QStringLiteral("btnMenu"));
+    btnMenu->setToolTip(QStringLiteral("Menu"));
+    row->addWidget(btnMenu);
+    connect(btnMenu, &QAbstractButton::clicked, this, &TfrmMain::btnMenuClick);
+}
+
+void TfrmMain::BuildLeftHalf(QWidget *container)
+{
+    LayoutContentLeft = namedContainer(QStringLiteral("LayoutContentLeft"), container);
+    static_cast<QHBoxLayout *>(container->layout())->addWidget(LayoutContentLeft, 1);
+    auto *layout = new QVBoxLayout(LayoutContentLeft);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TabControlMainLeft = new QTabWidget(LayoutContentLeft);
+    TabControlMainLeft->setObjectName(QStringLiteral("TabControlMainLeft"));
+    layout->addWidget(TabControlMainLeft);
+    for (int i = 0; i < LeftTabCount; ++i) {
+        const TLeftTab tab = LeftTabAt(i);
+        QWidget *page = framePage(LeftTabName(tab), TabControlMainLeft);
+        TabControlMainLeft->addTab(page, LeftTabCaption(tab));
+        LeftTabPages[i] = page;
+    }
+    TabItemMatrix = LeftTabPage(TLeftTab::Matrix);
+    TabItemList = LeftTabPage(TLeftTab::List);
+    TabItemSchedule = LeftTabPage(TLeftTab::Schedule);
+    TabItemRoommap = LeftTabPage(TLeftTab::Roommap);
+    TabItemHorecaRetail = LeftTabPage(TLeftTab::HorecaRetail);
+    TabItemProducts = LeftTabPage(TLeftTab::Products);
+    TabItemCollectors = LeftTabPage(TLeftTab::Collectors);
+    TabItemVisitor = LeftTabPage(TLeftTab::Visitor);
+    TabItemHistory = LeftTabPage(TLeftTab::History);
+    // Nothing stands on a tab until its frame exists.
+    for (int i = 0; i < LeftTabCount; ++i)
+        TabControlMainLeft->setTabVisible(i, false);
+    connect(TabControlMainLeft, &QTabWidget::currentChanged, this, [this] {
+        if (fTabChangeAttached)
+            TabControlMainLeftChange();
+    });
+}
+
+void TfrmMain::BuildRightHalf(QWidget *container)
+{
+    LayoutContentRight = namedContainer(QStringLiteral("LayoutContentRight"), container);
+    static_cast<QHBoxLayout *>(container->layout())->addWidget(LayoutContentRight, 1);
+    auto *layout = new QVBoxLayout(LayoutContentRight);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TabControlMainRight = new QTabWidget(LayoutContentRight);
+    TabControlMainRight->setObjectName(QStringLiteral("TabControlMainRight"));
+    layout->addWidget(TabControlMainRight);
+
+    TabItemRightStart = namedContainer(QStringLiteral("TabItemRightStart"), TabControlMainRight);
+    auto *startLayout = new QVBoxLayout(TabItemRightStart);
+    startLayout->addStretch();
+    auto *picture = new QLabel(TabItemRightStart);
+    picture->setObjectName(QStringLiteral("ImageWelcome"));
+    picture->setAlignment(Qt::AlignCenter);
+    if (dmHelper)
+        picture->setPixmap(dmHelper->Icon(QStringLiteral("ticket")).pixmap(160, 160));
+    startLayout->addWidget(picture);
+    lblWelcomeByVeltrix = new QLabel(QStringLiteral("Welkom bij Veltrix Tillora"), TabItemRightStart);
+    lblWelcomeByVeltrix->setObjectName(QStringLiteral("lblWelcomeByVeltrix"));
+    lblWelcomeByVeltrix->setAlignment(Qt::AlignCenter);
+    QFont welcomeFont = lblWelcomeByVeltrix->font();
+    welcomeFont.setPointSizeF(22);
+    lblWelcomeByVeltrix->setFont(welcomeFont);
+    startLayout->addWidget(lblWelcomeByVeltrix);
+    startLayout->addStretch();
+    TabControlMainRight->addTab(TabItemRightStart, QString());
+
+    BuildSaleScreen();
+    TabControlMainRight->addTab(TabItemRightTickets, QString());
+}
+
+void TfrmMain::BuildSaleScreen()
+{
+    TabItemRightTickets = namedContainer(QStringLiteral("TabItemRightTickets"), TabControlMainRight);
+    fTicketsPageLayout = new QVBoxLayout(TabItemRightTickets);
+    fTicketsPageLayout->setContentsMargins(0, 0, 0, 0);
+    fTicketsPageLayout->setSpacing(4);
+
+    LayoutSummaryAndCapacity = namedContainer(QStringLiteral("LayoutSummaryAndCapacity"), TabItemRightTickets);
+    auto *summaryLayout = new QVBoxLayout(LayoutSummaryAndCapacity);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    LayoutRightTop = namedContainer(QStringLiteral("LayoutRightTop"), LayoutSummaryAndCapacity);
+    summaryLayout->addWidget(LayoutRightTop);
+    lblCapacityHint = new QLabel(LayoutSummaryAndCapacity);
+    lblCapacityHint->setObjectName(QStringLiteral("lblCapacityHint"));
+    lblCapacityHint->setTextFormat(Qt::PlainText);
+    lblCapacityHint->hide();
+
+    SplitterRight = new QSplitter(Qt::Horizontal, TabItemRightTickets);
+    SplitterRight->setObjectName(QStringLiteral("SplitterRight"));
+    SplitterRight->setChildrenCollapsible(false);
+    fSaleLeftPane = namedContainer(QStringLiteral("LayoutSaleLeft"), SplitterRight);
+    fSaleLeftLayout = new QVBoxLayout(fSaleLeftPane);
+    fSaleLeftLayout->setContentsMargins(0, 0, 0, 0);
+    LayoutTicketTypeAndPayments = framePage(QStringLiteral("LayoutTicketTypeAndPayments"), fSaleLeftPane);
+    fSaleLeftLayout->addWidget(LayoutTicketTypeAndPayments, 1);
+    SplitterRight->addWidget(fSaleLeftPane);
+
+    LayoutCart = namedContainer(QStringLiteral("LayoutCart"), SplitterRight);
+    auto *cartLayout = new QVBoxLayout(LayoutCart);
+    cartLayout->setContentsMargins(0, 0, 0, 0);
+    cartLayout->setSpacing(0);
+    LayoutCartToolbar = new TTLToolbar(LayoutCart);
+    LayoutCartToolbar->setObjectName(QStringLiteral("LayoutCartToolbar"));
+    LayoutCartToolbar->ContentLayout()->setContentsMargins(0, 0, 0, 0);
+    LayoutCartToolbar->AddStretch();
+    btnSwitchCapviewMode = new TTLButton(QStringLiteral("\u21d4"), TTLButtonType::btToolButtonSmall, LayoutCartToolbar);
+    btnSwitchCapviewMode->setObjectName(QStringLiteral("btnSwitchCapviewMode"));
+    btnSwitchCapviewMode->setToolTip(QStringLiteral("Capaciteiten groot of klein tonen"));
+    LayoutCartToolbar->AddControl(btnSwitchCapviewMode);
+    connect(btnSwitchCapviewMode, &QAbstractButton::clicked, this, &TfrmMain::btnSwitchCapviewModeClick);
+    cartLayout->addWidget(LayoutCartToolbar);
+    LayoutOrderItems = framePage(QStringLiteral("LayoutOrderItems"), LayoutCart);
+    cartLayout->addWidget(LayoutOrderItems, 1);
+    SplitterRight->addWidget(LayoutCart);
+    SplitterRight->setStretchFactor(0, 1);
+    SplitterRight->setStretchFactor(1, 0);
+    SplitterRight->handle(1)->installEventFilter(this);
+
+    LayoutHorecaRight = framePage(QStringLiteral("LayoutHorecaRight"), TabItemRightTickets);
+    LayoutHorecaRight->hide();
+    pnlGroupPaymentButtons = namedContainer(QStringLiteral("pnlGroupPaymentButtons"), TabItemRightTickets);
+    pnlGroupPaymentButtons->hide();
+
+    fTicketsPageLayout->addWidget(LayoutSummaryAndCapacity);
+    fTicketsPageLayout->addWidget(SplitterRight, 1);
+    fTicketsPageLayout->addWidget(LayoutHorecaRight);
+    fTicketsPageLayout->addWidget(pnlGroupPaymentButtons);
+
+    PopupOrderDetailActions = popupContainer(QStringLiteral("PopupOrderDetailActions"), this);
+    PopupActionCodes = popupContainer(QStringLiteral("PopupActionCodes"), this);
+}
+
+void TfrmMain::BuildOverlays()
+{
+    PanelVisitorSummary = framePage(QStringLiteral("PanelVisitorSummary"), this);
+    PanelVisitorSummary->hide();
+
+    LoginMask = namedContainer(QStringLiteral("LoginMask"), this);
+    LoginMask->setAttribute(Qt::WA_StyledBackground);
+    LoginMask->setStyleSheet(QStringLiteral("QWidget#LoginMask { background-color: rgba(0, 0, 0, 150); }"));
+    LoginMask->hide();
+
+    BuildSideMenu();
+    LayoutOverlays();
+}
+
+void TfrmMain::LayoutOverlays()
+{
+    if (LoginMask)
+        LoginMask->setGeometry(rect());
+}
+
+void TfrmMain::PlaceFrame(QWidget *frame, QWidget *parent)
+{
+    if (!frame)
+        return;
+    frame->setParent(parent);
+    if (parent->layout())
+        parent->layout()->addWidget(frame);
+    frame->show();
+}
+
+void TfrmMain::CreateFrames()
+{
+    FrmPinMonitor = {};
+    FrameOneDay = {};
+    FrameRoommap = {};
+    FrameHorecaRetail = {};
+    FrameHorecaRetailRight = {};
+
+    FrameOrderDetailActions =
+        fFactory.CreateFrame<IOrderDetailActionsFrame>(TMainFrameKind::OrderDetailActions, PopupOrderDetailActions);
+    if (FrameOrderDetailActions) {
+        PopupOrderDetailActions->hide();
+        PlaceFrame(FrameOrderDetailActions.widget(), PopupOrderDetailActions);
+        PopupOrderDetailActions->resize(FrameOrderDetailActions.widget()->sizeHint());
+        FrameOrderDetailActions->DoClose = [this] { PopupOrderDetailActions->hide(); };
+        FrameOrderDetailActions->DoUpdateOrderDetailSelection = [this] { RefreshOrderView(-1); };
+        FrameOrderDetailActions->DoAfterMutate = [this] { ReloadOrder(); };
+    }
+
+    FrameOrderItems = fFactory.CreateFrame<IOrderItemsFrame>(TMainFrameKind::OrderItems, LayoutOrderItems);
+    if (FrameOrderItems) {
+        PlaceFrame(FrameOrderItems.widget(), LayoutOrderItems);
+        FrameOrderItems->OnOrderItemUpdate = [this](TOrderItem &item) { OrderAddItem(&item, false); };
+    }
+    if (dmMain) {
+        dmMain->OnTicketTypeChanged = [this] {
+            if (FrameOrderItems)
+                FrameOrderItems->Bind(-1);
+            FilterAndBindTicketTypes();
+            UpdateTotals();
+        };
+    }
+
+    FrameProducts = fFactory.CreateFrame<IProductsFrame>(TMainFrameKind::Products, TabItemProducts);
+    if (FrameProducts) {
+        PlaceFrame(FrameProducts.widget(), TabItemProducts);
+        FrameProducts->OnSelectProduct = [this] { LoadShowStatus(false); };
+    }
+    if (dmMain) {
+        dmMain->OnHotPaymentTypeChanged = [this] {
+            AddReservationCostIfNecessary();
+            UpdateCommitButtonTexts();
+            ShowOrderState(false);
+        };
+        dmMain->OnTotalsChanged = [this] { UpdateTotals(); };
+    }
+
+    btnPeekActionCodes->hide();
+    PopupActionCodes->hide();
+    FramePromoCodes1 = fFactory.CreateFrame<IPromoCodesFrame>(TMainFrameKind::PromoCodes, PopupActionCodes);
+    if (FramePromoCodes1) {
+        PlaceFrame(FramePromoCodes1.widget(), PopupActionCodes);
+        FramePromoCodes1->CustomDoClose = [this] { PopupActionCodes->hide(); };
+    }
+
+    FrameTicketTypes = fFactory.CreateFrame<ITicketTypesFrame>(TMainFrameKind::TicketTypes, LayoutTicketTypeAndPayments);
+    if (FrameTicketTypes) {
+        PlaceFrame(FrameTicketTypes.widget(), LayoutTicketTypeAndPayments);
+        FrameTicketTypes->OnAddTicketType = [this] { OrderAddItem(nullptr, true); };
+        FrameTicketTypes->OnDeleteTicketType = [this](int orderItemId) { DoDeleteOrderItems(orderItemId, true); };
+        FrameTicketTypes->OnCategoryClick = [this] { FilterAndBindTicketTypes(); };
+    }
+
+    FrameProgramList = fFactory.CreateFrame<IProgramListFrame>(TMainFrameKind::ProgramList, TabItemList);
+    if (FrameProgramList) {
+        PlaceFrame(FrameProgramList.widget(), TabItemList);
+        FrameProgramList->OnItemClick = [this] { LoadShowStatus(true); };
+        FrameProgramList->OnRoommapClick = [this] { ShowSeatmap(); };
+        FrameProgramList->OnUpdateSerialDiscount = [this] { RefreshOrderView(-1); };
+    }
+
+    FrameVisitor = fFactory.CreateFrame<IVisitorFrame>(TMainFrameKind::Visitor, TabItemVisitor);
+    if (FrameVisitor) {
+        PlaceFrame(FrameVisitor.widget(), TabItemVisitor);
+        FrameVisitor->VisitorUpdated = [this](int visitorId) { VisitorLoad(visitorId); };
+    }
+
+    FrameCollecting = fFactory.CreateFrame<ICollectingFrame>(TMainFrameKind::Collecting, TabItemCollectors);
+    if (FrameCollecting) {
+        PlaceFrame(FrameCollecting.widget(), TabItemCollectors);
+        FrameCollecting->OnOrderSelected = [this](int orderId) { LoadOrderItems(orderId); };
+        FrameCollecting->OnOrderDropped = [this] {
+            fShowListIsDirty = true;
+            LoadShows(true, false);
+        };
+    }
+
+    FrameOrderHistory = fFactory.CreateFrame<IOrderHistoryFrame>(TMainFrameKind::OrderHistory, TabItemHistory);
+    if (FrameOrderHistory) {
+        PlaceFrame(FrameOrderHistory.widget(), TabItemHistory);
+        FrameOrderHistory->OnOrderSelected = [this](int orderId) { LoadOrderItems(orderId); };
+    }
+
+    FrameVisitorSummary = fFactory.CreateFrame<IVisitorSummaryFrame>(TMainFrameKind::VisitorSummary, PanelVisitorSummary);
+    if (FrameVisitorSummary) {
+        PlaceFrame(FrameVisitorSummary.widget(), PanelVisitorSummary);
+        FrameVisitorSummary->SetOwnerForm(this);
+        FrameVisitorSummary->OnRemoveVisitor = [this] {
+            if (dmMain)
+                dmMain->CloseVisitor();
+            BindHotPaymentButtons();
+            HideVisitorSummary();
+            ShowOrderState(true);
+            if (FrameVisitor)
+                FrameVisitor->Bind();
+            SendNotification(Translate(TLangRes::VisitorRemoved), TNotificationType::Information);
+        };
+        FrameVisitorSummary->OnDockVisitor = [this] { ShowVisitorSummary(true); };
+        FrameVisitorSummary->OnUndockVisitor = [this] { ShowVisitorSummaryFull(); };
+    }
+}
+
+void TfrmMain::FormDestroy()
+{
+    EndSubscriptions();
+    LayoutNotifyContainer->TimerNotify->stop();
+    if (dmMain) {
+        // The data module outlives the window; its procedures must not call into a dead one.
+        dmMain->OnTicketTypeChanged = nullptr;
+        dmMain->OnHotPaymentTypeChanged = nullptr;
+        dmMain->OnTotalsChanged = nullptr;
+    }
+}
+
+// ---- Form events ---------------------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    TFormBase::showEvent(event);
+    lblTitle->setText(fTitleText);
+    SetVersionCaption();
+    LayoutOverlays();
+    // The login dialog that StartLogin opened put the mask up and stands over it already.
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    TFormBase::changeEvent(event);
+    // The caption carries the version; the title label shows the till and the user.
+    if (event->type() == QEvent::WindowTitleChange)
+        lblTitle->setText(fTitleText);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    TFormBase::resizeEvent(event);
+    LayoutOverlays();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    TFormBase::closeEvent(event);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (SplitterRight && watched == SplitterRight->handle(1) && event->type() == QEvent::MouseButtonRelease) {
+        const bool handled = TFormBase::eventFilter(watched, event);
+        SplitterRightMouseUp();
+        return handled;
+    }
+    return TFormBase::eventFilter(watched, event);
+}

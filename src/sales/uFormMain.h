@@ -1,0 +1,340 @@
+#pragma once
+
+#include "core/uFormBase.h"
+#include "sales/FrameFactory.h"
+#include "sales/MainWindowRules.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTabWidget;
+class QVBoxLayout;
+class TBookbackMessage;
+class TNotificationBanner;
+class TOrderItem;
+class TSelfUpdate;
+class TSideMenu;
+class TTLButton;
+class TTLToolbar;
+struct TPlainResponse;
+struct TRestLog;
+
+// The till's one main window and the hub of the application: the top bar with the search box
+// and the notification banner, the left tabs that switch the counter between its modes, the
+// right-hand sale screen, the login mask, the side menu, the keys, and the listeners of the
+// message bus. Created by the program body after the data modules; lives until the end.
+//
+// The class is split by role: building and the form events (uFormMain.cpp), the login and the
+// start of work (uFormMainStart.cpp), the message hub and notifications (uFormMainHub.cpp),
+// keys (uFormMainKeys.cpp), the side menu (uFormMainMenu.cpp), and the sale screen's
+// operations (uFormMainSale.cpp). Frames and dialogs of the subsystems come from the frame
+// factory; a kind nobody registered leaves its tab or menu entry hidden.
+class TfrmMain : public TFormBase {
+    Q_OBJECT
+public:
+    // Runs FormCreate: builds the window, creates and wires the frames, subscribes to the bus
+    // and starts the login.
+    explicit TfrmMain(QWidget *parent = nullptr, TFrameFactory &factory = frameFactory());
+    ~TfrmMain() override;
+
+    // =====================================================================================
+    // Components
+    // =====================================================================================
+
+    // --- Top toolbar (the base's TLToolbar3, with lblTitle and the loading indicator)
+    TTLButton *btnRefresh = nullptr;
+    TTLButton *btnPeekActionCodes = nullptr;  // "Actie codes"
+    QLineEdit *tbSearch = nullptr;
+    TTLButton *btnClearTopSearch = nullptr;
+    TNotificationBanner *LayoutNotifyContainer = nullptr;
+    QLineEdit *lblLastOrder = nullptr;        // the last order number, read-only
+    TTLButton *btnMenu = nullptr;
+
+    // --- Left half: the nine tabs, in TLeftTab order
+    QWidget *LayoutContainer = nullptr;
+    QWidget *LayoutContentLeft = nullptr;
+    QTabWidget *TabControlMainLeft = nullptr;
+    std::array<QWidget *, LeftTabCount> LeftTabPages{};
+    QWidget *TabItemMatrix = nullptr;
+    QWidget *TabItemList = nullptr;
+    QWidget *TabItemSchedule = nullptr;
+    QWidget *TabItemRoommap = nullptr;
+    QWidget *TabItemHorecaRetail = nullptr;
+    QWidget *TabItemProducts = nullptr;
+    QWidget *TabItemCollectors = nullptr;
+    QWidget *TabItemVisitor = nullptr;
+    QWidget *TabItemHistory = nullptr;
+
+    // --- Right half: the welcome page and the sale screen (tab strip hidden)
+    QWidget *LayoutContentRight = nullptr;
+    QTabWidget *TabControlMainRight = nullptr;
+    QWidget *TabItemRightStart = nullptr;
+    QLabel *lblWelcomeByVeltrix = nullptr;
+    QWidget *TabItemRightTickets = nullptr;
+    QWidget *LayoutSummaryAndCapacity = nullptr;
+    QWidget *LayoutRightTop = nullptr;
+    QWidget *LayoutTicketTypeAndPayments = nullptr;
+    QSplitter *SplitterRight = nullptr;
+    QWidget *LayoutCart = nullptr;
+    TTLToolbar *LayoutCartToolbar = nullptr;
+    TTLButton *btnSwitchCapviewMode = nullptr;
+    QWidget *LayoutOrderItems = nullptr;
+    QWidget *LayoutHorecaRight = nullptr;
+    QWidget *pnlGroupPaymentButtons = nullptr;
+    QLabel *lblCapacityHint = nullptr;        // the capacity grid's hint text
+    QFrame *PopupOrderDetailActions = nullptr;
+    QFrame *PopupActionCodes = nullptr;
+
+    // --- Over everything
+    QWidget *PanelVisitorSummary = nullptr;
+    QWidget *LoginMask = nullptr;
+    TSideMenu *MenuMainMultiView = nullptr;
+    TTLButton *btnMenuFinanceAdmin = nullptr;          // "Kassa opmaken"
+    TTLButton *btnMenuAboutVXBatchOperation = nullptr; // "Batch bewerkingen"
+    TTLButton *btnMenuVXPlugInScan = nullptr;          // "Plug-in-Scan (F12)"
+    TTLButton *btnMenuPrinters = nullptr;              // "Printers"
+    TTLButton *btnMenuPINTerminal = nullptr;           // "PIN terminal"
+    TTLButton *btnMenuServerConnection = nullptr;      // "Server Connectie"
+    TTLButton *btnProfile = nullptr;                   // "Profiel"
+    TTLButton *btnMenuHelp = nullptr;                  // "Help"
+    TTLButton *btnMenuAboutVX = nullptr;               // "Over Veltrix"
+    TTLButton *btnMenuDebug = nullptr;                 // "Debug", always hidden
+    TTLButton *btnMenuLogout = nullptr;                // "Uitloggen"
+
+    // =====================================================================================
+    // Frames: the long-lived ones exist from the creation on when their subsystem is built;
+    // the member-dependent ones from the start of work that needs them.
+    // =====================================================================================
+
+    TFrameRef<IOrderDetailActionsFrame> FrameOrderDetailActions;
+    TFrameRef<IOrderItemsFrame> FrameOrderItems;
+    TFrameRef<IProductsFrame> FrameProducts;
+    TFrameRef<ITicketTypesFrame> FrameTicketTypes;
+    TFrameRef<IProgramListFrame> FrameProgramList;
+    TFrameRef<IVisitorFrame> FrameVisitor;
+    TFrameRef<ICollectingFrame> FrameCollecting;
+    TFrameRef<IOrderHistoryFrame> FrameOrderHistory;
+    TFrameRef<IVisitorSummaryFrame> FrameVisitorSummary;
+    TFrameRef<IPromoCodesFrame> FramePromoCodes1;
+    TFrameRef<IOneDayFrame> FrameOneDay;
+    TFrameRef<IRoommapFrame> FrameRoommap;
+    TFrameRef<IHorecaRetailFrame> FrameHorecaRetail;
+    TFrameRef<IHorecaRetailRightFrame> FrameHorecaRetailRight;
+    TFrameRef<IPinMonitor> FrmPinMonitor;
+
+    // =====================================================================================
+    // State
+    // =====================================================================================
+
+    bool fMainSearchingBusy = false;
+    TTilloraStates fTilloraState;
+    bool fUserPushedEmailButton = false;
+    bool fUserUncheckPrintButton = false;
+    int fLastTicketShowId = 0;
+    bool fLastStatusWasTicket = true;
+    std::optional<TLeftTab> fLastProgramTab;
+    bool fShowListIsDirty = false;
+
+    // Hands a document file or a web address to the system's program (ShellOpen; tests
+    // replace it).
+    std::function<bool(const QString &pathOrUrl)> OpenExternally;
+
+    // =====================================================================================
+    // Login, start of work, reset, tabs (uFormMainStart.cpp)
+    // =====================================================================================
+
+    // Begins a login: also the logout and the server-connection entry. Refused while a
+    // transaction is active.
+    void StartLogin();
+    // The self-update check; after an installed update the program restarts as soon as no
+    // transaction is open (never in the middle of one).
+    void DoCheckForUpdate();
+    TSelfUpdate *SelfUpdate() const { return fSelfUpdate; }
+    // An order ended (screens reset, order deleted): a restart kept back may run now.
+    void TillBecameIdle();
+    // On TLoginSuccesFullMessage: headers, title, rights and options, then PreLoad.
+    void DoStartTillora();
+    void SetSecurityInGUI();
+    void ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset);
+    void TabControlMainLeftChange();
+    void ActivateProgramTab();
+    // Makes the tab active when it is visible; returns whether it did.
+    bool ActivateTabIfVisible(TLeftTab tab);
+    void ApplyLayoutForMode();
+    void ShowRightStartTab();
+    void ShowRightTicketsTab();
+    void SetVersionCaption();
+    void ShowPrintWizard();
+    // The cart's width after the splitter was let go, kept in the settings.
+    void SplitterRightMouseUp();
+    void btnSwitchCapviewModeClick();
+    void ToggleCapacityViewMaximized();
+    void ApplyCapacityViewMaximized();
+    void ApplySplitterSize();
+    // CanClose: false (with the reason shown) while a transaction is active.
+    bool FormCloseQuery();
+    // The order is locked on the server for a transaction (status 3): no logout, no close.
+    bool TransactionIsActive() const;
+
+    std::optional<TLeftTab> ActiveLeftTab() const;
+    bool IsLeftTabVisible(TLeftTab tab) const;
+    QWidget *LeftTabPage(TLeftTab tab) const { return LeftTabPages[LeftTabIndex(tab)]; }
+    bool IsLoginMaskShown() const;
+    // The title label's text ("Kassa: ... - Gebruiker: ..."); empty before the first login.
+    QString TitleText() const;
+
+    // =====================================================================================
+    // Message hub, notifications, error reports, show documents (uFormMainHub.cpp)
+    // =====================================================================================
+
+    void ShowServerResult(const TServerResult &result);
+    void ShowNotification(const TNotificationItem &item);
+    void WriteRequestLog(const TRestLog &line);
+    // Logs and mails the report without blocking; tells the cashier only when it was sent.
+    void SendErrorReport(const QString &Body);
+    // Reports whose mail request has come back (sent or not).
+    int ErrorReportsAnswered() const { return fErrorReportsAnswered; }
+    // Fetches the current show's document and hands it to the system's program.
+    void OpenShowMemoFile();
+    void ShowPriceChangeDialog(const TOrderItem &item);
+    void AfterBookback(const TBookbackMessage &message);
+    void ConfirmBookbackEmptyReservation();
+
+    // =====================================================================================
+    // Keys (uFormMainKeys.cpp)
+    // =====================================================================================
+
+    // The window's key handling; `focused` is the control the key was typed in (null for a
+    // forwarded key). Returns whether the key was used up here.
+    bool FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers modifiers, QWidget *focused);
+
+    // =====================================================================================
+    // Side menu (uFormMainMenu.cpp)
+    // =====================================================================================
+
+    void btnMenuClick();
+    void btnMenuFinanceAdminClick();
+    void btnMenuAboutVXBatchOperationClick();
+    void btnMenuVXPlugInScanClick();
+    void btnMenuPrintersClick();
+    void btnMenuPINTerminalClick();
+    void btnMenuServerConnectionClick();
+    void ShowProfileConfig();
+    void btnMenuHelpClick();
+    void btnMenuAboutVXClick();
+    void btnMenuDebugClick();
+    void btnMenuLogoutClick();
+    // Shows each entry whose dialog exists (the debug entry never).
+    void UpdateMenuEntries();
+
+    // =====================================================================================
+    // Sale screen operations the hub and the start of work call (uFormMainSale.cpp). The
+    // sale screen's own controls come with its own work; until then these do what the
+    // frames and the data module offer.
+    // =====================================================================================
+
+    // The reset button: pending seat locks are released, the transaction is cleared.
+    void btnRefreshClick();
+    void btnPeekActionCodesClick();
+    void LoadShows(bool ForceReload, bool BindHorecaTab);
+    void LoadShowStatus(bool IsTicket, std::function<void()> Finished = {});
+    void ReloadCurrentShowStatus(std::function<void()> Finished = {});
+    void ShowSeatmap();
+    void ReloadSeatMapIfActive();
+    void OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTotalView);
+    void AddReservationCostIfNecessary();
+    void DoDeleteOrderItems(int orderItemId, bool UpdateCapacityTotalView);
+    void LoadOrderItems(int orderId, std::function<void()> OnFinished = {});
+    void ReloadOrder();
+    void RefreshOrderView(int LastOrderDetailId);
+    void UpdateTotals();
+    void UpdateCommitButtonTexts();
+    void UpdateOrderNoteButton();
+    void ShowOrderState(bool SelectAll);
+    void BindHotPaymentButtons();
+    void SetLastOrderLabel(int orderId);
+    void SetEmailLanguage(int index);
+    void ApplyPrintSettings();
+    void ApplySaleScreenSecurity();
+    void SetOrderStatusTexts(const QString &statusText, const QString &orderNrText);
+    void FilterAndBindTicketTypes();
+    void ShowCurrentShowLabel(bool IsTicket);
+    void VisitorLoad(int visitorId);
+    void ShowVisitorSummary(bool docked);
+    void ShowVisitorSummaryFull();
+    void HideVisitorSummary();
+    void CommitCurrentOrder();
+    void PrepareRebook();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // --- building (uFormMain.cpp)
+    void FormCreate();
+    void BuildTopToolbar();
+    void BuildLeftHalf(QWidget *container);
+    void BuildRightHalf(QWidget *container);
+    void BuildSaleScreen();
+    void BuildOverlays();
+    void CreateFrames();
+    void PlaceFrame(QWidget *frame, QWidget *parent);
+    void FormDestroy();
+    void LayoutOverlays();
+
+    // --- hub (uFormMainHub.cpp)
+    void SubscribeToMessages();
+    void EndSubscriptions();
+    void ShowBannerLine(const TNotificationItem &item);
+    void ErrorReportSent(const QString &Body, const TPlainResponse &response);
+    void ShowMemoFileArrived(const TPlainResponse &response);
+
+    // --- start (uFormMainStart.cpp)
+    void OpenLoginDialog();
+    void StartPreLoad();
+    void PreLoadDone();
+    void CreateMemberFrames();
+    void SetTabChangeAttached(bool attached);
+    void ApplyTitle();
+    bool MemberOption(const QString &name) const;
+    int TilloraType() const;
+    TLeftTabFlags TabsWithFrames() const;
+
+    // --- keys (uFormMainKeys.cpp)
+    friend class TMainKeyRedirector;
+    void InstallKeyRedirector();
+    bool RouteToHorecaSearch(int key, const QString &text, QWidget *focused);
+    bool IsOwnKey(QObject *receiver) const;
+
+    // --- menu (uFormMainMenu.cpp)
+    void BuildSideMenu();
+    QWidget *OpenDialog(TMainDialogKind kind, TDialogRequest request = {});
+
+    TFrameFactory &fFactory;
+    bool fTabChangeAttached = false;
+    bool fTabChangeRunning = false;
+    QString fTitleText;
+    QVBoxLayout *fTicketsPageLayout = nullptr;
+    QVBoxLayout *fSaleLeftLayout = nullptr;
+    QWidget *fSaleLeftPane = nullptr;
+    QPointer<QWidget> FrmProfile;
+    QList<std::function<void()>> fUnsubscribers;
+    TSelfUpdate *fSelfUpdate = nullptr;
+    int fErrorReportsAnswered = 0;
+};
+
+// The font every control without a font of its own uses ("Segoe UI", 12.5 points). Installed
+// once, when the first main window is created.
+void InstallSystemFontService();

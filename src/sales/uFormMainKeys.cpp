@@ -1,0 +1,121 @@
+// The main window's keys: function keys switch the left tabs, the keypad's "+" and "-" change
+// the ticket count, and letters and digits typed outside a search or filter box go to the top
+// search box (or, on the hospitality tab, to its own search box), so a barcode scanner works
+// whatever control has the focus.
+
+#include "sales/uFormMain.h"
+
+#include "core/uDmMain.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+// Sees every key press of the application before its receiver does; passes those typed in the
+// main window itself (not in a dialog over it) to FormKeyDown.
+class TMainKeyRedirector : public QObject {
+public:
+    explicit TMainKeyRedirector(TfrmMain *window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // A key its receiver does not take travels on to the receiver's parents; it is looked
+        // at once, where it was typed: at the focus widget (or the window when none has it).
+        QWidget *focus = QApplication::focusWidget();
+        if (focus ? watched != focus : !(watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()))
+            return false;
+        if (!m_window->IsOwnKey(watched))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        return m_window->FormKeyDown(key->key(), key->text(), key->modifiers(), qobject_cast<QWidget *>(watched));
+    }
+
+private:
+    TfrmMain *m_window;
+};
+
+void TfrmMain::InstallKeyRedirector()
+{
+    qApp->installEventFilter(new TMainKeyRedirector(this));
+}
+
+bool TfrmMain::IsOwnKey(QObject *receiver) const
+{
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    if (!widget || IsFormModalMaskShown() || IsLoginMaskShown())
+        return false;
+    // The nearest form around the control: a dialog over the window keeps its own keys.
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *form = qobject_cast<const TFormBase *>(w))
+            return form == this;
+    }
+    return false;
+}
+
+bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers modifiers, QWidget *focused)
+{
+    if (const std::optional<TLeftTab> tab = TabForFunctionKey(key)) {
+        if (key == Qt::Key_F10)
+            HideBusyMask();
+        ActivateTabIfVisible(*tab);
+        return true;
+    }
+    if (key == Qt::Key_F12) {
+        btnMenuVXPlugInScanClick();
+        return true;
+    }
+
+    if (MemberOption(QStringLiteral("HasBarRegisterModule")) && FrameHorecaRetail
+        && ActiveLeftTab() == TLeftTab::HorecaRetail)
+        return RouteToHorecaSearch(key, text, focused);
+
+    if (modifiers.testFlag(Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
+        if (FrameTicketTypes)
+            FrameTicketTypes->AddAmountTickets(key == Qt::Key_Plus ? 1 : -1);
+        return true;
+    }
+
+    if (text.size() != 1 || !IsRedirectedCharacter(text.at(0)))
+        return false;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    // A forwarded key carries no character; a search or filter box keeps its own typing.
+    if (!focused || KeepsOwnTyping(focused->objectName()))
+        return false;
+    tbSearch->setText(text);
+    tbSearch->setFocus();
+    tbSearch->deselect();
+    tbSearch->setCursorPosition(1);
+    // Used up here: the character is in the search box once, not also where it was typed.
+    return true;
+}
+
+bool TfrmMain::RouteToHorecaSearch(int key, const QString &text, QWidget *focused)
+{
+    QLineEdit *box = FrameHorecaRetail->SearchEdit();
+    if (!box)
+        return false;
+    bool usedUp = false;
+    if (focused != box && !box->hasFocus()) {
+        box->setFocus();
+        if (text.size() == 1 && text.at(0).isPrint())
+            box->setText((box->text() + text).trimmed());
+        box->deselect();
+        // The caret after the text, so the scanner's next characters follow in order.
+        box->setCursorPosition(box->text().size());
+        usedUp = true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        FrameHorecaRetail->AddOrderWhenBarcode();
+        usedUp = true;
+    }
+    return usedUp;
+}

@@ -1,0 +1,227 @@
+#include "DmMainVisitorSideFixture.h"
+#include "core/PaymentRules.h"
+#include "core/uCommon.h"
+#include "platform/TMsg.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency euros(const char *text)
+{
+    return Currency::parse(QString::fromLatin1(text)).value();
+}
+
+class DmMainPayments : public DmMainVisitorSide {
+protected:
+    void SetUp() override
+    {
+        DmMainVisitorSide::SetUp();
+        main->OnOrderPaymentAdded = [this] { ++added; };
+        main->OnOrderPaymentAddedError = [this](const QString &text) { errors << text; };
+        main->TableOrderPaymentTypes->open();
+    }
+
+    // Enters a payment row as the payment dialog does.
+    bool enter(int paymentTypeId, const char *amount, const QString &card = {}, const char *balance = "0",
+               bool complete = false)
+    {
+        MemTable &rows = *main->TableOrderPaymentTypes;
+        rows.append();
+        rows.setValue("PaymentTypeId", paymentTypeId);
+        rows.setValue("Amount", QVariant::fromValue(euros(amount)));
+        rows.setValue("ExternalRef1", card);
+        rows.setValue("CardCurrentBalance", QVariant::fromValue(euros(balance)));
+        rows.setValue("ExtenalIsComplete", complete);
+        return main->PostOrderPayment();
+    }
+
+    QList<Currency> amounts() const
+    {
+        QList<Currency> list;
+        for (int row = 0; row < main->TableOrderPaymentTypes->recordCount(); ++row)
+            list << main->TableOrderPaymentTypes->valueAt(row, "Amount").value<Currency>();
+        return list;
+    }
+
+    int added = 0;
+    QStringList errors;
+};
+
+// The demo member pays with wallets by types 12 ("Tegoed") and 3 ("Cadeaubon").
+TEST_F(DmMainPayments, TheFirstRowIsCappedToTheCardBalanceToo)
+{
+    ASSERT_TRUE(enter(12, "30.00", "VXW-0501-7731", "12.50"));
+
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("12.50")}));
+    EXPECT_EQ(errors, (QStringList{CardBalanceCapText()}));
+    EXPECT_EQ(added, 1);
+
+    // The rest is paid some other way, uncapped.
+    ASSERT_TRUE(enter(1, "17.50"));
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("12.50"), euros("17.50")}));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "Id").toInt(), 1);
+    EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(1, "Id").toInt(), 2);
+}
+
+TEST_F(DmMainPayments, WalletTypesCountOnlyForMembersWithWallets)
+{
+    EXPECT_TRUE(main->PaymenTypeIsOfWalletType(12));
+    EXPECT_TRUE(main->PaymenTypeIsOfWalletType(3));
+    EXPECT_FALSE(main->PaymenTypeIsOfWalletType(1));
+
+    setMemberOption("HasVeltrixWallet", false);
+    EXPECT_FALSE(main->PaymenTypeIsOfWalletType(12));
+    ASSERT_TRUE(enter(12, "30.00", "VXW-0501-7731", "12.50"));
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("30.00")}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(DmMainPayments, TheCardCinemaTypeIsCappedAsWell)
+{
+    setMemberOption("CardCinemaPaymentTypeId", 14);
+    ASSERT_TRUE(enter(14, "25.00", "CC-1234", "9.95"));
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("9.95")}));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(DmMainPayments, RowsKnowTheirNameAndWhetherThePinTerminalMustRun)
+{
+    ASSERT_TRUE(enter(2, "25.00"));
+    EXPECT_EQ(main->TableOrderPaymentTypes->asString("PaymentName"), "PIN");
+    EXPECT_TRUE(main->TableOrderPaymentTypes->asBoolean("IsPin"));
+    EXPECT_TRUE(main->TableOrderPaymentTypes->asBoolean("IsForPinTerminal"));
+    EXPECT_TRUE(main->MemberHasPinAnPaymenttypesHasAPinPayment());
+
+    // Paid on the terminal: nothing left for it.
+    main->TableOrderPaymentTypes->edit();
+    main->TableOrderPaymentTypes->setValue("ExtenalIsComplete", true);
+    ASSERT_TRUE(main->PostOrderPayment());
+    EXPECT_FALSE(main->TableOrderPaymentTypes->asBoolean("IsForPinTerminal"));
+    EXPECT_FALSE(main->MemberHasPinAnPaymenttypesHasAPinPayment());
+
+    ASSERT_TRUE(enter(2, "5.00"));
+    EXPECT_TRUE(main->MemberHasPinAnPaymenttypesHasAPinPayment());
+    // A till without a terminal never runs the PIN step.
+    fillTill(false);
+    EXPECT_FALSE(main->MemberHasPinAnPaymenttypesHasAPinPayment());
+}
+
+TEST_F(DmMainPayments, ANameHiddenFromTheListIsStillFound)
+{
+    // Creditcard (14) is not a payment type of this till; a row of it still shows its name.
+    ASSERT_TRUE(enter(14, "10.00"));
+    EXPECT_EQ(main->TableOrderPaymentTypes->asString("PaymentName"), "Creditcard");
+}
+
+TEST_F(DmMainPayments, ChoosingAReservationKeepsPaymentsAlreadyTaken)
+{
+    ASSERT_TRUE(enter(2, "40.00", {}, "0", true));
+    ASSERT_TRUE(enter(1, "10.00"));
+    ASSERT_TRUE(enter(12, "5.00", "VXW-0501-7731", "20.00"));
+    std::optional<TNotificationItem> notification;
+    TMsg::Subscribe<TNotificationItem>([&](const TNotificationItem &item) { notification = item; });
+
+    main->DiscardOpenOrderPayments();
+
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("40.00")}));
+    EXPECT_TRUE(main->TableOrderPaymentTypes->asBoolean("ExtenalIsComplete"));
+    ASSERT_TRUE(notification.has_value());
+    EXPECT_EQ(notification->NotificationType, TNotificationType::Warning);
+
+    // With nothing taken the rows simply go.
+    main->TableOrderPaymentTypes->emptyDataSet();
+    ASSERT_TRUE(enter(1, "10.00"));
+    notification.reset();
+    main->DiscardOpenOrderPayments();
+    EXPECT_TRUE(main->TableOrderPaymentTypes->isEmpty());
+    EXPECT_FALSE(notification.has_value());
+}
+
+TEST_F(DmMainPayments, PaymentsOfAnOrderComeFromTheServer)
+{
+    const TServerResult result =
+        await([&](TdmMain::TOnResult done) { main->GetPaymenttypesForOrder(7001, std::move(done)); });
+    EXPECT_FALSE(result.HasError());
+    EXPECT_EQ(server->requestsFor("GetPaymentTypes").last().header("orderId"), "7001");
+    MemTable &rows = *main->TableGetOrderPaymentTypes;
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.asInteger("PaymentTypeId"), 2);
+    EXPECT_EQ(rows.asCurrency("Amount"), euros("66.50"));
+    EXPECT_EQ(rows.asString("ExternalRef2"), "V400m-346123456/0001873");
+
+    const TServerResult none =
+        await([&](TdmMain::TOnResult done) { main->GetPaymenttypesForOrder(9001, std::move(done)); });
+    EXPECT_FALSE(none.HasError());
+    EXPECT_EQ(main->TableGetOrderPaymentTypes->recordCount(), 0);
+}
+
+TEST_F(DmMainPayments, PassProductsInTheCartAreCountedBySql)
+{
+    // Pass products of the demo member: 310 and 311.
+    auto line = [](int id, int ticketTypeId, const QJsonValue &isProduct) {
+        return QJsonObject{{"OrderItemId", id}, {"TicketTypeId", ticketTypeId}, {"IsProduct", isProduct}};
+    };
+    fill(*main->TableOrderDetails, QJsonArray{line(1, 101, false), line(2, 301, true)});
+    EXPECT_FALSE(main->HasPassProductInCart());
+    // A ticket that happens to bear a product's id is no product.
+    fill(*main->TableOrderDetails, QJsonArray{line(1, 310, QJsonValue::Null)});
+    EXPECT_FALSE(main->HasPassProductInCart());
+    fill(*main->TableOrderDetails, QJsonArray{line(1, 101, false), line(2, 311, true)});
+    EXPECT_TRUE(main->HasPassProductInCart());
+    EXPECT_EQ(main->qryGetPassProductsInCart->asInteger("CountPassProducts"), 1);
+}
+
+TEST_F(DmMainPayments, CapacityGroupNamesOfTheLoadedShowAreDistinct)
+{
+    auto capacity = [](int groupId, const char *name, int rankId) {
+        return QJsonObject{{"capacityGroupId", groupId}, {"capacityGroupname", name}, {"rankId", rankId}};
+    };
+    fill(*main->TableCapacitiesAvailable,
+         QJsonArray{capacity(1, "Parterre", 1), capacity(2, "Balkon", 1), capacity(1, "Parterre", 2)});
+    main->GetCurrentCapacityGroupNames();
+    MemTable &names = *main->QryCapgroupNamesInLoadedShow;
+    EXPECT_EQ(names.recordCount(), 2);
+    EXPECT_EQ(names.lookup({"Id"}, {2}, "Name").toString(), "Balkon");
+}
+
+TEST_F(DmMainPayments, TerminalsOfTheTillAndTheMember)
+{
+    EXPECT_TRUE(main->TilloraHasPinTerminal());
+    // The demo member has a cloud terminal but no key for it.
+    EXPECT_FALSE(main->HasExternalPinTerminal());
+    setMemberOption("AdyenApiKey", "  test-key ");
+    EXPECT_TRUE(main->HasExternalPinTerminal());
+    main->TableExtPinTerminals->close();
+    EXPECT_FALSE(main->HasExternalPinTerminal());
+}
+
+TEST_F(DmMainPayments, CapacitiesMayBeEditedWithTheOptionAndTheRight)
+{
+    fillRoles({"Sale"});
+    EXPECT_FALSE(main->AccountCanEditCapacities());
+    fillRoles({"Sale", "ContigentenInKassaAanpassen"});
+    EXPECT_TRUE(main->AccountCanEditCapacities());
+    setMemberOption("HasContingenten", false);
+    EXPECT_FALSE(main->AccountCanEditCapacities());
+}
+
+TEST_F(DmMainPayments, CardBalancesShowWithTwoDecimals)
+{
+    EXPECT_EQ(TdmMain::CardCurrentBalanceText(euros("1234.5")), "1.234,50");
+    EXPECT_EQ(TdmMain::CardCurrentBalanceText(euros("0.125")), "0,13");
+}
+
+TEST_F(DmMainPayments, AResetForARebookKeepsThePaymentRows)
+{
+    ASSERT_TRUE(enter(1, "10.00"));
+    main->ResetTillora(false, false, true);
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("10.00")}));
+    main->ResetTillora(false, false, false);
+    EXPECT_FALSE(main->TableOrderPaymentTypes->isActive());
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// What a newcomer does in the demo: the real login dialog over the main window, the demo
+// member remembered in the settings, the cashier's name and password typed, and the main
+// window of the demo venue with its programme loaded.
+
+#include "MainWindowFixture.h"
+
+#include "core/Helpers.h"
+#include "core/uFormLogin.h"
+#include "core/Utils.h"
+#include "sales/NotificationBanner.h"
+#include "sales/SalesRegistrations.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace salestest {
+namespace {
+
+class MainWindowDemoTest : public MainWindowFixture {};
+
+TEST_F(MainWindowDemoTest, DemoCashierLogsInAndSeesTheVenueWithItsProgramme)
+{
+    setting(QStringLiteral("UseLAN"), true);
+    setting(QStringLiteral("LAN_SERVER_SELECTED"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
+    setting(QStringLiteral("MemberName"), QStringLiteral("DEMO"));
+    setting(QStringLiteral("MemberPassword"), QStringLiteral("demo"));
+    RegisterSalesFramesAndDialogs(factory);
+    createWindow();
+
+    QPointer<TformLogin> login = window->findChild<TformLogin *>();
+    ASSERT_TRUE(login);
+    int terminations = 0;
+    login->TerminateApplication = [&] { ++terminations; };
+    // The remembered member logs in by itself; the cashier lands on the user page.
+    ASSERT_TRUE(waitUntil([&] { return login->tbUserName->isVisible() && login->cmbTillora->count() == 3; }));
+    login->cmbTillora->setCurrentIndex(login->cmbTillora->findText(QStringLiteral("Kassa Foyer")));
+    login->tbUserName->setText(QStringLiteral("kassa"));
+    login->tbUserPw->setText(QStringLiteral("kassa"));
+    QTest::mouseClick(login->btnLoginUser, Qt::LeftButton);
+
+    ASSERT_TRUE(waitUntil([&] { return !login && window->fTilloraState.isEmpty() && !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(window->IsLoginMaskShown());
+    EXPECT_FALSE(window->IsFormModalMaskShown() && messageDialogs().isEmpty());
+    EXPECT_EQ(window->TitleText(), QStringLiteral("Kassa: Kassa Foyer - Gebruiker: Kees Kassa"));
+    ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && shows->TableShows->recordCount() > 0; }));
+
+    // The demo runs on the LAN server setting, so the cashier is warned about it.
+    ASSERT_EQ(messageDialogs().size(), 1);
+    EXPECT_EQ(messageDialogs().front()->Caption(), QStringLiteral("Opgelet"));
+    messageDialogs().front()->close();
+    testsupport::processDeferredDeletes();
+    EXPECT_FALSE(window->IsFormModalMaskShown());
+
+    // For a look at the window: TILLORA_SCREENSHOT_DIR=/tmp ctest -R Demo
+    const QString shots = qEnvironmentVariable("TILLORA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        SendNotification(QStringLiteral("Welkom bij Theater De Demo"), TNotificationType::Information);
+        window->LayoutNotifyContainer->FinishSlide();
+        window->grab().save(QDir(shots).filePath(QStringLiteral("tillora-mainwindow.png")));
+    }
+}
+
+} // namespace
+} // namespace salestest

@@ -1,0 +1,158 @@
+#pragma once
+
+// The main window against the fake ticketing server: the data modules in a settings folder of
+// their own, a frame factory of the test's own (with stand-in frames when the test asks for
+// them), scripted platform message boxes and timers on virtual time.
+
+#include "DemoResources.h"
+#include "TestFrames.h"
+#include "core/AppConfig.h"
+#include "core/SteppableTimer.h"
+#include "core/TLComponents.h"
+#include "core/VeltrixRest.h"
+#include "sales/SideMenu.h"
+#include "core/uCommon.h"
+#include "core/uDmHelper.h"
+#include "core/uDmMain.h"
+#include "core/uDmShows.h"
+#include "core/uSimpleTextDialog.h"
+#include "platform/MemTable.h"
+#include "platform/TMsg.h"
+#include "sales/uFormMain.h"
+#include "support/FakeServerFixture.h"
+#include "support/TestSupport.h"
+#include "support/WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSplitter>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace salestest {
+
+class MainWindowFixture : public testsupport::FakeServerFixture {
+protected:
+    void SetUp() override
+    {
+        FakeServerFixture::SetUp();
+        registerDemoResources(*server);
+        ASSERT_TRUE(settingsFolder.isValid());
+        AppConfig config;
+        config.Folder = testsupport::certDir();
+        config.TrustedCertificateFile = QStringLiteral("ca.pem");
+        // The update check at every login asks the fake server, which has no update.
+        config.SetupHost = server->baseUrl().toString();
+        setAppConfig(config);
+        helper = std::make_unique<TdmHelper>(settingsFolder.path());
+        module = std::make_unique<TdmMain>();
+        module->RESTClientMain->setBaseUrl(server->baseUrl().toString());
+        module->ServerMarkerFolder = settingsFolder.path();
+        shows = std::make_unique<TdmShows>();
+        dmShows = shows.get();
+        factory.RegisterDialog(TMainDialogKind::Login, [this](const TDialogRequest &) -> QWidget * {
+            ++loginDialogsOpened;
+            return nullptr;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+        testsupport::processDeferredDeletes();
+        dmShows = nullptr;
+        shows.reset();
+        module.reset();
+        helper.reset();
+        setAppConfig(AppConfig());
+        IsHorecaRetailMode = false;
+        CurrentShowId = 0;
+        FakeServerFixture::TearDown();
+    }
+
+    void useAllTestFrames() { RegisterAllTestFrames(factory, journal); }
+
+    TfrmMain *createWindow()
+    {
+        window = new TfrmMain(nullptr, factory);
+        window->OpenExternally = [this](const QString &path) {
+            opened.append(path);
+            return true;
+        };
+        window->show();
+        QApplication::setActiveWindow(window);
+        return window;
+    }
+
+    void setting(const QString &field, const QVariant &value)
+    {
+        ASSERT_TRUE(helper->TableSettings->edit());
+        ASSERT_TRUE(helper->TableSettings->setValue(field, value));
+        ASSERT_TRUE(helper->TableSettings->post());
+        helper->SaveSettings();
+    }
+
+    void memberOption(const char *name, const QJsonValue &value)
+    {
+        server->state().member.options.insert(QString::fromLatin1(name), value);
+    }
+
+    // Logs member and user in as the login dialog does and lets the window start its work.
+    void login(int tillId = 18, const QString &user = QStringLiteral("kassa"))
+    {
+        std::optional<bool> member;
+        module->LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return member.has_value(); }));
+        ASSERT_TRUE(*member);
+        ASSERT_TRUE(module->TableTilloras->locate(QStringLiteral("id"), tillId));
+        std::optional<bool> account;
+        module->LoginAccountUser(user, user, [&](bool ok, const QString &) { account = ok; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return account.has_value(); }));
+        ASSERT_TRUE(*account);
+        TMsg::Send(TLoginSuccesFullMessage{});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return window->fTilloraState.isEmpty() && !window->IsBusyMaskShown(); }));
+    }
+
+    QList<TLeftTab> visibleTabs() const
+    {
+        QList<TLeftTab> tabs;
+        for (int i = 0; i < LeftTabCount; ++i) {
+            if (window->IsLeftTabVisible(LeftTabAt(i)))
+                tabs.append(LeftTabAt(i));
+        }
+        return tabs;
+    }
+
+    // The message dialogs open over the window, oldest first.
+    QList<TSimpleTextDialog *> messageDialogs() const
+    {
+        return testsupport::visibleChildren<TSimpleTextDialog>(window);
+    }
+
+    template <class Frame>
+    Frame *frameOf(TMainFrameKind kind) const
+    {
+        return window->findChild<Frame *>(MainFrameKindName(kind));
+    }
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<TdmHelper> helper;
+    std::unique_ptr<TdmMain> module;
+    std::unique_ptr<TdmShows> shows;
+    TFrameFactory factory;
+    Journal journal;
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::ManualTimers timers;
+    QPointer<TfrmMain> window;
+    int loginDialogsOpened = 0;
+    QStringList opened;
+};
+
+inline void PrintTo(TLeftTab tab, std::ostream *os)
+{
+    *os << LeftTabName(tab).toStdString();
+}
+
+} // namespace salestest

@@ -1,0 +1,433 @@
+// The main window as the hub of the bus: results and notifications, the request log, error
+// reports, the show document and the keys.
+
+#include "MainWindowFixture.h"
+
+#include "FakeServer.h"
+#include "core/ExternalDocument.h"
+#include "core/Helpers.h"
+#include "core/Utils.h"
+#include "core/MessageRoutes.h"
+#include "core/ShowFilter.h"
+#include "core/VXClasses.h"
+#include "core/VeltrixRest.h"
+#include "core/uTranslatorHelp.h"
+#include "platform/Log.h"
+#include "sales/NotificationBanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace salestest {
+namespace {
+
+using T = TLeftTab;
+
+class MainWindowHubTest : public MainWindowFixture {
+protected:
+    // The notifications in the order they were published, as "<type>:<text>".
+    QStringList notifications;
+    void recordNotifications()
+    {
+        TMsg::Subscribe<TNotificationItem>([this](const TNotificationItem &item) {
+            notifications.append(NotificationTypeName(item.NotificationType) + u':' + item.msg);
+        });
+    }
+};
+
+TEST_F(MainWindowHubTest, ListensOnceToEveryMessageRoutedToItAndStopsWhenGone)
+{
+    const QString hub = QStringLiteral("TfrmMain (message hub)");
+    std::vector<std::pair<std::type_index, std::size_t>> before;
+    for (const TMessageRoute &route : MessageRoutes()) {
+        for (const TMessageEndpoint &listener : route.HeardBy) {
+            if (listener.Name == hub)
+                before.emplace_back(route.Type, tmsg_detail::storedSubscriptionCount(route.Type));
+        }
+    }
+    EXPECT_EQ(before.size(), 31u);
+
+    createWindow();
+    for (const auto &[type, count] : before)
+        EXPECT_EQ(tmsg_detail::storedSubscriptionCount(type), count + 1) << type.name();
+
+    delete window.data();
+    for (const auto &[type, count] : before)
+        EXPECT_EQ(tmsg_detail::storedSubscriptionCount(type), count) << type.name();
+}
+
+TEST_F(MainWindowHubTest, UnauthorisedAnswerShowsTheFixedLoginTextNotTheServersMessage)
+{
+    createWindow();
+    login();
+    recordNotifications();
+    server->script401(QStringLiteral("shows"), QStringLiteral("Token expired <b>now</b>"));
+    bool done = false;
+    shows->ShowsLoad(TShowFilter(), [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+
+    ASSERT_EQ(notifications, QStringList{QStringLiteral("ErrorPopup:De login gegevens zijn niet correct")});
+    const QList<TSimpleTextDialog *> dialogs = messageDialogs();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.front()->Text(), QStringLiteral("De login gegevens zijn niet correct"));
+    EXPECT_TRUE(dialogs.front()->IsAlertShown());
+}
+
+TEST_F(MainWindowHubTest, MessageWithConfirmationGivesTwoNotificationsInOrder)
+{
+    createWindow();
+    login();
+    recordNotifications();
+    FakeScript script;
+    script.notification = Notification::Warning;
+    script.message = QStringLiteral("Let op: bijna uitverkocht");
+    script.confirmationMessage = QStringLiteral("Bevestig de verkoop");
+    server->script(QStringLiteral("shows"), script);
+    bool done = false;
+    shows->ShowsLoad(TShowFilter(), [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+
+    EXPECT_EQ(notifications, (QStringList{QStringLiteral("Warning:Let op: bijna uitverkocht"),
+                                          QStringLiteral("InformationPopUp:Bevestig de verkoop")}));
+    // The warning slides through the banner, the confirmation opens a message.
+    EXPECT_EQ(window->LayoutNotifyContainer->Text(), QStringLiteral("Let op: bijna uitverkocht."));
+    ASSERT_EQ(messageDialogs().size(), 1);
+    EXPECT_EQ(messageDialogs().front()->Text(), QStringLiteral("Bevestig de verkoop"));
+    EXPECT_FALSE(messageDialogs().front()->IsAlertShown());
+}
+
+TEST_F(MainWindowHubTest, BannerShowsServerTextAsPlainTextAndInformationInTheStylesTextColour)
+{
+    createWindow();
+    TNotificationItem item;
+    item.msg = QStringLiteral("<b>Vet</b>\r\nen verder");
+    item.NotificationType = TNotificationType::Information;
+    item.FrontColor = 0xFF00FF00;
+    TMsg::Send(item);
+    QLabel *label = window->LayoutNotifyContainer->lblNotifyTitle;
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>Vet</b> en verder."));
+    EXPECT_TRUE(window->LayoutNotifyContainer->IsLineShown());
+    EXPECT_TRUE(messageDialogs().isEmpty());
+}
+
+TEST_F(MainWindowHubTest, GiftCardComplaintsAreNotShownInLanMode)
+{
+    setting(QStringLiteral("UseLAN"), true);
+    createWindow();
+    SendNotification(QStringLiteral("Fout in SharedLogic.GiftCards: geen verbinding"), TNotificationType::Warning);
+    EXPECT_FALSE(window->LayoutNotifyContainer->IsLineShown());
+    SendNotification(QStringLiteral("Andere waarschuwing"), TNotificationType::Warning);
+    EXPECT_TRUE(window->LayoutNotifyContainer->IsLineShown());
+}
+
+// ---- request log and error reports ---------------------------------------------------------
+
+TEST_F(MainWindowHubTest, RequestLogGoesToTheLogFile)
+{
+    QTemporaryDir logFolder;
+    ASSERT_TRUE(logFolder.isValid());
+    Log::init(logFolder.path(), QStringLiteral("sales-test"));
+    createWindow();
+    login();
+    Log::flush();
+    QFile file(Log::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << Log::filePath().toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    Log::shutdown();
+    EXPECT_TRUE(text.contains(QStringLiteral("Request: PreLoad")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Request done: Request: PreLoad")) || text.contains(QStringLiteral("Request done: PreLoad")))
+        << text.toStdString();
+    // Each line once: the window is the one writer of the request log.
+    EXPECT_EQ(text.count(QStringLiteral("] Request: LoginAccount ")), 1) << text.toStdString();
+}
+
+TEST_F(MainWindowHubTest, ErrorReportIsMailedRedactedAndTheCashierIsToldItWasSent)
+{
+    createWindow();
+    login();
+    const QString line = QStringLiteral(R"(ERROR request: Request: shows, Exception: kapot
+RESPONSE: {"Token":"geheim-123","message":"x"})");
+    TMsg::Send(TRestLog{line, true});
+    ASSERT_TRUE(waitUntil([&] { return !server->state().sentMails.isEmpty(); }));
+    const FakeMail mail = server->state().sentMails.front();
+    EXPECT_EQ(mail.subject, QStringLiteral("VX Client: Tillora 3 exceptie"));
+    EXPECT_TRUE(mail.msgBody.contains(QStringLiteral("Exception: kapot")));
+    EXPECT_TRUE(mail.msgBody.contains(QStringLiteral("OS: ")));
+    EXPECT_FALSE(mail.msgBody.contains(QStringLiteral("geheim-123")));
+    EXPECT_FALSE(mail.body.contains("geheim-123"));
+    // The body escapes everything outside printable ASCII.
+    for (char c : mail.body)
+        EXPECT_TRUE(c >= 32 && c < 127) << int(c);
+
+    ASSERT_TRUE(waitUntil([&] { return !boxes.Shown().isEmpty(); }));
+    EXPECT_EQ(boxes.Shown().front().Text, Translate(TLangRes::ExceptionreportingUserMessage));
+}
+
+TEST_F(MainWindowHubTest, FailedMailIsNeverReportedAsSent)
+{
+    createWindow();
+    login();
+    server->script500(QStringLiteral("SendMail"));
+    TMsg::Send(TMailAlert{QStringLiteral("Iets ging mis")});
+    ASSERT_TRUE(waitUntil([&] { return !boxes.Shown().isEmpty(); }));
+    EXPECT_TRUE(server->state().sentMails.isEmpty());
+    EXPECT_FALSE(boxes.Shown().front().Text.contains(QStringLiteral("verstuurd")));
+    EXPECT_TRUE(boxes.Shown().front().Text.contains(QStringLiteral("opnieuw opstarten")));
+    // The window goes on working.
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowHubTest, BusyRequestNeedsNoRestartNoticeAndNoMemberMeansNoReport)
+{
+    createWindow();
+    // Nobody logged in: nothing is mailed.
+    TMsg::Send(TMailAlert{QStringLiteral("vroeg")});
+    login();
+    TMsg::Send(TMailAlert{QStringLiteral("Cannot request because REQUEST IS BUSY.")});
+    ASSERT_TRUE(waitUntil([&] { return window->ErrorReportsAnswered() == 1; }));
+    ASSERT_EQ(server->state().sentMails.size(), 1);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+    EXPECT_FALSE(server->state().sentMails.front().msgBody.contains(QStringLiteral("vroeg")));
+}
+
+// ---- show document -------------------------------------------------------------------------
+
+TEST_F(MainWindowHubTest, ShowDocumentIsWrittenPrivatelyAndOpenedOnlyForKnownTypes)
+{
+    createWindow();
+    login();
+    CurrentShowId = 4711;
+    server->state().showDocuments[4711] = {"application/pdf", QByteArray("%PDF-1.4 demo")};
+    TMsg::Send(TShowMemoFileMessage{});
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(server->lastRequest().header(QStringLiteral("showId")), QStringLiteral("4711"));
+    const QFileInfo file(opened.front());
+    EXPECT_EQ(file.fileName(), QStringLiteral("vx-doc-extern-show.pdf"));
+    EXPECT_EQ(file.dir().canonicalPath(), QDir(ExternalDocumentFolder()).canonicalPath());
+    QFile written(file.filePath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4 demo"));
+
+    // A type that could run something is refused with a message.
+    opened.clear();
+    server->state().showDocuments[4711] = {"text/html", QByteArray("<script>alert(1)</script>")};
+    TMsg::Send(TShowMemoFileMessage{});
+    ASSERT_TRUE(waitUntil([&] { return !messageDialogs().isEmpty(); }));
+    EXPECT_TRUE(messageDialogs().front()->Text().contains(QStringLiteral("text/html")));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindowHubTest, MissingShowDocumentIsReportedNotOpened)
+{
+    createWindow();
+    login();
+    CurrentShowId = 999999;
+    TMsg::Send(TShowMemoFileMessage{});
+    ASSERT_TRUE(waitUntil([&] { return !messageDialogs().isEmpty(); }));
+    EXPECT_EQ(messageDialogs().front()->Text(), QStringLiteral("Het document van deze voorstelling kon niet worden opgehaald."));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// ---- keys ----------------------------------------------------------------------------------
+
+class MainWindowKeysTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        useAllTestFrames();
+        createWindow();
+        login();
+        list = frameOf<ProgramListFrame>(TMainFrameKind::ProgramList);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(window->ActivateTabIfVisible(T::List));
+    }
+
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+
+    void focus(QWidget *widget)
+    {
+        widget->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == widget; }));
+    }
+
+    ProgramListFrame *list = nullptr;
+};
+
+TEST_F(MainWindowKeysTest, DigitsTypedOnAGridLandOnceInTheTopSearchBox)
+{
+    focus(list->Grid);
+    type(QStringLiteral("8712"));
+    EXPECT_EQ(window->tbSearch->text(), QStringLiteral("8712"));
+    EXPECT_EQ(QApplication::focusWidget(), window->tbSearch);
+    EXPECT_EQ(window->tbSearch->cursorPosition(), 4);
+}
+
+TEST_F(MainWindowKeysTest, SearchAndFilterBoxesKeepTheirOwnTyping)
+{
+    for (QLineEdit *box : {list->SearchBox, list->FilterBox}) {
+        focus(box);
+        type(QStringLiteral("a1"));
+        EXPECT_EQ(box->text(), QStringLiteral("a1")) << box->objectName().toStdString();
+        EXPECT_TRUE(window->tbSearch->text().isEmpty());
+    }
+    // Any other box gives up its typing to the top search box.
+    focus(list->OtherBox);
+    type(QStringLiteral("7"));
+    EXPECT_TRUE(list->OtherBox->text().isEmpty());
+    EXPECT_EQ(window->tbSearch->text(), QStringLiteral("7"));
+}
+
+TEST_F(MainWindowKeysTest, FunctionKeysSwitchVisibleTabsAndF10HidesTheBusyOverlay)
+{
+    focus(list->Grid);
+    QTest::keyClick(list->Grid, Qt::Key_F9);
+    EXPECT_EQ(window->ActiveLeftTab(), T::History);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    EXPECT_EQ(window->ActiveLeftTab(), T::List);
+    // Hidden tabs stay out of reach: the shop tab is not offered on this till.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    EXPECT_EQ(window->ActiveLeftTab(), T::List);
+
+    window->ShowBusyMask(true, QString());
+    ASSERT_TRUE(window->IsBusyMaskShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_FALSE(window->IsBusyMaskShown());
+    EXPECT_EQ(window->ActiveLeftTab(), T::Schedule);
+}
+
+TEST_F(MainWindowKeysTest, F10HidesTheBusyOverlayEvenWithoutAScheduleTab)
+{
+    window->TabControlMainLeft->setTabVisible(LeftTabIndex(T::Schedule), false);
+    window->ShowBusyMask(true, QString());
+    TMsg::Send(THotKeyMessage{0x79});  // F10 forwarded by the scanning dialog
+    EXPECT_FALSE(window->IsBusyMaskShown());
+    EXPECT_EQ(window->ActiveLeftTab(), T::List);
+}
+
+TEST_F(MainWindowKeysTest, ForwardedKeysSwitchTabsButCarryNoCharacters)
+{
+    TMsg::Send(THotKeyMessage{0x78});  // F9
+    EXPECT_EQ(window->ActiveLeftTab(), T::History);
+    TMsg::Send(THotKeyMessage{0x41});  // "A"
+    EXPECT_EQ(window->ActiveLeftTab(), T::History);
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+}
+
+TEST_F(MainWindowKeysTest, KeypadPlusAndMinusChangeTheTicketCount)
+{
+    auto *ticketTypes = frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes);
+    ASSERT_NE(ticketTypes, nullptr);
+    focus(list->Grid);
+    QTest::keyClick(list->Grid, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(list->Grid, Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(list->Grid, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(ticketTypes->Amount, 2);
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+}
+
+TEST_F(MainWindowKeysTest, KeysInADialogStayInTheDialog)
+{
+    focus(list->Grid);
+    TSimpleTextDialog *dialog = window->ShowSimpleMessage(QStringLiteral("Even geduld"));
+    QTest::keyClick(dialog, Qt::Key_F9);
+    QTest::keyClick(dialog, Qt::Key_5);
+    EXPECT_EQ(window->ActiveLeftTab(), T::List);
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+}
+
+TEST_F(MainWindowHubTest, OnTheShopTabTypingGoesToTheShopSearchAndEnterAddsTheBarcode)
+{
+    useAllTestFrames();
+    createWindow();
+    login(20, QStringLiteral("kassa"));
+    ASSERT_EQ(window->ActiveLeftTab(), T::HorecaRetail);
+    auto *horeca = frameOf<HorecaRetailFrame>(TMainFrameKind::HorecaRetail);
+    ASSERT_NE(horeca, nullptr);
+    auto *ticketTypes = frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes);
+    horeca->Products->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == horeca->Products; }));
+    for (char c : QByteArray("871"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(horeca->Search->text(), QStringLiteral("871+"));
+    EXPECT_EQ(ticketTypes->Amount, 1) << "the keypad's plus is typed, not counted";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(journal.count(QStringLiteral("TFrameHorecaRetail.AddOrderWhenBarcode(871+)")), 1);
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+}
+
+// ---- orders --------------------------------------------------------------------------------
+
+TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonClears)
+{
+    createWindow();
+    login();
+    const FakeShow &show = server->state().programme.shows.front();
+    const FakeTicketType &type = show.ticketTypes.front();
+    TOrderItem item;
+    item.ShowId = show.id;
+    item.ShowTitle = show.title;
+    item.TicketTypeId = type.id;
+    item.RankId = type.rankId;
+    item.Count = 1;
+    item.Ticketname = type.name;
+    item.SalePrice = Currency::fromCents(type.salePriceCents);
+    item.ProductPrice = item.SalePrice;
+    item.BookPrice = Currency::fromCents(type.bookingPriceCents);
+    TMsg::Send(item);
+    ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() == 3 && !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightTickets);
+    EXPECT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(module->CurrentOrderId()));
+
+    // A transaction is open: the window stays.
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(messageDialogs().size(), 1);
+    messageDialogs().front()->close();
+    testsupport::processDeferredDeletes();
+
+    window->btnRefreshClick();
+    ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() != 3 && !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(window->LayoutNotifyContainer->Text(), QStringLiteral("Transactie verwijderd."));
+    EXPECT_FALSE(window->lblLastOrder->isVisible());
+    EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightStart);
+    EXPECT_TRUE(window->close());
+}
+
+// ---- menu ----------------------------------------------------------------------------------
+
+TEST_F(MainWindowHubTest, MenuOffersOnlyEntriesWhoseDialogsExist)
+{
+    factory.RegisterDialog(TMainDialogKind::About, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+    createWindow();
+    login();
+    window->btnMenuClick();
+    EXPECT_TRUE(window->btnMenuAboutVX->isVisible());
+    EXPECT_TRUE(window->btnMenuLogout->isVisible());
+    EXPECT_TRUE(window->btnMenuHelp->isVisible());
+    EXPECT_FALSE(window->btnMenuDebug->isVisible());
+    EXPECT_FALSE(window->btnMenuFinanceAdmin->isVisible());
+    EXPECT_FALSE(window->btnMenuVXPlugInScan->isVisible());
+
+    window->btnMenuHelp->click();
+    EXPECT_FALSE(window->MenuMainMultiView->IsOpen());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith(QStringLiteral("/category/231-tillora-30")));
+}
+
+} // namespace
+} // namespace salestest

@@ -1,0 +1,287 @@
+// The start of work: which tabs a login sees, the hospitality till, logging out and in, and the
+// refusal to close or log out during a transaction.
+
+#include "MainWindowFixture.h"
+
+#include "core/uTranslatorHelp.h"
+#include "sales/NotificationBanner.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace salestest {
+namespace {
+
+using T = TLeftTab;
+
+class MainWindowStartTest : public MainWindowFixture {};
+
+TEST_F(MainWindowStartTest, CreationShowsTheLoginMaskAndOpensTheLoginDialog)
+{
+    useAllTestFrames();
+    createWindow();
+    EXPECT_TRUE(window->IsLoginMaskShown());
+    EXPECT_EQ(loginDialogsOpened, 1);
+    EXPECT_TRUE(window->fTilloraState.contains(TTilloraState::tlsLogin));
+    // Nothing is visible on the left before a login decided what the user may see.
+    EXPECT_TRUE(visibleTabs().isEmpty());
+    EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightStart);
+}
+
+TEST_F(MainWindowStartTest, TicketCounterShowsTheMembersTabsAndTheTitle)
+{
+    useAllTestFrames();
+    createWindow();
+    login(18, QStringLiteral("kassa"));
+
+    EXPECT_FALSE(window->IsLoginMaskShown());
+    EXPECT_EQ(visibleTabs(), (QList<T>{T::Matrix, T::List, T::Schedule, T::Roommap, T::Products, T::Collectors,
+                                       T::Visitor, T::History}));
+    // The member has the matrix in the sale screen: that is the first show tab.
+    EXPECT_EQ(window->ActiveLeftTab(), T::Matrix);
+    EXPECT_EQ(window->TitleText(), QStringLiteral("Kassa: Kassa Foyer - Gebruiker: Kees Kassa"));
+    EXPECT_TRUE(window->lblTitle->isVisible());
+    EXPECT_FALSE(IsHorecaRetailMode);
+    // The headers every later request carries.
+    EXPECT_EQ(module->RESTClientMain->header(QStringLiteral("TilloraId")), QStringLiteral("18"));
+    EXPECT_EQ(module->RESTClientMain->header(QStringLiteral("AccountId")), QStringLiteral("2"));
+    // The reference tables and, after them, the day view of the active show tab.
+    EXPECT_FALSE(server->requestsFor(QStringLiteral("PreLoad")).isEmpty());
+    EXPECT_GE(journal.count(QStringLiteral("TframeOneDay.Load(matrix)")), 1);
+}
+
+struct TabCase {
+    const char *name;
+    std::vector<std::pair<const char *, bool>> options;
+    const char *user;
+    int till;
+    int tillType;  // -1: as the demo venue has it
+    QList<TLeftTab> visible;
+};
+void PrintTo(const TabCase &c, std::ostream *os) { *os << c.name; }
+
+class MainWindowTabsTest : public MainWindowFixture, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(MainWindowTabsTest, MemberOptionsAndRightsDecideTheTabs)
+{
+    const TabCase &c = GetParam();
+    for (const auto &[name, value] : c.options)
+        memberOption(name, value);
+    for (FakeTill &till : server->state().tills) {
+        if (till.id == c.till && c.tillType >= 0)
+            till.tilloraTypeId = c.tillType;
+    }
+    useAllTestFrames();
+    createWindow();
+    login(c.till, QString::fromLatin1(c.user));
+    EXPECT_EQ(visibleTabs(), c.visible);
+    // Whatever is visible, the active tab is one of them.
+    ASSERT_TRUE(window->ActiveLeftTab().has_value());
+    EXPECT_TRUE(c.visible.contains(*window->ActiveLeftTab()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logins, MainWindowTabsTest,
+    ::testing::Values(
+        TabCase{"NoScheduleNoRoommap", {{"HasScheduleView", false}, {"HasRoommap", false}}, "kassa", 18, -1,
+                {T::Matrix, T::List, T::Products, T::Collectors, T::Visitor, T::History}},
+        TabCase{"NoDayViewAtAll", {{"HasScheduleView", false}, {"HasMatrixInSaleScreen", false}}, "kassa", 18, -1,
+                {T::List, T::Roommap, T::Products, T::Collectors, T::Visitor, T::History}},
+        TabCase{"UserWithoutVisitorData", {}, "bar", 18, -1,
+                {T::Matrix, T::List, T::Schedule, T::Roommap, T::Products, T::History}},
+        TabCase{"TillWithShopTab", {}, "kassa", 19, 2,
+                {T::Matrix, T::List, T::Schedule, T::Roommap, T::HorecaRetail, T::Products, T::Collectors,
+                 T::Visitor, T::History}},
+        TabCase{"HospitalityTillWithoutTheModule", {{"HasBarRegisterModule", false}}, "kassa", 20, -1,
+                {T::Matrix, T::List, T::Schedule, T::Roommap, T::Products, T::Collectors, T::Visitor, T::History}}),
+    [](const ::testing::TestParamInfo<TabCase> &info) { return testsupport::caseName(info.index, info.param.name); });
+
+TEST_F(MainWindowStartTest, HospitalityTillShowsOnlyHistoryAndShopAndStartsInShopMode)
+{
+    server->state().tills[1].tilloraTypeId = 1;
+    useAllTestFrames();
+    createWindow();
+    login(19, QStringLiteral("kassa"));
+
+    EXPECT_EQ(visibleTabs(), (QList<T>{T::HorecaRetail, T::History}));
+    EXPECT_EQ(window->ActiveLeftTab(), T::HorecaRetail);
+    EXPECT_TRUE(IsHorecaRetailMode);
+    EXPECT_TRUE(window->LayoutTicketTypeAndPayments->isHidden());
+    EXPECT_GE(journal.count(QStringLiteral("TFrameHorecaRetailRight.Bind")), 1);
+    // The hospitality till works on the sale screen, not on the welcome page.
+    EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightTickets);
+}
+
+TEST_F(MainWindowStartTest, HospitalityTillWithoutItsFrameNeverOpensAnEmptyTab)
+{
+    // The member has the bar module, but the hospitality frames are not part of the program.
+    useAllTestFrames();
+    factory.UnregisterFrame(TMainFrameKind::HorecaRetail);
+    factory.UnregisterFrame(TMainFrameKind::HorecaRetailRight);
+    createWindow();
+    login(20, QStringLiteral("kassa"));
+
+    EXPECT_EQ(visibleTabs(), (QList<T>{T::History}));
+    EXPECT_EQ(window->ActiveLeftTab(), T::History);
+    EXPECT_FALSE(IsHorecaRetailMode);
+}
+
+TEST_F(MainWindowStartTest, WithoutAnyFrameNoTabShowsAndTheProgrammeStillLoads)
+{
+    createWindow();
+    login();
+    EXPECT_TRUE(visibleTabs().isEmpty());
+    EXPECT_FALSE(window->ActiveLeftTab().has_value());
+    ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && !shows->TableShows->isEmpty(); }));
+    EXPECT_FALSE(server->requestsFor(QStringLiteral("shows")).isEmpty());
+}
+
+TEST_F(MainWindowStartTest, LogoutAndLoginRenewTheDayViewButKeepRoommapAndHospitalityFrames)
+{
+    useAllTestFrames();
+    createWindow();
+    login(19, QStringLiteral("kassa"));
+    QPointer<QWidget> firstDayView = window->FrameOneDay.widget();
+    QPointer<QWidget> roommap = window->FrameRoommap.widget();
+    QPointer<QWidget> horeca = window->FrameHorecaRetail.widget();
+    ASSERT_TRUE(firstDayView && roommap && horeca);
+
+    window->btnMenuLogoutClick();
+    EXPECT_TRUE(window->IsLoginMaskShown());
+    EXPECT_EQ(loginDialogsOpened, 2);
+    EXPECT_FALSE(firstDayView) << "a full reset frees the day view";
+    login(19, QStringLiteral("kassa"));
+
+    EXPECT_TRUE(window->FrameOneDay);
+    EXPECT_EQ(journal.created[TMainFrameKind::OneDay], 2);
+    EXPECT_EQ(journal.created[TMainFrameKind::Roommap], 1);
+    EXPECT_EQ(journal.created[TMainFrameKind::HorecaRetail], 1);
+    EXPECT_EQ(window->FrameRoommap.widget(), roommap.data());
+    EXPECT_EQ(window->FrameHorecaRetail.widget(), horeca.data());
+}
+
+TEST_F(MainWindowStartTest, PinMonitorStartsOnlyOnATillWithAPinTerminal)
+{
+    useAllTestFrames();
+    createWindow();
+    login(19, QStringLiteral("kassa"));
+    EXPECT_FALSE(window->FrmPinMonitor);
+    EXPECT_FALSE(window->btnMenuPINTerminal->isEnabled());
+
+    window->btnMenuLogoutClick();
+    login(18, QStringLiteral("kassa"));
+    ASSERT_TRUE(window->FrmPinMonitor);
+    EXPECT_EQ(window->FrmPinMonitor.widget()->windowTitle(), QStringLiteral("Pin monitor"));
+    EXPECT_EQ(journal.count(QStringLiteral("TFrmPinMonitor.StartMonitor")), 1);
+    EXPECT_TRUE(window->btnMenuPINTerminal->isEnabled());
+}
+
+TEST_F(MainWindowStartTest, LanModeWarnsAfterTheLogin)
+{
+    setting(QStringLiteral("UseLAN"), true);
+    createWindow();
+    login();
+    const QList<TSimpleTextDialog *> dialogs = messageDialogs();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.front()->Caption(), QStringLiteral("Opgelet"));
+    EXPECT_TRUE(dialogs.front()->Text().startsWith(QStringLiteral("Let op: U gebruikt nu een lokale server connectie.")));
+}
+
+// ---- an active transaction -----------------------------------------------------------------
+
+class MainWindowTransactionTest : public MainWindowFixture {
+protected:
+    void setOrderStatus(int status)
+    {
+        const QByteArray row = QStringLiteral(R"({"Id": 5001, "IsPayed": false, "Status": %1})").arg(status).toUtf8();
+        ASSERT_TRUE(module->TableOrder->fillFromJson(row, QString()));
+        ASSERT_EQ(module->OrderStatus(), status);
+    }
+};
+
+TEST_F(MainWindowTransactionTest, ClosingIsRefusedWhileATransactionIsActive)
+{
+    createWindow();
+    login();
+    setOrderStatus(3);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    const QList<TSimpleTextDialog *> dialogs = messageDialogs();
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs.front()->Text(), QStringLiteral("Er is nog een transactie actief. Je kunt nog niet afsluiten. "
+                                                      "Wis eerst de transactie voordat je afsluit."));
+    dialogs.front()->close();
+    testsupport::processDeferredDeletes();
+
+    setOrderStatus(0);
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTransactionTest, LogoutIsRefusedWhileATransactionIsActive)
+{
+    createWindow();
+    login();
+    setOrderStatus(3);
+    window->btnMenuLogoutClick();
+    EXPECT_FALSE(window->IsLoginMaskShown());
+    EXPECT_EQ(loginDialogsOpened, 1);
+    EXPECT_TRUE(module->UserIsLoggedOn);
+    ASSERT_EQ(messageDialogs().size(), 1);
+    EXPECT_EQ(messageDialogs().front()->Text(),
+              QStringLiteral("Er is nog een transactie actief. Je kunt nog niet uitloggen. Wis eerst de transactie "
+                             "voordat je uitlogt."));
+}
+
+// ---- remembered proportions ----------------------------------------------------------------
+
+struct CartCase {
+    const char *name;
+    int released;
+    int page;
+    int stored;
+};
+void PrintTo(const CartCase &c, std::ostream *os) { *os << c.name; }
+
+class CartWidthTest : public ::testing::TestWithParam<CartCase> {};
+
+TEST_P(CartWidthTest, ReleasedSplitterKeepsTheCartUsable)
+{
+    const CartCase &c = GetParam();
+    EXPECT_EQ(ClampCartWidth(c.released, c.page), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, CartWidthTest,
+                         ::testing::Values(CartCase{"TooNarrow", 150, 800, 200}, CartCase{"Fits", 400, 800, 400},
+                                           CartCase{"LeavesTooLittle", 700, 800, 650},
+                                           CartCase{"ExactlyEnoughLeft", 650, 800, 650}),
+                         [](const ::testing::TestParamInfo<CartCase> &info) {
+                             return testsupport::caseName(info.index, info.param.name);
+                         });
+
+TEST_F(MainWindowStartTest, SplitterReleaseStoresTheCartWidthInTheSettings)
+{
+    createWindow();
+    login();
+    window->ShowRightTicketsTab();
+    window->resize(1400, 800);
+    QApplication::processEvents();
+    window->SplitterRight->setSizes({window->SplitterRight->width() - 120, 120});
+    window->SplitterRightMouseUp();
+    EXPECT_EQ(helper->TableSettings->asInteger(QStringLiteral("SplitterSummarySize")), 200);
+    {
+        TdmHelper reread(settingsFolder.path());
+        EXPECT_EQ(reread.TableSettings->asInteger(QStringLiteral("SplitterSummarySize")), 200);
+    }
+    dmHelper = helper.get();  // the second module took the global over for its lifetime
+
+    const bool maximized = helper->TableSettings->asBoolean(QStringLiteral("CapacityViewMaximized"));
+    window->btnSwitchCapviewModeClick();
+    EXPECT_EQ(helper->TableSettings->asBoolean(QStringLiteral("CapacityViewMaximized")), !maximized);
+}
+
+} // namespace
+} // namespace salestest
