@@ -65,6 +65,8 @@ int main(int argc, char **argv)
     {
         QSettings ini(QDir(iniFolder).filePath(QStringLiteral("tillora.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Server/TrustedCertificateFile"), ca.absoluteFilePath());
+        // The fake server also plays the setup host, so the update check stays on this machine.
+        ini.setValue(QStringLiteral("Update/SetupHost"), QStringLiteral("https://127.0.0.1:%1").arg(port));
         ini.sync();
         if (ini.status() != QSettings::NoError) {
             std::fprintf(stderr, "tillora-demo-setup: cannot write %s\n", qPrintable(ini.fileName()));
