@@ -1,9 +1,12 @@
 #include "DemoResources.h"
 
+#include "CardResources.h"
 #include "FakeServer.h"
 #include "LoginResources.h"
 #include "MainWindowResources.h"
+#include "OrderNoteResources.h"
 #include "OrderResources.h"
+#include "ProgrammeResources.h"
 #include "SetupResources.h"
 #include "ShowResources.h"
 #include "VisitorResources.h"
@@ -20,6 +23,9 @@ void registerDemoResources(FakeServer &server)
     registerShowResources(server);
     registerMainWindowResources(server);
     registerOrderResources(server);
+    registerOrderNoteResources(server);
     registerSetupResources(server);
     registerVisitorResources(server);
+    registerCardResources(server);
+    registerProgrammeResources(server);
 }

@@ -1,5 +1,6 @@
 #include "DemoVenue.h"
 
+#include "DemoCards.h"
 #include "DemoLoginData.h"
 #include "DemoProgramme.h"
 #include "DemoVisitors.h"
@@ -24,6 +25,7 @@ FakeState demoVenue()
     state.visitors = demoVisitors(QDateTime::currentDateTime());
     state.promoCodes = demoPromoCodes(state.programme, QDateTime::currentDateTime());
     state.orderPayments = demoOrderPayments();
+    state.cards = demoCards(QDateTime::currentDateTime());
 
     // Different role sets so rights checks have something to tell apart: a manager with every
     // right the tests touch, a cashier who sells and reserves, a bar worker who sells only

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "FakeCards.h"
 #include "FakeDocuments.h"
 #include "FakeOrders.h"
 #include "FakeProgramme.h"
 #include "FakeVisitors.h"
+#include "ProgrammeResources.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -86,6 +88,10 @@ struct FakeState
     // Orders: open transactions, finished orders, reservations and book-backs (their lines
     // are the programme's order lines).
     FakeOrders orders;
+    // Card types, cards of every kind, and the visits and charges registered on them.
+    FakeCards cards;
+    // Packages and series of the programme list, and the series discounts granted.
+    FakeSeriesState seriesState;
 
     // Files of the setup host's update folder ("setup/TL3/<name>"), by file name.
     QHash<QString, QByteArray> setupFiles;

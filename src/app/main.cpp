@@ -10,6 +10,8 @@
 #include "sales/FrameFactory.h"
 #include "sales/SalesRegistrations.h"
 #include "sales/uFormMain.h"
+#include "sales/uFrameProducts.h"
+#include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,11 +29,18 @@ int main(int argc, char **argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { TVXRestFDMemTable::SetTerminating(true); });
 
     // The data modules first, in this order, then the main window; they live until the end.
-    // TdmCards joins after TdmShows.
     TdmHelper helper;
     TdmMain mainModule;
     TdmShows showsModule;
     dmShows = &showsModule;
+    TdmCards cardsModule;
+    // The products panel sells wallet cards of the types the cards module knows; sales does
+    // not link the cards module, so the program body connects the two.
+    SetWalletCardTypesSource({[&cardsModule] { return static_cast<MemTable *>(cardsModule.TableAvailableCardTypes); },
+                              [&cardsModule](std::function<void()> done) {
+                                  cardsModule.GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet,
+                                                               [done](const TServerResult &) { done(); });
+                              }});
 
     // The subsystems' frames and dialogs, then the main window: its creation opens the login
     // (closing the login other than by logging in ends the program). The window writes the

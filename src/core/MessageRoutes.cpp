@@ -23,7 +23,7 @@ const TMessageEndpoint MainWindowHub{QStringLiteral("TfrmMain (message hub)"), t
 const TMessageEndpoint OrderPanel{QStringLiteral("TFrameOrderItems (order panel)"), false};
 const TMessageEndpoint OrderTicketLine{QStringLiteral("TFrameOrderItemTicket (ticket line)"), false};
 const TMessageEndpoint TicketTypesPanel{QStringLiteral("TFrameTicketTypes"), false};
-const TMessageEndpoint ProgramList{QStringLiteral("TFrameProgramListClassic"), false};
+const TMessageEndpoint ProgramList{QStringLiteral("TFrameProgramListClassic"), true};
 const TMessageEndpoint DayView{QStringLiteral("TframeOneDay (day view cells)"), false};
 const TMessageEndpoint CapacityEdit{QStringLiteral("TfrmEditCapacity"), false};
 const TMessageEndpoint PaymentDialog{QStringLiteral("TfrmPaymentTypes"), false};

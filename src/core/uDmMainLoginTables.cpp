@@ -2,28 +2,16 @@
 // element and fields of each, in the order the server's JSON is mapped.
 
 #include "core/uDmMain.h"
+#include "core/TableDesignHelpers.h"
 
 #include "core/Helpers.h"
 #include "core/VeltrixRest.h"
 
 namespace {
 
+using namespace tabledesign;
+
 using F = FieldType;
-
-FieldDef field(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef{QString::fromLatin1(name), type, size, false};
-}
-
-FieldDef calculated(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef{QString::fromLatin1(name), type, size, true};
-}
-
-TRestParam header(const char *name)
-{
-    return TRestParam{QString::fromLatin1(name), QString(), TRestParamKind::HttpHeader};
-}
 
 TRestTableDesign memberDesign()
 {

@@ -242,9 +242,11 @@ void TdmMain::SetHotPaymentTypeId(int paymentTypeId)
 bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAdded completion,
                            std::optional<TOrderItem> item)
 {
+    // A count below 1 is refused here; the caller still gets a real error result.
     if (itemCount < 1) {
+        const TServerResult result = TServerResult::MakeError(QStringLiteral("Het aantal moet minimaal 1 zijn."));
         if (completion)
-            completion(nullptr, 0, false);
+            completion(&result, 0, false);
         return false;
     }
     // Local refusals are shown here and reach the caller as the same Error text.

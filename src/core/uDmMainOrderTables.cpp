@@ -3,6 +3,7 @@
 // parameters (in the order they are sent) and the tables each answer refills.
 
 #include "core/uDmMain.h"
+#include "core/TableDesignHelpers.h"
 
 #include "core/VeltrixRest.h"
 
@@ -10,17 +11,9 @@
 
 namespace {
 
+using namespace tabledesign;
+
 using F = FieldType;
-
-FieldDef field(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef{QString::fromLatin1(name), type, size, false};
-}
-
-TRestParam header(const char *name)
-{
-    return TRestParam{QString::fromLatin1(name), QString(), TRestParamKind::HttpHeader};
-}
 
 TRestParam body(const char *name)
 {

@@ -2,24 +2,16 @@
 // element and fields of each.
 
 #include "core/uDmMain.h"
+#include "core/TableDesignHelpers.h"
 
 #include "core/ShowStatusTexts.h"
 #include "core/VeltrixRest.h"
 
-
 namespace {
 
+using namespace tabledesign;
+
 using F = FieldType;
-
-FieldDef field(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef{QString::fromLatin1(name), type, size, false};
-}
-
-TRestParam header(const char *name)
-{
-    return TRestParam{QString::fromLatin1(name), QString(), TRestParamKind::HttpHeader};
-}
 
 TRestTableDesign fed(const char *rootElement, QList<FieldDef> fields)
 {

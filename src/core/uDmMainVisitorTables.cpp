@@ -2,6 +2,7 @@
 // parameters, root element and fields of each.
 
 #include "core/uDmMain.h"
+#include "core/TableDesignHelpers.h"
 
 #include "core/PaymentRules.h"
 #include "core/VeltrixRest.h"
@@ -10,17 +11,9 @@
 
 namespace {
 
+using namespace tabledesign;
+
 using F = FieldType;
-
-FieldDef field(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef{QString::fromLatin1(name), type, size, false};
-}
-
-TRestParam header(const char *name)
-{
-    return TRestParam{QString::fromLatin1(name), QString(), TRestParamKind::HttpHeader};
-}
 
 TRestTableDesign fed(const char *rootElement, QList<FieldDef> fields)
 {
@@ -41,11 +34,6 @@ MemTable *localTable(const QString &name, QObject *owner, const QList<FieldDef> 
             table->addField(def.name, def.type, def.size);
     }
     return table;
-}
-
-FieldDef calculated(const char *name, FieldType type, int size = 0)
-{
-    return FieldDef{QString::fromLatin1(name), type, size, true};
 }
 
 TRestTableDesign visitorRequestDesign()

@@ -28,14 +28,23 @@ public:
     std::function<void()> DoClose;
     std::function<void()> DoUpdateOrderDetailSelection;
     std::function<void()> DoAfterMutate;
+    // Fills the menu for the checked lines before it pops up.
+    virtual void Init() {}
 };
 
 // The order panel (cart lines).
 class IOrderItemsFrame : public TMainFrame {
 public:
     std::function<void(TOrderItem &item)> OnOrderItemUpdate;
+    // The order's status line and number; the next Bind shows them (hidden when empty).
+    QString StatusText;
+    QString OrderNrText;
+    // The show of the item added last (0: none yet).
+    int LastAddedItemShowId = 0;
     // -1 rebuilds without fade-in, 0 fades the whole cart in, an order item id that line.
     virtual void Bind(int LastOrderDetailId) = 0;
+    // Collapses or expands every show group.
+    virtual void SwitchExpand() {}
 };
 
 // The products tab.
@@ -61,6 +70,11 @@ public:
     virtual void AddAmountTickets(int delta) = 0;
     virtual void InitCategoryMode(bool IsTicket) = 0;
     virtual void BindTicketTypes() = 0;
+    // The sale modes offer a delete button per ticket type; the other modes do not.
+    virtual void SetHasDeleteButton(bool hasDeleteButton) {}
+    // The toolbar and the count box follow the sale layout; a hidden toolbar hides its rank
+    // and capacity-group buttons too.
+    virtual void SetToolbarVisible(bool visible) {}
 };
 
 // The programme list tab.

@@ -7,6 +7,12 @@
 #include "core/uFormServerConnection.h"
 #include "sales/FrameFactory.h"
 #include "sales/uFormBatchActions.h"
+#include "sales/uFrameProducts.h"
+#include "sales/uFramePromoCodes.h"
+#include "sales/uFrameTicketTypes.h"
+#include "sales/uFrameOrderDetailActions.h"
+#include "sales/uFrameOrderItems.h"
+#include "sales/uFrameProgramList.h"
 
 namespace {
 
@@ -28,6 +34,12 @@ QWidget *openOverHost(const TDialogRequest &request, const std::function<void(T 
 
 void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
 {
+    factory.RegisterFrame(TMainFrameKind::TicketTypes, [](QWidget *parent) -> TMainFrame * { return new TFrameTicketTypes(parent); });
+    factory.RegisterFrame(TMainFrameKind::Products, [](QWidget *parent) -> TMainFrame * { return new TFrameProducts(parent); });
+    factory.RegisterFrame(TMainFrameKind::PromoCodes, [](QWidget *parent) -> TMainFrame * { return new TFramePromoCodes(parent); });
+    factory.RegisterFrame(TMainFrameKind::OrderItems, [](QWidget *parent) { return new TframeOrderItems(parent); });
+    factory.RegisterFrame(TMainFrameKind::OrderDetailActions, [](QWidget *parent) { return new TframeOrderDetailActions(parent); });
+    factory.RegisterFrame(TMainFrameKind::ProgramList, [](QWidget *parent) -> TMainFrame * { return new TFrameProgramListClassic(parent); });
     factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &request) {
         return openOverHost<TformLogin>(request);
     });

@@ -2,6 +2,7 @@
 // form events.
 
 #include "sales/uFormMain.h"
+#include "sales/uFormMainSaleLayout.h"
 
 #include "core/BusyOverlay.h"
 #include "core/ModalMask.h"
@@ -320,6 +321,7 @@ void TfrmMain::BuildSaleScreen()
 
     PopupOrderDetailActions = popupContainer(QStringLiteral("PopupOrderDetailActions"), this);
     PopupActionCodes = popupContainer(QStringLiteral("PopupActionCodes"), this);
+    SaleScreen = new TSaleScreenControls(this);
 }
 
 void TfrmMain::BuildOverlays()

@@ -20,6 +20,7 @@ class QVBoxLayout;
 class TBookbackMessage;
 class TNotificationBanner;
 class TOrderItem;
+class TSaleScreenControls;
 class TSelfUpdate;
 class TSideMenu;
 class TTLButton;
@@ -92,6 +93,8 @@ public:
     QLabel *lblCapacityHint = nullptr;        // the capacity grid's hint text
     QFrame *PopupOrderDetailActions = nullptr;
     QFrame *PopupActionCodes = nullptr;
+    // The sale screen's own controls (uFormMainSaleLayout.h).
+    TSaleScreenControls *SaleScreen = nullptr;
 
     // --- Over everything
     QWidget *PanelVisitorSummary = nullptr;
@@ -236,9 +239,8 @@ public:
     void UpdateMenuEntries();
 
     // =====================================================================================
-    // Sale screen operations the hub and the start of work call (uFormMainSale.cpp). The
-    // sale screen's own controls come with its own work; until then these do what the
-    // frames and the data module offer.
+    // Sale screen operations (uFormMainSale.cpp, uFormMainSaleState.cpp); its controls are
+    // in SaleScreen (uFormMainSaleLayout.h).
     // =====================================================================================
 
     // The reset button: pending seat locks are released, the transaction is cleared.
@@ -248,6 +250,8 @@ public:
     void LoadShowStatus(bool IsTicket, std::function<void()> Finished = {});
     void ReloadCurrentShowStatus(std::function<void()> Finished = {});
     void ShowSeatmap();
+    // Title, location and start of `CurrentShowId` from the show list, when it holds the show.
+    void MakeCurrentShowComplete();
     void ReloadSeatMapIfActive();
     void OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTotalView);
     void AddReservationCostIfNecessary();
@@ -273,6 +277,26 @@ public:
     void HideVisitorSummary();
     void CommitCurrentOrder();
     void PrepareRebook();
+
+    // The sale screen's own controls (uFormMainSale.cpp)
+    void BindCapacityGrid();
+    void EnableOrderButtons();
+    void PreferSecondPaymentButtonForPass();
+    void SetSaleLayoutVisible(bool visible);
+    void SetPrintToggle(bool visible, bool pressByDefault);
+    void SetMailToggle(bool visible);
+    void SetAddressToggle(bool visible);
+    void SetTestToggle(TRolls right, bool visible);
+    void cbPrintClick();
+    void cbSendMailClick();
+    void btnLangETicketClick();
+    void btnEmailLanguageClick(int index);
+    void btnPaymentClick(TTLButton *button);
+    void btnPaymentMoreClick();
+    void btnSelectAllClick();
+    void btnDeleteOrderItemsClick();
+    void btnOrderDetailActionsClick();
+    void btnRefreshCapactityClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,14 +1,15 @@
-// The sale screen's operations that the message hub and the start of work call. They drive
-// the frames through their ports and the order through the main data module. The sale
-// screen's own controls (capacity grid, option toggles, payment and commit buttons) come with
-// the sale screen itself: the operations that only concern those controls are the marked
-// places where it plugs in, and do nothing until then.
+// The sale screen's operations: shows and their status with the capacity area, adding,
+// deleting and loading order items, and the cart toolbar. They drive the frames through their
+// ports and the order through the main data module. How the counter mode shows on the screen
+// (toggles, hot payment buttons, commit texts) is in uFormMainSaleState.cpp; the controls are
+// built in uFormMainSaleLayout.cpp.
 
 #include "sales/uFormMain.h"
 
 #include "core/Helpers.h"
 #include "core/ShowFilter.h"
 #include "core/TLComponents.h"
+#include "core/TLGrids.h"
 #include "core/VeltrixRest.h"
 #include "core/Utils.h"
 #include "core/VXClasses.h"
@@ -16,10 +17,22 @@
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/uDmShows.h"
+#include "core/uTranslatorHelp.h"
+#include "platform/Clock.h"
 #include "platform/MemTable.h"
+#include "sales/SaleScreenRules.h"
+#include "sales/uFormMainSaleLayout.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -106,6 +119,7 @@ void TfrmMain::LoadShows(bool ForceReload, bool BindHorecaTab)
 void TfrmMain::LoadShowStatus(bool IsTicket, std::function<void()> Finished)
 {
     if (!dmMain || CurrentShowId == 0) {
+        SaleScreen->btnEditCapacity->setEnabled(false);
         if (Finished)
             Finished();
         return;
@@ -119,6 +133,7 @@ void TfrmMain::LoadShowStatus(bool IsTicket, std::function<void()> Finished)
         if (!self)
             return;
         if (!result.HasError()) {
+            self->BindCapacityGrid();
             self->ShowCurrentShowLabel(IsTicket);
             self->ShowRightTicketsTab();
             if (self->FrameTicketTypes) {
@@ -139,6 +154,9 @@ void TfrmMain::ReloadCurrentShowStatus(std::function<void()> Finished)
 
 void TfrmMain::ShowSeatmap()
 {
+    // The room-map buttons name the show by its id (and location) only; a later add reads the
+    // title and start as well, so the whole show becomes current here.
+    MakeCurrentShowComplete();
     QPointer<TfrmMain> self(this);
     LoadShowStatus(true, [self] {
         if (!self)
@@ -152,6 +170,21 @@ void TfrmMain::ShowSeatmap()
             self->ActivateTabIfVisible(TLeftTab::Roommap);
         }
     });
+}
+
+void TfrmMain::MakeCurrentShowComplete()
+{
+    if (!dmShows || CurrentShowId == 0 || DataSetIsEmpty(dmShows->TableShows))
+        return;
+    MemTable *shows = dmShows->TableShows;
+    for (int row = 0; row < shows->recordCount(); ++row) {
+        if (shows->valueAt(row, QStringLiteral("Id")).toInt() != CurrentShowId)
+            continue;
+        CurrentShowTitle = shows->valueAt(row, QStringLiteral("Title")).toString();
+        CurrentShowLocation = shows->valueAt(row, QStringLiteral("location")).toString();
+        CurrentShowStart = shows->valueAt(row, QStringLiteral("DateTimeStart")).toDateTime();
+        return;
+    }
 }
 
 void TfrmMain::ReloadSeatMapIfActive()
@@ -172,7 +205,6 @@ void TfrmMain::FilterAndBindTicketTypes()
 
 void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTotalView)
 {
-    Q_UNUSED(UpdateCapacityTotalView);
     if (!dmMain)
         return;
     ShowBusyMask(true, QString());
@@ -180,25 +212,33 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
     if (MemberOption(QStringLiteral("HasRoommap")) && FrameRoommap)
         hotSeats = FrameRoommap->GetHotSeatIdsCsv();
     const int count = FrameTicketTypes ? FrameTicketTypes->AmountTickets() : 1;
+    if (FrameOrderItems)
+        FrameOrderItems->LastAddedItemShowId = CurrentShowId;
     std::optional<TOrderItem> item;
     if (OrderItem)
         item = *OrderItem;
     QPointer<TfrmMain> self(this);
     const bool sent = dmMain->OrderAddItem(
         count, hotSeats,
-        [self](const TServerResult *result, int lastOrderDetailId, bool) {
+        [self, hotSeats, UpdateCapacityTotalView](const TServerResult *result, int lastOrderDetailId, bool) {
             if (!self)
                 return;
             self->HideBusyMask();
+            self->PreferSecondPaymentButtonForPass();
             self->SetLastOrderLabel(dmMain->CurrentOrderId());
-            const bool refused = result
-                && (result->NotificationType == TNotificationType::Error
-                    || result->NotificationType == TNotificationType::ErrorPopup);
+            // No result is a count the data module refused before asking (below 1): a refusal
+            // like any other, so the typed count stays for the cashier to correct.
+            const bool refused = !result
+                || result->NotificationType == TNotificationType::Error
+                || result->NotificationType == TNotificationType::ErrorPopup;
             if (!refused && self->FrameTicketTypes)
                 self->FrameTicketTypes->SetAmountTickets(1);
             self->RefreshOrderView(lastOrderDetailId);
+            self->BindCapacityGrid();
             if (self->FrameTicketTypes)
                 self->FrameTicketTypes->BindTicketTypes();
+            if (UpdateCapacityTotalView && !hotSeats.isEmpty())
+                self->ReloadSeatMapIfActive();
             self->AddReservationCostIfNecessary();
         },
         item);
@@ -216,13 +256,12 @@ void TfrmMain::AddReservationCostIfNecessary()
 
 void TfrmMain::DoDeleteOrderItems(int orderItemId, bool UpdateCapacityTotalView)
 {
-    Q_UNUSED(UpdateCapacityTotalView);
     if (!dmMain)
         return;
     ShowBusyMask(true, QString());
     dmMain->TableOrderDetails->disableControls();
     QPointer<TfrmMain> self(this);
-    dmMain->OrderDeleteItems(orderItemId, [self](bool orderDeleted, bool selectionRefused) {
+    dmMain->OrderDeleteItems(orderItemId, [self, UpdateCapacityTotalView](bool orderDeleted, bool selectionRefused) {
         if (!self)
             return;
         self->HideBusyMask();
@@ -237,8 +276,11 @@ void TfrmMain::DoDeleteOrderItems(int orderItemId, bool UpdateCapacityTotalView)
                 self->FrameTicketTypes->SetAmountTickets(1);
         }
         self->RefreshOrderView(-1);
+        self->BindCapacityGrid();
         if (self->FrameTicketTypes)
             self->FrameTicketTypes->BindTicketTypes();
+        if (UpdateCapacityTotalView)
+            self->ReloadSeatMapIfActive();
     });
 }
 
@@ -281,6 +323,7 @@ void TfrmMain::RefreshOrderView(int LastOrderDetailId)
         dmMain->AddRebookTableToOrderDetail();
     UpdateTotals();
     ShowOrderState(false);
+    EnableOrderButtons();
     if (FrameOrderItems)
         FrameOrderItems->Bind(LastOrderDetailId);
 }
@@ -291,6 +334,7 @@ void TfrmMain::UpdateTotals()
         dmMain->OrderCalcTotals();
     UpdateOrderNoteButton();
     UpdateCommitButtonTexts();
+    EnableOrderButtons();
 }
 
 void TfrmMain::SetLastOrderLabel(int orderId)
@@ -304,13 +348,6 @@ void TfrmMain::SetLastOrderLabel(int orderId)
     lblLastOrder->show();
 }
 
-void TfrmMain::SetEmailLanguage(int index)
-{
-    static const char *const cultures[] = {"nl-NL", "en-US", "de-DE", "fr-FR", "es-ES"};
-    if (index < 0 || index > 4)
-        return;
-    EmailCultureTemplate = QString::fromLatin1(cultures[index]);
-}
 
 // ---- Visitors and rebook -------------------------------------------------------------------
 
@@ -401,19 +438,106 @@ void TfrmMain::PrepareRebook()
     });
 }
 
-// ---- Where the sale screen's own controls plug in ------------------------------------------
-// These concern only controls of the sale screen (status texts, option toggles, payment and
-// commit buttons, capacity grid, commit routing); they have nothing to act on until it is
-// built.
+// ---- Capacities and the current show -------------------------------------------------------
 
-void TfrmMain::UpdateCommitButtonTexts() {}
-void TfrmMain::UpdateOrderNoteButton() {}
-void TfrmMain::ShowOrderState(bool) {}
-void TfrmMain::BindHotPaymentButtons() {}
-void TfrmMain::ApplyPrintSettings() {}
-void TfrmMain::ApplySaleScreenSecurity() {}
-void TfrmMain::SetOrderStatusTexts(const QString &, const QString &) {}
-void TfrmMain::ShowCurrentShowLabel(bool) {}
+void TfrmMain::BindCapacityGrid()
+{
+    TSaleScreenControls &s = *SaleScreen;
+    s.btnEditCapacity->setEnabled(true);
+    MemTable *view = dmMain ? dmMain->TableCapacitiesView : nullptr;
+    if (DataSetIsEmpty(view)) {
+        s.GridCapacities->setModel(nullptr);
+        s.btnEditCapacity->setEnabled(false);
+        return;
+    }
+    s.GridCapacities->setFilterDropDown(false);
+    s.GridCapacities->setSortingOn(false);
+    TTLGridBindOptions options = AppSettingsBindOptions();
+    options.MaxColumnWidth = 200;
+    options.MinColumnWidth = 100;
+    options.StretchLastColumn = true;
+    s.GridCapacities->BindGrid(view, options);
+    // The capacity view decides which of its columns show (the rank column only with ranks).
+    for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns)) {
+        const int at = view->fieldIndex(column.FieldName);
+        if (at >= 0)
+            s.GridCapacities->setColumnHidden(at, !column.Visible);
+    }
+    if (s.GridCapacities->ColumnCount() > 0)
+        s.GridCapacities->SetColumnMinWidth(s.GridCapacities->ColumnCount() - 1, 150);
+    s.GridCapacities->setFocusPolicy(Qt::NoFocus);
+    s.GridCapacities->verticalHeader()->setDefaultSectionSize(36);
+
+    const QScrollBar *bar = s.GridCapacities->horizontalScrollBar();
+    const int barHeight = bar && bar->isVisible() ? bar->sizeHint().height() : 0;
+    const int h = CapacityGridHeight(view->recordCount(), barHeight);
+    s.CapacityAreaTargetHeight = LayoutRightTop->height() + h;
+    s.CapacityAreaAnimation->stop();
+    s.CapacityAreaAnimation->setStartValue(LayoutSummaryAndCapacity->height());
+    s.CapacityAreaAnimation->setEndValue(s.CapacityAreaTargetHeight);
+    s.CapacityAreaAnimation->start();
+}
+
+void TfrmMain::ShowCurrentShowLabel(bool IsTicket)
+{
+    TSaleScreenControls &s = *SaleScreen;
+    s.btnInfo->hide();
+    s.lblCurrentShow->setProperty("styleLookup", QVariant());
+    if (IsHorecaRetailMode) {
+        s.lblCurrentShow->clear();
+    } else if (IsTicket) {
+        // "za 12-12 20:00 | Titel | Zaal": Dutch short day name, day without leading zero.
+        const QString when = QLocale(QLocale::Dutch, QLocale::Netherlands).toString(CurrentShowStart, QStringLiteral("ddd d-MM H:mm"));
+        s.lblCurrentShow->setText(when + QStringLiteral(" | ") + CurrentShowTitle + QStringLiteral(" | ") + CurrentShowLocation);
+        if (CurrentShowId > 0 && Clock::now() > CurrentShowStart)
+            s.lblCurrentShow->setProperty("styleLookup", QStringLiteral("_labelSignalStyle"));
+    } else {
+        s.lblCurrentShow->setText(CurrentProductTitle);
+    }
+    // A show that has started is signalled in red.
+    const bool started = s.lblCurrentShow->property("styleLookup").toString() == QLatin1String("_labelSignalStyle");
+    s.lblCurrentShow->setStyleSheet(started ? QStringLiteral("QLabel { color: #E53935; }") : QString());
+}
+
+void TfrmMain::btnRefreshCapactityClick()
+{
+    ReloadCurrentShowStatus();
+}
+
+// ---- Cart toolbar ---------------------------------------------------------------------------
+
+void TfrmMain::btnSelectAllClick()
+{
+    if (!dmMain)
+        return;
+    dmMain->OrderSelectAllItems(SaleScreen->btnSelectAll->isChecked(), 0);
+    if (FrameOrderItems)
+        FrameOrderItems->Bind(-1);
+    UpdateTotals();
+}
+
+void TfrmMain::btnDeleteOrderItemsClick()
+{
+    DoDeleteOrderItems(0, true);
+}
+
+void TfrmMain::btnOrderDetailActionsClick()
+{
+    if (!FrameOrderDetailActions)
+        return;
+    FrameOrderDetailActions->Init();
+    PopupOrderDetailActions->adjustSize();
+    const QWidget *button = SaleScreen->btnOrderDetailActions;
+    PopupOrderDetailActions->move(button->mapToGlobal(QPoint(0, button->height())));
+    PopupOrderDetailActions->show();
+}
+
+void TfrmMain::ApplySaleScreenSecurity()
+{
+    // The rights are asked again at every use; what is fixed per login is the print default.
+    ApplyPrintSettings();
+}
+
 void TfrmMain::CommitCurrentOrder()
 {
     Log(QStringLiteral("Commit asked before the commit screen exists; nothing committed"), LogLevel::Warning);

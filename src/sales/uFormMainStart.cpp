@@ -3,6 +3,7 @@
 
 #include "sales/uFormMain.h"
 
+#include "core/CardsModuleHook.h"
 #include "core/Helpers.h"
 #include "core/MessageBoxService.h"
 #include "core/SteppableTimer.h"
@@ -338,6 +339,8 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
     fTilloraState.insert(TTilloraState::tlsReset);
     fUserPushedEmailButton = false;
     fUserUncheckPrintButton = false;
+    // The cards module's tables; the card types only with a full reset.
+    CardsCloseAllTables(ResetAlsoPreInits);
 
     SetOrderStatusTexts(QString(), QString());
     btnPeekActionCodes->hide();

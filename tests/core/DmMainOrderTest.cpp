@@ -92,7 +92,9 @@ TEST_F(DmMainOrder, AddingNoItemsSendsNothing)
 {
     const Added added = add(0, itemOf(eveningShow(), eveningShow().id * 100 + 1, 0));
     EXPECT_TRUE(added.called);
-    EXPECT_FALSE(added.hadResult);
+    // A local refusal is a real error result, never a missing one.
+    EXPECT_TRUE(added.hadResult);
+    EXPECT_TRUE(added.result.HasError());
     EXPECT_EQ(added.orderItemId, 0);
     EXPECT_FALSE(added.created);
     EXPECT_TRUE(server->requestsFor("AddOrderItem").isEmpty());

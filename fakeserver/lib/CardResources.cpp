@@ -1,0 +1,329 @@
+#include "CardResources.h"
+
+#include "FakeServer.h"
+#include "LoginResources.h"
+#include "ServerDates.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+const QStringList &kindNames()
+{
+    static const QStringList names = {"BioscoopBon", "Cineville", "VeltrixWalletAsUnit", "VeltrixWalletAsWallet",
+                                      "InterSolveCoupon", "InterSolveGiftCardMusea", "None", "InterSolveBGL"};
+    return names;
+}
+
+FakeResponse refused(const QString &message)
+{
+    return FakeResponse::envelope(Notification::Error, message);
+}
+
+// The till sends the ordinal to some resources and the name to others.
+std::optional<int> kindOf(const FakeRequest &request, bool byName)
+{
+    const QString text = request.header(QStringLiteral("cardType")).trimmed();
+    if (byName) {
+        const int index = kindNames().indexOf(text);
+        return index >= 0 ? std::optional<int>(index) : std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 && value < kindNames().size() ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<qint64> integerHeader(const FakeRequest &request, const QString &name)
+{
+    bool ok = false;
+    const qint64 value = request.header(name).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QJsonValue amountJson(const QString &amount)
+{
+    bool ok = false;
+    const double value = amount.toDouble(&ok);
+    return ok ? QJsonValue(value) : QJsonValue(0);
+}
+
+QString dateText(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? serverDateText(dateTime) : QString();
+}
+
+QJsonObject cardTypeJson(const FakeCardType &type)
+{
+    return QJsonObject{{"id", type.id},
+                       {"name", type.name},
+                       {"additionalPaymentAllowed", type.additionalPaymentAllowed},
+                       {"individualUseOnly", type.individualUseOnly},
+                       {"defaultValidity", dateText(type.defaultValidity)},
+                       {"amountPerUnit", type.amountPerUnit},
+                       {"maxRevalueAmount", type.maxRevalueAmount},
+                       {"maxDevalueAmount", type.maxDevalueAmount},
+                       {"sortOrder", type.sortOrder}};
+}
+
+QJsonObject cardJson(const FakeCard &card)
+{
+    QJsonArray vouchers;
+    for (const FakeCardVoucher &voucher : card.vouchers) {
+        vouchers.append(QJsonObject{{"isValid", voucher.isValid},
+                                    {"title", voucher.title},
+                                    {"valueIsPercentage", voucher.valueIsPercentage},
+                                    {"voucherId", voucher.voucherId},
+                                    {"voucherValue", voucher.voucherValue}});
+    }
+    return QJsonObject{{"id", card.id},
+                       {"typeId", card.typeId},
+                       {"vxProductId", card.vxProductId},
+                       {"voucherId", card.voucherId},
+                       {"vxVisitorId", card.vxVisitorId},
+                       {"refPos", card.refPos},
+                       {"currentBalance", amountJson(card.currentBalance)},
+                       {"minActivationValue", amountJson(card.minActivationValue)},
+                       {"maxActivationValue", amountJson(card.maxActivationValue)},
+                       {"minReloadValue", amountJson(card.minReloadValue)},
+                       {"maxReloadValue", amountJson(card.maxReloadValue)},
+                       {"maxDevalueAmount", amountJson(card.maxDevalueAmount)},
+                       {"cardStatusDescription", card.cardStatusDescription},
+                       {"message", card.message},
+                       {"cardIsUsable", card.cardIsUsable},
+                       {"isRechargable", card.isRechargable},
+                       {"needsActivation", card.needsActivation},
+                       {"name", card.name},
+                       {"photoThumb", QString()},
+                       {"birthDay", dateText(card.birthDay)},
+                       {"code", QString()},
+                       {"validUntil", dateText(card.validUntil)},
+                       {"tagDecimal", card.tagDecimal},
+                       {"hasVouchers", !card.vouchers.isEmpty()},
+                       {"giftCardVouchers", vouchers},
+                       {"TotalUnitsLeft", 0},
+                       {"AmountPerUnit", 0}};
+}
+
+FakeResponse getAvailableCardTypes(const FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const std::optional<int> kind = kindOf(request, false);
+    if (!kind)
+        return refused(QStringLiteral("Onbekende kaartsoort."));
+    QJsonArray types;
+    // Gift cards and unit cards are both wallet types; the till tells them apart by
+    // amountPerUnit.
+    if (*kind == 2 || *kind == 3) {
+        for (const FakeCardType &type : state.cards.walletTypes)
+            types.append(cardTypeJson(type));
+    }
+    return FakeResponse::envelope(Notification::Information, {}, {{"cardTypes", types}});
+}
+
+FakeResponse getGiftCardInfo(FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const std::optional<int> kind = kindOf(request, true);
+    if (!kind)
+        return refused(QStringLiteral("Onbekende kaartsoort."));
+    const QString code = request.header(QStringLiteral("cardIdentifier")).trimmed();
+    const FakeCard *card = code.isEmpty() ? nullptr : state.cards.find(*kind, code);
+    if (!card)
+        return refused(QStringLiteral("Kaart niet gevonden."));
+    return FakeResponse::envelope(Notification::Information, {}, {{"giftCard", cardJson(*card)}});
+}
+
+// "SaveCard" with an empty "Id" creates a card; otherwise it changes the card with that Id.
+FakeResponse saveCard(FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const std::optional<int> kind = kindOf(request, true);
+    if (!kind)
+        return refused(QStringLiteral("Onbekende kaartsoort."));
+    const QJsonObject body = request.jsonObject();
+    if (body.isEmpty())
+        return refused(QStringLiteral("Geen kaartgegevens ontvangen."));
+    const QString code = body.value("code").toString().trimmed();
+    if (code.isEmpty())
+        return refused(QStringLiteral("Geen kaartnummer ontvangen."));
+
+    FakeCard *card = nullptr;
+    const QString id = body.value("Id").toString();
+    if (id.isEmpty()) {
+        if (state.cards.find(*kind, code))
+            return refused(QStringLiteral("Er bestaat al een kaart met dit nummer."));
+        const int typeId = body.value("typeId").toInt();
+        if (!state.cards.walletType(typeId))
+            return refused(QStringLiteral("Onbekend kaarttype."));
+        FakeCard created;
+        created.kind = *kind;
+        created.id = QStringLiteral("W-%1").arg(state.cards.nextCardId++);
+        created.code = code;
+        created.typeId = typeId;
+        created.needsActivation = true;
+        created.birthDay = parseServerDate(body.value("birthDay").toString());
+        created.validUntil = parseServerDate(body.value("validUntil").toString());
+        state.cards.cards.append(created);
+        card = &state.cards.cards.last();
+    } else {
+        for (FakeCard &candidate : state.cards.cards) {
+            if (candidate.id == id)
+                card = &candidate;
+        }
+        if (!card)
+            return refused(QStringLiteral("Kaart niet gevonden."));
+        card->code = code;
+        card->name = body.value("Name").toString();
+        card->vxVisitorId = body.value("vxVisitorId").toInt();
+        card->needsActivation = body.value("needsActivation").toBool();
+        card->isRechargable = body.value("isRechargable").toBool();
+        const QDateTime validUntil = parseServerDate(body.value("validUntil").toString());
+        if (validUntil.isValid())
+            card->validUntil = validUntil;
+    }
+    return FakeResponse::envelope(Notification::Information, QStringLiteral("Kaart opgeslagen."),
+                                  {{"giftCard", cardJson(*card)}, {"result", QStringLiteral("OK")}});
+}
+
+FakeResponse getProductsOnWalletType(const FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const std::optional<qint64> walletTypeId = integerHeader(request, QStringLiteral("walletTypeId"));
+    if (!walletTypeId)
+        return refused(QStringLiteral("Ongeldig kaarttype."));
+    QJsonArray products;
+    for (const FakeProductOnWalletType &product : state.cards.productsOnWalletType) {
+        if (product.walletTypeId != *walletTypeId)
+            continue;
+        products.append(QJsonObject{{"showId", product.showId},
+                                    {"name", product.name},
+                                    {"salesAmount", amountJson(product.salesAmount)},
+                                    {"bookingAmount", amountJson(product.bookingAmount)},
+                                    {"sortOrder", product.sortOrder},
+                                    {"productId", product.productId},
+                                    {"variablePriceAsBookPrice", product.variablePriceAsBookPrice}});
+    }
+    return FakeResponse::envelope(Notification::Information, {}, {{"productOnCardTypes", products}});
+}
+
+// The card of a visit request: its kind by ordinal and its code.
+FakeCard *visitCard(FakeState &state, const FakeRequest &request, QString *refusal)
+{
+    const std::optional<int> kind = kindOf(request, false);
+    if (!kind) {
+        *refusal = QStringLiteral("Onbekende kaartsoort.");
+        return nullptr;
+    }
+    FakeCard *card = state.cards.find(*kind, request.header(QStringLiteral("cardIdentifier")).trimmed());
+    if (!card)
+        *refusal = QStringLiteral("Kaart niet gevonden.");
+    else if (!card->cardIsUsable)
+        *refusal = card->message.isEmpty() ? QStringLiteral("Deze kaart is niet bruikbaar.") : card->message;
+    return *refusal == QString() ? card : nullptr;
+}
+
+FakeResponse registerCardVisit(FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    QString refusal;
+    FakeCard *card = visitCard(state, request, &refusal);
+    if (!card)
+        return refused(refusal);
+    const std::optional<qint64> showId = integerHeader(request, QStringLiteral("showId"));
+    if (!showId || *showId <= 0)
+        return refused(QStringLiteral("Ongeldige voorstelling."));
+    FakeCardVisit visit;
+    visit.visitId = QStringLiteral("V%1").arg(state.cards.nextVisitId++);
+    visit.kind = card->kind;
+    visit.cardCode = card->code;
+    visit.showId = int(*showId);
+    state.cards.visits.append(visit);
+    return FakeResponse::envelope(Notification::Information, {}, {{"VisitId", visit.visitId}});
+}
+
+FakeResponse cancelVisitCard(FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const QString visitId = QUrl::fromPercentEncoding(request.header(QStringLiteral("visitId")).toUtf8());
+    for (FakeCardVisit &visit : state.cards.visits) {
+        if (visit.visitId == visitId && !visit.cancelled
+            && visit.cardCode.compare(request.header(QStringLiteral("cardIdentifier")).trimmed(), Qt::CaseInsensitive) == 0) {
+            visit.cancelled = true;
+            return FakeResponse::envelope(Notification::Information);
+        }
+    }
+    return refused(QStringLiteral("Aanmelding niet gevonden."));
+}
+
+// "status": Code 200 when charged; 402 when the balance does not cover the amount.
+FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    QString refusal;
+    FakeCard *card = visitCard(state, request, &refusal);
+    if (!card)
+        return refused(refusal);
+    FakeCardCharge charge;
+    charge.kind = card->kind;
+    charge.cardCode = card->code;
+    charge.orderId = int(integerHeader(request, QStringLiteral("orderId")).value_or(0));
+    charge.voucherId = QUrl::fromPercentEncoding(request.header(QStringLiteral("voucherId")).toUtf8());
+    charge.refPos = integerHeader(request, QStringLiteral("refPos")).value_or(0);
+    charge.amount = request.header(QStringLiteral("chargeAmount"));
+    const double amount = charge.amount.toDouble();
+    const double balance = card->currentBalance.toDouble();
+    if ((card->kind == 0 || card->kind == 3) && amount > balance + 0.000001)
+        return FakeResponse::envelope(Notification::Information, {},
+                                      {{"status", QJsonObject{{"code", 402},
+                                                              {"description", QStringLiteral("Onvoldoende saldo.")}}}});
+    state.cards.charges.append(charge);
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"status", QJsonObject{{"code", 200}, {"description", QStringLiteral("OK")}}}});
+}
+
+FakeResponse cancelGiftCardPurchase(FakeState &state, const FakeRequest &request)
+{
+    if (!hasMemberToken(state, request))
+        return notLoggedIn();
+    const QString code = request.header(QStringLiteral("cardIdentifier")).trimmed();
+    const QString reference = QUrl::fromPercentEncoding(request.header(QStringLiteral("orderId")).toUtf8());
+    for (FakeCardCharge &charge : state.cards.charges) {
+        if (!charge.cancelled && charge.cardCode.compare(code, Qt::CaseInsensitive) == 0
+            && QString::number(charge.refPos) == reference) {
+            charge.cancelled = true;
+            return FakeResponse::envelope(Notification::Information);
+        }
+    }
+    return refused(QStringLiteral("Betaling niet gevonden."));
+}
+
+} // namespace
+
+void registerCardResources(FakeServer &server)
+{
+    auto route = [&server](const char *method, const char *resource,
+                           FakeResponse (*handler)(FakeState &, const FakeRequest &)) {
+        server.route(QString::fromLatin1(method), QString::fromLatin1(resource),
+                     [&server, handler](const FakeRequest &request) { return handler(server.state(), request); });
+    };
+    route("GET", "GetAvailableCardTypes", [](FakeState &s, const FakeRequest &r) { return getAvailableCardTypes(s, r); });
+    route("GET", "GetGiftCardInfo", getGiftCardInfo);
+    route("POST", "SaveCard", saveCard);
+    route("GET", "GetProductsOnWalletType",
+          [](FakeState &s, const FakeRequest &r) { return getProductsOnWalletType(s, r); });
+    route("GET", "RegisterCardVisit", registerCardVisit);
+    route("GET", "ValidateGiftCard", validateGiftCard);
+    route("GET", "CancelVisitCard", cancelVisitCard);
+    route("GET", "CancelGiftCardPurchase", cancelGiftCardPurchase);
+}

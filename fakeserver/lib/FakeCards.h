@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// The cards the fake server knows: wallet card types, cards of every kind, the visits
+// registered on partner cards and the charges made on them. Amounts are decimal texts
+// ("12.50"), as the server writes them; kinds are the ordinals the till sends
+// (0 BioscoopBon, 1 Cineville, 2 wallet as unit card, 3 wallet as gift card, 4 InterSolve
+// coupon, 5 museum card, 7 BGL card).
+
+struct FakeCardType
+{
+    int id = 0;
+    QString name;
+    bool additionalPaymentAllowed = false;
+    bool individualUseOnly = false;
+    QDateTime defaultValidity;
+    int amountPerUnit = 0;     // cents per unit; 0 for a gift card
+    int maxRevalueAmount = 0;
+    int maxDevalueAmount = 0;
+    int sortOrder = 0;
+};
+
+struct FakeCardVoucher
+{
+    bool isValid = true;
+    QString title;
+    bool valueIsPercentage = false;
+    QString voucherId;
+    int voucherValue = 0;
+};
+
+struct FakeCard
+{
+    int kind = 3;
+    QString id;                // the server's own key; empty never
+    QString code;              // what is scanned or typed
+    int typeId = 0;
+    int vxProductId = 0;
+    QString voucherId;
+    int vxVisitorId = 0;
+    qint64 refPos = 0;
+    QString currentBalance = QStringLiteral("0.00");
+    QString minActivationValue = QStringLiteral("0.00");
+    QString maxActivationValue = QStringLiteral("0.00");
+    QString minReloadValue = QStringLiteral("0.00");
+    QString maxReloadValue = QStringLiteral("0.00");
+    QString maxDevalueAmount = QStringLiteral("0.00");
+    QString cardStatusDescription;
+    QString message;
+    bool cardIsUsable = true;
+    bool isRechargable = false;
+    bool needsActivation = false;
+    QString name;
+    QDateTime birthDay;
+    QDateTime validUntil;
+    qint64 tagDecimal = 0;
+    QList<FakeCardVoucher> vouchers;
+};
+
+struct FakeProductOnWalletType
+{
+    int walletTypeId = 0;
+    int showId = 0;
+    QString name;
+    QString salesAmount;
+    QString bookingAmount;
+    int sortOrder = 0;
+    int productId = 0;
+    bool variablePriceAsBookPrice = false;
+};
+
+struct FakeCardVisit
+{
+    QString visitId;
+    int kind = 0;
+    QString cardCode;
+    int showId = 0;
+    bool cancelled = false;
+};
+
+struct FakeCardCharge
+{
+    int kind = 0;
+    QString cardCode;
+    int orderId = 0;
+    QString voucherId;
+    qint64 refPos = 0;
+    QString amount;
+    bool cancelled = false;
+};
+
+struct FakeCards
+{
+    QList<FakeCardType> walletTypes;
+    QList<FakeCard> cards;
+    QList<FakeProductOnWalletType> productsOnWalletType;
+    QList<FakeCardVisit> visits;
+    QList<FakeCardCharge> charges;
+    int nextVisitId = 9001;
+    int nextCardId = 7001;
+
+    FakeCard *find(int kind, const QString &code);
+    const FakeCardType *walletType(int id) const;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class FakeServer;
+
+// "SetNoteOrder": keeps the note of an order (headers orderId and note).
+void registerOrderNoteResources(FakeServer &server);

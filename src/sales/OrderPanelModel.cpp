@@ -1,0 +1,298 @@
+#include "sales/OrderPanelModel.h"
+
+#include "core/Helpers.h"
+#include "platform/MemTable.h"
+
+#include <QLocale>
+
+namespace {
+
+// Reads one row of the grouped view by field name without touching the cursor.
+class GroupedRow {
+public:
+    GroupedRow(const MemTable &table, int row) : m_table(table), m_row(row) {}
+    QVariant value(const char *name) const { return m_table.valueAt(m_row, QString::fromLatin1(name)); }
+    int integer(const char *name) const { return value(name).toInt(); }
+    bool boolean(const char *name) const { return value(name).toBool(); }
+    QString text(const char *name) const { return value(name).toString(); }
+    QDateTime dateTime(const char *name) const { return value(name).toDateTime(); }
+    Currency money(const char *name) const
+    {
+        const QVariant v = value(name);
+        if (v.metaType() == QMetaType::fromType<Currency>())
+            return v.value<Currency>();
+        return Currency::parse(v.toString()).value_or(Currency());
+    }
+
+private:
+    const MemTable &m_table;
+    int m_row;
+};
+
+QString seatingCaption(const QString &caption, const QString &value)
+{
+    return CaptionValueText(caption, value);
+}
+
+TOrderPanelLine ticketLine(const GroupedRow &row)
+{
+    TOrderPanelLine line;
+    line.IsShopProductLine = false;
+    line.OrderItemId = row.integer("OrderItemId");
+    line.OrderItemIds = {line.OrderItemId};
+    line.RebookOrderId = row.integer("OrderItemRebookOrderId");
+    line.BookedbackInDetailId = row.integer("BookedBackIn");
+    line.ShowId = row.integer("ShowID");
+    line.RankId = row.integer("RankId");
+    line.TicketTypeId = row.integer("TicketTypeId");
+    line.Count = row.integer("Count");
+    line.Amount = row.money("SalePrice");
+    line.Total = line.Amount;
+    line.Name = row.text("TicketTypeName");
+    line.NumberText = CaptionValueText(QStringLiteral("nr"), row.text("Barcode"));
+    line.PriceText = LineAmountText(line.Amount);
+    line.ScanText = CaptionValueText(QStringLiteral("gescand"), row.text("TicketScanStatus"));
+    line.IsChecked = row.boolean("IsChecked");
+    line.IsTaken = row.boolean("TicketTaken");
+    line.IsRebookLine = row.boolean("IsRebook");
+
+    const bool bookedBack = line.BookedbackInDetailId > 0;
+    line.CheckEnabled = !(line.Count < 0 || bookedBack || line.IsRebookLine);
+    line.UsesBookedBackStyle = bookedBack || line.IsRebookLine;
+
+    if (bookedBack) {
+        line.ShowSeatingRow = false;
+        line.ShowBookedBackIn = true;
+        line.ShowRebookBy = line.RebookOrderId > 0;
+        line.Rows = (line.ShowBookedBackIn || line.ShowRebookBy) ? 2 : 1;
+    } else {
+        const QString seat = row.text("RoommapSeat");
+        line.ShowNumber = !(line.NumberText.isEmpty() && seat.isEmpty());
+        line.ShowSeatingRow = row.boolean("HasRoommap");
+        if (line.ShowSeatingRow) {
+            line.SectionText = seatingCaption(QStringLiteral("vak"), row.text("RoommapSection"));
+            line.RankName = row.text("RankName");
+            line.SeatText = seatingCaption(QStringLiteral("stoel"), seat);
+            line.RowText = seatingCaption(QStringLiteral("rij"), row.text("RoommapRow"));
+        }
+        line.Rows = line.ShowSeatingRow ? 2 : 1;
+    }
+    if (line.Count == -1) {
+        line.ShowBookbackBy = true;
+        line.Rows = 2;
+    }
+
+    const QString ref1 = row.text("ExternalRef1");
+    const QString extra = row.text("ExtraInfo");
+    if (!(ref1.isEmpty() && extra.isEmpty()))
+        line.ExtraInfoText = TicketExtraInfoText(row.integer("ExternalType"), ref1, row.text("ExternalRef2"), extra);
+    return line;
+}
+
+// The first row of a run of shop-product rows; the run's other rows add their counts and prices.
+TOrderPanelLine productLine(const GroupedRow &row)
+{
+    TOrderPanelLine line;
+    line.IsShopProductLine = true;
+    line.OrderItemId = row.integer("OrderItemId");
+    line.OrderItemIds = {line.OrderItemId};
+    line.RebookOrderId = row.integer("OrderItemRebookOrderId");
+    line.BookedbackInDetailId = row.integer("BookedBackIn");
+    line.ShowId = row.integer("ShowID");
+    line.RankId = 0;
+    line.TicketTypeId = row.integer("TicketTypeId");
+    line.Count = row.integer("Count");
+    line.Amount = row.money("SalePrice");
+    line.Total = line.Amount;
+    line.Name = row.text("TicketTypeName");
+    line.PriceText = LineAmountText(line.Amount);
+    line.IsChecked = row.boolean("IsChecked");
+    line.IsTaken = row.boolean("TicketTaken");
+    line.IsRebookLine = row.boolean("IsRebook");
+    const QString ref1 = row.text("ExternalRef1");
+    const QString extra = row.text("ExtraInfo");
+    if (!(ref1.isEmpty() && extra.isEmpty()))
+        line.ExtraInfoText = ProductExtraInfoText(row.integer("ExternalType"), ref1, extra);
+    return line;
+}
+
+void finishProductLine(TOrderPanelLine &line)
+{
+    const bool bookedBack = line.BookedbackInDetailId != 0;
+    line.TotalText = LineAmountText(line.Total);
+    line.CheckEnabled = !(line.Count < 0 || bookedBack || line.IsRebookLine);
+    line.UsesBookedBackStyle = bookedBack || line.IsRebookLine;
+    line.ShowBookedBackIn = line.BookedbackInDetailId > 0;
+    line.ShowRebookBy = line.RebookOrderId > 0;
+    line.ShowBookbackBy = line.Count < 0;
+    line.Rows = (line.ShowBookedBackIn || line.ShowRebookBy || line.ShowBookbackBy) ? 2 : 1;
+}
+
+bool sameProduct(const TOrderPanelLine &line, const GroupedRow &row)
+{
+    return row.boolean("IsShopProduct") && row.integer("TicketTypeId") == line.TicketTypeId
+        && row.text("TicketTypeName") == line.Name && row.money("SalePrice") == line.Amount;
+}
+
+} // namespace
+
+int TOrderPanelLine::Height() const
+{
+    return Rows * (IsShopProductLine ? orderpanel::ProductRowHeight : orderpanel::TicketRowHeight);
+}
+
+QString TOrderPanelLine::LabelStyleName() const
+{
+    if (UsesBookedBackStyle)
+        return QStringLiteral("_labelBookedBackStyle");
+    if (IsTaken)
+        return QStringLiteral("_labelstyleTaken");
+    return {};
+}
+
+int TOrderPanelGroup::Height() const
+{
+    int height = orderpanel::TitleRowHeight + (ShowTimeRow ? orderpanel::TimeRowHeight : 0);
+    for (const TOrderPanelLine &line : Lines)
+        height += line.Height();
+    return height;
+}
+
+QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
+{
+    QList<TOrderPanelGroup> groups;
+    if (!grouped.isActive())
+        return groups;
+    const int rows = grouped.recordCount();
+    int row = 0;
+    while (row < rows) {
+        const GroupedRow first(grouped, row);
+        TOrderPanelGroup group;
+        group.ShowId = first.integer("ShowID");
+        group.Title = first.text("ShowTitle");
+        group.Location = first.text("Location");
+        group.HasRoommap = first.boolean("HasRoommap");
+        const QDateTime start = first.dateTime("ShowDateTimeStart");
+        group.TimeText = ShowStartText(start, group.Location);
+        group.ShowTimeRow = start.isValid() && start.date().year() >= 1920 && !first.boolean("IsShopProduct");
+
+        while (row < rows && GroupedRow(grouped, row).integer("ShowID") == group.ShowId) {
+            const GroupedRow current(grouped, row);
+            if (current.boolean("IsShopProduct")) {
+                TOrderPanelLine line = productLine(current);
+                ++group.Count;
+                ++row;
+                while (row < rows && GroupedRow(grouped, row).integer("ShowID") == group.ShowId
+                       && sameProduct(line, GroupedRow(grouped, row))) {
+                    const GroupedRow next(grouped, row);
+                    line.Total += next.money("SalePrice");
+                    line.Count += next.integer("Count");
+                    ++line.MergedRows;
+                    line.OrderItemIds.append(next.integer("OrderItemId"));
+                    ++group.Count;
+                    ++row;
+                }
+                finishProductLine(line);
+                group.Lines.append(line);
+            } else {
+                group.Lines.append(ticketLine(current));
+                ++group.Count;
+                ++row;
+            }
+        }
+        groups.append(group);
+    }
+    return groups;
+}
+
+QString TicketExtraInfoText(int externalType, const QString &ref1, const QString &ref2, const QString &extraInfo)
+{
+    switch (externalType) {
+    case 60:
+        return QStringLiteral("Unieke actie code: ") + ref2 + u'(' + ref1 + u')';
+    case 61:
+        return QStringLiteral("Standaard actie code: ") + ref2 + u'(' + ref1 + u')';
+    case 51:
+        return ref1 + u'(' + ref2 + u')';
+    case 1:
+        return ref1;
+    case 50: {
+        const qsizetype bar = ref1.indexOf(u'|');
+        return bar < 0 ? ref1 : ref1.left(bar);
+    }
+    default:
+        return extraInfo.trimmed();
+    }
+}
+
+QString ProductExtraInfoText(int externalType, const QString &ref1, const QString &extraInfo)
+{
+    if (externalType == 2 || externalType == 1 || externalType == 10)
+        return ref1;
+    return extraInfo.trimmed();
+}
+
+QString ShowStartText(const QDateTime &start, const QString &location)
+{
+    const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+    return QStringLiteral("Start:  ") + dutch.toString(start, QStringLiteral("ddd d-MMM H:mm")) + QStringLiteral(" / ")
+        + location;
+}
+
+QString LineAmountText(Currency amount)
+{
+    return amount.roundedToCents().toDisplayText();
+}
+
+QString PaymentDetailText(int externalTypeId, const QString &ref1, const QString &ref2, const QString &extraInfo)
+{
+    if (externalTypeId != 2 && externalTypeId != 10)
+        return {};
+    const QString reference = ref2.isEmpty() ? QString() : QStringLiteral("ref: ") + ref2 + u')';
+    return QStringLiteral("%1 %2 %3 %4").arg(QStringLiteral("Barcode:"), ref1, reference, extraInfo);
+}
+
+TOrderPanelPayments BuildOrderPanelPayments(const MemTable *done, const MemTable *entered,
+                                            const MemTable *paymentTypes, bool orderIsPayed,
+                                            const QString &doneTillName, const QString &currentTillName)
+{
+    TOrderPanelPayments box;
+    const bool paymentsMade = done && done->isActive() && !done->isEmpty();
+    const MemTable *source = paymentsMade ? done : (entered && entered->isActive() && !entered->isEmpty() ? entered : nullptr);
+    if (!source)
+        return box;
+    box.Visible = true;
+
+    const QDateTime firstStamp = paymentsMade ? done->valueAt(0, QStringLiteral("timeDateStamp")).toDateTime() : QDateTime();
+    box.ShowDate = orderIsPayed && paymentsMade && firstStamp.isValid() && firstStamp.date().year() > 1900;
+    if (box.ShowDate) {
+        const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+        box.DateText = dutch.toString(firstStamp, QStringLiteral("ddd d-M-yyyy H:mm"));
+        box.TillName = doneTillName;
+    } else {
+        box.TillName = currentTillName;
+    }
+
+    Currency total;
+    for (int row = 0; row < source->recordCount(); ++row) {
+        const GroupedRow r(*source, row);
+        TOrderPanelPayment payment;
+        payment.PaymentTypeId = r.integer("PaymentTypeId");
+        if (paymentsMade) {
+            payment.Name = r.text("Name");
+        } else if (paymentTypes && paymentTypes->isActive()) {
+            payment.Name = paymentTypes->lookup({QStringLiteral("id")}, {payment.PaymentTypeId}, QStringLiteral("name")).toString();
+        }
+        payment.Amount = r.money("Amount");
+        payment.ExternalTypeId = r.integer("ExternalTypeId");
+        payment.ExternalRef1 = r.text("ExternalRef1");
+        payment.ExternalRef2 = r.text("ExternalRef2");
+        payment.ExtraInfo = r.text("ExtraInfo");
+        payment.DetailText = PaymentDetailText(payment.ExternalTypeId, payment.ExternalRef1, payment.ExternalRef2,
+                                               payment.ExtraInfo);
+        total += payment.Amount;
+        box.Payments.append(payment);
+    }
+    box.TotalText = total.toDisplayText();
+    return box;
+}

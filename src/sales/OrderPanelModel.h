@@ -1,0 +1,131 @@
+#pragma once
+
+// What the order panel shows, worked out from the grouped order lines without any widget: the
+// show groups, their ticket lines and (merged) product lines, their texts, states and heights,
+// and the payments box. The panel's widgets only lay these out.
+
+#include "platform/Currency.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class MemTable;
+
+// Heights the panel's behaviour depends on.
+namespace orderpanel {
+constexpr int TitleRowHeight = 36;
+constexpr int TimeRowHeight = 24;
+constexpr int TicketRowHeight = 26;
+constexpr int ProductRowHeight = 36;
+constexpr int CollapsedGroupHeight = 88;
+} // namespace orderpanel
+
+// One line of a show group: a ticket line, or one shop product (several rows merged).
+struct TOrderPanelLine {
+    bool IsShopProductLine = false;
+
+    int OrderItemId = 0;
+    int RebookOrderId = 0;          // OrderItemRebookOrderId of the (first) row
+    int BookedbackInDetailId = 0;   // BookedBackIn of the (first) row
+    int ShowId = 0;
+    int RankId = 0;
+    int TicketTypeId = 0;
+    int Count = 0;                  // product lines: the sum of the merged rows' counts
+    Currency Amount;                // the unit price (SalePrice)
+    Currency Total;                 // product lines: the sum of the merged rows' prices
+    int MergedRows = 1;
+    // Every row the line stands for (a merged product line: all of its rows).
+    QList<int> OrderItemIds;
+
+    QString Name;
+    QString PriceText;              // unit price, two decimals
+    QString TotalText;              // product lines: Total, two decimals
+    QString NumberText;             // tickets: "nr: <barcode>", empty without one
+    QString ScanText;               // tickets: "gescand: <status>"
+    QString ExtraInfoText;          // empty: the information line is hidden
+
+    // Seating row of a ticket line (only with a room map and not booked back).
+    bool ShowSeatingRow = false;
+    QString SectionText;            // "vak: <section>", empty without a section
+    QString RankName;
+    QString SeatText;               // "stoel: <seat>"
+    QString RowText;                // "rij: <row>"
+    bool ShowNumber = true;
+
+    bool IsChecked = true;
+    bool CheckEnabled = true;
+    bool IsTaken = false;
+    bool IsRebookLine = false;
+    // Booked back or a rebook line: "_labelBookedBackStyle" (it wins over the taken style).
+    bool UsesBookedBackStyle = false;
+
+    bool ShowBookedBackIn = false;  // "Teruggeboekt in"
+    bool ShowRebookBy = false;      // "Omgeboekt naar"
+    bool ShowBookbackBy = false;    // "Terugboeking van"
+
+    // Ticket lines are one or two rows of 26; product lines one row of 36, two with a button.
+    int Rows = 1;
+    int Height() const;
+    QString LabelStyleName() const; // "_labelBookedBackStyle", "_labelstyleTaken" or empty
+};
+
+// One show: its title row, time row and lines, newest first as the grouped view gives them.
+struct TOrderPanelGroup {
+    int ShowId = 0;
+    QString Title;
+    QString TimeText;               // "Start:  za 12-dec 20:00 / Zaal 1"
+    QString Location;
+    bool ShowTimeRow = false;
+    bool HasRoommap = false;
+    int Count = 0;                  // the badge: one per row of the show (merged rows each count)
+    QList<TOrderPanelLine> Lines;
+
+    // The full (expanded) height: title row, time row when shown, every line.
+    int Height() const;
+};
+
+// Builds the groups from `grouped` (the columns of vqOrderDetailsGrouped, in its order):
+// a group per run of rows of one show; within it consecutive shop-product rows of the same
+// ticket type, name and price merge into one line. The table's cursor is not moved.
+QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped);
+
+// The information line of a ticket line by its external type (60, 61, 51, 1, 50, other).
+QString TicketExtraInfoText(int externalType, const QString &ref1, const QString &ref2, const QString &extraInfo);
+// The information line of a product line (external type 2, 1 or 10: the first reference).
+QString ProductExtraInfoText(int externalType, const QString &ref1, const QString &extraInfo);
+
+// "Start:  " + start as "ddd d-mmm h:nn" + " / " + location.
+QString ShowStartText(const QDateTime &start, const QString &location);
+// An amount as the lines show it: two decimals, Dutch, with the euro sign.
+QString LineAmountText(Currency amount);
+
+// One payment in the payments box.
+struct TOrderPanelPayment {
+    int PaymentTypeId = 0;
+    QString Name;
+    Currency Amount;
+    int ExternalTypeId = 0;
+    QString ExternalRef1;
+    QString ExternalRef2;
+    QString ExtraInfo;
+    QString DetailText;             // empty: no detail line
+};
+
+struct TOrderPanelPayments {
+    bool Visible = false;
+    bool ShowDate = false;          // "Betaling op:" and the date
+    QString DateText;
+    QString TillName;
+    QString TotalText;
+    QList<TOrderPanelPayment> Payments;
+};
+
+// The detail line of a payment: for external type 2 or 10 "Barcode: <ref1> ref: <ref2>) <info>".
+QString PaymentDetailText(int externalTypeId, const QString &ref1, const QString &ref2, const QString &extraInfo);
+
+// The payments box from the payments made (`done`, with their own names) or, when none were
+// made, the payments entered (`entered`, named through `paymentTypes` by id).
+TOrderPanelPayments BuildOrderPanelPayments(const MemTable *done, const MemTable *entered,
+                                            const MemTable *paymentTypes, bool orderIsPayed,
+                                            const QString &doneTillName, const QString &currentTillName);

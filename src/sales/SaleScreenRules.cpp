@@ -1,0 +1,299 @@
+#include "sales/SaleScreenRules.h"
+
+#include "core/OrderRules.h"
+
+namespace {
+
+// "X en Y", "X" or "Y" by which of the two counts are above zero; empty when neither.
+QString bothOrOne(bool tickets, bool products, const char *both, const char *ticketsOnly, const char *productsOnly)
+{
+    if (tickets && products)
+        return QString::fromUtf8(both);
+    if (tickets)
+        return QString::fromUtf8(ticketsOnly);
+    if (products)
+        return QString::fromUtf8(productsOnly);
+    return {};
+}
+
+void addLine(QStringList &lines, const QString &line)
+{
+    if (!line.isEmpty())
+        lines.append(line);
+}
+
+QString toCollectLine(const TOrderLineCounts &c)
+{
+    return bothOrOne(c.TicketsNotTaken >= 1, c.ProductsNotTaken >= 1, "Af te halen kaarten en producten.",
+                     "Af te halen kaarten.", "Af te halen producten.");
+}
+
+QString paymentLine(const TOrderStateInput &in)
+{
+    if (in.OrderStatus == 0)
+        return in.OrderIsPayed ? QStringLiteral("Zijn al betaald.") : QStringLiteral("Nog niet betaald.");
+    if (in.OrderStatus == 1)
+        return QStringLiteral(" Zijn gemachtigd.");
+    return {};
+}
+
+QString bookedBackLine(const TOrderLineCounts &c)
+{
+    return bothOrOne(c.TicketsBookedBack > 0, c.ProductsBookedBack > 0,
+                     "Er zijn ook teruggeboekte kaarten en producten.", "Er zijn ook teruggeboekte kaarten.",
+                     "Er zijn ook teruggeboekte producten.");
+}
+
+QString collectedLine(const TOrderStateInput &in)
+{
+    if (in.CountTicketsAlreadyTaken <= 0)
+        return {};
+    return bothOrOne(in.Counts.TicketsTaken >= 1, in.Counts.ProductsTaken >= 1,
+                     "Er zijn ook afgehaalde kaarten en producten.", "Er zijn ook afgehaalde kaarten.",
+                     "Er zijn ook afgehaalde producten.");
+}
+
+void addRebookLines(QStringList &lines, const TOrderStateInput &in)
+{
+    if (in.Counts.ProductsRebook > 0)
+        lines.append(QStringLiteral("Producten zijn omgeboekt."));
+    if (in.Counts.TicketsRebook > 0)
+        lines.append(QStringLiteral("Kaarten zijn omgeboekt."));
+    if (in.OrderHasRebookPaymenttype)
+        lines.append(QStringLiteral("Dit is een omboek transactie."));
+}
+
+QString wasBookedBackLine(const TOrderLineCounts &c)
+{
+    return bothOrOne(c.TicketsWasBookedBack > 0, c.ProductsWasBookedBack > 0,
+                     "Deze kaarten en producten zijn terugboekingen.", "Deze kaarten zijn terugboekingen.",
+                     "Deze producten zijn terugboekingen.");
+}
+
+QString takenLine(const TOrderLineCounts &c)
+{
+    return bothOrOne(c.TicketsTaken >= 1, c.ProductsTaken >= 1, "Deze kaarten en producten zijn afgehaald.",
+                     "Deze kaarten zijn afgehaald.", "Deze producten zijn afgehaald.");
+}
+
+void setButtons(TOrderStateView &v, bool commit, bool collect, bool del, bool bookBack)
+{
+    v.CommitVisible = commit;
+    v.CollectVisible = collect;
+    v.DeleteVisible = del;
+    v.BookBackVisible = bookBack;
+}
+
+void setLayouts(TOrderStateView &v, bool saleLayout, bool paymentRow, bool selectAll)
+{
+    v.SaleLayoutVisible = saleLayout;
+    v.PaymentRowVisible = paymentRow;
+    v.SelectAllValue = selectAll;
+}
+
+// Collecting and reservations: print, mail and address offered, print pressed by default.
+void setCollectToggles(TOrderStateView &v)
+{
+    v.PrintVisible = true;
+    v.PrintPressByDefault = true;
+    v.MailVisible = true;
+    v.AddressVisible = true;
+    v.TestVisible = false;
+}
+
+} // namespace
+
+TOrderStateView OrderStateView(const TOrderStateInput &in)
+{
+    TOrderStateView v;
+    const QString orderId = QString::number(in.OrderId);
+    switch (in.Mode) {
+    case TTilloraMode::VerkopenNormaal:
+    case TTilloraMode::VerkopenOpNaam:
+        v.ChangesControls = true;
+        v.DetailActionsEnabled = false;
+        v.TicketTypesHaveDeleteButton = true;
+        v.MailVisible = true;
+        v.TestVisible = true;
+        if (in.Mode == TTilloraMode::VerkopenNormaal) {
+            v.PrintVisible = true;
+            v.PrintPressByDefault = true;
+            v.AddressVisible = false;
+        } else {
+            // Sale by name: a reservation prints nothing, type 8 starts with printing off.
+            v.PrintVisible = in.HotPaymentTypeId != PaymentTypeReservation;
+            v.PrintPressByDefault = in.HotPaymentTypeId != PaymentTypeReservation && in.HotPaymentTypeId != 8;
+            v.AddressVisible = true;
+        }
+        setButtons(v, true, false, true, false);
+        setLayouts(v, true, true, true);
+        break;
+    case TTilloraMode::Afhalen:
+    case TTilloraMode::IsTeruggeboektAndNietAfgehaald:
+        v.ChangesControls = true;
+        v.OrderNrText = orderId;
+        addLine(v.StatusLines, toCollectLine(in.Counts));
+        addLine(v.StatusLines, paymentLine(in));
+        if (in.Mode == TTilloraMode::IsTeruggeboektAndNietAfgehaald)
+            addLine(v.StatusLines, bookedBackLine(in.Counts));
+        addLine(v.StatusLines, collectedLine(in));
+        addRebookLines(v.StatusLines, in);
+        setCollectToggles(v);
+        setButtons(v, false, true, false, true);
+        setLayouts(v, false, true, true);
+        break;
+    case TTilloraMode::AfhalenReservering:
+        v.ChangesControls = true;
+        v.OrderNrText = orderId;
+        addLine(v.StatusLines, toCollectLine(in.Counts));
+        v.StatusLines.append(QStringLiteral("Nog niet betaald."));
+        setCollectToggles(v);
+        setButtons(v, true, false, false, true);
+        setLayouts(v, true, true, true);
+        break;
+    case TTilloraMode::TerugboekenBM:
+    case TTilloraMode::TerugboekenReservering:
+    case TTilloraMode::IsTeruggeboekt:
+        v.ChangesControls = true;
+        v.OrderNrText = orderId;
+        if (in.Mode == TTilloraMode::IsTeruggeboekt) {
+            v.StatusLines.append(QStringLiteral("Deze transactie is teruggeboekt."));
+        } else {
+            addLine(v.StatusLines, wasBookedBackLine(in.Counts));
+            if (in.OrderHasRebookPaymenttype)
+                v.StatusLines.append(QStringLiteral("Teruggeboekt als onderdeel van een omboeking."));
+        }
+        setButtons(v, false, false, false, false);
+        setLayouts(v, false, false, false);
+        break;
+    case TTilloraMode::Afgehaald:
+        v.ChangesControls = true;
+        v.OrderNrText = orderId;
+        addLine(v.StatusLines, takenLine(in.Counts));
+        addLine(v.StatusLines, bookedBackLine(in.Counts));
+        setButtons(v, false, false, false, true);
+        setLayouts(v, false, false, false);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible)
+{
+    TPaymentAreaLayout layout;
+    int h = 0;
+    if (buttonsPanelVisible) {
+        layout.ButtonsPanelHeight = 50;
+        h += 50;
+    }
+    if (optionButtonsVisible || paymentRowVisible) {
+        layout.PaymentRowHeight = 50;
+        h += 50;
+    }
+    layout.GroupVisible = h != 0;
+    layout.GroupHeight = h != 0 ? h + 10 : 0;
+    return layout;
+}
+
+int CapacityGridHeight(int rowCount, int horizontalScrollBarHeight)
+{
+    constexpr int rowHeight = 36;
+    constexpr int minimum = 77;
+    int h = rowCount * rowHeight + rowHeight;
+    if (h <= minimum)
+        h = minimum;
+    if (horizontalScrollBarHeight > 0)
+        h += horizontalScrollBarHeight + 1;
+    return h;
+}
+
+QString CommitAmountText(Currency amount)
+{
+    return QLatin1Char(' ') + amount.toDisplayText();
+}
+
+QString CommitButtonText(const TCommitTextInput &in)
+{
+    if (in.HotPaymentTypeId == PaymentTypeReservation)
+        return QStringLiteral("Reserveren") + CommitAmountText(in.SelectedSum);
+    if (in.RebookActive) {
+        const Currency total = in.SelectedSum + in.RebookSum;
+        if (!total.isZero() && in.SelectedCount > 0)
+            return QStringLiteral("Boek om + betaal") + CommitAmountText(total);
+        return QStringLiteral("Omboeken");
+    }
+    return QStringLiteral("Betaal") + CommitAmountText(in.SelectedSum);
+}
+
+QString BookBackButtonText(Currency selectedSum)
+{
+    return QStringLiteral("Terugboeken") + CommitAmountText(selectedSum);
+}
+
+QString TakePartialOrderButtonText(Currency selectedSum)
+{
+    return QStringLiteral("Afhalen") + CommitAmountText(selectedSum);
+}
+
+THotPaymentChoice ChooseHotPaymentButtons(const QList<TPaymentTypeEntry> &paymentTypes, bool reservationAllowed,
+                                          int hotPaymentTypeId)
+{
+    THotPaymentChoice choice;
+    choice.HotPaymentTypeId = hotPaymentTypeId;
+    const THotPaymentButton reservation{PaymentTypeReservation, QStringLiteral("Reserveren")};
+    if (paymentTypes.isEmpty()) {
+        if (reservationAllowed) {
+            choice.Button1 = reservation;
+            choice.HotPaymentTypeId = PaymentTypeReservation;
+        }
+    } else {
+        if (choice.HotPaymentTypeId == NoHotPaymentTypeId) {
+            for (const TPaymentTypeEntry &type : paymentTypes) {
+                if (type.Id != PaymentTypeReservation) {
+                    choice.HotPaymentTypeId = type.Id;
+                    break;
+                }
+            }
+        }
+        int i = 0;
+        for (const TPaymentTypeEntry &type : paymentTypes) {
+            if (i >= 2)
+                break;
+            if (type.Id == PaymentTypeReservation)
+                continue;
+            if (i == 0 && reservationAllowed) {
+                choice.Button1 = reservation;
+                i = 1;
+            }
+            THotPaymentButton &button = i == 0 ? choice.Button1 : choice.Button2;
+            button = {type.Id, type.Name};
+            ++i;
+        }
+    }
+    if (choice.Button1.Tag > 0 && choice.Button1.Tag == choice.HotPaymentTypeId)
+        choice.PressedButton = 1;
+    else if (choice.Button2.Tag > 0 && choice.Button2.Tag == choice.HotPaymentTypeId)
+        choice.PressedButton = 2;
+    return choice;
+}
+
+std::optional<int> PaymentTypeForPassInCart(bool cartHoldsPass, int button1Tag, int button2Tag)
+{
+    if (!cartHoldsPass || button1Tag != PaymentTypeReservation || button2Tag <= 0)
+        return std::nullopt;
+    return button2Tag;
+}
+
+QString EmailCultureForIndex(int index)
+{
+    static const char *const cultures[] = {"nl-NL", "en-US", "de-DE", "fr-FR", "es-ES"};
+    return index >= 0 && index <= 4 ? QString::fromLatin1(cultures[index]) : QString();
+}
+
+QString EmailLanguageSuffix(int index)
+{
+    static const char *const suffixes[] = {"", " E", " D", " F", " S"};
+    return index >= 0 && index <= 4 ? QString::fromLatin1(suffixes[index]) : QString();
+}

@@ -1,0 +1,308 @@
+#include "sales/uFormMainSaleLayout.h"
+
+#include "core/TLComponents.h"
+#include "core/TLGrids.h"
+#include "sales/uFormMain.h"
+#include "sales/uFormOrderNote.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
+#include <QAbstractScrollArea>
+
+namespace {
+
+TTLButton *namedButton(const QString &name, const QString &text, QWidget *parent, bool staysPressed = false,
+                       TTLButtonType type = TTLButtonType::btNormalButton)
+{
+    auto *button = new TTLButton(text, type, parent);
+    button->setObjectName(name);
+    button->setCheckable(staysPressed);
+    return button;
+}
+
+// A count badge in the top right corner of its button; it follows the button's size.
+class TBadgePlacer : public QObject {
+public:
+    TBadgePlacer(QLabel *badge, QWidget *button) : QObject(badge), m_badge(badge)
+    {
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            auto *button = static_cast<QWidget *>(watched);
+            m_badge->adjustSize();
+            m_badge->move(button->width() - m_badge->width() - 2, 2);
+        }
+        return false;
+    }
+
+private:
+    QLabel *m_badge;
+};
+
+QLabel *countBadge(const QString &name, TTLButton *button)
+{
+    auto *badge = new QLabel(button);
+    badge->setObjectName(name);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setMinimumWidth(22);
+    badge->setStyleSheet(QStringLiteral("QLabel { background-color: #E53935; color: white; border-radius: 10px;"
+                                        " padding: 1px 5px; }"));
+    badge->hide();
+    new TBadgePlacer(badge, button);
+    return badge;
+}
+
+// The capacity grid's hint: fades in over the grid while the mouse is on it, goes when it
+// leaves. The text is the main window's lblCapacityHint, set at the start of work.
+class TCapacityHint : public QObject {
+public:
+    TCapacityHint(QWidget *grid, QLabel *source, QFrame *popup, QLabel *text)
+        : QObject(popup), m_grid(grid), m_source(source), m_popup(popup), m_text(text)
+    {
+        m_fade = new QPropertyAnimation(popup, "windowOpacity", this);
+        m_fade->setDuration(200);
+        m_fade->setStartValue(0.0);
+        m_fade->setEndValue(1.0);
+        grid->setMouseTracking(true);
+        grid->installEventFilter(this);
+        if (auto *view = qobject_cast<QAbstractScrollArea *>(grid))
+            view->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseMove && !m_popup->isVisible() && !m_source->text().isEmpty()) {
+            m_text->setText(m_source->text());
+            m_popup->adjustSize();
+            m_popup->move(m_grid->mapToGlobal(QPoint(0, m_grid->height())));
+            m_popup->setWindowOpacity(0.0);
+            m_popup->show();
+            m_fade->start();
+        } else if (event->type() == QEvent::Leave && m_popup->isVisible()) {
+            m_popup->hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_grid;
+    QLabel *m_source;
+    QFrame *m_popup;
+    QLabel *m_text;
+    QPropertyAnimation *m_fade = nullptr;
+};
+
+QHBoxLayout *rowLayout(QWidget *widget)
+{
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return layout;
+}
+
+} // namespace
+
+TSaleScreenControls::TSaleScreenControls(TfrmMain *window) : QObject(window)
+{
+    setObjectName(QStringLiteral("SaleScreenControls"));
+    BuildRightTop(window);
+    BuildCartToolbar(window);
+    BuildPaymentArea(window);
+    BuildEmailLanguagePopup(window);
+}
+
+void TSaleScreenControls::BuildRightTop(TfrmMain *window)
+{
+    QWidget *top = window->LayoutRightTop;
+    top->setFixedHeight(40);
+    QHBoxLayout *layout = rowLayout(top);
+    btnInfo = namedButton(QStringLiteral("btnInfo"), QStringLiteral("i"), top, false, TTLButtonType::btToolButtonSmall);
+    btnInfo->setToolTip(QStringLiteral("Meer informatie over dit event"));
+    // The show information dialog comes with its own work; until then there is nothing to open.
+    btnInfo->hide();
+    lblCurrentShow = new QLabel(top);
+    lblCurrentShow->setObjectName(QStringLiteral("lblCurrentShow"));
+    lblCurrentShow->setTextFormat(Qt::PlainText);
+    btnEditCapacity = namedButton(QStringLiteral("btnEditCapacity"), QStringLiteral("\u270e"), top, false,
+                                  TTLButtonType::btToolButtonSmall);
+    btnEditCapacity->setToolTip(QStringLiteral("Verander capaciteitenschema"));
+    btnEditCapacity->hide();
+    btnRefreshCapactity = namedButton(QStringLiteral("btnRefreshCapactity"), QStringLiteral("\u21bb"), top, false,
+                                      TTLButtonType::btToolButtonSmall);
+    btnRefreshCapactity->setToolTip(QStringLiteral("Ververs de capaciteiten en de kaartsoorten"));
+    layout->addWidget(btnInfo);
+    layout->addWidget(lblCurrentShow, 1);
+    layout->addWidget(btnEditCapacity);
+    layout->addWidget(btnRefreshCapactity);
+    connect(btnRefreshCapactity, &QAbstractButton::clicked, window, &TfrmMain::btnRefreshCapactityClick);
+
+    GridCapacities = new TTLGrid(window->LayoutSummaryAndCapacity);
+    GridCapacities->setObjectName(QStringLiteral("GridCapacities"));
+    GridCapacities->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridCapacities->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridCapacities->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridCapacities->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridCapacities->setMouseTracking(true);
+    if (auto *layoutOfArea = window->LayoutSummaryAndCapacity->layout())
+        layoutOfArea->addWidget(GridCapacities);
+
+    PopupCapacityHint = new QFrame(window, Qt::ToolTip);
+    PopupCapacityHint->setObjectName(QStringLiteral("PopupCapacityHint"));
+    auto *hintLayout = new QVBoxLayout(PopupCapacityHint);
+    hintLayout->setContentsMargins(8, 6, 8, 6);
+    auto *hintText = new QLabel(PopupCapacityHint);
+    hintText->setObjectName(QStringLiteral("CalloutPanelCapacityHint"));
+    hintText->setTextFormat(Qt::PlainText);
+    hintLayout->addWidget(hintText);
+    PopupCapacityHint->hide();
+    new TCapacityHint(GridCapacities, window->lblCapacityHint, PopupCapacityHint, hintText);
+
+    CapacityAreaAnimation = new QVariantAnimation(this);
+    CapacityAreaAnimation->setDuration(200);
+    CapacityAreaAnimation->setEasingCurve(QEasingCurve::Linear);
+    QWidget *area = window->LayoutSummaryAndCapacity;
+    connect(CapacityAreaAnimation, &QVariantAnimation::valueChanged, area,
+            [area](const QVariant &value) { area->setFixedHeight(value.toInt()); });
+}
+
+void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
+{
+    TTLToolbar *bar = window->LayoutCartToolbar;
+    btnSelectAll = namedButton(QStringLiteral("btnSelectAll"), QStringLiteral("\u2611"), bar, true,
+                               TTLButtonType::btToolButtonSmall);
+    btnSelectAll->setToolTip(QStringLiteral("(De)selecteer alles"));
+    btnSelectAll->setChecked(true);
+    btnDeleteOrderItems = namedButton(QStringLiteral("btnDeleteOrderItems"), QStringLiteral("\u2716"), bar, false,
+                                      TTLButtonType::btToolButtonSmall);
+    btnDeleteOrderItems->setToolTip(QStringLiteral("Verwijder de selectie"));
+    btnOrderDetailActions = namedButton(QStringLiteral("btnOrderDetailActions"), QStringLiteral("\u2630"), bar, false,
+                                        TTLButtonType::btToolButtonSmall);
+    btnOrderDetailActions->setToolTip(QStringLiteral("Actie menu"));
+    BtnOrderNote = namedButton(QStringLiteral("BtnOrderNote"), QStringLiteral("\u270d"), bar, false,
+                               TTLButtonType::btToolButtonSmall);
+    BtnOrderNote->setToolTip(QStringLiteral("Memo voor deze transactie"));
+    btnExpandCard = namedButton(QStringLiteral("btnExpandCard"), QStringLiteral("\u21f3"), bar, false,
+                                TTLButtonType::btToolButtonSmall);
+    btnExpandCard->setToolTip(QStringLiteral("In- en uitklappen"));
+    // In front of the stretch and the capacity-view switch the main window already placed.
+    QHBoxLayout *layout = bar->ContentLayout();
+    int at = 0;
+    for (TTLButton *button : {btnSelectAll, btnDeleteOrderItems, btnOrderDetailActions, BtnOrderNote, btnExpandCard})
+        layout->insertWidget(at++, button);
+    connect(btnSelectAll, &QAbstractButton::clicked, window, &TfrmMain::btnSelectAllClick);
+    connect(btnDeleteOrderItems, &QAbstractButton::clicked, window, &TfrmMain::btnDeleteOrderItemsClick);
+    connect(btnOrderDetailActions, &QAbstractButton::clicked, window, &TfrmMain::btnOrderDetailActionsClick);
+    connect(BtnOrderNote, &QAbstractButton::clicked, window, [window] {
+        TFormBase::CreateModalSubForm<TfrmOrderNote>(window)->show();
+    });
+    connect(btnExpandCard, &QAbstractButton::clicked, window, [window] {
+        if (window->FrameOrderItems)
+            window->FrameOrderItems->SwitchExpand();
+    });
+}
+
+void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
+{
+    QWidget *group = window->pnlGroupPaymentButtons;
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 5, 0, 5);
+    groupLayout->setSpacing(0);
+
+    // The hot buttons and the toggles share one row.
+    auto *row = new QWidget(group);
+    row->setObjectName(QStringLiteral("LayoutPaymentRow"));
+    QHBoxLayout *rowBox = rowLayout(row);
+    LayoutPaymentButtons = new QWidget(row);
+    LayoutPaymentButtons->setObjectName(QStringLiteral("LayoutPaymentButtons"));
+    QHBoxLayout *payBox = rowLayout(LayoutPaymentButtons);
+    btnPayment1 = namedButton(QStringLiteral("btnPayment1"), QString(), LayoutPaymentButtons, true);
+    btnPayment2 = namedButton(QStringLiteral("btnPayment2"), QString(), LayoutPaymentButtons, true);
+    btnPaymentMore = namedButton(QStringLiteral("btnPaymentMore"), QStringLiteral("Meer"), LayoutPaymentButtons, true);
+    PaymentTypeGroupSelection = new QButtonGroup(this);
+    PaymentTypeGroupSelection->setObjectName(QStringLiteral("PaymentTypeGroupSelection"));
+    PaymentTypeGroupSelection->setExclusive(true);
+    for (TTLButton *button : {btnPayment1, btnPayment2, btnPaymentMore}) {
+        PaymentTypeGroupSelection->addButton(button);
+        payBox->addWidget(button);
+    }
+    btnPayment1->hide();
+    btnPayment2->hide();
+    connect(btnPayment1, &QAbstractButton::clicked, window, [window, this] { window->btnPaymentClick(btnPayment1); });
+    connect(btnPayment2, &QAbstractButton::clicked, window, [window, this] { window->btnPaymentClick(btnPayment2); });
+    connect(btnPaymentMore, &QAbstractButton::clicked, window, &TfrmMain::btnPaymentMoreClick);
+
+    LayoutOptionButtons = new QWidget(row);
+    LayoutOptionButtons->setObjectName(QStringLiteral("LayoutOptionButtons"));
+    QHBoxLayout *optionBox = rowLayout(LayoutOptionButtons);
+    cbPrint = namedButton(QStringLiteral("cbPrint"), QStringLiteral("Print"), LayoutOptionButtons, true);
+    cbSendMail = namedButton(QStringLiteral("cbSendMail"), QStringLiteral("E-mail"), LayoutOptionButtons, true);
+    btnLangETicket = namedButton(QStringLiteral("btnLangETicket"), QStringLiteral("L"), LayoutOptionButtons, false,
+                                 TTLButtonType::btToolButtonSmall);
+    cbTest = namedButton(QStringLiteral("cbTest"), QStringLiteral("Test"), LayoutOptionButtons, true);
+    cbPrintAddress = namedButton(QStringLiteral("cbPrintAddress"), QStringLiteral("Adres"), LayoutOptionButtons, true);
+    for (TTLButton *button : {cbPrint, cbSendMail, btnLangETicket, cbTest, cbPrintAddress})
+        optionBox->addWidget(button);
+    cbPrintAddress->hide();
+    cbTest->hide();
+    connect(cbPrint, &QAbstractButton::clicked, window, &TfrmMain::cbPrintClick);
+    connect(cbSendMail, &QAbstractButton::clicked, window, &TfrmMain::cbSendMailClick);
+    connect(btnLangETicket, &QAbstractButton::clicked, window, &TfrmMain::btnLangETicketClick);
+
+    rowBox->addWidget(LayoutPaymentButtons);
+    rowBox->addStretch(1);
+    rowBox->addWidget(LayoutOptionButtons);
+    groupLayout->addWidget(row);
+
+    PanelButtonsPayment = new QWidget(group);
+    PanelButtonsPayment->setObjectName(QStringLiteral("PanelButtonsPayment"));
+    QHBoxLayout *buttonsBox = rowLayout(PanelButtonsPayment);
+    btnBookBackOrderItems = namedButton(QStringLiteral("btnBookBackOrderItems"), QStringLiteral("Terugboeken"),
+                                        PanelButtonsPayment, false, TTLButtonType::btLargeButton);
+    lblBookbackCount = countBadge(QStringLiteral("lblBookbackCount"), btnBookBackOrderItems);
+    // The book-back dialog comes with its own work; until then there is nothing to open.
+    btnDoTakePartialOrder = namedButton(QStringLiteral("btnDoTakePartialOrder"), QStringLiteral("Afhalen"),
+                                        PanelButtonsPayment, false, TTLButtonType::btLargeButton);
+    lblPartialOrder = countBadge(QStringLiteral("lblPartialOrder"), btnDoTakePartialOrder);
+    btnCommitOrder = namedButton(QStringLiteral("btnCommitOrder"), QStringLiteral("Betaald"), PanelButtonsPayment,
+                                 false, TTLButtonType::btLargeButton);
+    lblCount = countBadge(QStringLiteral("lblCount"), btnCommitOrder);
+    buttonsBox->addWidget(btnBookBackOrderItems);
+    buttonsBox->addStretch(1);
+    buttonsBox->addWidget(btnDoTakePartialOrder);
+    buttonsBox->addWidget(btnCommitOrder);
+    connect(btnCommitOrder, &QAbstractButton::clicked, window, &TfrmMain::CommitCurrentOrder);
+    connect(btnDoTakePartialOrder, &QAbstractButton::clicked, window, &TfrmMain::CommitCurrentOrder);
+    groupLayout->addWidget(PanelButtonsPayment);
+}
+
+void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
+{
+    PopupEMailLangSelection = new QFrame(window, Qt::Popup);
+    PopupEMailLangSelection->setObjectName(QStringLiteral("PopupEMailLangSelection"));
+    auto *layout = new QVBoxLayout(PopupEMailLangSelection);
+    layout->setContentsMargins(4, 4, 4, 4);
+    emailLangSel = new QButtonGroup(this);
+    emailLangSel->setObjectName(QStringLiteral("emailLangSel"));
+    emailLangSel->setExclusive(true);
+    const struct {
+        const char *name;
+        const char *text;
+    } languages[] = {{"btnEmailDutch", "Nederlands"}, {"btnEmailEnglish", "Engels"}, {"btnEmailGerman", "Duits"},
+                     {"btnEmailFrench", "Frans"}, {"btnEmailSpanish", "Spaans"}};
+    int tag = 0;
+    for (const auto &language : languages) {
+        TTLButton *button = namedButton(QString::fromLatin1(language.name), QString::fromLatin1(language.text),
+                                        PopupEMailLangSelection, true);
+        emailLangSel->addButton(button, tag++);
+        layout->addWidget(button);
+    }
+    connect(emailLangSel, &QButtonGroup::idClicked, window, &TfrmMain::btnEmailLanguageClick);
+    PopupEMailLangSelection->hide();
+}

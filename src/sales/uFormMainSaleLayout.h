@@ -1,0 +1,73 @@
+#pragma once
+
+// The sale screen's own controls on the main window's right page: the current-show line with
+// the capacity grid, the cart toolbar's buttons, the hot payment buttons, the option toggles
+// and the book-back, commit and collect buttons with their count badges. Built once into the
+// containers the main window already has; owned by the window. The operations that drive
+// them are TfrmMain's (uFormMainSale.cpp).
+
+#include <QObject>
+
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QVariantAnimation;
+class QWidget;
+class TTLButton;
+class TTLGrid;
+class TfrmMain;
+
+class TSaleScreenControls : public QObject {
+    Q_OBJECT
+public:
+    explicit TSaleScreenControls(TfrmMain *window);
+
+    // --- LayoutRightTop and the capacity grid
+    TTLButton *btnInfo = nullptr;              // "Meer informatie over dit event"
+    QLabel *lblCurrentShow = nullptr;
+    TTLButton *btnEditCapacity = nullptr;      // "Verander capaciteitenschema"
+    TTLButton *btnRefreshCapactity = nullptr;  // "Ververs de capaciteiten en de kaartsoorten"
+    TTLGrid *GridCapacities = nullptr;
+    QFrame *PopupCapacityHint = nullptr;       // fades in while the mouse is over the grid
+    // The 0.2 s linear height animation of LayoutSummaryAndCapacity and the height it aims at.
+    QVariantAnimation *CapacityAreaAnimation = nullptr;
+    int CapacityAreaTargetHeight = 0;
+
+    // --- cart toolbar
+    TTLButton *btnSelectAll = nullptr;          // stays pressed; "(De)selecteer alles"
+    TTLButton *btnDeleteOrderItems = nullptr;   // "Verwijder de selectie"
+    TTLButton *btnOrderDetailActions = nullptr; // "Actie menu"
+    TTLButton *BtnOrderNote = nullptr;          // "Memo voor deze transactie"
+    TTLButton *btnExpandCard = nullptr;         // "In- en uitklappen"
+
+    // --- payment area (pnlGroupPaymentButtons)
+    QWidget *LayoutPaymentButtons = nullptr;
+    TTLButton *btnPayment1 = nullptr;
+    TTLButton *btnPayment2 = nullptr;
+    TTLButton *btnPaymentMore = nullptr;        // "Meer"
+    QButtonGroup *PaymentTypeGroupSelection = nullptr;
+    QWidget *LayoutOptionButtons = nullptr;
+    TTLButton *cbPrint = nullptr;               // "Print"
+    TTLButton *cbSendMail = nullptr;            // "E-mail"
+    TTLButton *btnLangETicket = nullptr;        // "L"
+    TTLButton *cbTest = nullptr;                // "Test"
+    TTLButton *cbPrintAddress = nullptr;        // "Adres"
+    QFrame *PopupEMailLangSelection = nullptr;
+    QButtonGroup *emailLangSel = nullptr;       // tags 0 to 4 as button ids
+    QWidget *PanelButtonsPayment = nullptr;
+    TTLButton *btnBookBackOrderItems = nullptr; // "Terugboeken"
+    QLabel *lblBookbackCount = nullptr;
+    TTLButton *btnCommitOrder = nullptr;        // "Betaald"
+    QLabel *lblCount = nullptr;                 // the badge PanelPrice
+    TTLButton *btnDoTakePartialOrder = nullptr; // "Afhalen"
+    QLabel *lblPartialOrder = nullptr;
+
+    // The badge of each button: the count label is the badge.
+    QLabel *PanelPrice() const { return lblCount; }
+
+private:
+    void BuildRightTop(TfrmMain *window);
+    void BuildCartToolbar(TfrmMain *window);
+    void BuildPaymentArea(TfrmMain *window);
+    void BuildEmailLanguagePopup(TfrmMain *window);
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+// The cart on the main window: the order's lines grouped by show with a check mark per line,
+// the payments, the hospitality tables, the status text and number, the rebook bar and links,
+// the ticket-type change list and the product pick modes of the hospitality till. Every Bind
+// throws the shown lines away and builds them again from the grouped order view.
+
+#include "core/uCommon.h"
+#include "core/uFrameBase.h"
+#include "sales/MainWindowFrames.h"
+
+#include <QList>
+#include <QPoint>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSequentialAnimationGroup;
+class QVBoxLayout;
+class TfrmOrderTables;
+class TFrameOrderItemProductDetail;
+class TFrameOrderItemTicket;
+class TFrameOrderItemTicketDetail;
+class TFrameOrderPaymentTypes;
+
+class TframeOrderItems : public TframeBase, public IOrderItemsFrame {
+    Q_OBJECT
+public:
+    explicit TframeOrderItems(QWidget *parent = nullptr);
+    ~TframeOrderItems() override;
+
+    QWidget *Widget() override { return this; }
+    void Bind(int LastOrderDetailId) override;
+    void SwitchExpand() override;
+
+    // --- What the panel shows (read by tests and the main window)
+    QList<TFrameOrderItemTicket *> fOrderItemList;
+    QList<TFrameOrderItemTicketDetail *> TicketDetails;
+    QList<TFrameOrderItemProductDetail *> ProductDetails;
+    TFrameOrderPaymentTypes *FrameOrderPaymentTypes = nullptr;
+    TfrmOrderTables *frmOrderTables = nullptr;
+    bool SelectProductForProcessingModus = false;
+    bool fIsExpanded = true;
+    std::optional<TRevenueTypeSelectTypeMessage> fCurrentRevenueTypeSelectTypeMessage;
+
+    QLabel *lblNoItems = nullptr;            // "Sla een kaart of een product aan."
+    QLabel *imgWatermark = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLineEdit *edOrderNr = nullptr;
+    QWidget *pnlRebook = nullptr;             // "Omboeken is actief. ..."
+    QPushButton *btnClearRebook = nullptr;
+    QWidget *pnlProductPick = nullptr;        // the pick-mode bar
+    QLabel *lblProductPick = nullptr;
+    QPushButton *btnCloseProductDiscount = nullptr;
+    QPushButton *btnDropReservation = nullptr; // "Annuleer deze lege tafel boeking"
+    QPushButton *btnRebookBy = nullptr;        // "Omgeboekt naar"
+    QPushButton *btnOriginalRebookOrder = nullptr; // "Omboeking van"
+    QComboBox *cmbChangeTicketType = nullptr;
+    QScrollArea *ScrollBox = nullptr;
+
+    // --- Ticket-type change
+    void ShowChangeTicketTypeCombobox(const TChangeTicketTypeMessage &message);
+    void cmbChangeTicketTypeClosePopup(int index);
+
+    // --- Pick modes of the hospitality till
+    void StartProductDiscountPick();
+    void StartRevenueTypePick(const TRevenueTypeSelectTypeMessage &message);
+    void EnableProductRevenueTypeSelectionOnCurrentOrders();
+    void OnRevenueTypeChangeSelection(int orderItemId);
+    void EndPickMode();
+
+    // --- Buttons
+    void btnClearRebookClick();
+    void btnDropReservationClick();
+    void btnRebookByClick();
+    void btnOriginalRebookOrderClick();
+
+private:
+    void ClearLines();
+    void BindRebookLinks();
+    void BindTablesBox(bool orderHasLines);
+    void BindPaymentsBox();
+    void StartPickBar(const QString &text);
+    void ApplyFade(int LastOrderDetailId);
+    bool UserCanEditTicketType() const;
+
+    QWidget *fContent = nullptr;
+    QVBoxLayout *fContentLayout = nullptr;
+    QSequentialAnimationGroup *fPickBlink = nullptr;
+    QPoint fInMemViewportPos;
+    int fRebookByOrderId = 0;
+    int fOriginalRebookOrderId = 0;
+    int fChangeTicketTypeOrderItemId = 0;
+    int fSubChangeTicketType = 0;
+    int fSubRequestDiscount = 0;
+    int fSubRevenueType = 0;
+    int fSubBindCard = 0;
+};

@@ -1,0 +1,540 @@
+#include "sales/uFrameOrderItemsRows.h"
+
+#include "core/Helpers.h"
+#include "core/uCommon.h"
+#include "core/uDmMain.h"
+#include "platform/MemTable.h"
+#include "platform/TMsg.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPauseAnimation>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSequentialAnimationGroup>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton *linkButton(const QString &name, const QString &text, bool visible, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFlat(true);
+    b->setVisible(visible);
+    return b;
+}
+
+void applyStyleName(const QString &styleName, const QList<QLabel *> &labels)
+{
+    if (styleName.isEmpty())
+        return;
+    for (QLabel *l : labels)
+        l->setProperty("styleLookup", styleName);
+}
+
+QPushButton *checkButton(bool checked, bool enabled, QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QStringLiteral("btnSelect"));
+    b->setCheckable(true);
+    b->setChecked(checked);
+    b->setEnabled(enabled);
+    b->setFixedSize(26, 26);
+    return b;
+}
+
+} // namespace
+
+void FadeInWidget(QWidget *widget, int durationMs, int delayMs)
+{
+    if (!widget)
+        return;
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    auto *sequence = new QSequentialAnimationGroup(widget);
+    if (delayMs > 0)
+        sequence->addPause(delayMs);
+    auto *fade = new QPropertyAnimation(effect, "opacity", sequence);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(durationMs);
+    sequence->addAnimation(fade);
+    // An opacity effect costs a repaint of the whole widget each frame: drop it once opaque.
+    QObject::connect(sequence, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    sequence->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// ------------------------------------------------------------------------------ ticket line
+
+TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType,
+                                                         QWidget *parent)
+    : QFrame(parent)
+    , fIsCheck(line.IsChecked)
+    , OrderItemId(line.OrderItemId)
+    , RebookOrderId(line.RebookOrderId)
+    , BookedbackInDetailId(line.BookedbackInDetailId)
+    , ShowId(line.ShowId)
+    , RankId(line.RankId)
+    , TicketTypeId(line.TicketTypeId)
+    , Count(line.Count)
+    , fNameClickable(canEditTicketType)
+{
+    setObjectName(QStringLiteral("TFrameOrderItemTicketDetail"));
+    setFixedHeight(line.Height());
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
+    lblTicketName = label(QStringLiteral("lblTicketName"), line.Name, this);
+    lblTicketNumber = label(QStringLiteral("lblTicketNumber"), line.NumberText, this);
+    lblTicketNumber->setVisible(line.ShowNumber && !line.NumberText.isEmpty());
+    lblScanStatus = label(QStringLiteral("lblScanStatus"), line.ScanText, this);
+    lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
+    lblPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(btnSelect);
+    top->addWidget(lblTicketName, 1);
+    top->addWidget(lblTicketNumber);
+    top->addWidget(lblScanStatus);
+    top->addWidget(lblPrice);
+    rows->addLayout(top);
+
+    LayoutSeating = new QWidget(this);
+    LayoutSeating->setObjectName(QStringLiteral("LayoutSeating"));
+    auto *seating = new QHBoxLayout(LayoutSeating);
+    seating->setContentsMargins(30, 0, 0, 0);
+    auto *section = label(QStringLiteral("lblSection"), line.SectionText, LayoutSeating);
+    section->setVisible(!line.SectionText.isEmpty());
+    seating->addWidget(section);
+    seating->addWidget(label(QStringLiteral("lblRank"), line.RankName, LayoutSeating));
+    seating->addWidget(label(QStringLiteral("lblSeat"), line.SeatText, LayoutSeating));
+    seating->addWidget(label(QStringLiteral("lblRow"), line.RowText, LayoutSeating));
+    seating->addStretch(1);
+    LayoutSeating->setVisible(line.ShowSeatingRow);
+    rows->addWidget(LayoutSeating);
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(30, 0, 0, 0);
+    btnBookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
+                                 line.ShowBookedBackIn, this);
+    btnRebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy, this);
+    btnBookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
+                               line.ShowBookbackBy, this);
+    actions->addWidget(btnBookedBackIn);
+    actions->addWidget(btnRebookBy);
+    actions->addWidget(btnBookbackBy);
+    actions->addStretch(1);
+    rows->addLayout(actions);
+
+    lblExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, this);
+    lblExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
+    rows->addWidget(lblExtraInfo);
+
+    applyStyleName(line.LabelStyleName(), {lblTicketName});
+    if (line.UsesBookedBackStyle)
+        applyStyleName(line.LabelStyleName(), {lblPrice, lblTicketNumber});
+
+    if (fNameClickable) {
+        lblTicketName->setCursor(Qt::PointingHandCursor);
+        lblTicketName->installEventFilter(this);
+    }
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectMouseUp(); });
+    connect(btnRebookBy, &QPushButton::clicked, this, [this] { TMsg::Send(TOrderIdMessage{RebookOrderId}); });
+    connect(btnBookedBackIn, &QPushButton::clicked, this,
+            [this] { TMsg::Send(TOrderDetailIdMessage{false, BookedbackInDetailId}); });
+    connect(btnBookbackBy, &QPushButton::clicked, this,
+            [this] { TMsg::Send(TOrderDetailIdMessage{true, OrderItemId}); });
+}
+
+void TFrameOrderItemTicketDetail::SetIsChecked(bool value)
+{
+    fIsCheck = value;
+    btnSelect->setChecked(value);
+}
+
+void TFrameOrderItemTicketDetail::btnSelectMouseUp()
+{
+    const bool wanted = !fIsCheck;
+    const bool found = dmMain && dmMain->SetIsCheckedFlag(OrderItemId, wanted);
+    if (found)
+        fIsCheck = wanted;
+    btnSelect->setChecked(fIsCheck);
+}
+
+void TFrameOrderItemTicketDetail::lblTicketNameClick()
+{
+    if (!fNameClickable)
+        return;
+    TChangeTicketTypeMessage message;
+    message.Control = lblTicketName;
+    message.OrderItemId = OrderItemId;
+    message.ShowId = ShowId;
+    message.RankId = RankId;
+    message.TicketTypeId = TicketTypeId;
+    TMsg::Send(message);
+}
+
+bool TFrameOrderItemTicketDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblTicketName && event->type() == QEvent::MouseButtonRelease) {
+        lblTicketNameClick();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------------------ product line
+
+TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent)
+    : QFrame(parent)
+    , fIsCheck(line.IsChecked)
+    , OrderItemId(line.OrderItemId)
+    , RebookOrderId(line.RebookOrderId)
+    , BookedbackInDetailId(line.BookedbackInDetailId)
+    , ShowId(line.ShowId)
+    , RankId(0)
+    , TicketTypeId(line.TicketTypeId)
+    , Count(line.Count)
+    , Total(line.Total)
+    , Amount(line.Amount)
+    , OrderItemIds(line.OrderItemIds)
+{
+    setObjectName(QStringLiteral("TFrameOrderItemProductDetail"));
+    setFixedHeight(line.Height());
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
+    lblCount = label(QStringLiteral("lblCount"), QString::number(line.Count), this);
+    lblProductName = label(QStringLiteral("lblProductName"), line.Name, this);
+    lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
+    lblTotal = label(QStringLiteral("lblTotal"), line.TotalText, this);
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addWidget(btnSelect);
+    top->addWidget(lblCount);
+    top->addWidget(lblProductName, 1);
+    top->addWidget(lblPrice);
+    top->addWidget(lblTotal);
+    rows->addLayout(top);
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(30, 0, 0, 0);
+    btnBookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
+                                 line.ShowBookedBackIn, this);
+    btnRebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy, this);
+    btnBookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
+                               line.ShowBookbackBy, this);
+    actions->addWidget(btnBookedBackIn);
+    actions->addWidget(btnRebookBy);
+    actions->addWidget(btnBookbackBy);
+    actions->addStretch(1);
+    rows->addLayout(actions);
+
+    lblExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, this);
+    lblExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
+    rows->addWidget(lblExtraInfo);
+
+    applyStyleName(line.LabelStyleName(), {lblProductName, lblPrice, lblTotal});
+
+    lblProductName->installEventFilter(this);
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
+    connect(btnRebookBy, &QPushButton::clicked, this, [this] { TMsg::Send(TOrderIdMessage{RebookOrderId}); });
+    connect(btnBookedBackIn, &QPushButton::clicked, this,
+            [this] { TMsg::Send(TOrderDetailIdMessage{false, BookedbackInDetailId}); });
+    connect(btnBookbackBy, &QPushButton::clicked, this,
+            [this] { TMsg::Send(TOrderDetailIdMessage{true, OrderItemId}); });
+}
+
+void TFrameOrderItemProductDetail::SetIsChecked(bool value)
+{
+    fIsCheck = value;
+    btnSelect->setChecked(value);
+}
+
+void TFrameOrderItemProductDetail::btnSelectClick()
+{
+    // The button keeps its own pressed state. A merged line stands for all of its rows: a
+    // mark on the first row alone would leave the others in the selection that is paid,
+    // booked back or deleted while the cashier sees the whole line unchecked.
+    fIsCheck = btnSelect->isChecked();
+    if (!dmMain)
+        return;
+    for (int id : std::as_const(OrderItemIds))
+        dmMain->SetIsCheckedFlag(id, fIsCheck);
+}
+
+void TFrameOrderItemProductDetail::SetAcceptProductDiscountClick(bool value)
+{
+    fAcceptProductDiscountClick = value;
+    UpdateNameCursor();
+}
+
+void TFrameOrderItemProductDetail::SetAcceptProductRevenueClick(bool value)
+{
+    fAcceptProductRevenueClick = value;
+    UpdateNameCursor();
+}
+
+void TFrameOrderItemProductDetail::UpdateNameCursor()
+{
+    if (NameIsClickable())
+        lblProductName->setCursor(Qt::PointingHandCursor);
+    else
+        lblProductName->unsetCursor();
+}
+
+void TFrameOrderItemProductDetail::lblProductNameClick()
+{
+    if (fAcceptProductDiscountClick) {
+        TResponseUserSelectedProductForDiscountMessage response;
+        response.OrderItemId = OrderItemId;
+        response.TicketTypeId = TicketTypeId;
+        response.productName = lblProductName->text();
+        response.Amount = Amount;
+        TMsg::Send(response);
+        return;
+    }
+    if (fAcceptProductRevenueClick && OnRevenueClick)
+        OnRevenueClick(OrderItemId);
+}
+
+bool TFrameOrderItemProductDetail::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblProductName && event->type() == QEvent::MouseButtonRelease && NameIsClickable()) {
+        lblProductNameClick();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------------------ show group
+
+TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent)
+    : QFrame(parent)
+    , ShowId(group.ShowId)
+    , fLocation(group.Location)
+    , CanEditTicketType(canEditTicketType)
+{
+    setObjectName(QStringLiteral("TFrameOrderItemTicket"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *titleRow = new QWidget(this);
+    titleRow->setFixedHeight(orderpanel::TitleRowHeight);
+    auto *title = new QHBoxLayout(titleRow);
+    title->setContentsMargins(4, 0, 4, 0);
+    lblTitle = label(QStringLiteral("lblTitle"), group.Title, titleRow);
+    lblCount = label(QStringLiteral("lblCount"), QString::number(group.Count), titleRow);
+    btnRoommap = new QPushButton(QStringLiteral("Zaalkaart"), titleRow);
+    btnRoommap->setObjectName(QStringLiteral("btnRoommap"));
+    btnRoommap->setVisible(group.HasRoommap);
+    title->addWidget(lblTitle, 1);
+    title->addWidget(btnRoommap);
+    title->addWidget(lblCount);
+    column->addWidget(titleRow);
+    fTitleRow = titleRow;
+    titleRow->installEventFilter(this);
+
+    lblTime = label(QStringLiteral("lblTime"), group.TimeText, this);
+    lblTime->setFixedHeight(orderpanel::TimeRowHeight);
+    lblTime->setVisible(group.ShowTimeRow);
+    lblTime->installEventFilter(this);
+    column->addWidget(lblTime);
+
+    LayoutLines = new QWidget(this);
+    LayoutLines->setObjectName(QStringLiteral("LayoutLines"));
+    auto *lines = new QVBoxLayout(LayoutLines);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (const TOrderPanelLine &line : group.Lines) {
+        if (line.IsShopProductLine) {
+            auto *frame = new TFrameOrderItemProductDetail(line, LayoutLines);
+            ProductLines.append(frame);
+            lines->addWidget(frame);
+        } else {
+            auto *frame = new TFrameOrderItemTicketDetail(line, canEditTicketType, LayoutLines);
+            TicketLines.append(frame);
+            lines->addWidget(frame);
+        }
+    }
+    column->addWidget(LayoutLines);
+
+    OriginalHeight = group.Height();
+    setFixedHeight(OriginalHeight);
+    connect(btnRoommap, &QPushButton::clicked, this, [this] { btnRoommapClick(); });
+}
+
+void TFrameOrderItemTicket::Shrink()
+{
+    if (height() == orderpanel::CollapsedGroupHeight)
+        return;
+    LayoutLines->hide();
+    setFixedHeight(orderpanel::CollapsedGroupHeight);
+}
+
+void TFrameOrderItemTicket::Expand()
+{
+    if (height() == OriginalHeight)
+        return;
+    setFixedHeight(OriginalHeight);
+    LayoutLines->show();
+}
+
+void TFrameOrderItemTicket::PanelWrapClick()
+{
+    if (!IsShrunk()) {
+        Shrink();
+        return;
+    }
+    Expand();
+    FadeInWidget(LayoutLines, 200, 0);
+}
+
+void TFrameOrderItemTicket::btnRoommapClick()
+{
+    CurrentShowId = ShowId;
+    CurrentShowLocation = fLocation;
+    TMsg::Send(TShowRoommapMessage{});
+}
+
+bool TFrameOrderItemTicket::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the title and time rows fold the group; a click on a line belongs to the line.
+    if ((watched == fTitleRow || watched == lblTime) && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        PanelWrapClick();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------------------ payments
+
+TFrameOrderPaymentType::TFrameOrderPaymentType(const TOrderPanelPayment &payment, QWidget *parent)
+    : QFrame(parent)
+    , fPaymentTypeName(payment.Name)
+    , fAmount(payment.Amount)
+    , fExtraInfo(payment.ExtraInfo)
+    , fExternalRef1(payment.ExternalRef1)
+    , fExternalRef2(payment.ExternalRef2)
+    , fPaymentTypeId(payment.PaymentTypeId)
+    , fExternalRefTypeId(payment.ExternalTypeId)
+{
+    setObjectName(QStringLiteral("TFrameOrderPaymentType"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    lblName = label(QStringLiteral("lblName"), payment.Name, this);
+    lblAmount = label(QStringLiteral("lblAmount"), payment.Amount.toDisplayText(), this);
+    lblAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(lblName, 1);
+    row->addWidget(lblAmount);
+    column->addLayout(row);
+    lblDetail = label(QStringLiteral("lblDetail"), payment.DetailText, this);
+    lblDetail->setVisible(!payment.DetailText.isEmpty());
+    column->addWidget(lblDetail);
+}
+
+TFrameOrderPaymentTypes::TFrameOrderPaymentTypes(const TOrderPanelPayments &box, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FrameOrderPaymentTypes"));
+    auto *column = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    lblPaidOn = label(QStringLiteral("lblPaidOn"), QStringLiteral("Betaling op:"), this);
+    lblDate = label(QStringLiteral("lblDate"), box.DateText, this);
+    lblPaidOn->setVisible(box.ShowDate);
+    lblDate->setVisible(box.ShowDate);
+    head->addWidget(lblPaidOn);
+    head->addWidget(lblDate, 1);
+    column->addLayout(head);
+    auto *till = new QHBoxLayout;
+    till->addWidget(label(QStringLiteral("lblTillCaption"), QStringLiteral("Kassa:"), this));
+    lblTill = label(QStringLiteral("lblTill"), box.TillName, this);
+    till->addWidget(lblTill, 1);
+    column->addLayout(till);
+    for (const TOrderPanelPayment &payment : box.Payments) {
+        auto *line = new TFrameOrderPaymentType(payment, this);
+        Payments.append(line);
+        column->addWidget(line);
+    }
+    lblTotal = label(QStringLiteral("lblTotal"), box.TotalText, this);
+    lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    column->addWidget(lblTotal);
+}
+
+// ------------------------------------------------------------------------------ tables box
+
+TfrmOrderTables::TfrmOrderTables(QWidget *parent) : TframeBase(parent)
+{
+    setObjectName(QStringLiteral("frmOrderTables"));
+    auto *column = new QVBoxLayout(this);
+    auto *head = new QHBoxLayout;
+    head->addWidget(label(QStringLiteral("lblTablesCaption"), QStringLiteral("Tafel(s)"), this), 1);
+    btnGotoTable = new QPushButton(QStringLiteral("Ga naar tafel"), this);
+    btnGotoTable->setObjectName(QStringLiteral("btnGotoTable"));
+    head->addWidget(btnGotoTable);
+    column->addLayout(head);
+    lblAccount = label(QStringLiteral("lblAccount"), QString(), this);
+    column->addWidget(lblAccount);
+    LayoutTables = new QVBoxLayout;
+    column->addLayout(LayoutTables);
+    connect(btnGotoTable, &QPushButton::clicked, this, [this] { btnGotoTableClick(); });
+}
+
+void TfrmOrderTables::Bind()
+{
+    if (!dmMain)
+        return;
+    MemTable *done = dmMain->TableOrderDoneInfo;
+    QString account;
+    fTableIsFreed = false;
+    if (!DataSetIsEmpty(done)) {
+        const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+        account = dutch.toString(done->asDateTime(QStringLiteral("TimeDateStamp")), QStringLiteral("H:mm")) + u' '
+            + done->asString(QStringLiteral("AccountName"));
+        fTableIsFreed = done->asString(QStringLiteral("Status")) == QLatin1String("c");
+    }
+    lblAccount->setText(account);
+    lblAccount->setVisible(!account.isEmpty());
+
+    MemTable *tables = dmMain->tblHorecaTablesInOrder;
+    FirstTableId = 0;
+    if (DataSetIsEmpty(tables))
+        return;
+    for (int row = 0; row < tables->recordCount(); ++row) {
+        if (row == 0)
+            FirstTableId = tables->valueAt(row, QStringLiteral("Id")).toInt();
+        auto *table = new QFrame(this);
+        table->setObjectName(QStringLiteral("TFrameOrderTable"));
+        auto *line = new QHBoxLayout(table);
+        line->setContentsMargins(0, 0, 0, 0);
+        const int seats = tables->valueAt(row, QStringLiteral("SeatCount")).toInt();
+        line->addWidget(label(QStringLiteral("lblTableName"), tables->valueAt(row, QStringLiteral("TableName")).toString(), table), 1);
+        line->addWidget(label(QStringLiteral("lblSeats"), seats == 0 ? QStringLiteral("-") : QString::number(seats), table));
+        LayoutTables->addWidget(table);
+    }
+}
+
+void TfrmOrderTables::btnGotoTableClick()
+{
+    TMsg::Send(TShowHorecaTable{FirstTableId});
+    if (fTableIsFreed)
+        SendNotification(QStringLiteral("Tafelboeking was afgerond."), TNotificationType::Information);
+}

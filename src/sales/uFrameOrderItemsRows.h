@@ -1,0 +1,189 @@
+#pragma once
+
+// The pieces the order panel stacks: a show group with its ticket and product lines, the
+// payments box and the hospitality tables box. Each is bound from the panel model once and
+// lives until the next bind of the panel.
+
+#include "core/uFrameBase.h"
+#include "sales/OrderPanelModel.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// Fades a widget in from transparent to opaque over 0.2 s, after `delayMs`.
+void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
+
+// One ticket line (also product lines that are not shop products).
+class TFrameOrderItemTicketDetail : public QFrame {
+    Q_OBJECT
+public:
+    TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType, QWidget *parent = nullptr);
+
+    bool fIsCheck = true;
+    bool IsLastAdded = false;
+    int OrderItemId = 0;
+    int RebookOrderId = 0;
+    int BookedbackInDetailId = 0;
+    int ShowId = 0;
+    int RankId = 0;
+    int TicketTypeId = 0;
+    int Count = 0;
+
+    QPushButton *btnSelect = nullptr;
+    QLabel *lblTicketName = nullptr;
+    QLabel *lblPrice = nullptr;
+    QLabel *lblTicketNumber = nullptr;
+    QLabel *lblScanStatus = nullptr;
+    QWidget *LayoutSeating = nullptr;
+    QLabel *lblExtraInfo = nullptr;
+    QPushButton *btnRebookBy = nullptr;       // "Omgeboekt naar"
+    QPushButton *btnBookedBackIn = nullptr;   // "Teruggeboekt in"
+    QPushButton *btnBookbackBy = nullptr;     // "Terugboeking van"
+
+    void SetIsChecked(bool value);
+    // Toggles the mark through the data module; a line it cannot find keeps its old mark.
+    void btnSelectMouseUp();
+    // Asks for the ticket-type list over the name (only when the type may be changed).
+    void lblTicketNameClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool fNameClickable = false;
+};
+
+// One shop product: a run of rows of one product at one price merged into one line.
+class TFrameOrderItemProductDetail : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent = nullptr);
+
+    bool fIsShopProduct = true;
+    bool fIsCheck = true;
+    bool fAcceptProductRevenueClick = false;
+    bool fAcceptProductDiscountClick = false;
+    bool IsLastAdded = false;
+    int OrderItemId = 0;
+    int RebookOrderId = 0;
+    int BookedbackInDetailId = 0;
+    int ShowId = 0;
+    int RankId = 0;
+    int TicketTypeId = 0;
+    int Count = 0;
+    Currency Total;
+    Currency Amount;  // the unit price
+    QList<int> OrderItemIds; // every row merged into this line
+    std::function<void(int orderItemId)> OnRevenueClick;
+
+    QPushButton *btnSelect = nullptr;
+    QLabel *lblProductName = nullptr;
+    QLabel *lblPrice = nullptr;
+    QLabel *lblCount = nullptr;
+    QLabel *lblTotal = nullptr;
+    QLabel *lblExtraInfo = nullptr;
+    QPushButton *btnRebookBy = nullptr;
+    QPushButton *btnBookedBackIn = nullptr;
+    QPushButton *btnBookbackBy = nullptr;
+
+    void SetIsChecked(bool value);
+    void SetAcceptProductDiscountClick(bool value);
+    void SetAcceptProductRevenueClick(bool value);
+    void btnSelectClick();
+    // In the discount pick mode answers the hospitality till; otherwise runs OnRevenueClick.
+    void lblProductNameClick();
+    bool NameIsClickable() const { return fAcceptProductDiscountClick || fAcceptProductRevenueClick; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void UpdateNameCursor();
+};
+
+// One show group: title row, time row and its lines.
+class TFrameOrderItemTicket : public QFrame {
+    Q_OBJECT
+public:
+    TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent = nullptr);
+
+    int ShowId = 0;
+    QString fLocation;
+    bool CanEditTicketType = false;
+    int OriginalHeight = 0;
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblTime = nullptr;
+    QLabel *lblCount = nullptr;
+    QPushButton *btnRoommap = nullptr;
+    QWidget *LayoutLines = nullptr;
+    QList<TFrameOrderItemTicketDetail *> TicketLines;
+    QList<TFrameOrderItemProductDetail *> ProductLines;
+
+    bool IsShrunk() const { return height() != OriginalHeight; }
+    void Shrink();
+    void Expand();
+    // A group at its full height collapses; otherwise it expands and its lines fade in.
+    void PanelWrapClick();
+    void btnRoommapClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *fTitleRow = nullptr;
+};
+
+// One payment in the payments box.
+class TFrameOrderPaymentType : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrameOrderPaymentType(const TOrderPanelPayment &payment, QWidget *parent = nullptr);
+
+    QString fPaymentTypeName;
+    Currency fAmount;
+    QString fExtraInfo;
+    QString fExternalRef1;
+    QString fExternalRef2;
+    int fPaymentTypeId = 0;
+    int fExternalRefTypeId = 0;
+
+    QLabel *lblName = nullptr;
+    QLabel *lblAmount = nullptr;
+    QLabel *lblDetail = nullptr;
+};
+
+// The payments box: "Betaling op:", date, "Kassa:", till name, the payments and their total.
+class TFrameOrderPaymentTypes : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrameOrderPaymentTypes(const TOrderPanelPayments &box, QWidget *parent = nullptr);
+
+    QLabel *lblPaidOn = nullptr;
+    QLabel *lblDate = nullptr;
+    QLabel *lblTill = nullptr;
+    QLabel *lblTotal = nullptr;
+    QList<TFrameOrderPaymentType *> Payments;
+};
+
+// The hospitality tables of the order ("Tafel(s)") with a go-to button.
+class TfrmOrderTables : public TframeBase {
+    Q_OBJECT
+public:
+    explicit TfrmOrderTables(QWidget *parent = nullptr);
+
+    bool fTableIsFreed = false;
+    int FirstTableId = 0;
+    QLabel *lblAccount = nullptr;
+    QPushButton *btnGotoTable = nullptr;
+    QVBoxLayout *LayoutTables = nullptr;
+
+    // From the main data module's tables of the order and who finished it.
+    void Bind();
+    void btnGotoTableClick();
+};

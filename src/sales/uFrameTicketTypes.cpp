@@ -1,0 +1,678 @@
+#include "sales/uFrameTicketTypes.h"
+
+#include "core/TLGrids.h"
+#include "core/uCommon.h"
+#include "core/uDmHelper.h"
+#include "core/VeltrixRest.h"
+#include "core/uDmMain.h"
+#include "platform/MemTable.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TicketTypeButtonHeight = 50;
+constexpr int ListButtonHeight = 50;
+
+QToolButton *toolButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+bool isEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ TPanelPopup
+
+TPanelPopup::TPanelPopup(const QString &name, QWidget *host)
+    : QFrame(host)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(4, 4, 4, 4);
+    hide();
+}
+
+void TPanelPopup::OpenUnder(QWidget *anchor)
+{
+    QWidget *host = parentWidget();
+    adjustSize();
+    if (anchor && host) {
+        QPoint at = anchor->mapTo(host, QPoint(0, anchor->height()));
+        at.setX(std::clamp(at.x(), 0, std::max(0, host->width() - width())));
+        move(at);
+    }
+    show();
+    raise();
+}
+
+void TPanelPopup::Toggle(QWidget *anchor)
+{
+    if (isVisible())
+        hide();
+    else
+        OpenUnder(anchor);
+}
+
+// ------------------------------------------------------------------------- TFrameButtonList
+
+TFrameButtonList::TFrameButtonList(const QString &groupName, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    LayoutTitle = new QWidget(this);
+    LayoutTitle->setObjectName(QStringLiteral("LayoutTitle"));
+    auto *titleRow = new QHBoxLayout(LayoutTitle);
+    lblTitle = new QLabel(LayoutTitle);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    titleRow->addWidget(lblTitle);
+    LayoutTitle->hide();
+    root->addWidget(LayoutTitle);
+    m_column = new QVBoxLayout();
+    m_column->setSpacing(2);
+    root->addLayout(m_column);
+    root->addStretch();
+    m_group = new QButtonGroup(this);
+    m_group->setObjectName(groupName);
+    m_group->setExclusive(true);
+}
+
+void TFrameButtonList::SetTitle(const QString &text)
+{
+    lblTitle->setText(text);
+    LayoutTitle->show();
+}
+
+void TFrameButtonList::Reset()
+{
+    for (QToolButton *button : std::as_const(fBtnList)) {
+        m_group->removeButton(button);
+        button->hide();
+        button->deleteLater();
+    }
+    fBtnList.clear();
+    fButtonPressed = nullptr;
+    if (!DataSet || !DataSet->isActive())
+        return;
+    for (int row = 0; row < DataSet->recordCount(); ++row) {
+        auto *button = toolButton(QStringLiteral("btnListItem"), DataSet->valueAt(row, TextField).toString(), this);
+        button->setCheckable(true);
+        button->setFixedHeight(ListButtonHeight);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setProperty("Tag", DataSet->valueAt(row, KeyField).toInt());
+        m_group->addButton(button);
+        m_column->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, button] { btnButtonClick(button); });
+        fBtnList.append(button);
+        if (!fButtonPressed)
+            fButtonPressed = button;
+    }
+    DoSelectButton();
+}
+
+void TFrameButtonList::DoSelectButton()
+{
+    if (fButtonPressed)
+        fButtonPressed->setChecked(true);
+}
+
+void TFrameButtonList::btnButtonClick(QToolButton *button)
+{
+    if (!DataSet || !DataSet->isActive() || DataSet->isEmpty())
+        return;
+    fButtonPressed = button;
+    const int key = button->property("Tag").toInt();
+    DataSet->disableControls();
+    DataSet->locate(KeyField, key);
+    DataSet->enableControls();
+    DoSelectButton();
+    if (OnButtonSelect)
+        OnButtonSelect(key);
+}
+
+// ------------------------------------------------------------------------- TFrameTicketType
+
+TFrameTicketType::TFrameTicketType(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("TFrameTicketType"));
+    setFixedHeight(TicketTypeButtonHeight);
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    btnAddTicketTypes = toolButton(QStringLiteral("btnAddTicketTypes"), QString(), this);
+    btnAddTicketTypes->setCheckable(true);
+    btnAddTicketTypes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    root->addWidget(btnAddTicketTypes);
+
+    // The labels and the delete button sit inside the add button, as one large touch target.
+    auto *inside = new QHBoxLayout(btnAddTicketTypes);
+    inside->setContentsMargins(4, 2, 8, 2);
+    btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
+    btnDeleteTicketType->setFixedSize(40, 40);
+    inside->addWidget(btnDeleteTicketType);
+    lblTitle = new QLabel(btnAddTicketTypes);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(lblTitle, 1);
+    PanelPrice = new QFrame(btnAddTicketTypes);
+    PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
+    PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *badge = new QHBoxLayout(PanelPrice);
+    badge->setContentsMargins(6, 0, 6, 0);
+    lblCount = new QLabel(PanelPrice);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    badge->addWidget(lblCount);
+    inside->addWidget(PanelPrice);
+    lblCurrency = new QLabel(btnAddTicketTypes);
+    lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
+    lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
+    inside->addWidget(lblCurrency);
+    PanelPrice->hide();
+}
+
+// ------------------------------------------------------------------------ TFrameTicketTypes
+
+TFrameTicketTypes::TFrameTicketTypes(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TFrameTicketTypes"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    BuildToolbar(root);
+
+    m_body = new QWidget(this);
+    auto *body = new QHBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    LayoutGridTicketTypeCategories = new QWidget(this);
+    LayoutGridTicketTypeCategories->setObjectName(QStringLiteral("LayoutGridTicketTypeCategories"));
+    auto *gridLayout = new QVBoxLayout(LayoutGridTicketTypeCategories);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    GridTicketTypeCategories = new TTLGrid(LayoutGridTicketTypeCategories);
+    GridTicketTypeCategories->setObjectName(QStringLiteral("GridTicketTypeCategories"));
+    gridLayout->addWidget(GridTicketTypeCategories);
+    connect(GridTicketTypeCategories, &TTLGrid::CellClick, this, &TFrameTicketTypes::GridTicketTypeCategoriesCellClick);
+
+    ScrollBoxTicketTypes = new QScrollArea(m_body);
+    ScrollBoxTicketTypes->setObjectName(QStringLiteral("ScrollBoxTicketTypes"));
+    ScrollBoxTicketTypes->setWidgetResizable(true);
+    ScrollBoxTicketTypes->setFocusPolicy(Qt::StrongFocus);
+    auto *content = new QWidget(ScrollBoxTicketTypes);
+    m_ticketTypeColumn = new QVBoxLayout(content);
+    m_ticketTypeColumn->setContentsMargins(0, 0, 0, 0);
+    m_ticketTypeColumn->setSpacing(0);
+    m_ticketTypeColumn->addStretch();
+    ScrollBoxTicketTypes->setWidget(content);
+    body->addWidget(ScrollBoxTicketTypes, 1);
+    root->addWidget(m_body, 1);
+
+    m_ticketTypeGroup = new QButtonGroup(this);
+    m_ticketTypeGroup->setObjectName(QStringLiteral("tickettypegroup"));
+    m_ticketTypeGroup->setExclusive(true);
+
+    PopupCategory = new TPanelPopup(QStringLiteral("PopupCategory"), this);
+    PopupRanks = new TPanelPopup(QStringLiteral("PopupRanks"), this);
+    PopupCapacityGroups = new TPanelPopup(QStringLiteral("PopupCapacityGroups"), this);
+    fFrameRanks = new TFrameButtonList(QStringLiteral("RankSelGroup"), PopupRanks);
+    fFrameRanks->setObjectName(QStringLiteral("fFrameRanks"));
+    fFrameRanks->KeyField = QStringLiteral("Id");
+    fFrameRanks->TextField = QStringLiteral("Name");
+    fFrameRanks->OnButtonSelect = [this](int rankId) { RankSelected(rankId); };
+    PopupRanks->Body()->addWidget(fFrameRanks);
+    fFrameCapacityGroups = new TFrameButtonList(QStringLiteral("CapSelGroup"), PopupCapacityGroups);
+    fFrameCapacityGroups->setObjectName(QStringLiteral("fFrameCapacityGroups"));
+    fFrameCapacityGroups->KeyField = QStringLiteral("Id");
+    fFrameCapacityGroups->TextField = QStringLiteral("Name");
+    fFrameCapacityGroups->OnButtonSelect = [this](int groupId) { CapacityGroupSelected(groupId); };
+    PopupCapacityGroups->Body()->addWidget(fFrameCapacityGroups);
+    if (dmMain) {
+        fFrameRanks->DataSet = dmMain->TableRanks;
+        fFrameCapacityGroups->DataSet = dmMain->TableCapacityGroups;
+    }
+    BuildCountPopup();
+
+    SetCategoryMode(TCategoryMode::TCatModeNone);
+}
+
+TFrameTicketTypes::~TFrameTicketTypes()
+{
+    qDeleteAll(fTicketTypeList);
+}
+
+void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
+{
+    auto *toolbar = new QHBoxLayout();
+    BtnCategory = toolButton(QStringLiteral("BtnCategory"), QStringLiteral("Categorie"), this);
+    btnRanks = toolButton(QStringLiteral("btnRanks"), QStringLiteral("Rangen"), this);
+    BtnCapacityGroup = toolButton(QStringLiteral("BtnCapacityGroup"), QStringLiteral("Cap. Groep"), this);
+    btnCount = toolButton(QStringLiteral("btnCount"), TicketCountButtonText(1), this);
+    for (QToolButton *button : {BtnCategory, btnRanks, BtnCapacityGroup})
+        toolbar->addWidget(button);
+    toolbar->addStretch();
+    toolbar->addWidget(btnCount);
+    root->addLayout(toolbar);
+    btnRanks->hide();
+    BtnCapacityGroup->hide();
+
+    connect(BtnCategory, &QToolButton::clicked, this, [this] {
+        if (fCategoryMode != TCategoryMode::TCatModePopUp)
+            return;
+        PopupCategory->Toggle(BtnCategory);
+        LayoutGridTicketTypeCategories->setVisible(PopupCategory->isVisible());
+    });
+    connect(btnRanks, &QToolButton::clicked, this, [this] {
+        PopupRanks->Toggle(btnRanks);
+        fFrameRanks->DoSelectButton();
+    });
+    connect(BtnCapacityGroup, &QToolButton::clicked, this, [this] {
+        PopupCapacityGroups->Toggle(BtnCapacityGroup);
+        fFrameCapacityGroups->DoSelectButton();
+    });
+    connect(btnCount, &QToolButton::clicked, this, [this] {
+        PopupCount->OpenUnder(btnCount);
+        spUserAmount->setFocus();
+        spUserAmount->selectAll();
+    });
+}
+
+void TFrameTicketTypes::BuildCountPopup()
+{
+    PopupCount = new TPanelPopup(QStringLiteral("PopupCount"), this);
+    auto *label = new QLabel(QStringLiteral("Aantal kaarten"), PopupCount);
+    PopupCount->Body()->addWidget(label);
+    auto *row = new QHBoxLayout();
+    btnDown = toolButton(QStringLiteral("btnDown"), QStringLiteral("-"), PopupCount);
+    spUserAmount = new QSpinBox(PopupCount);
+    spUserAmount->setObjectName(QStringLiteral("spUserAmount"));
+    spUserAmount->setRange(1, dmMain ? dmMain->OrderMaxItems() : OrderMaxItemsFor(false));
+    spUserAmount->setValue(1);
+    btnUp = toolButton(QStringLiteral("btnUp"), QStringLiteral("+"), PopupCount);
+    for (QToolButton *button : {btnDown, btnUp})
+        button->setAutoRepeat(true);
+    row->addWidget(btnDown);
+    row->addWidget(spUserAmount, 1);
+    row->addWidget(btnUp);
+    PopupCount->Body()->addLayout(row);
+    btnCountOk = toolButton(QStringLiteral("btnCountOk"), QStringLiteral("Ok"), PopupCount);
+    PopupCount->Body()->addWidget(btnCountOk);
+
+    connect(btnUp, &QToolButton::clicked, spUserAmount, [this] { spUserAmount->stepBy(1); });
+    connect(btnDown, &QToolButton::clicked, spUserAmount, [this] { spUserAmount->stepBy(-1); });
+    connect(btnCountOk, &QToolButton::clicked, this, &TFrameTicketTypes::CloseCountPopup);
+    // The button always tells the count that the next add uses, also while the box is edited.
+    connect(spUserAmount, &QSpinBox::valueChanged, this, &TFrameTicketTypes::ShowAmountOnCountButton);
+    spUserAmount->installEventFilter(this);
+    PopupCount->installEventFilter(this);
+}
+
+bool TFrameTicketTypes::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == spUserAmount || watched == PopupCount) && isEnterKey(event)) {
+        CloseCountPopup();
+        return true;
+    }
+    if (watched == spUserAmount && event->type() == QEvent::MouseButtonRelease)
+        spUserAmount->selectAll();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrameTicketTypes::CloseCountPopup()
+{
+    PopupCount->hide();
+    ShowAmountOnCountButton();
+}
+
+void TFrameTicketTypes::ShowAmountOnCountButton()
+{
+    btnCount->setText(TicketCountButtonText(spUserAmount->value()));
+}
+
+bool TFrameTicketTypes::MemberHas(const char *option) const
+{
+    return dmMain && MemberOptionOf(dmMain->TableMember, QString::fromLatin1(option));
+}
+
+// ------------------------------------------------------------------------------- the count
+
+int TFrameTicketTypes::AmountTickets() const
+{
+    return spUserAmount->value();
+}
+
+void TFrameTicketTypes::SetAmountTickets(int Amount)
+{
+    spUserAmount->setValue(ClampTicketAmount(Amount, spUserAmount->maximum()));
+    ShowAmountOnCountButton();
+}
+
+void TFrameTicketTypes::AddAmountTickets(int Amount)
+{
+    SetAmountTickets(Amount + spUserAmount->value());
+}
+
+void TFrameTicketTypes::DoSetFocus()
+{
+    ScrollBoxTicketTypes->setFocus();
+}
+
+// ---------------------------------------------------------------------------------- reset
+
+void TFrameTicketTypes::Reset(bool isHardReset)
+{
+    if (isHardReset)
+        fCurrentRankId = 0;
+    ClearTicketTypes();
+    fLastTicketTypeIdSelected = 0;
+    fLastPrioId = 0;
+    GridTicketTypeCategories->LastKeyValue = -1;
+    ScrollBoxTicketTypes->verticalScrollBar()->setValue(0);
+    HasDeleteButton = false;
+    if (!dmMain)
+        return;
+    spUserAmount->setMaximum(dmMain->OrderMaxItems());
+    if (MemberHas("HasRanks") && dmMain->TableRanks->isActive() && !dmMain->TableRanks->isEmpty()) {
+        if (isHardReset) {
+            dmMain->TableRanks->first();
+            InitRankButton();
+        }
+        dmMain->TicketTypeSetFilter();
+    }
+}
+
+// --------------------------------------------------------------------------- ticket types
+
+void TFrameTicketTypes::BindTicketTypes()
+{
+    InitRankButton();
+    InitCapacityGroupButton();
+    DoBindTicketTypes();
+}
+
+void TFrameTicketTypes::ClearTicketTypes()
+{
+    // A button may be the one whose click led here: it goes once its click is over.
+    for (TFrameTicketType *button : std::as_const(fTicketTypeList)) {
+        m_ticketTypeGroup->removeButton(button->btnAddTicketTypes);
+        m_ticketTypeColumn->removeWidget(button);
+        button->hide();
+        button->setParent(nullptr);
+        button->deleteLater();
+    }
+    fTicketTypeList.clear();
+}
+
+void TFrameTicketTypes::DoBindTicketTypes()
+{
+    ClearTicketTypes();
+    if (!dmMain || !dmMain->TableTicketTypes->isActive() || dmMain->TableTicketTypes->isEmpty())
+        return;
+    if (!dmMain->TableOrderDetails->isActive())
+        dmMain->TableOrderDetails->open();
+    dmMain->FDQueryTicketTypesTotals->close();
+    if (MemberHas("HasRanks") && dmMain->TableRanks->isActive() && !dmMain->TableRanks->isEmpty())
+        fCurrentRankId = dmMain->TableRanks->asInteger(QStringLiteral("Id"));
+    if (!dmMain->OpenTicketTypesTotals(CurrentShowId, fCurrentRankId))
+        return;
+
+    MemTable *totals = dmMain->FDQueryTicketTypesTotals;
+    QWidget *content = ScrollBoxTicketTypes->widget();
+    content->setUpdatesEnabled(false);
+    totals->disableControls();
+    const Bookmark kept = totals->bookmark();
+    for (totals->first(); !totals->eof(); totals->next()) {
+        AddTicketTypeButton(totals->asInteger(QStringLiteral("TicketTypeId")), totals->asInteger(QStringLiteral("Prio")),
+                            totals->asString(QStringLiteral("Name")),
+                            totals->asCurrency(QStringLiteral("SalePrice")).toDisplayText(),
+                            totals->asInteger(QStringLiteral("DetailCount")));
+    }
+    if (kept.isValid())
+        totals->gotoBookmark(kept);
+    totals->enableControls();
+    content->setUpdatesEnabled(true);
+    if (fLastScrollPosition != 0) {
+        content->adjustSize();
+        ScrollBoxTicketTypes->verticalScrollBar()->setValue(fLastScrollPosition);
+    }
+}
+
+void TFrameTicketTypes::AddTicketTypeButton(int ticketTypeId, int prio, const QString &name, const QString &priceText,
+                                            int detailCount)
+{
+    auto *button = new TFrameTicketType(ScrollBoxTicketTypes->widget());
+    button->Tag = ticketTypeId;
+    button->TagFloat = prio;
+    button->lblTitle->setText(name);
+    button->lblCurrency->setText(priceText);
+    m_ticketTypeGroup->addButton(button->btnAddTicketTypes);
+    // Before the closing stretch, so the buttons stack from the top.
+    m_ticketTypeColumn->insertWidget(m_ticketTypeColumn->count() - 1, button);
+    fTicketTypeList.append(button);
+
+    if (ticketTypeId == fLastTicketTypeIdSelected && prio == fLastPrioId) {
+        button->btnAddTicketTypes->setChecked(true);
+        button->btnAddTicketTypes->setFocus();
+    }
+    connect(button->btnAddTicketTypes, &QToolButton::clicked, this, [this, button] { TicketTypeClick(button); });
+    if (detailCount >= 1) {
+        button->lblCount->setText(QString::number(detailCount));
+        button->PanelPrice->show();
+        connect(button->btnDeleteTicketType, &QToolButton::clicked, this,
+                [this, button] { btnDeleteTicketTypesClick(button); });
+    }
+    if (prio > 2)
+        button->btnDeleteTicketType->hide();
+}
+
+void TFrameTicketTypes::TicketTypeClick(TFrameTicketType *button)
+{
+    fLastScrollPosition = ScrollBoxTicketTypes->verticalScrollBar()->value();
+    fLastTicketTypeIdSelected = button->Tag;
+    fLastPrioId = button->TagFloat;
+    if (!dmMain || !dmMain->TableTicketTypes->isActive())
+        return;
+    if (dmMain->TableTicketTypes->locate({QStringLiteral("TicketTypeId"), QStringLiteral("Prio")},
+                                        {fLastTicketTypeIdSelected, fLastPrioId})
+        && OnAddTicketType)
+        OnAddTicketType();
+}
+
+void TFrameTicketTypes::btnDeleteTicketTypesClick(TFrameTicketType *button)
+{
+    const int ticketTypeId = button->Tag;
+    const bool isProduct = button->TagFloat == 2;
+    if (ticketTypeId == 0 || !dmMain)
+        return;
+    const int orderItemId =
+        OrderItemIdToDelete(*dmMain->TableOrderDetails, CurrentShowId, fCurrentRankId, ticketTypeId, isProduct);
+    if (orderItemId != 0 && OnDeleteTicketType)
+        OnDeleteTicketType(orderItemId);
+}
+
+// --------------------------------------------------------------- ranks and capacity groups
+
+void TFrameTicketTypes::InitRankButton()
+{
+    if (!MemberHas("HasRanks")) {
+        btnRanks->hide();
+        return;
+    }
+    MemTable *ranks = dmMain->TableRanks;
+    const int rows = ranks->isActive() ? ranks->recordCount() : 0;
+    if (RankButtonVisible(true, rows)) {
+        btnRanks->setText(ranks->asString(QStringLiteral("Name")));
+        btnRanks->show();
+        fFrameRanks->Reset();
+    } else {
+        btnRanks->hide();
+    }
+}
+
+void TFrameTicketTypes::RankSelected(int rankId)
+{
+    fCurrentRankId = rankId;
+    if (rankId != 0 && dmMain && dmMain->TableRanks->locate(QStringLiteral("Id"), rankId))
+        btnRanks->setText(dmMain->TableRanks->asString(QStringLiteral("Name")));
+    PopupRanks->hide();
+    if (dmMain)
+        dmMain->TicketTypeSetFilter();
+    DoBindTicketTypes();
+}
+
+void TFrameTicketTypes::InitCapacityGroupButton()
+{
+    MemTable *groups = dmMain ? dmMain->TableCapacityGroups : nullptr;
+    const int rows = groups && groups->isActive() ? groups->recordCount() : 0;
+    if (CapacityGroupButtonVisible(rows)) {
+        fFrameCapacityGroups->Reset();
+        BtnCapacityGroup->show();
+    } else {
+        BtnCapacityGroup->hide();
+    }
+}
+
+void TFrameTicketTypes::CapacityGroupSelected(int groupId)
+{
+    PopupCapacityGroups->hide();
+    if (!dmMain)
+        return;
+    dmMain->HotCapacityGroupId = groupId;
+    dmMain->TicketTypeSetFilter();
+    DoBindTicketTypes();
+}
+
+// ----------------------------------------------------------------------------- categories
+
+void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
+{
+    if (!MemberHas("HasTicketCategories"))
+        mode = TCategoryMode::TCatModeNone;
+    fCategoryMode = mode;
+    auto *body = static_cast<QHBoxLayout *>(m_body->layout());
+    body->removeWidget(LayoutGridTicketTypeCategories);
+    PopupCategory->Body()->removeWidget(LayoutGridTicketTypeCategories);
+    switch (mode) {
+    case TCategoryMode::TCatModeNone:
+        LayoutGridTicketTypeCategories->setParent(this);
+        LayoutGridTicketTypeCategories->hide();
+        BtnCategory->hide();
+        break;
+    case TCategoryMode::TCatModeLeft:
+        LayoutGridTicketTypeCategories->setParent(m_body);
+        LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
+        body->insertWidget(0, LayoutGridTicketTypeCategories);
+        LayoutGridTicketTypeCategories->show();
+        BtnCategory->hide();
+        break;
+    case TCategoryMode::TCatModePopUp:
+        LayoutGridTicketTypeCategories->setParent(PopupCategory);
+        LayoutGridTicketTypeCategories->setMinimumWidth(0);
+        LayoutGridTicketTypeCategories->setMaximumWidth(QWIDGETSIZE_MAX);
+        PopupCategory->Body()->addWidget(LayoutGridTicketTypeCategories);
+        LayoutGridTicketTypeCategories->hide();
+        BtnCategory->show();
+        break;
+    }
+    if (mode != TCategoryMode::TCatModeNone)
+        PopupCategory->hide();
+}
+
+void TFrameTicketTypes::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (fCategoryMode == TCategoryMode::TCatModeLeft)
+        LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
+}
+
+void TFrameTicketTypes::ShowTicketsCategory()
+{
+    if (MemberHas("HasTicketCategories"))
+        spUserAmount->setMinimumWidth(std::min(GridTicketTypeCategories->width(), 300));
+}
+
+void TFrameTicketTypes::HideTicketsCategory()
+{
+    SetCategoryMode(TCategoryMode::TCatModeNone);
+}
+
+void TFrameTicketTypes::InitCategoryMode(bool isTickets)
+{
+    if (!MemberHas("HasTicketCategories")) {
+        SetCategoryMode(TCategoryMode::TCatModeNone);
+        return;
+    }
+    GridTicketTypeCategories->setFilterDropDown(false);
+    const int setting = dmHelper && dmHelper->TableSettings->isActive()
+                            ? dmHelper->TableSettings->asInteger(QStringLiteral("CategoryViewMode"))
+                            : 0;
+    SetCategoryMode(isTickets ? CategoryModeFromSetting(setting) : TCategoryMode::TCatModeNone);
+    GridTicketTypeCategories->setSortingOn(false);
+    TTLGridBindOptions options = AppSettingsBindOptions();
+    options.MinColumnWidth = 50;
+    options.StretchLastColumn = true;
+    GridTicketTypeCategories->BindGrid(dmMain->TableTicketCategories, options);
+    // The first column holds the category id that a click reads; the cashier needs no sight of it.
+    GridTicketTypeCategories->setColumnWidth(0, 1);
+}
+
+void TFrameTicketTypes::GridTicketTypeCategoriesCellClick(int column, int row)
+{
+    if (!dmMain || !dmMain->TableTicketCategories->isActive() || dmMain->TableTicketCategories->isEmpty())
+        return;
+    const std::optional<int> categoryId = StrictInteger(GridTicketTypeCategories->CellText(0, row));
+    if (!categoryId)
+        return;
+    CurrentCategoryId = *categoryId;
+    dmMain->SetCurrentCategoryIdInTable();
+    if (OnCategoryClick)
+        OnCategoryClick();
+}
+
+void TFrameTicketTypes::SetCategoryOfTicketTypeId(int TicketTypeId)
+{
+    if (!dmMain)
+        return;
+    MemTable *types = dmMain->TableTicketTypes;
+    if (!types->isActive() || types->isEmpty() || !dmMain->TableTicketCategories->isActive())
+        return;
+    types->disableControls();
+    const bool wasFiltered = types->filtered();
+    types->setFiltered(false);
+    int categoryId = 0;
+    if (types->locate(QStringLiteral("TicketTypeId"), TicketTypeId))
+        categoryId = FirstCategoryIdOf(types->asString(QStringLiteral("TicketTypeCategoryIds")));
+    types->setFiltered(wasFiltered);
+    types->enableControls();
+    if (categoryId <= 0)
+        return;
+    CurrentCategoryId = categoryId;
+    dmMain->SetCurrentCategoryIdInTable();
+    if (OnCategoryClick)
+        OnCategoryClick();
+    for (int row = 0; row < GridTicketTypeCategories->RowCount(); ++row) {
+        if (StrictInteger(GridTicketTypeCategories->CellText(0, row)) == categoryId) {
+            GridTicketTypeCategories->SelectRow(row);
+            break;
+        }
+    }
+}

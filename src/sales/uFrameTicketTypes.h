@@ -1,0 +1,173 @@
+#pragma once
+
+// The ticket types panel of the sale screen: one large button per ticket type of the current
+// show (with the number already in the order and a delete button), the count box for the next
+// add, and the pickers for rank, capacity group and ticket category.
+
+#include "sales/MainWindowFrames.h"
+#include "sales/TicketPanelRules.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+class MemTable;
+class QButtonGroup;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+class QVBoxLayout;
+class TTLGrid;
+
+// A popup of the panel: a raised child frame under the button that toggles it, so it never
+// needs a window of its own nor a nested event loop.
+class TPanelPopup : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPanelPopup(const QString &name, QWidget *host);
+    QVBoxLayout *Body() const { return m_body; }
+    void OpenUnder(QWidget *anchor);
+    void Toggle(QWidget *anchor);
+
+private:
+    QVBoxLayout *m_body = nullptr;
+};
+
+// A column of exclusive buttons, one per row of a dataset; the rank and capacity-group popups.
+class TFrameButtonList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameButtonList(const QString &groupName, QWidget *parent = nullptr);
+
+    std::function<void(int key)> OnButtonSelect;
+    MemTable *DataSet = nullptr;
+    QString KeyField;
+    QString TextField;
+
+    // Rebuilds the buttons from the dataset; the first is pressed.
+    void Reset();
+    // Draws the remembered pressed button as pressed again.
+    void DoSelectButton();
+    void SetTitle(const QString &text);
+
+    QList<QToolButton *> Buttons() const { return fBtnList; }
+    QToolButton *ButtonPressed() const { return fButtonPressed; }
+
+private:
+    void btnButtonClick(QToolButton *button);
+
+    QPointer<QToolButton> fButtonPressed;
+    QList<QToolButton *> fBtnList;
+    QButtonGroup *m_group = nullptr;
+    QWidget *LayoutTitle = nullptr;
+    QLabel *lblTitle = nullptr;
+    QVBoxLayout *m_column = nullptr;
+};
+
+// One ticket type: the add button with title, price and count badge, and the delete button.
+class TFrameTicketType : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrameTicketType(QWidget *parent = nullptr);
+
+    QToolButton *btnAddTicketTypes = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblCurrency = nullptr;
+    QFrame *PanelPrice = nullptr;
+    QLabel *lblCount = nullptr;
+    QToolButton *btnDeleteTicketType = nullptr;
+    // Ticket type id and Prio, carried by both buttons.
+    int Tag = 0;
+    int TagFloat = 0;
+};
+
+class TFrameTicketTypes : public QWidget, public ITicketTypesFrame {
+    Q_OBJECT
+public:
+    explicit TFrameTicketTypes(QWidget *parent = nullptr);
+    ~TFrameTicketTypes() override;
+
+    QWidget *Widget() override { return this; }
+
+    // ITicketTypesFrame
+    void ShowTicketsCategory() override;
+    void HideTicketsCategory() override;
+    void Reset(bool isHardReset) override;
+    int AmountTickets() const override;
+    void SetAmountTickets(int Amount) override;
+    void AddAmountTickets(int Amount) override;
+    void InitCategoryMode(bool isTickets) override;
+    void BindTicketTypes() override;
+
+    void SetCategoryOfTicketTypeId(int TicketTypeId);
+    void SetCategoryMode(TCategoryMode mode);
+    TCategoryMode CategoryMode() const { return fCategoryMode; }
+    void DoSetFocus();
+    // Set by the main window by counter mode; the panel itself does not read it.
+    bool HasDeleteButton = false;
+
+    // What tests and the main window look at.
+    QList<TFrameTicketType *> TicketTypeButtons() const { return fTicketTypeList; }
+    int CurrentRankId() const { return fCurrentRankId; }
+    QToolButton *RanksButton() const { return btnRanks; }
+    QToolButton *CapacityGroupButton() const { return BtnCapacityGroup; }
+    QToolButton *CategoryButton() const { return BtnCategory; }
+    QToolButton *CountButton() const { return btnCount; }
+    QSpinBox *AmountBox() const { return spUserAmount; }
+    TFrameButtonList *RankList() const { return fFrameRanks; }
+    TFrameButtonList *CapacityGroupList() const { return fFrameCapacityGroups; }
+    TTLGrid *CategoriesGrid() const { return GridTicketTypeCategories; }
+    QWidget *CategoriesLayout() const { return LayoutGridTicketTypeCategories; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildToolbar(QVBoxLayout *root);
+    void BuildCountPopup();
+    void ClearTicketTypes();
+    void DoBindTicketTypes();
+    void AddTicketTypeButton(int ticketTypeId, int prio, const QString &name, const QString &priceText,
+                             int detailCount);
+    void TicketTypeClick(TFrameTicketType *button);
+    void btnDeleteTicketTypesClick(TFrameTicketType *button);
+    void InitRankButton();
+    void InitCapacityGroupButton();
+    void RankSelected(int rankId);
+    void CapacityGroupSelected(int groupId);
+    void GridTicketTypeCategoriesCellClick(int column, int row);
+    void CloseCountPopup();
+    void ShowAmountOnCountButton();
+    bool MemberHas(const char *option) const;
+
+    TFrameButtonList *fFrameRanks = nullptr;
+    TFrameButtonList *fFrameCapacityGroups = nullptr;
+    QList<TFrameTicketType *> fTicketTypeList;
+    int fLastPrioId = 0;
+    int fLastTicketTypeIdSelected = 0;
+    int fLastScrollPosition = 0;
+    int fCurrentRankId = 0;
+    TCategoryMode fCategoryMode = TCategoryMode::TCatModeNone;
+
+    QToolButton *BtnCategory = nullptr;
+    QToolButton *btnRanks = nullptr;
+    QToolButton *BtnCapacityGroup = nullptr;
+    QToolButton *btnCount = nullptr;
+    TPanelPopup *PopupCategory = nullptr;
+    TPanelPopup *PopupRanks = nullptr;
+    TPanelPopup *PopupCapacityGroups = nullptr;
+    TPanelPopup *PopupCount = nullptr;
+    QSpinBox *spUserAmount = nullptr;
+    QToolButton *btnUp = nullptr;
+    QToolButton *btnDown = nullptr;
+    QToolButton *btnCountOk = nullptr;
+    QWidget *LayoutGridTicketTypeCategories = nullptr;
+    TTLGrid *GridTicketTypeCategories = nullptr;
+    QWidget *m_body = nullptr;
+    QScrollArea *ScrollBoxTicketTypes = nullptr;
+    QVBoxLayout *m_ticketTypeColumn = nullptr;
+    QButtonGroup *m_ticketTypeGroup = nullptr;
+};

@@ -1,0 +1,227 @@
+// The order panel in the running main window against the fake server: a sale built up and cut
+// down, and the order note saved through "SetNoteOrder".
+
+#include "MainWindowFixture.h"
+#include "platform/Clock.h"
+#include "sales/uFormOrderNote.h"
+#include "sales/uFrameOrderDetailActions.h"
+#include "sales/uFrameOrderItems.h"
+#include "sales/uFrameOrderItemsRows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace salestest {
+namespace {
+
+class OrderPanelEndToEnd : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        factory.RegisterFrame(TMainFrameKind::OrderItems, [](QWidget *parent) { return new TframeOrderItems(parent); });
+        factory.RegisterFrame(TMainFrameKind::OrderDetailActions,
+                              [](QWidget *parent) { return new TframeOrderDetailActions(parent); });
+    }
+
+    TframeOrderItems *panel() const { return window->findChild<TframeOrderItems *>(); }
+
+    // A show still to come with two tickets and a product on sale.
+    const FakeShow *chooseShow()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const FakeShow &show : server->state().programme.shows) {
+            int tickets = 0, products = 0;
+            for (const FakeTicketType &type : show.ticketTypes) {
+                tickets += type.prio == 1 ? 1 : 0;
+                products += type.prio == 2 ? 1 : 0;
+            }
+            if (show.start > now && tickets >= 2 && products >= 1) {
+                CurrentShowId = show.id;
+                CurrentShowTitle = show.title;
+                CurrentShowStart = show.start;
+                CurrentShowLocation = show.location;
+                return &show;
+            }
+        }
+        return nullptr;
+    }
+
+    static TOrderItem itemOf(const FakeShow &show, const FakeTicketType &type)
+    {
+        TOrderItem item;
+        item.Count = 1;
+        item.ShowId = show.id;
+        item.ShowTitle = show.title;
+        item.TicketTypeId = type.id;
+        item.RankId = type.rankId > 0 ? type.rankId : (show.ranks.isEmpty() ? 0 : show.ranks.first().id);
+        item.Ticketname = type.name;
+        item.Prio = type.prio;
+        item.SalePrice = Currency::fromCents(type.salePriceCents);
+        item.ProductPrice = item.SalePrice;
+        item.BookPrice = Currency::fromCents(type.bookingPriceCents);
+        return item;
+    }
+
+    void add(const TOrderItem &item)
+    {
+        const int before = module->TableOrderDetails->isActive() ? module->TableOrderDetails->recordCount() : 0;
+        window->OrderAddItem(&item, false);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !window->IsBusyMaskShown() && module->TableOrderDetails->isActive()
+                && module->TableOrderDetails->recordCount() == before + 1;
+        }));
+    }
+
+    QList<int> panelLineIds() const
+    {
+        QList<int> ids;
+        for (TFrameOrderItemTicketDetail *line : panel()->TicketDetails)
+            ids.append(line->OrderItemId);
+        for (TFrameOrderItemProductDetail *line : panel()->ProductDetails)
+            ids.append(line->OrderItemId);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+TEST_F(OrderPanelEndToEnd, PanelTotalsAndServerAgreeAfterAddsAndADelete)
+{
+    createWindow();
+    login();
+    ASSERT_NE(panel(), nullptr);
+    const FakeShow *show = chooseShow();
+    ASSERT_NE(show, nullptr);
+
+    QList<const FakeTicketType *> tickets;
+    const FakeTicketType *product = nullptr;
+    for (const FakeTicketType &type : show->ticketTypes) {
+        if (type.prio == 1 && tickets.size() < 2)
+            tickets.append(&type);
+        if (type.prio == 2 && !product)
+            product = &type;
+    }
+    add(itemOf(*show, *tickets.at(0)));
+    add(itemOf(*show, *tickets.at(1)));
+    add(itemOf(*show, *product));
+    ASSERT_EQ(panel()->fOrderItemList.size(), 1);
+    EXPECT_EQ(panel()->fOrderItemList.first()->lblCount->text(), QStringLiteral("3"));
+
+    // Delete the second ticket.
+    ASSERT_TRUE(module->TableOrderDetails->locate(QStringLiteral("TicketTypeId"), tickets.at(1)->id));
+    const int deleted = module->TableOrderDetails->asInteger(QStringLiteral("OrderItemId"));
+    window->DoDeleteOrderItems(deleted, false);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !window->IsBusyMaskShown() && module->TableOrderDetails->recordCount() == 2; }));
+
+    const int orderId = module->CurrentOrderId();
+    ASSERT_GT(orderId, 0);
+    QList<int> serverIds;
+    int serverCents = 0;
+    for (const FakeOrderLine &line : server->state().programme.orderLines) {
+        if (line.orderId == orderId) {
+            serverIds.append(line.orderItemId);
+            serverCents += line.salePriceCents;
+        }
+    }
+    std::sort(serverIds.begin(), serverIds.end());
+    EXPECT_EQ(panelLineIds(), serverIds);
+    EXPECT_FALSE(serverIds.contains(deleted));
+    EXPECT_EQ(module->CurrentSumSelectedOrderDetails, Currency::fromCents(serverCents));
+    EXPECT_EQ(module->CurrentCountSelectedOrderDetails, 2);
+    EXPECT_EQ(panel()->fOrderItemList.first()->lblCount->text(), QStringLiteral("2"));
+}
+
+TEST_F(OrderPanelEndToEnd, OrderNoteIsSavedOnOneLineAndOnlyShownSavedWhenAccepted)
+{
+    createWindow();
+    login();
+    const FakeShow *show = chooseShow();
+    ASSERT_NE(show, nullptr);
+    add(itemOf(*show, show->ticketTypes.first()));
+    const int orderId = module->CurrentOrderId();
+    ASSERT_GT(orderId, 0);
+
+    // Refused first: the dialog stays with the text, the order keeps no note.
+    server->scriptStatus(QStringLiteral("SetNoteOrder"), 200, 2, QStringLiteral("Opslaan mislukt"));
+    QPointer<TfrmOrderNote> note = TFormBase::CreateModalSubForm<TfrmOrderNote>(window.data());
+    note->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !note->IsLoadDataBusy(); }));
+    note->MemoNote->setPlainText(QStringLiteral("Rolstoel\r\nrij 1\nbij de deur"));
+    note->DoOk();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !note->IsBusyMaskShown(); }));
+    ASSERT_FALSE(note.isNull());
+    EXPECT_FALSE(note->IsClosing());
+    EXPECT_TRUE(note->MemoNote->toPlainText().startsWith(QStringLiteral("Rolstoel")));
+    EXPECT_TRUE(module->TableOrder->asString(QStringLiteral("Note")).isEmpty());
+
+    server->clearScripts();
+    note->DoOk();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return note.isNull() || note->IsClosing(); }));
+    const FakeOrder *stored = server->state().orders.order(orderId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->note, QStringLiteral("Rolstoel rij 1 bij de deur"));
+    EXPECT_EQ(module->TableOrder->asString(QStringLiteral("Note")), QStringLiteral("Rolstoel rij 1 bij de deur"));
+}
+
+TEST_F(OrderPanelEndToEnd, TicketTypeListChangesTheLineOnTheServer)
+{
+    for (FakeUser &user : server->state().users) {
+        if (user.userName == QLatin1String("kassa"))
+            user.roles.append(QStringLiteral("CanEditTicketTypeAndPriceDirectlyTillora"));
+    }
+    createWindow();
+    login();
+    const FakeShow *show = chooseShow();
+    ASSERT_NE(show, nullptr);
+    // Two tickets of one rank, so the list of the line's rank offers the other.
+    const FakeTicketType *first = nullptr;
+    const FakeTicketType *other = nullptr;
+    for (const FakeTicketType &a : show->ticketTypes) {
+        for (const FakeTicketType &b : show->ticketTypes) {
+            if (!first && a.prio == 1 && b.prio == 1 && a.id != b.id && a.rankId == b.rankId) {
+                first = &a;
+                other = &b;
+            }
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    add(itemOf(*show, *first));
+    ASSERT_EQ(panel()->TicketDetails.size(), 1);
+    const int orderItemId = panel()->TicketDetails.first()->OrderItemId;
+
+    QTest::mouseClick(panel()->TicketDetails.first()->lblTicketName, Qt::LeftButton);
+    QComboBox *list = panel()->cmbChangeTicketType;
+    // The cart may sit on a tab that is not in front: the list is shown, not necessarily visible.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !list->isHidden() && list->count() >= 2; }));
+    EXPECT_EQ(list->currentData().toInt(), first->id) << "the list opens on the line's own type";
+
+    // The same type again sends nothing.
+    panel()->cmbChangeTicketTypeClosePopup(list->currentIndex());
+    EXPECT_FALSE(module->ReqUpdateTicketType->IsBusy());
+
+    const int otherIndex = list->findData(other->id);
+    ASSERT_GE(otherIndex, 0);
+    panel()->cmbChangeTicketTypeClosePopup(otherIndex);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const FakeOrderLine &line : server->state().programme.orderLines) {
+            if (line.orderItemId == orderItemId)
+                return line.ticketTypeId == other->id;
+        }
+        return false;
+    }));
+}
+
+TEST(OrderNoteHeader, LineBreaksAndControlsNeverReachTheHeader)
+{
+    EXPECT_EQ(TfrmOrderNote::NoteForHeader(QStringLiteral("a\r\nb\rc\nd\te\x01" "f")), QStringLiteral("a b c d ef"));
+    EXPECT_EQ(TfrmOrderNote::NoteForHeader(QStringLiteral("café")), QStringLiteral("café"));
+    EXPECT_EQ(TfrmOrderNote::NoteForHeader(QString(6000, u'x')).size(), 5000);
+}
+
+} // namespace
+} // namespace salestest

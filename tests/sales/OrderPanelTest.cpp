@@ -1,0 +1,392 @@
+// The order panel over the main data module's order tables: group order from the grouped
+// view, the ticket-type list by order status, check marks, the pick modes, the tables box.
+
+#include "core/VeltrixRest.h"
+#include "core/uCommon.h"
+#include "core/uDmHelper.h"
+#include "core/uDmMain.h"
+#include "platform/MemTable.h"
+#include "platform/TMsg.h"
+#include "sales/uFrameOrderDetailActions.h"
+#include "sales/uFrameOrderItems.h"
+#include "sales/uFrameOrderItemsRows.h"
+#include "core/uFormBase.h"
+#include "core/uSimpleTextDialog.h"
+#include "support/TestSupport.h"
+#include "support/WidgetTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QComboBox>
+#include <QGraphicsEffect>
+#include <QSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QJsonObject line(int id, int showId, const char *title, int typeId, const char *name, double price)
+{
+    return {{"OrderId", 20001}, {"OrderItemId", id}, {"ShowId", showId}, {"ShowTitle", title},
+            {"ShowDateTimeStart", "2026-12-12T20:00:00.000Z"}, {"Location", "Zaal 1"},
+            {"TicketTypeId", typeId}, {"TicketTypeName", name}, {"SalePrice", price}, {"Count", 1},
+            {"DefaultSortOrder", 0}};
+}
+
+QJsonObject shopLine(int id, int typeId, const char *name, double price)
+{
+    QJsonObject row = line(id, 900, "Bar", typeId, name, price);
+    row["IsProduct"] = true;
+    row["IsShopProduct"] = true;
+    row["ShowDateTimeStart"] = "1899-12-30T00:00:00.000Z";
+    return row;
+}
+
+class OrderPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsFolder.isValid());
+        helper = std::make_unique<TdmHelper>(settingsFolder.path());
+        module = std::make_unique<TdmMain>();
+        host = std::make_unique<TFormBase>();
+        host->resize(500, 700);
+        panel = new TframeOrderItems(host->pnlBase);
+        panel->resize(400, 600);
+        host->show();
+        panel->OnOrderItemUpdate = [this](TOrderItem &item) { updated.append(item); };
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        testsupport::processDeferredDeletes();
+        module.reset();
+        helper.reset();
+    }
+
+    void order(int status, const QJsonArray &lines)
+    {
+        MemTable *orderRow = module->TableOrder;
+        if (!orderRow->isActive())
+            orderRow->open();
+        orderRow->emptyDataSet();
+        orderRow->append();
+        orderRow->setValue(QStringLiteral("Id"), 20001);
+        orderRow->setValue(QStringLiteral("Status"), status);
+        orderRow->setValue(QStringLiteral("IsPayed"), status == 0);
+        ASSERT_TRUE(orderRow->post());
+        ASSERT_TRUE(module->TableOrderDetails->fillFromJson(QJsonValue(lines), QString()));
+    }
+
+    void roles(const QStringList &names)
+    {
+        QJsonArray rows;
+        for (const QString &name : names)
+            rows.append(QJsonObject{{"Rol", name}});
+        ASSERT_TRUE(module->TableRoles->fillFromJson(QJsonValue(rows), QString()));
+    }
+
+    QList<int> shownIdsOfGroup(int group) const
+    {
+        QList<int> ids;
+        TFrameOrderItemTicket *frame = panel->fOrderItemList.at(group);
+        for (QObject *child : frame->LayoutLines->children()) {
+            if (auto *ticket = qobject_cast<TFrameOrderItemTicketDetail *>(child))
+                ids.append(ticket->OrderItemId);
+            if (auto *product = qobject_cast<TFrameOrderItemProductDetail *>(child))
+                ids.append(product->OrderItemId);
+        }
+        return ids;
+    }
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<TdmHelper> helper;
+    std::unique_ptr<TdmMain> module;
+    std::unique_ptr<TFormBase> host;
+    TframeOrderItems *panel = nullptr;
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (TSimpleTextDialog *dialog : testsupport::visibleChildren<TSimpleTextDialog>(host.get()))
+            texts.append(dialog->MemoText->toPlainText());
+        return texts;
+    }
+    QList<TOrderItem> updated;
+};
+
+TEST_F(OrderPanel, LastAddedShowFirstNewestLineFirstRebookLinesLast)
+{
+    QJsonObject rebook = line(90, 3, "Oud", 1, "Normaal", -10);
+    rebook["DefaultSortOrder"] = -1;
+    rebook["IsRebook"] = true;
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", 10), line(102, 1, "Hamlet", 2, "CJP", 8),
+              line(103, 2, "Faust", 1, "Normaal", 12), rebook});
+
+    panel->Bind(-1);
+
+    ASSERT_EQ(panel->fOrderItemList.size(), 3);
+    EXPECT_EQ(panel->fOrderItemList.at(0)->ShowId, 2);
+    EXPECT_EQ(panel->fOrderItemList.at(1)->ShowId, 1);
+    EXPECT_EQ(panel->fOrderItemList.at(2)->ShowId, 3);
+    EXPECT_EQ(shownIdsOfGroup(1), (QList<int>{102, 101}));
+    EXPECT_TRUE(panel->lblNoItems->isHidden());
+}
+
+TEST_F(OrderPanel, ThreeShopRowsAtOnePriceShowAsOneLineOfThree)
+{
+    order(3, {shopLine(204, 7, "Cola", 3.0), shopLine(203, 7, "Cola", 2.5), shopLine(202, 7, "Cola", 2.5),
+              shopLine(201, 7, "Cola", 2.5)});
+
+    panel->Bind(-1);
+
+    ASSERT_EQ(panel->ProductDetails.size(), 2);
+    // Newest first: the row at 3,00 was added last.
+    EXPECT_EQ(panel->ProductDetails.at(0)->Count, 1);
+    TFrameOrderItemProductDetail *merged = panel->ProductDetails.at(1);
+    EXPECT_EQ(merged->Count, 3);
+    EXPECT_EQ(merged->Total, Currency::fromCents(750));
+    EXPECT_EQ(merged->lblCount->text(), QStringLiteral("3"));
+    EXPECT_EQ(merged->lblTotal->text(), Currency::fromCents(750).toDisplayText());
+    EXPECT_EQ(panel->fOrderItemList.first()->lblCount->text(), QStringLiteral("4"));
+}
+
+TEST_F(OrderPanel, FinishedOrderNeverOffersTheTicketTypeList)
+{
+    roles({QStringLiteral("Sale"), QStringLiteral("CanEditTicketTypeAndPriceDirectlyTillora")});
+    int asked = 0;
+    const int subscription = TMsg::Subscribe<TChangeTicketTypeMessage>([&asked](const TChangeTicketTypeMessage &) { ++asked; });
+
+    order(0, {line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    panel->Bind(-1);
+    ASSERT_EQ(panel->TicketDetails.size(), 1);
+    QTest::mouseClick(panel->TicketDetails.first()->lblTicketName, Qt::LeftButton);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(panel->cmbChangeTicketType->isHidden());
+
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    panel->Bind(-1);
+    EXPECT_EQ(panel->TicketDetails.first()->lblTicketName->cursor().shape(), Qt::PointingHandCursor)
+        << "an open order with the right offers the list";
+
+    roles({QStringLiteral("Sale")});
+    panel->Bind(-1);
+    QTest::mouseClick(panel->TicketDetails.first()->lblTicketName, Qt::LeftButton);
+    EXPECT_EQ(asked, 0) << "without the right the name is no link";
+    TMsg::Unsubscribe<TChangeTicketTypeMessage>(subscription);
+}
+
+TEST_F(OrderPanel, CheckMarkFollowsTheDataModuleAndIsUndoneForAMissingLine)
+{
+    order(3, {line(102, 1, "Hamlet", 1, "Normaal", 10), line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    panel->Bind(-1);
+    TFrameOrderItemTicketDetail *first = panel->TicketDetails.first();
+
+    QTest::mouseClick(first->btnSelect, Qt::LeftButton);
+    EXPECT_FALSE(first->fIsCheck);
+    EXPECT_FALSE(first->btnSelect->isChecked());
+    ASSERT_TRUE(module->TableOrderDetails->locate(QStringLiteral("OrderItemId"), 102));
+    EXPECT_FALSE(module->TableOrderDetails->asBoolean(QStringLiteral("IsChecked")));
+
+    // The lines were replaced meanwhile (another answer came): the toggle cannot land.
+    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(QJsonValue(QJsonArray{line(101, 1, "Hamlet", 1, "Normaal", 10)}),
+                                                        QString()));
+    QTest::mouseClick(first->btnSelect, Qt::LeftButton);
+    EXPECT_FALSE(first->fIsCheck);
+    EXPECT_FALSE(first->btnSelect->isChecked());
+}
+
+TEST_F(OrderPanel, DiscountPickAnswersWithTheChosenProductAndEndsAtTheNextBind)
+{
+    order(3, {shopLine(202, 7, "Cola", 2.5), shopLine(201, 8, "Gratis water", 0)});
+    panel->Bind(-1);
+    std::optional<TResponseUserSelectedProductForDiscountMessage> response;
+    const int subscription = TMsg::Subscribe<TResponseUserSelectedProductForDiscountMessage>(
+        [&response](const TResponseUserSelectedProductForDiscountMessage &m) { response = m; });
+
+    TMsg::Send(TRequestUserSelectedProductForDiscountMessage{});
+    EXPECT_TRUE(panel->SelectProductForProcessingModus);
+    EXPECT_FALSE(panel->pnlProductPick->isHidden());
+    EXPECT_EQ(panel->lblProductPick->text(), QStringLiteral("Kies een product voor uw korting."));
+    EXPECT_FALSE(panel->ProductDetails.at(1)->NameIsClickable()) << "a free product takes no discount";
+
+    QTest::mouseClick(panel->ProductDetails.at(0)->lblProductName, Qt::LeftButton);
+    ASSERT_TRUE(response.has_value());
+    EXPECT_EQ(response->OrderItemId, 202);
+    EXPECT_EQ(response->TicketTypeId, 7);
+    EXPECT_EQ(response->productName, QStringLiteral("Cola"));
+    EXPECT_EQ(response->Amount, Currency::fromCents(250));
+
+    panel->Bind(-1);
+    EXPECT_FALSE(panel->SelectProductForProcessingModus);
+    EXPECT_TRUE(panel->pnlProductPick->isHidden());
+    EXPECT_FALSE(panel->ProductDetails.at(0)->NameIsClickable());
+    TMsg::Unsubscribe<TResponseUserSelectedProductForDiscountMessage>(subscription);
+}
+
+TEST_F(OrderPanel, MarkingAddsTheProductAtNoPriceUnlessItHasNoStock)
+{
+    QJsonObject cola = shopLine(202, 7, "Cola", 2.5);
+    cola["BookingPrice"] = 2.5;
+    cola["VAT"] = 0.21;
+    QJsonObject coffee = shopLine(201, 9, "Koffie", 2.0);
+    coffee["CapacityIsUnlimited"] = true;
+    order(3, {cola, coffee});
+    panel->Bind(-1);
+
+    TMsg::Send(TRevenueTypeSelectTypeMessage{TRevenueType::rtOwnUse, QStringLiteral("Eigen gebruik")});
+    EXPECT_EQ(panel->lblProductPick->text(), QStringLiteral("Kies een product voor uw eigen gebruik."));
+
+    QTest::mouseClick(panel->ProductDetails.at(1)->lblProductName, Qt::LeftButton);
+    EXPECT_TRUE(updated.isEmpty()) << "a product without stock cannot be marked";
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Dit kan alleen met producten met een voorraad.")});
+
+    QTest::mouseClick(panel->ProductDetails.at(0)->lblProductName, Qt::LeftButton);
+    ASSERT_EQ(updated.size(), 1);
+    const TOrderItem &item = updated.first();
+    EXPECT_EQ(item.Ticketname, QStringLiteral("Cola (Eigen gebruik)"));
+    EXPECT_EQ(item.TicketTypeId, 7);
+    EXPECT_EQ(item.OrgOrderDetailId, 202);
+    EXPECT_EQ(item.Count, 1);
+    EXPECT_EQ(item.Prio, 5);
+    EXPECT_TRUE(item.SalePrice.isZero());
+    EXPECT_TRUE(item.BookPrice.isZero());
+    EXPECT_TRUE(item.BTW.isZero());
+    EXPECT_TRUE(item.DoUpdateExisting);
+    EXPECT_TRUE(item.IsShopProduct);
+    EXPECT_FALSE(item.CapacityIsUnlimited);
+    EXPECT_EQ(item.RevenueType, int(TRevenueType::rtOwnUse));
+}
+
+TEST_F(OrderPanel, MarkingALineThatIsGoneSendsNothing)
+{
+    order(3, {shopLine(202, 7, "Cola", 2.5)});
+    panel->Bind(-1);
+    TMsg::Send(TRevenueTypeSelectTypeMessage{TRevenueType::rtDamaged, QStringLiteral("Beschadigd")});
+    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(QJsonValue(QJsonArray{}), QString()));
+    panel->OnRevenueTypeChangeSelection(202);
+    EXPECT_TRUE(updated.isEmpty());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Dit product kan niet gemarkeerd worden.")});
+}
+
+TEST_F(OrderPanel, EmptyOrderShowsTheHintOrTheTableBoxWithItsCancelButton)
+{
+    order(3, {});
+    panel->StatusText = QStringLiteral("Nieuwe verkoop");
+    panel->Bind(-1);
+    EXPECT_FALSE(panel->lblNoItems->isHidden());
+    EXPECT_EQ(panel->lblNoItems->text(), QStringLiteral("Sla een kaart of een product aan."));
+    EXPECT_FALSE(panel->lblStatus->isHidden());
+    EXPECT_TRUE(panel->edOrderNr->isHidden());
+    EXPECT_EQ(panel->frmOrderTables, nullptr);
+
+    MemTable *member = module->TableMember;
+    member->open();
+    member->append();
+    member->setValue(QStringLiteral("HasBarRegisterModule"), true);
+    ASSERT_TRUE(member->post());
+    ASSERT_TRUE(module->tblHorecaTablesInOrder->fillFromJson(
+        QJsonValue(QJsonArray{QJsonObject{{"Id", 5}, {"TableName", "Tafel 5"}, {"SeatCount", 0}}}), QString()));
+    panel->Bind(-1);
+    ASSERT_NE(panel->frmOrderTables, nullptr);
+    EXPECT_EQ(panel->frmOrderTables->FirstTableId, 5);
+    EXPECT_FALSE(panel->btnDropReservation->isHidden());
+    const QList<QLabel *> seats = panel->frmOrderTables->findChildren<QLabel *>(QStringLiteral("lblSeats"));
+    ASSERT_EQ(seats.size(), 1);
+    EXPECT_EQ(seats.first()->text(), QStringLiteral("-"));
+}
+
+TEST_F(OrderPanel, CollapsedGroupsStayCollapsedAcrossBinds)
+{
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", 10), line(102, 1, "Hamlet", 1, "Normaal", 10)});
+    panel->Bind(-1);
+    TFrameOrderItemTicket *group = panel->fOrderItemList.first();
+    EXPECT_EQ(group->OriginalHeight, 36 + 24 + 26 + 26);
+    QTest::mouseClick(panel->TicketDetails.first()->lblPrice, Qt::LeftButton);
+    EXPECT_EQ(group->height(), group->OriginalHeight) << "a click on a line leaves its group alone";
+    QTest::mouseClick(group->lblTitle, Qt::LeftButton);
+    EXPECT_EQ(group->height(), 88) << "a click on the title collapses the group";
+    QTest::mouseClick(group->lblTitle, Qt::LeftButton);
+    EXPECT_EQ(group->height(), group->OriginalHeight);
+    panel->SwitchExpand();
+    EXPECT_EQ(group->height(), 88);
+    EXPECT_TRUE(group->LayoutLines->isHidden());
+    panel->Bind(-1);
+    EXPECT_EQ(panel->fOrderItemList.first()->height(), 88);
+    panel->SwitchExpand();
+    EXPECT_EQ(panel->fOrderItemList.first()->height(), 36 + 24 + 26 + 26);
+}
+
+TEST_F(OrderPanel, UncheckingAMergedProductLineUnchecksEveryRowOfIt)
+{
+    order(3, {shopLine(203, 7, "Cola", 2.5), shopLine(202, 7, "Cola", 2.5), shopLine(201, 7, "Cola", 2.5)});
+    panel->Bind(-1);
+    ASSERT_EQ(panel->ProductDetails.size(), 1);
+    QTest::mouseClick(panel->ProductDetails.first()->btnSelect, Qt::LeftButton);
+    module->OrderCalcTotals();
+    EXPECT_EQ(module->CurrentCountSelectedOrderDetails, 0);
+    EXPECT_TRUE(module->CurrentSumSelectedOrderDetails.isZero());
+}
+
+TEST_F(OrderPanel, FadeOnlyForTheNamedLineOrTheWholeCart)
+{
+    order(3, {line(102, 1, "Hamlet", 1, "Normaal", 10), line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    panel->Bind(101);
+    ASSERT_EQ(panel->TicketDetails.size(), 2);
+    EXPECT_EQ(panel->TicketDetails.at(0)->graphicsEffect(), nullptr);
+    EXPECT_NE(panel->TicketDetails.at(1)->graphicsEffect(), nullptr);
+    EXPECT_TRUE(panel->TicketDetails.at(1)->IsLastAdded);
+
+    panel->Bind(-1);
+    for (TFrameOrderItemTicketDetail *ticket : panel->TicketDetails)
+        EXPECT_EQ(ticket->graphicsEffect(), nullptr);
+}
+
+class OrderDetailActions : public OrderPanel {};
+
+TEST_F(OrderDetailActions, SelectChecksTheFirstLinesInTableOrder)
+{
+    order(3, {line(104, 1, "Hamlet", 1, "Normaal", 10), line(103, 1, "Hamlet", 1, "Normaal", 10),
+              line(102, 1, "Hamlet", 1, "Normaal", 10), line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    TframeOrderDetailActions actions;
+    int refreshed = 0;
+    actions.DoUpdateOrderDetailSelection = [&refreshed] { ++refreshed; };
+    EXPECT_EQ(actions.spNumberTickets->minimum(), 1);
+    EXPECT_EQ(actions.spNumberTickets->maximum(), 500);
+    EXPECT_EQ(actions.spNumberTickets->value(), 1);
+
+    actions.spNumberTickets->setValue(3);
+    QTest::mouseClick(actions.btnSelect, Qt::LeftButton);
+    EXPECT_EQ(refreshed, 1);
+    QList<bool> marks;
+    for (int row = 0; row < module->TableOrderDetails->recordCount(); ++row)
+        marks.append(module->TableOrderDetails->valueAt(row, QStringLiteral("IsChecked")).toBool());
+    EXPECT_EQ(marks, (QList<bool>{true, true, true, false}));
+}
+
+TEST_F(OrderDetailActions, StatusChangeWithoutCheckedLinesKeepsThePanelOpen)
+{
+    order(0, {line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    module->SetAllCheckedToFalse();
+    module->OrderSelectAllItems(false);
+    TframeOrderDetailActions actions;
+    int closed = 0, mutated = 0;
+    actions.DoClose = [&closed] { ++closed; };
+    actions.DoAfterMutate = [&mutated] { ++mutated; };
+    QTest::mouseClick(actions.btnSetScanned, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(mutated, 0);
+    EXPECT_TRUE(actions.btnRebook->isHidden()) << "no right and no rebook payment type";
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+// The sale screen on the logged-in main window against the fake server: the hot payment
+// buttons, the ticket count after an add, the capacity area's height and the counter mode on
+// the screen.
+
+#include "MainWindowFixture.h"
+
+#include "DemoLoginData.h"
+#include "Envelope.h"
+#include "core/Helpers.h"
+#include "core/ShowFilter.h"
+#include "core/TLGrids.h"
+#include "core/OrderRules.h"
+#include "sales/SaleScreenRules.h"
+#include "sales/uFormMainSaleLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollBar>
+
+using namespace salestest;
+using testsupport::waitUntil;
+
+namespace {
+
+class SaleScreenTest : public MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        CurrentShowTitle.clear();
+        CurrentShowLocation.clear();
+        CurrentShowStart = QDateTime();
+        OrderLineCounts = TOrderLineCounts();
+        EmailCultureTemplate = QStringLiteral("nl-NL");
+        MainWindowFixture::TearDown();
+    }
+
+    void start()
+    {
+        useAllTestFrames();
+        createWindow();
+        window->resize(1600, 1000);
+        login();
+    }
+
+    TSaleScreenControls &sale() const { return *window->SaleScreen; }
+    TicketTypesFrame *ticketTypes() const { return frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes); }
+    int tag(TTLButton *button) const { return button->property("Tag").toInt(); }
+
+    void loadVisitor()
+    {
+        window->VisitorLoad(DemoHistoryVisitorId);
+        ASSERT_TRUE(waitUntil([&] { return module->VisitorIsLoaded() && !window->IsBusyMaskShown(); }));
+    }
+
+    void loadEveningShow()
+    {
+        const QDate today = QDate::currentDate();
+        const FakeShow *chosen = nullptr;
+        for (const FakeShow &show : server->state().programme.shows) {
+            if (show.start.date() == today && show.start.time().hour() >= 18) {
+                chosen = &show;
+                break;
+            }
+        }
+        ASSERT_NE(chosen, nullptr);
+        CurrentShowId = chosen->id;
+        CurrentShowTitle = chosen->title;
+        CurrentShowStart = chosen->start;
+        window->LoadShowStatus(true);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        ASSERT_FALSE(DataSetIsEmpty(module->TableCapacitiesView));
+    }
+
+    void removeRole(const QString &role)
+    {
+        for (FakeUser &user : server->state().users)
+            user.roles.removeAll(role);
+    }
+};
+
+// ---------------------------------------------------------------- hot payment buttons
+
+TEST_F(SaleScreenTest, WithoutAVisitorTheButtonsAreTheFirstTwoTypesAndTheFirstIsChosen)
+{
+    memberOption("HasReservations", true);
+    start();
+    EXPECT_EQ(sale().btnPayment1->text(), QStringLiteral("Contant"));
+    EXPECT_EQ(tag(sale().btnPayment2), 2);
+    EXPECT_FALSE(sale().btnPayment1->isHidden());
+    EXPECT_TRUE(sale().btnPayment1->isChecked());
+    EXPECT_EQ(module->HotPaymentTypeId(), 1);
+    EXPECT_TRUE(sale().btnCommitOrder->text().startsWith(QStringLiteral("Betaal ")));
+}
+
+TEST_F(SaleScreenTest, AVisitorWithReservationsPutsReserverenFirstButTheSaleStaysPaid)
+{
+    memberOption("HasReservations", true);
+    // The reservation type first in the till's list: a sale still does not start as one.
+    QJsonObject &context = server->state().preloadContext;
+    QJsonArray types = context.value("paymentTypes").toArray();
+    for (int i = 0; i < types.size(); ++i) {
+        if (types.at(i).toObject().value("id").toInt() == PaymentTypeReservation) {
+            const QJsonValue reservation = types.takeAt(i);
+            types.prepend(reservation);
+            break;
+        }
+    }
+    context.insert("paymentTypes", types);
+    start();
+    loadVisitor();
+
+    EXPECT_EQ(sale().btnPayment1->text(), QStringLiteral("Reserveren"));
+    EXPECT_EQ(tag(sale().btnPayment1), PaymentTypeReservation);
+    EXPECT_EQ(sale().btnPayment2->text(), QStringLiteral("Contant"));
+    EXPECT_EQ(module->HotPaymentTypeId(), 1);
+    EXPECT_TRUE(sale().btnPayment2->isChecked());
+    EXPECT_FALSE(sale().btnCommitOrder->text().startsWith(QStringLiteral("Reserveren")));
+
+    // Choosing the reservation makes the commit a reservation.
+    sale().btnPayment1->click();
+    EXPECT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
+    EXPECT_TRUE(sale().btnCommitOrder->text().startsWith(QStringLiteral("Reserveren")));
+}
+
+TEST_F(SaleScreenTest, WithoutTheRightOrTheOptionThereIsNoReservationButton)
+{
+    memberOption("HasReservations", true);
+    removeRole(QStringLiteral("Reserveren"));
+    start();
+    loadVisitor();
+    EXPECT_EQ(sale().btnPayment1->text(), QStringLiteral("Contant"));
+    EXPECT_NE(tag(sale().btnPayment2), PaymentTypeReservation);
+}
+
+TEST_F(SaleScreenTest, APassInTheCartMovesThePaymentFromTheReservationToTheSecondButton)
+{
+    memberOption("HasReservations", true);
+    start();
+    loadVisitor();
+    sale().btnPayment1->click();
+    ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
+
+    // The pass product (310) as the add's answer puts it in the cart.
+    const QJsonObject line{{"OrderId", 7001}, {"OrderItemId", 1}, {"ShowId", 0}, {"TicketTypeId", 310},
+                           {"SalePrice", 25}, {"Count", 1}, {"BookedBackIn", 0}, {"TicketTaken", false},
+                           {"IsProduct", true}};
+    const QByteArray json = QJsonDocument(QJsonObject{{"orderDetails", QJsonArray{line}}}).toJson();
+    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(json, QStringLiteral("orderDetails")));
+    window->PreferSecondPaymentButtonForPass();
+
+    EXPECT_TRUE(sale().btnPayment2->isChecked());
+    EXPECT_EQ(module->HotPaymentTypeId(), tag(sale().btnPayment2));
+    EXPECT_NE(module->HotPaymentTypeId(), PaymentTypeReservation);
+}
+
+TEST_F(SaleScreenTest, TheRoomMapButtonMakesItsShowFullyCurrent)
+{
+    start();
+    bool loaded = false;
+    dmShows->ShowsLoad(TShowFilter(), [&] { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded && !window->IsBusyMaskShown(); }));
+    ASSERT_FALSE(DataSetIsEmpty(dmShows->TableShows));
+    MemTable *shows = dmShows->TableShows;
+    const int last = shows->recordCount() - 1;
+    // The order panel's room-map button names the show by id and location only.
+    CurrentShowId = shows->valueAt(last, QStringLiteral("Id")).toInt();
+    CurrentShowTitle = QStringLiteral("een andere voorstelling");
+    CurrentShowStart = QDateTime();
+    TMsg::Send(TShowRoommapMessage{});
+    EXPECT_EQ(CurrentShowTitle, shows->valueAt(last, QStringLiteral("Title")).toString());
+    EXPECT_EQ(CurrentShowStart, shows->valueAt(last, QStringLiteral("DateTimeStart")).toDateTime());
+    EXPECT_TRUE(CurrentShowStart.isValid());
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+}
+
+// ---------------------------------------------------------------- adding and the count box
+
+TEST_F(SaleScreenTest, AnErrorAnswerKeepsTheTypedCountAndAnyOtherAnswerResetsItToOne)
+{
+    start();
+    loadEveningShow();
+    ticketTypes()->Amount = 3;
+    server->scriptStatus(QStringLiteral("AddOrderItem"), 200, Notification::Error, QStringLiteral("Niet genoeg plaatsen."));
+    window->OrderAddItem(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(ticketTypes()->Amount, 3);
+    EXPECT_EQ(module->CurrentOrderId(), 0);
+
+    server->clearScripts();
+    window->OrderAddItem(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(ticketTypes()->Amount, 1);
+    EXPECT_GT(module->CurrentOrderId(), 0);
+    EXPECT_EQ(module->TableOrderDetails->recordCount(), 3);
+    // The lines are checked: the commit shows their count and sum.
+    EXPECT_FALSE(sale().lblCount->isHidden());
+    EXPECT_EQ(sale().lblCount->text(), QStringLiteral("3"));
+    EXPECT_TRUE(sale().btnCommitOrder->isEnabled());
+}
+
+TEST_F(SaleScreenTest, ACountBelowOneIsRefusedWithoutAskingAndKeepsTheCount)
+{
+    start();
+    loadEveningShow();
+    ticketTypes()->Amount = 0;
+    server->clearRecording();
+    window->OrderAddItem(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(ticketTypes()->Amount, 0);
+    EXPECT_EQ(module->CurrentOrderId(), 0);
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("AddOrderItem")).isEmpty());
+}
+
+// ---------------------------------------------------------------- capacity area
+
+TEST_F(SaleScreenTest, TheCapacityAreaIsOneRowAtLeast77AndFourRows180HighBelowTheTopRow)
+{
+    start();
+    loadEveningShow();
+    // The current-show line: "<day> <d-MM> <H:mm> | <title> | <location>".
+    EXPECT_TRUE(sale().lblCurrentShow->text().contains(QStringLiteral(" | ") + CurrentShowTitle + QStringLiteral(" | ")))
+        << sale().lblCurrentShow->text().toStdString();
+    EXPECT_TRUE(sale().btnEditCapacity->isEnabled());
+    MemTable *view = module->TableCapacitiesView;
+    const int top = window->LayoutRightTop->height();
+    for (int rows : {4, 1}) {
+        // The demo show has its own number of rank rows; the view is made to have `rows`.
+        while (view->recordCount() < rows) {
+            QVariantList values;
+            for (int field = 0; field < view->fieldCount(); ++field)
+                values.append(view->valueAt(0, field));
+            ASSERT_TRUE(view->appendRecord(values));
+        }
+        while (view->recordCount() > rows) {
+            view->last();
+            view->deleteRecord();
+        }
+        ASSERT_EQ(view->recordCount(), rows);
+        window->BindCapacityGrid();
+        ASSERT_FALSE(sale().GridCapacities->horizontalScrollBar()->isVisible());
+        const int expected = top + (rows == 4 ? 180 : 77);
+        EXPECT_EQ(sale().CapacityAreaTargetHeight, expected) << rows << " rows";
+        EXPECT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == expected; }));
+    }
+}
+
+// ---------------------------------------------------------------- the counter mode on the screen
+
+TEST_F(SaleScreenTest, TheModeSetsTheCartTextsAndThePaymentAreaHeight)
+{
+    start();
+    module->TableOrder->close();
+    module->TableOrder->open();
+    module->TableOrder->appendRecord({7001, true, 0, false, QString()});
+    auto *cart = frameOf<OrderItemsFrame>(TMainFrameKind::OrderItems);
+    ASSERT_NE(cart, nullptr);
+
+    module->CurrentTilloraMode = TTilloraMode::Afgehaald;
+    OrderLineCounts = TOrderLineCounts();
+    OrderLineCounts.TicketsTaken = 2;
+    OrderLineCounts.ProductsBookedBack = 1;
+    window->ShowOrderState(false);
+    EXPECT_EQ(cart->StatusText, QStringLiteral("Deze kaarten zijn afgehaald.  Er zijn ook teruggeboekte producten."));
+    EXPECT_EQ(cart->OrderNrText, QStringLiteral("7001"));
+    EXPECT_TRUE(sale().cbPrint->isHidden());
+    EXPECT_FALSE(sale().btnBookBackOrderItems->isHidden());
+    EXPECT_FALSE(window->pnlGroupPaymentButtons->isHidden());
+    EXPECT_EQ(window->pnlGroupPaymentButtons->height(), 60);
+
+    module->CurrentTilloraMode = TTilloraMode::TerugboekenBM;
+    OrderLineCounts = TOrderLineCounts();
+    OrderLineCounts.TicketsWasBookedBack = 1;
+    OrderLineCounts.ProductsWasBookedBack = 1;
+    window->ShowOrderState(false);
+    EXPECT_EQ(cart->StatusText, QStringLiteral("Deze kaarten en producten zijn terugboekingen."));
+    EXPECT_TRUE(window->pnlGroupPaymentButtons->isHidden());
+
+    module->CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
+    window->ShowOrderState(false);
+    EXPECT_TRUE(cart->StatusText.isEmpty());
+    EXPECT_TRUE(cart->OrderNrText.isEmpty());
+    EXPECT_FALSE(sale().cbPrint->isHidden());
+    EXPECT_FALSE(sale().btnCommitOrder->isHidden());
+    EXPECT_FALSE(sale().btnOrderDetailActions->isEnabled());
+    EXPECT_EQ(window->pnlGroupPaymentButtons->height(), 110);
+}
+
+TEST_F(SaleScreenTest, PrintIsPressedByDefaultOnlyWithAPrinterAndTheCashiersChoiceStays)
+{
+    start();
+    module->CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
+    window->ShowOrderState(false);
+    // No printer configured: nothing can be printed.
+    EXPECT_FALSE(sale().cbPrint->isChecked());
+    EXPECT_FALSE(sale().cbPrint->isEnabled());
+
+    setting(QStringLiteral("PrinterTicketTypeId"), 1);
+    window->ShowOrderState(false);
+    EXPECT_TRUE(sale().cbPrint->isChecked());
+    EXPECT_TRUE(sale().cbPrint->isEnabled());
+
+    // The cashier switches print off: the next screen update keeps it off.
+    sale().cbPrint->click();
+    ASSERT_FALSE(sale().cbPrint->isChecked());
+    window->ShowOrderState(false);
+    EXPECT_FALSE(sale().cbPrint->isChecked());
+    // A reset forgets the choice.
+    window->ResetScreens(false, true, false);
+    window->ShowOrderState(false);
+    EXPECT_TRUE(sale().cbPrint->isChecked());
+}
+
+TEST_F(SaleScreenTest, ALanguageChoicePressesEmailEvenForAVisitorWithoutAddress)
+{
+    start();
+    sale().cbPrint->setChecked(true);
+    window->btnEmailLanguageClick(1);
+    EXPECT_EQ(EmailCultureTemplate, QStringLiteral("en-US"));
+    EXPECT_TRUE(sale().cbSendMail->isChecked());
+    EXPECT_FALSE(sale().cbPrint->isChecked());
+    EXPECT_TRUE(sale().cbSendMail->text().endsWith(QStringLiteral(" E")));
+    // Without a visitor with an e-mail address the toggle itself cannot be pressed.
+    window->ShowOrderState(false);
+    EXPECT_FALSE(sale().cbSendMail->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,379 @@
+// The cards module against the demo venue's fake server: look-up with units and owner,
+// save and creation bodies, visits and charges, local refusals and the table resets.
+
+#include "DemoLoginData.h"
+#include "DemoResources.h"
+#include "core/CardsModuleHook.h"
+#include "core/RestClientMain.h"
+#include "core/VeltrixRest.h"
+#include "core/uDmMain.h"
+#include "platform/Clock.h"
+#include "platform/MemTable.h"
+#include "platform/RestClient.h"
+#include "support/FakeServerFixture.h"
+#include "support/TestSupport.h"
+#include "visitors/uDmGiftcardAndWallets.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class DmCards : public testsupport::FakeServerFixture {
+protected:
+    void SetUp() override
+    {
+        FakeServerFixture::SetUp();
+        registerDemoResources(*server);
+        main = std::make_unique<TdmMain>();
+        client->setHeader(QStringLiteral("Authorization"),
+                          QStringLiteral("Bearer ") + server->state().member.bearerToken);
+        setMainRestClient(client.get());
+        fillMember(demoMemberOptions());
+        cards = std::make_unique<TdmCards>();
+    }
+
+    void TearDown() override
+    {
+        cards.reset();
+        main.reset();
+        setMainRestClient(nullptr);
+        FakeServerFixture::TearDown();
+    }
+
+    void fillMember(QJsonObject options)
+    {
+        const QByteArray body = QJsonDocument(QJsonObject{{"clientMemberEnt", options}}).toJson();
+        ASSERT_TRUE(main->TableMember->fillFromJson(body, QStringLiteral("clientMemberEnt")));
+    }
+
+    TServerResult await(const std::function<void(TdmCards::TOnResult)> &start)
+    {
+        std::optional<TServerResult> result;
+        start([&](const TServerResult &r) { result = r; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+        return result.value_or(TServerResult());
+    }
+
+    void loadWalletTypes()
+    {
+        const TServerResult result =
+            await([&](auto done) { cards->GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet, done); });
+        ASSERT_FALSE(result.HasError()) << result.Message.toStdString();
+        ASSERT_EQ(cards->TableAvailableCardTypes->recordCount(), 2);
+    }
+
+    TServerResult lookUp(TGiftCardKind kind, const QString &code, bool withOwner = false)
+    {
+        return await([&](auto done) { cards->GetGiftCardInfo(kind, code, withOwner, done); });
+    }
+
+    QJsonObject lastSaveBody() const
+    {
+        const QList<RecordedRequest> saves = server->requestsFor(QStringLiteral("SaveCard"));
+        return saves.isEmpty() ? QJsonObject() : saves.last().jsonObject();
+    }
+
+    std::unique_ptr<TdmMain> main;
+    std::unique_ptr<TdmCards> cards;
+};
+
+TEST_F(DmCards, AUnitCardGetsItsUnitsFromItsType)
+{
+    loadWalletTypes();
+    // The scanner's line end is trimmed off before the code goes out.
+    const TServerResult result = lookUp(TGiftCardKind::VeltrixWalletAsUnit, QStringLiteral(" VXU-0501-2208\r\n"));
+    ASSERT_FALSE(result.HasError()) << result.Message.toStdString();
+    EXPECT_EQ(result.StatusCode, 0);  // the copy handed on carries no HTTP status
+
+    const RecordedRequest request = server->lastRequest();
+    EXPECT_EQ(request.header(QStringLiteral("cardIdentifier")), QStringLiteral("VXU-0501-2208"));
+    EXPECT_EQ(request.header(QStringLiteral("cardType")), QStringLiteral("VeltrixWalletAsUnit"));
+    EXPECT_TRUE(request.hasHeader(QStringLiteral("paramStrings")));
+
+    MemTable &card = *cards->TableCardInfo;
+    EXPECT_EQ(card.asCurrency(QStringLiteral("currentBalance")), *Currency::parse(QStringLiteral("7.49")));
+    EXPECT_EQ(card.asInteger(QStringLiteral("TotalUnitsLeft")), 2);
+    EXPECT_EQ(card.asInteger(QStringLiteral("AmountPerUnit")), 250);
+    EXPECT_FALSE(card.asBoolean(QStringLiteral("isRechargable")));
+    EXPECT_TRUE(card.asBoolean(QStringLiteral("IsActivated")));
+}
+
+TEST_F(DmCards, WithoutTheMembersWalletsTheCardStaysAsTheServerSentIt)
+{
+    loadWalletTypes();
+    QJsonObject options = demoMemberOptions();
+    options.insert("HasVeltrixWallet", false);
+    fillMember(options);
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-0501-7731")).HasError());
+    EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), 0);
+    EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("AmountPerUnit")), 0);
+    EXPECT_TRUE(cards->TableCardInfo->asBoolean(QStringLiteral("isRechargable")));
+}
+
+TEST_F(DmCards, BeforeTheTypesAreLoadedTheCardStaysAsTheServerSentIt)
+{
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsUnit, QStringLiteral("VXU-0501-2208")).HasError());
+    EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), 0);
+}
+
+TEST_F(DmCards, TheOwnerIsLoadedBeforeTheCompletionAndNeverOutlivesTheCard)
+{
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-0501-7731"), true).HasError());
+    ASSERT_FALSE(cards->TableVisitor->isEmpty());
+    EXPECT_EQ(cards->TableVisitor->asString(QStringLiteral("FullName")), QStringLiteral("Anna Vries de"));
+    EXPECT_EQ(server->lastRequest().header(QStringLiteral("visitorId")), QStringLiteral("501"));
+
+    // A card without an owner: the previous card's owner is gone, nothing is asked.
+    const int requestsBefore = server->requests().size();
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-NIEUW-0001"), true).HasError());
+    EXPECT_FALSE(cards->TableVisitor->isActive());
+    EXPECT_EQ(server->requests().size(), requestsBefore + 1);
+}
+
+TEST_F(DmCards, AFailedLookUpKeepsThePreviousCard)
+{
+    loadWalletTypes();
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsUnit, QStringLiteral("VXU-0501-2208")).HasError());
+    const TServerResult result = lookUp(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("ONBEKEND-1"));
+    ASSERT_TRUE(result.HasError());
+    EXPECT_EQ(result.Message, QStringLiteral("Kaart niet gevonden."));
+    EXPECT_EQ(cards->TableCardInfo->asString(QStringLiteral("Id")), QStringLiteral("W-1002"));
+    EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), 2);
+}
+
+TEST_F(DmCards, ACouponBringsItsVouchers)
+{
+    ASSERT_FALSE(lookUp(TGiftCardKind::InterSolveCoupon, QStringLiteral("IS-COUPON-0001")).HasError());
+    ASSERT_EQ(cards->TableInterSolveVouchers->recordCount(), 2);
+    EXPECT_EQ(cards->TableInterSolveVouchers->valueAt(0, QStringLiteral("voucherId")).toString(),
+              QStringLiteral("V-100"));
+    EXPECT_EQ(cards->TableInterSolveVouchers->valueAt(1, QStringLiteral("valueIsPercentage")).toBool(), true);
+}
+
+TEST_F(DmCards, ACodeWithAControlCharacterIsRefusedBeforeAnythingIsSent)
+{
+    const int requestsBefore = server->requests().size();
+    const QString bad = QStringLiteral("VXW-0501\r\nX-Injected: 1");
+    const QList<TServerResult> results = {
+        lookUp(TGiftCardKind::VeltrixWalletAsWallet, bad),
+        await([&](auto done) { cards->ValidateVisit(TGiftCardKind::InterSolveCoupon, bad, {}, 1, {}, false, done); }),
+        await([&](auto done) { cards->CancelVisit(TGiftCardKind::Cineville, bad, 1, QStringLiteral("V1"), done); }),
+        await([&](auto done) { cards->CancelCharge(TGiftCardKind::InterSolveCoupon, bad, QStringLiteral("1"), done); }),
+        await([&](auto done) {
+            cards->RegisterVisit(TGiftCardKind::Cineville, bad, 1,
+                                 [done](const TServerResult &r, const QString &) { done(r); });
+        }),
+    };
+    for (const TServerResult &result : results) {
+        EXPECT_TRUE(result.HasError());
+        EXPECT_TRUE(result.Message.startsWith(QStringLiteral("De kaartcode bevat een regeleinde")))
+            << result.Message.toStdString();
+    }
+    EXPECT_EQ(server->requests().size(), requestsBefore);
+}
+
+TEST_F(DmCards, SaveSendsTheCardWithTheGivenCodeMemberByMember)
+{
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-0501-7731")).HasError());
+    cards->TableCardInfo->edit();
+    cards->TableCardInfo->setValue(QStringLiteral("name"), QStringLiteral("Anna de Vries-Bos"));
+    cards->TableCardInfo->post();
+
+    const TServerResult result = await(
+        [&](auto done) { cards->SaveCard(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral(" VXW-0501-7731 "), done); });
+    ASSERT_FALSE(result.HasError()) << result.Message.toStdString();
+
+    const RecordedRequest request = server->lastRequest();
+    EXPECT_EQ(request.method, QStringLiteral("POST"));
+    EXPECT_EQ(request.header(QStringLiteral("cardType")), QStringLiteral("VeltrixWalletAsWallet"));
+    const QJsonObject body = request.jsonObject();
+    EXPECT_EQ(body.value("Id").toString(), QStringLiteral("W-1001"));
+    EXPECT_EQ(body.value("code").toString(), QStringLiteral("VXW-0501-7731"));
+    EXPECT_EQ(body.value("Name").toString(), QStringLiteral("Anna de Vries-Bos"));
+    EXPECT_EQ(body.value("currentBalance").toDouble(), 12.5);
+    EXPECT_EQ(body.value("vxVisitorId").toInt(), 501);
+    // The raw text keeps the server's member order.
+    const QByteArray raw = request.body;
+    EXPECT_LT(raw.indexOf("\"Id\""), raw.indexOf("\"typeId\""));
+    EXPECT_LT(raw.indexOf("\"needsActivation\""), raw.indexOf("\"Name\""));
+    EXPECT_LT(raw.indexOf("\"currentBalance\""), raw.indexOf("\"birthDay\""));
+
+    // The answer's card replaces the one held.
+    EXPECT_EQ(cards->TableCardInfo->asString(QStringLiteral("name")), QStringLiteral("Anna de Vries-Bos"));
+    EXPECT_EQ(cards->TableSaveCard->asString(QStringLiteral("result")), QStringLiteral("OK"));
+}
+
+TEST_F(DmCards, SaveWithoutACardAnswersNoCard)
+{
+    const TServerResult result =
+        await([&](auto done) { cards->SaveCard(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("X"), done); });
+    EXPECT_TRUE(result.HasError());
+    EXPECT_EQ(result.Message, QStringLiteral("No card."));
+    EXPECT_EQ(result.NotificationType, TNotificationType::Critical);
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("SaveCard")).isEmpty());
+}
+
+TEST_F(DmCards, CreateSendsANewCardOfTheTypeWithAGeneratedCode)
+{
+    EXPECT_TRUE(cards->GenerateCode().isEmpty());
+    loadWalletTypes();
+    const QString code = cards->GenerateCode();  // the first type by sortOrder: 2, the gift card
+    ASSERT_EQ(code.size(), 38);
+    EXPECT_TRUE(code.startsWith(QStringLiteral("0002{")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^0002\\{[0-9A-F]{32}\\}$")).match(code).hasMatch())
+        << code.toStdString();
+
+    const ScopedFixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(20, 30)));
+    const QDateTime validUntil(QDate(2027, 12, 12), QTime(23, 59, 59));
+    const TServerResult result = await(
+        [&](auto done) { cards->CreateCard(TGiftCardKind::VeltrixWalletAsWallet, code, 2, validUntil, done); });
+    ASSERT_FALSE(result.HasError()) << result.Message.toStdString();
+    const QJsonObject body = lastSaveBody();
+    EXPECT_EQ(body.value("Id").toString(), QString());
+    EXPECT_EQ(body.value("typeId").toInt(), 2);
+    EXPECT_EQ(body.value("voucherId").toString(), QStringLiteral("0"));
+    EXPECT_TRUE(body.value("needsActivation").toBool());
+    EXPECT_EQ(body.value("birthDay").toString(), QStringLiteral("2026-12-12T20:30:00.000Z"));
+    EXPECT_EQ(body.value("validUntil").toString(), QStringLiteral("2027-12-12T23:59:59.000Z"));
+    EXPECT_TRUE(cards->TableCardInfo->asBoolean(QStringLiteral("needsActivation")));
+    EXPECT_FALSE(cards->TableCardInfo->asString(QStringLiteral("Id")).isEmpty());
+}
+
+TEST_F(DmCards, ValidationSendsTheOrderAndTurnsARefusedStatusIntoAnError)
+{
+    main->TableOrder->open();
+    main->TableOrder->append();
+    main->TableOrder->setValue(QStringLiteral("Id"), 4711);
+    main->TableOrder->post();
+
+    TServerResult result = await([&](auto done) {
+        cards->ValidateVisit(TGiftCardKind::BioscoopBon, QStringLiteral("6064361234567890"), QStringLiteral("V 1/2"), 42,
+                             *Currency::parse(QStringLiteral("12.5")), true, done);
+    });
+    EXPECT_FALSE(result.HasError()) << result.Message.toStdString();
+    const RecordedRequest request = server->lastRequest();
+    EXPECT_EQ(request.header(QStringLiteral("cardType")), QStringLiteral("0"));
+    EXPECT_EQ(request.header(QStringLiteral("orderId")), QStringLiteral("4711"));
+    EXPECT_EQ(request.header(QStringLiteral("refPos")), QStringLiteral("42"));
+    EXPECT_EQ(request.header(QStringLiteral("chargeAmount")), QStringLiteral("12.50"));
+    EXPECT_EQ(request.header(QStringLiteral("voucherId")), QStringLiteral("V%201%2F2"));
+    EXPECT_EQ(request.header(QStringLiteral("paramStrings")), QStringLiteral("NeedsActivation=True"));
+
+    // More than the balance: the server's status 402 becomes an error with its description.
+    result = await([&](auto done) {
+        cards->ValidateVisit(TGiftCardKind::BioscoopBon, QStringLiteral("6064361234567890"), {}, 43,
+                             Currency::fromUnits(100), false, done);
+    });
+    EXPECT_TRUE(result.HasError());
+    EXPECT_EQ(result.NotificationType, TNotificationType::Error);
+    EXPECT_EQ(result.Message, QStringLiteral("Onvoldoende saldo."));
+}
+
+TEST_F(DmCards, AMuseumCardsStatusIsNeverAnError)
+{
+    server->route(QStringLiteral("GET"), QStringLiteral("ValidateGiftCard"), [](const FakeRequest &) {
+        return FakeResponse::envelope(Notification::Information, {},
+                                      {{"status", QJsonObject{{"code", 3}, {"description", "Museumkaart gebruikt"}}}});
+    });
+    const TServerResult museum = await([&](auto done) {
+        cards->ValidateVisit(TGiftCardKind::InterSolveGiftCardMusea, QStringLiteral("MUSEUM-0001"), {}, 1, {}, false, done);
+    });
+    EXPECT_FALSE(museum.HasError());
+    const TServerResult coupon = await([&](auto done) {
+        cards->ValidateVisit(TGiftCardKind::InterSolveCoupon, QStringLiteral("IS-COUPON-0001"), {}, 1, {}, false, done);
+    });
+    EXPECT_TRUE(coupon.HasError());
+    EXPECT_EQ(coupon.Message, QStringLiteral("Museumkaart gebruikt"));
+}
+
+TEST_F(DmCards, AVisitIsRegisteredAndCancelledWithItsId)
+{
+    std::optional<QString> visitId;
+    TServerResult registered;
+    cards->RegisterVisit(TGiftCardKind::Cineville, QStringLiteral("CV12345678"), 1001,
+                         [&](const TServerResult &result, const QString &id) {
+                             registered = result;
+                             visitId = id;
+                         });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return visitId.has_value(); }));
+    ASSERT_FALSE(registered.HasError()) << registered.Message.toStdString();
+    EXPECT_EQ(*visitId, QStringLiteral("V9001"));
+    EXPECT_EQ(server->lastRequest().header(QStringLiteral("cardType")), QStringLiteral("1"));
+    EXPECT_EQ(server->lastRequest().header(QStringLiteral("showId")), QStringLiteral("1001"));
+
+    const TServerResult cancelled = await([&](auto done) {
+        cards->CancelVisit(TGiftCardKind::Cineville, QStringLiteral("CV12345678"), 1001, *visitId, done);
+    });
+    EXPECT_FALSE(cancelled.HasError()) << cancelled.Message.toStdString();
+    EXPECT_TRUE(server->state().cards.visits.first().cancelled);
+
+    // A refused registration hands on no visit id, not even the previous one.
+    visitId.reset();
+    cards->RegisterVisit(TGiftCardKind::Cineville, QStringLiteral("ONBEKEND"), 1001,
+                         [&](const TServerResult &result, const QString &id) {
+                             registered = result;
+                             visitId = id;
+                         });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return visitId.has_value(); }));
+    EXPECT_TRUE(registered.HasError());
+    EXPECT_TRUE(visitId->isEmpty());
+}
+
+TEST_F(DmCards, AChargeIsCancelledByItsReferenceInTheOrderIdHeader)
+{
+    ASSERT_FALSE(await([&](auto done) {
+                     cards->ValidateVisit(TGiftCardKind::InterSolveCoupon, QStringLiteral("IS-COUPON-0001"),
+                                          QStringLiteral("V-100"), 77, Currency::fromUnits(3), false, done);
+                 }).HasError());
+    const TServerResult result = await([&](auto done) {
+        cards->CancelCharge(TGiftCardKind::InterSolveCoupon, QStringLiteral("IS-COUPON-0001"), QStringLiteral("77"), done);
+    });
+    EXPECT_FALSE(result.HasError()) << result.Message.toStdString();
+    EXPECT_EQ(server->lastRequest().header(QStringLiteral("orderId")), QStringLiteral("77"));
+    EXPECT_TRUE(server->state().cards.charges.first().cancelled);
+}
+
+TEST_F(DmCards, TheProductsOfAWalletType)
+{
+    ASSERT_FALSE(await([&](auto done) { cards->GetProductsOnWalletType(2, done); }).HasError());
+    ASSERT_EQ(cards->TableProductsOnWalletType->recordCount(), 1);
+    EXPECT_EQ(cards->TableProductsOnWalletType->asInteger(QStringLiteral("productId")), 303);
+    EXPECT_EQ(cards->TableProductsOnWalletType->asCurrency(QStringLiteral("salesAmount")), Currency::fromUnits(25));
+}
+
+TEST_F(DmCards, TheCardTypesSurviveALightResetOnly)
+{
+    loadWalletTypes();
+    ASSERT_FALSE(lookUp(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-0501-7731"), true).HasError());
+    // The main window's reset reaches the module through the core hook.
+    CardsCloseAllTables(false);
+    EXPECT_FALSE(cards->TableCardInfo->isActive());
+    EXPECT_FALSE(cards->TableVisitor->isActive());
+    EXPECT_TRUE(cards->TableAvailableCardTypes->isActive());
+    CardsCloseAllTables(true);
+    EXPECT_FALSE(cards->TableAvailableCardTypes->isActive());
+
+    cards.reset();
+    CardsCloseAllTables(true);  // no module: nothing to do, nothing to crash
+    EXPECT_EQ(dmCards, nullptr);
+}
+
+TEST_F(DmCards, FiltersUseTheMembersIdsAsIntegers)
+{
+    QJsonObject options = demoMemberOptions();
+    options.insert("MuseaCard_A_TicketTypeId", 31);
+    options.insert("MuseaCard_B_TicketTypeId", 32);
+    options.remove("MuseaCard_C_TicketTypeId");
+    options.remove("CinevilleCardTicketTypeId");
+    fillMember(options);
+    EXPECT_EQ(cards->GetMuseaCardTicketTypeIds(), QStringLiteral("31,32,0"));
+    EXPECT_TRUE(cards->GetFilter(TGiftCardKind::Cineville).endsWith(QStringLiteral("(TicketTypeId = 0)")));
+}
+
+} // namespace
