@@ -107,6 +107,7 @@ public:
     void DoSetFocus();
     // Set by the main window by counter mode; the panel itself does not read it.
     bool HasDeleteButton = false;
+    void SetHasDeleteButton(bool hasDeleteButton) override { HasDeleteButton = hasDeleteButton; }
 
     // What tests and the main window look at.
     QList<TFrameTicketType *> TicketTypeButtons() const { return fTicketTypeList; }
