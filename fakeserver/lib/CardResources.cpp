@@ -1,5 +1,6 @@
 #include "CardResources.h"
 
+#include "FakeMoney.h"
 #include "FakeServer.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
@@ -44,12 +45,6 @@ std::optional<qint64> integerHeader(const FakeRequest &request, const QString &n
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-QJsonValue amountJson(const QString &amount)
-{
-    bool ok = false;
-    const double value = amount.toDouble(&ok);
-    return ok ? QJsonValue(value) : QJsonValue(0);
-}
 
 QString dateText(const QDateTime &dateTime)
 {
@@ -281,9 +276,9 @@ FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
     charge.voucherId = QUrl::fromPercentEncoding(request.header(QStringLiteral("voucherId")).toUtf8());
     charge.refPos = integerHeader(request, QStringLiteral("refPos")).value_or(0);
     charge.amount = request.header(QStringLiteral("chargeAmount"));
-    const double amount = charge.amount.toDouble();
-    const double balance = card->currentBalance.toDouble();
-    if ((card->kind == 0 || card->kind == 3) && amount > balance + 0.000001)
+    const qint64 amount = amountCents(charge.amount).value_or(0);
+    const qint64 balance = amountCents(card->currentBalance).value_or(0);
+    if ((card->kind == 0 || card->kind == 3) && amount > balance)
         return FakeResponse::envelope(Notification::Information, {},
                                       {{"status", QJsonObject{{"code", 402},
                                                               {"description", QStringLiteral("Onvoldoende saldo.")}}}});

@@ -1,5 +1,6 @@
 #include "VisitorResources.h"
 
+#include "FakeMoney.h"
 #include "FakeServer.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
@@ -27,13 +28,6 @@ QString dateText(const QDateTime &dateTime)
     return dateTime.isValid() ? serverDateText(dateTime) : QString();
 }
 
-// "12.50" as a JSON number; amounts with two decimals travel exactly through a double.
-QJsonValue amountJson(const QString &amount)
-{
-    bool ok = false;
-    const double value = amount.toDouble(&ok);
-    return ok ? QJsonValue(value) : QJsonValue(0);
-}
 
 QJsonObject passJson(const FakeVisitorPass &pass)
 {

@@ -1,0 +1,32 @@
+#include "FakeMoney.h"
+
+#include <QRegularExpression>
+
+std::optional<qint64> amountCents(const QString &amount)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(-?)(\\d+)(?:[.,](\\d{1,2}))?\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(amount);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 units = match.captured(2).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    QString fraction = match.captured(3);
+    while (fraction.size() < 2)
+        fraction += u'0';
+    const qint64 cents = units * 100 + fraction.toLongLong();
+    return match.captured(1).isEmpty() ? cents : -cents;
+}
+
+QJsonValue amountJson(const QString &amount)
+{
+    const std::optional<qint64> cents = amountCents(amount);
+    if (!cents)
+        return QJsonValue(0);
+    if (*cents % 100 == 0)
+        return QJsonValue(*cents / 100);
+    // A JSON number is a double by nature; cents / 100 of a two-decimal amount prints back
+    // as exactly that decimal.
+    return QJsonValue(qreal(*cents) / 100);
+}
