@@ -42,6 +42,9 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::GiftCardBuy: return "TfrmGiftCardBuy";
     case TMainDialogKind::UpdatePass: return "TfrmUpdatePass";
     case TMainDialogKind::HorecaRetailReserveTable: return "TfrmHorecaRetailReserveTable";
+    case TMainDialogKind::PaymentTypes: return "TfrmPaymentTypes";
+    case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
+    case TMainDialogKind::CommitOrder: return "CommitOrder";
     }
     return "?";
 }

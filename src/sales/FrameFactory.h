@@ -47,7 +47,10 @@ enum class TMainDialogKind {
     Debug,                    // TfrmDebug (a window of its own)
     GiftCardBuy,              // TfrmGiftCardBuy: GiftCardType, ShowId, barcode, Title
     UpdatePass,               // TfrmUpdatePass: PassId
-    HorecaRetailReserveTable  // TfrmHorecaRetailReserveTable: TableId
+    HorecaRetailReserveTable, // TfrmHorecaRetailReserveTable: TableId
+    PaymentTypes,             // TfrmPaymentTypes: PaymentTypeId, Text
+    BookBackOrderItems,       // the book-back of the checked order lines
+    CommitOrder               // the commit of the current order
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

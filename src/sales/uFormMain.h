@@ -292,6 +292,10 @@ public:
     void btnLangETicketClick();
     void btnEmailLanguageClick(int index);
     void btnPaymentClick(TTLButton *button);
+    void btnBookBackOrderItemsClick();
+    // Wallet and cinema-card payments are taken in the payment dialog.
+    bool PaymentTypeOpensDialog(int paymentTypeId) const;
+    void OpenPaymentTypesDialog(int paymentTypeId, const QString &text);
     void btnPaymentMoreClick();
     void btnSelectAllClick();
     void btnDeleteOrderItemsClick();

@@ -540,5 +540,9 @@ void TfrmMain::ApplySaleScreenSecurity()
 
 void TfrmMain::CommitCurrentOrder()
 {
-    Log(QStringLiteral("Commit asked before the commit screen exists; nothing committed"), LogLevel::Warning);
+    if (!fFactory.HasDialog(TMainDialogKind::CommitOrder)) {
+        Log(QStringLiteral("Commit asked before the commit screen exists; nothing committed"), LogLevel::Warning);
+        return;
+    }
+    OpenDialog(TMainDialogKind::CommitOrder);
 }

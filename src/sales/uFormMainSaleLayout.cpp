@@ -278,6 +278,7 @@ void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
     buttonsBox->addWidget(btnDoTakePartialOrder);
     buttonsBox->addWidget(btnCommitOrder);
     connect(btnCommitOrder, &QAbstractButton::clicked, window, &TfrmMain::CommitCurrentOrder);
+    connect(btnBookBackOrderItems, &QAbstractButton::clicked, window, &TfrmMain::btnBookBackOrderItemsClick);
     connect(btnDoTakePartialOrder, &QAbstractButton::clicked, window, &TfrmMain::CommitCurrentOrder);
     groupLayout->addWidget(PanelButtonsPayment);
 }

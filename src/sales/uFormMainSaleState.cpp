@@ -9,6 +9,7 @@
 #include "core/TLComponents.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
+#include "core/VeltrixRest.h"
 #include "core/uTranslatorHelp.h"
 #include "platform/MemTable.h"
 #include "sales/SaleScreenRules.h"
@@ -118,10 +119,13 @@ void TfrmMain::ShowOrderState(bool SelectAll)
         SetMailToggle(view.MailVisible);
         SetTestToggle(TRolls::TestkaartjeUitprinten, view.TestVisible);
         SetAddressToggle(view.AddressVisible);
-        s.btnCommitOrder->setVisible(view.CommitVisible);
-        s.btnDoTakePartialOrder->setVisible(view.CollectVisible);
+        // A button whose flow is not registered stays hidden rather than doing nothing.
+        const bool canCommit = fFactory.HasDialog(TMainDialogKind::CommitOrder);
+        s.btnCommitOrder->setVisible(view.CommitVisible && canCommit);
+        s.btnDoTakePartialOrder->setVisible(view.CollectVisible && canCommit);
         s.btnDeleteOrderItems->setVisible(view.DeleteVisible);
-        s.btnBookBackOrderItems->setVisible(view.BookBackVisible);
+        s.btnBookBackOrderItems->setVisible(view.BookBackVisible
+                                            && fFactory.HasDialog(TMainDialogKind::BookBackOrderItems));
         SetSaleLayoutVisible(view.SaleLayoutVisible);
         s.LayoutPaymentButtons->setVisible(view.PaymentRowVisible);
         if (SelectAll)
@@ -282,6 +286,7 @@ void TfrmMain::BindHotPaymentButtons()
     s.btnPayment2->hide();
     s.btnPayment1->setProperty("Tag", 0);
     s.btnPayment2->setProperty("Tag", 0);
+    s.btnPaymentMore->setVisible(fFactory.HasDialog(TMainDialogKind::PaymentTypes));
     if (!dmMain)
         return;
     const bool reservationAllowed = dmMain->VisitorIsLoaded() && MemberOption(QStringLiteral("HasReservations"))
@@ -303,10 +308,11 @@ void TfrmMain::BindHotPaymentButtons()
     if (types.isEmpty() && !reservationAllowed)
         return;
     const THotPaymentChoice choice = ChooseHotPaymentButtons(types, reservationAllowed, dmMain->HotPaymentTypeId());
-    auto bind = [](TTLButton *button, const THotPaymentButton &hot) {
+    auto bind = [this](TTLButton *button, const THotPaymentButton &hot) {
         button->setProperty("Tag", hot.Tag);
         button->setText(hot.Text);
-        button->setVisible(hot.Tag > 0);
+        const bool usable = !PaymentTypeOpensDialog(hot.Tag) || fFactory.HasDialog(TMainDialogKind::PaymentTypes);
+        button->setVisible(hot.Tag > 0 && usable);
     };
     bind(s.btnPayment1, choice.Button1);
     bind(s.btnPayment2, choice.Button2);
@@ -338,7 +344,30 @@ void TfrmMain::btnPaymentClick(TTLButton *button)
         return;
     const int tag = button->property("Tag").toInt();
     dmMain->SetHotPaymentTypeId(tag);
-    // Wallet and cinema-card payments open the payment dialog, which comes with its own work.
+    if (PaymentTypeOpensDialog(tag))
+        OpenPaymentTypesDialog(tag, button->text());
+}
+
+bool TfrmMain::PaymentTypeOpensDialog(int paymentTypeId) const
+{
+    if (!dmMain || paymentTypeId <= 0)
+        return false;
+    if (dmMain->PaymenTypeIsOfWalletType(paymentTypeId))
+        return true;
+    return !DataSetIsEmpty(dmMain->TableMember)
+        && dmMain->TableMember->asInteger(QStringLiteral("CardCinemaPaymentTypeId")) == paymentTypeId;
+}
+
+void TfrmMain::OpenPaymentTypesDialog(int paymentTypeId, const QString &text)
+{
+    TDialogRequest request;
+    request.Args = {{QStringLiteral("PaymentTypeId"), paymentTypeId}, {QStringLiteral("Text"), text}};
+    OpenDialog(TMainDialogKind::PaymentTypes, request);
+}
+
+void TfrmMain::btnBookBackOrderItemsClick()
+{
+    OpenDialog(TMainDialogKind::BookBackOrderItems);
 }
 
 void TfrmMain::btnPaymentMoreClick()
@@ -354,6 +383,6 @@ void TfrmMain::btnPaymentMoreClick()
         ShowSimpleMessage(QStringLiteral("Sla eerst uw kaart/product aan en kies dan uw betaalwijze."));
         return;
     }
-    // The payment dialog comes with its own work.
+    OpenPaymentTypesDialog(SaleScreen->btnPaymentMore->property("Tag").toInt(), SaleScreen->btnPaymentMore->text());
 }
 

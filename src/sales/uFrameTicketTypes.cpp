@@ -260,18 +260,37 @@ TFrameTicketTypes::~TFrameTicketTypes()
     qDeleteAll(fTicketTypeList);
 }
 
+void TFrameTicketTypes::SetToolbarVisible(bool visible)
+{
+    if (!visible) {
+        // An open popup would hang under a button that is gone.
+        if (fCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible())
+            LayoutGridTicketTypeCategories->hide();
+        PopupCategory->hide();
+        PopupRanks->hide();
+        PopupCapacityGroups->hide();
+        CloseCountPopup();
+    }
+    LayoutToolbar->setVisible(visible);
+}
+
 void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
 {
-    auto *toolbar = new QHBoxLayout();
-    BtnCategory = toolButton(QStringLiteral("BtnCategory"), QStringLiteral("Categorie"), this);
-    btnRanks = toolButton(QStringLiteral("btnRanks"), QStringLiteral("Rangen"), this);
-    BtnCapacityGroup = toolButton(QStringLiteral("BtnCapacityGroup"), QStringLiteral("Cap. Groep"), this);
-    btnCount = toolButton(QStringLiteral("btnCount"), TicketCountButtonText(1), this);
+    // The row is a widget of its own so hiding it leaves each button's own visibility (the
+    // rank and capacity-group rules) as it was for when the row comes back.
+    LayoutToolbar = new QWidget(this);
+    LayoutToolbar->setObjectName(QStringLiteral("LayoutToolbar"));
+    auto *toolbar = new QHBoxLayout(LayoutToolbar);
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    BtnCategory = toolButton(QStringLiteral("BtnCategory"), QStringLiteral("Categorie"), LayoutToolbar);
+    btnRanks = toolButton(QStringLiteral("btnRanks"), QStringLiteral("Rangen"), LayoutToolbar);
+    BtnCapacityGroup = toolButton(QStringLiteral("BtnCapacityGroup"), QStringLiteral("Cap. Groep"), LayoutToolbar);
+    btnCount = toolButton(QStringLiteral("btnCount"), TicketCountButtonText(1), LayoutToolbar);
     for (QToolButton *button : {BtnCategory, btnRanks, BtnCapacityGroup})
         toolbar->addWidget(button);
     toolbar->addStretch();
     toolbar->addWidget(btnCount);
-    root->addLayout(toolbar);
+    root->addWidget(LayoutToolbar);
     btnRanks->hide();
     BtnCapacityGroup->hide();
 

@@ -100,6 +100,8 @@ public:
     void AddAmountTickets(int Amount) override;
     void InitCategoryMode(bool isTickets) override;
     void BindTicketTypes() override;
+    // The row of category, rank, capacity-group and count buttons.
+    void SetToolbarVisible(bool visible) override;
 
     void SetCategoryOfTicketTypeId(int TicketTypeId);
     void SetCategoryMode(TCategoryMode mode);
@@ -121,6 +123,7 @@ public:
     TFrameButtonList *CapacityGroupList() const { return fFrameCapacityGroups; }
     TTLGrid *CategoriesGrid() const { return GridTicketTypeCategories; }
     QWidget *CategoriesLayout() const { return LayoutGridTicketTypeCategories; }
+    QWidget *Toolbar() const { return LayoutToolbar; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -153,6 +156,7 @@ private:
     int fCurrentRankId = 0;
     TCategoryMode fCategoryMode = TCategoryMode::TCatModeNone;
 
+    QWidget *LayoutToolbar = nullptr;
     QToolButton *BtnCategory = nullptr;
     QToolButton *btnRanks = nullptr;
     QToolButton *BtnCapacityGroup = nullptr;

@@ -72,6 +72,19 @@ protected:
         ASSERT_FALSE(DataSetIsEmpty(module->TableCapacitiesView));
     }
 
+    // Stands in for the dialogs of later work; remembers which were opened and with what.
+    void registerDialog(TMainDialogKind kind)
+    {
+        factory.RegisterDialog(kind, [this, kind](const TDialogRequest &request) -> QWidget * {
+            openedDialogs.append(kind);
+            lastDialogArgs = request.Args;
+            return nullptr;
+        });
+    }
+
+    QList<TMainDialogKind> openedDialogs;
+    QVariantHash lastDialogArgs;
+
     void removeRole(const QString &role)
     {
         for (FakeUser &user : server->state().users)
@@ -80,6 +93,57 @@ protected:
 };
 
 // ---------------------------------------------------------------- hot payment buttons
+
+TEST_F(SaleScreenTest, ButtonsOfUnregisteredFlowsStayHiddenAndAppearWithTheirDialogs)
+{
+    // The second type (tag 2) is the member's cinema card: it is paid in the payment dialog.
+    memberOption("CardCinemaPaymentTypeId", 2);
+    start();
+    auto showAfgehaald = [&] {
+        module->CurrentTilloraMode = TTilloraMode::Afgehaald;
+        OrderLineCounts = TOrderLineCounts();
+        OrderLineCounts.TicketsTaken = 2;
+        window->ShowOrderState(false);
+    };
+    auto showNormalSale = [&] {
+        module->CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
+        OrderLineCounts = TOrderLineCounts();
+        window->ShowOrderState(false);
+        window->BindHotPaymentButtons();
+    };
+
+    showAfgehaald();
+    EXPECT_TRUE(sale().btnBookBackOrderItems->isHidden());
+    showNormalSale();
+    EXPECT_TRUE(sale().btnCommitOrder->isHidden());
+    EXPECT_TRUE(sale().btnPaymentMore->isHidden());
+    EXPECT_FALSE(sale().btnPayment1->isHidden());
+    EXPECT_TRUE(sale().btnPayment2->isHidden());
+    window->CommitCurrentOrder();
+    EXPECT_TRUE(openedDialogs.isEmpty());
+
+    registerDialog(TMainDialogKind::BookBackOrderItems);
+    registerDialog(TMainDialogKind::CommitOrder);
+    registerDialog(TMainDialogKind::PaymentTypes);
+    showAfgehaald();
+    EXPECT_FALSE(sale().btnBookBackOrderItems->isHidden());
+    window->btnBookBackOrderItemsClick();
+    showNormalSale();
+    EXPECT_FALSE(sale().btnCommitOrder->isHidden());
+    EXPECT_FALSE(sale().btnPaymentMore->isHidden());
+    ASSERT_FALSE(sale().btnPayment2->isHidden());
+    window->CommitCurrentOrder();
+    sale().btnPayment2->click();
+    EXPECT_EQ(openedDialogs, (QList<TMainDialogKind>{TMainDialogKind::BookBackOrderItems, TMainDialogKind::CommitOrder,
+                                                     TMainDialogKind::PaymentTypes}));
+    EXPECT_EQ(lastDialogArgs.value(QStringLiteral("PaymentTypeId")).toInt(), 2);
+    EXPECT_EQ(module->HotPaymentTypeId(), 2);
+
+    // A plain type is chosen on the spot, without a dialog.
+    sale().btnPayment1->click();
+    EXPECT_EQ(openedDialogs.size(), 3);
+    EXPECT_EQ(module->HotPaymentTypeId(), 1);
+}
 
 TEST_F(SaleScreenTest, WithoutAVisitorTheButtonsAreTheFirstTwoTypesAndTheFirstIsChosen)
 {
@@ -249,6 +313,8 @@ TEST_F(SaleScreenTest, TheCapacityAreaIsOneRowAtLeast77AndFourRows180HighBelowTh
 
 TEST_F(SaleScreenTest, TheModeSetsTheCartTextsAndThePaymentAreaHeight)
 {
+    registerDialog(TMainDialogKind::BookBackOrderItems);
+    registerDialog(TMainDialogKind::CommitOrder);
     start();
     module->TableOrder->close();
     module->TableOrder->open();

@@ -277,6 +277,30 @@ INSTANTIATE_TEST_SUITE_P(Shows, TicketTypesPanelPickers,
                                            ShowPickerCase{"ThreeRanksOneGroup", 3, 1, true, false}),
                          [](const auto &info) { return testsupport::caseName(info.index, info.param.name); });
 
+TEST_F(TicketTypesPanel, HiddenToolbarComesBackWithThePickersOfTheShow)
+{
+    setRanksAndGroups(2, 1);
+    ASSERT_NO_FATAL_FAILURE(loginAndLoad());
+    ASSERT_TRUE(frame->RanksButton()->isVisible());
+    ASSERT_FALSE(frame->CapacityGroupButton()->isVisible());
+    frame->RanksButton()->click();
+    ASSERT_TRUE(frame->RankList()->isVisible());
+
+    const bool categoryShown = frame->CategoryButton()->isVisible();
+
+    frame->SetToolbarVisible(false);
+    for (QToolButton *button : {frame->CategoryButton(), frame->RanksButton(), frame->CountButton()})
+        EXPECT_FALSE(button->isVisible()) << button->objectName().toStdString();
+    EXPECT_FALSE(frame->RankList()->isVisible());
+
+    frame->SetToolbarVisible(true);
+    EXPECT_EQ(frame->CategoryButton()->isVisible(), categoryShown);
+    EXPECT_TRUE(frame->RanksButton()->isVisible());
+    EXPECT_TRUE(frame->CountButton()->isVisible());
+    // The capacity-group rule still holds: one group is no choice.
+    EXPECT_FALSE(frame->CapacityGroupButton()->isVisible());
+}
+
 TEST_F(TicketTypesPanel, ChoosingARankShowsItsCountsAndFiltersItsTypes)
 {
     setRanksAndGroups(2, 1);
