@@ -2,6 +2,7 @@
 
 #include "FakeMoney.h"
 #include "FakeServer.h"
+#include "RequestReading.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
 
@@ -20,11 +21,6 @@ const QStringList &kindNames()
     return names;
 }
 
-FakeResponse refused(const QString &message)
-{
-    return FakeResponse::envelope(Notification::Error, message);
-}
-
 // The till sends the ordinal to some resources and the name to others.
 std::optional<int> kindOf(const FakeRequest &request, bool byName)
 {
@@ -37,14 +33,6 @@ std::optional<int> kindOf(const FakeRequest &request, bool byName)
     const int value = text.toInt(&ok);
     return ok && value >= 0 && value < kindNames().size() ? std::optional<int>(value) : std::nullopt;
 }
-
-std::optional<qint64> integerHeader(const FakeRequest &request, const QString &name)
-{
-    bool ok = false;
-    const qint64 value = request.header(name).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 
 QString dateText(const QDateTime &dateTime)
 {
@@ -191,7 +179,7 @@ FakeResponse getProductsOnWalletType(const FakeState &state, const FakeRequest &
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
-    const std::optional<qint64> walletTypeId = integerHeader(request, QStringLiteral("walletTypeId"));
+    const std::optional<qint64> walletTypeId = largeIntegerHeader(request, QStringLiteral("walletTypeId"));
     if (!walletTypeId)
         return refused(QStringLiteral("Ongeldig kaarttype."));
     QJsonArray products;
@@ -233,7 +221,7 @@ FakeResponse registerCardVisit(FakeState &state, const FakeRequest &request)
     FakeCard *card = visitCard(state, request, &refusal);
     if (!card)
         return refused(refusal);
-    const std::optional<qint64> showId = integerHeader(request, QStringLiteral("showId"));
+    const std::optional<qint64> showId = largeIntegerHeader(request, QStringLiteral("showId"));
     if (!showId || *showId <= 0)
         return refused(QStringLiteral("Ongeldige voorstelling."));
     FakeCardVisit visit;
@@ -272,9 +260,9 @@ FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
     FakeCardCharge charge;
     charge.kind = card->kind;
     charge.cardCode = card->code;
-    charge.orderId = int(integerHeader(request, QStringLiteral("orderId")).value_or(0));
+    charge.orderId = int(largeIntegerHeader(request, QStringLiteral("orderId")).value_or(0));
     charge.voucherId = QUrl::fromPercentEncoding(request.header(QStringLiteral("voucherId")).toUtf8());
-    charge.refPos = integerHeader(request, QStringLiteral("refPos")).value_or(0);
+    charge.refPos = largeIntegerHeader(request, QStringLiteral("refPos")).value_or(0);
     charge.amount = request.header(QStringLiteral("chargeAmount"));
     const qint64 amount = amountCents(charge.amount).value_or(0);
     const qint64 balance = amountCents(card->currentBalance).value_or(0);

@@ -19,14 +19,17 @@ std::optional<qint64> amountCents(const QString &amount)
     return match.captured(1).isEmpty() ? cents : -cents;
 }
 
+QJsonValue moneyJson(qint64 cents)
+{
+    if (cents % 100 == 0)
+        return QJsonValue(cents / 100);
+    // A JSON number is a double by nature; cents / 100 of a two-decimal amount prints back
+    // as exactly that decimal.
+    return QJsonValue(qreal(cents) / 100);
+}
+
 QJsonValue amountJson(const QString &amount)
 {
     const std::optional<qint64> cents = amountCents(amount);
-    if (!cents)
-        return QJsonValue(0);
-    if (*cents % 100 == 0)
-        return QJsonValue(*cents / 100);
-    // A JSON number is a double by nature; cents / 100 of a two-decimal amount prints back
-    // as exactly that decimal.
-    return QJsonValue(qreal(*cents) / 100);
+    return cents ? moneyJson(*cents) : QJsonValue(0);
 }

@@ -1,6 +1,8 @@
 #include "OrderResources.h"
 
+#include "FakeMoney.h"
 #include "FakeServer.h"
+#include "RequestReading.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
 #include "VisitorResources.h"
@@ -11,29 +13,10 @@
 
 namespace {
 
-QJsonValue money(int cents)
-{
-    if (cents % 100 == 0)
-        return cents / 100;
-    return cents / 100.0;
-}
-
 // The till sends amounts as JSON numbers with at most two decimals.
 int centsOf(const QJsonValue &value)
 {
     return int(qRound64(value.toDouble() * 100));
-}
-
-FakeResponse refused(const QString &message)
-{
-    return FakeResponse::envelope(Notification::Error, message);
-}
-
-std::optional<int> integerHeader(const FakeRequest &request, const QString &name)
-{
-    bool ok = false;
-    const int value = request.header(name).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 // The till writes its flags as "True" / "False"; anything else is a broken request.
@@ -192,7 +175,7 @@ QString ticketPrintData(FakeState &state, int orderId)
         const FakeShow *show = state.programme.show(line->showId);
         data += QStringLiteral("<p>%1|%2|%3|%4").arg(show ? show->title : QString(), line->ticketTypeName,
                                                     fakeorders::lineState(state, line->orderItemId).barcode,
-                                                    money(line->salePriceCents).toVariant().toString());
+                                                    moneyJson(line->salePriceCents).toVariant().toString());
     }
     return data;
 }
@@ -346,7 +329,7 @@ FakeResponse orderDetails(FakeState &state, const FakeRequest &request)
             continue;
         payments.append(QJsonObject{{"Id", ++paymentId},
                                     {"Name", paymentTypeName(state, payment.paymentTypeId)},
-                                    {"Amount", money(int(qRound64(payment.amount.toDouble() * 100)))},
+                                    {"Amount", moneyJson(int(qRound64(payment.amount.toDouble() * 100)))},
                                     {"timeDateStamp", serverDateText(order->finished.isValid() ? order->finished : order->created)},
                                     {"PaymentTypeId", payment.paymentTypeId},
                                     {"ExternalTypeId", payment.externalTypeId},
@@ -425,8 +408,8 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {"TicketTypeId", line->ticketTypeId},
             {"TicketTypeName", line->ticketTypeName},
             {"TicketScanStatus", s.ticketScanStatus},
-            {"SalePrice", money(line->salePriceCents)},
-            {"BookingPrice", money(line->bookingPriceCents)},
+            {"SalePrice", moneyJson(line->salePriceCents)},
+            {"BookingPrice", moneyJson(line->bookingPriceCents)},
             {"TicketId", s.ticketId},
             {"Barcode", s.barcode},
             {"TicketTaken", s.ticketTaken},
@@ -439,7 +422,7 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {"HasRoommap", show && show->roommapId > 0},
             {"ExtraInfo", s.extraInfo},
             {"OrderIsPayed", order && order->isPayed},
-            {"VAT", money(line->vatCents)},
+            {"VAT", moneyJson(line->vatCents)},
             {"ExternalRef1", line->externalRef1},
             {"ExternalRef2", line->externalRef2},
             {"ExternalType", line->externalType},

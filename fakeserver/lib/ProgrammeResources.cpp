@@ -1,6 +1,7 @@
 #include "ProgrammeResources.h"
 
 #include "FakeServer.h"
+#include "RequestReading.h"
 #include "LoginResources.h"
 #include "OrderResources.h"
 
@@ -14,18 +15,6 @@ namespace {
 
 using fakeorders::findOrder;
 using fakeorders::linesOf;
-
-FakeResponse refused(const QString &message)
-{
-    return FakeResponse::envelope(Notification::Error, message);
-}
-
-std::optional<int> integerHeader(const FakeRequest &request, const QString &name)
-{
-    bool ok = false;
-    const int value = request.header(name).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 // The shows of the series that the order holds tickets for (products do not count).
 int showsOfSerieInOrder(FakeState &state, int orderId, int serieId)

@@ -1,6 +1,8 @@
 #include "ShowResources.h"
 
+#include "FakeMoney.h"
 #include "FakeServer.h"
+#include "RequestReading.h"
 #include "ServerDates.h"
 #include "LoginResources.h"
 
@@ -10,26 +12,6 @@
 #include <optional>
 
 namespace {
-
-QJsonValue money(int cents)
-{
-    if (cents % 100 == 0)
-        return cents / 100;
-    return cents / 100.0;
-}
-
-FakeResponse refused(const QString &message)
-{
-    return FakeResponse::envelope(Notification::Error, message);
-}
-
-// A header that must hold an integer; std::nullopt when it does not.
-std::optional<int> integerHeader(const FakeRequest &request, const QString &name)
-{
-    bool ok = false;
-    const int value = request.header(name).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 // "12.50": the till's amounts travel with two decimals and a dot.
 std::optional<int> centsHeader(const FakeRequest &request, const QString &name)
@@ -46,13 +28,13 @@ QJsonObject ticketTypeJson(const FakeTicketType &type, bool withPasId)
 {
     QJsonObject json{
         {"Name", type.name},
-        {"SalePrice", money(type.salePriceCents)},
+        {"SalePrice", moneyJson(type.salePriceCents)},
         {"TicketTypeCategoryIds", type.categoryIds},
         {"TicketTypeId", type.id},
         {"RankId", type.rankId},
         {"CapacityGroupId", type.capacityGroupId},
-        {"BookingPrice", money(type.bookingPriceCents)},
-        {"Tax", money(type.taxCents)},
+        {"BookingPrice", moneyJson(type.bookingPriceCents)},
+        {"Tax", moneyJson(type.taxCents)},
         {"Prio", type.prio},
         {"SortOrder", type.sortOrder},
         {"IntersolveVoucherLeadingDigits", type.intersolveVoucherLeadingDigits},
@@ -125,8 +107,8 @@ QJsonObject orderLineJson(const FakeProgramme &programme, const FakeOrderLine &l
         {"TicketTypeId", line.ticketTypeId},
         {"TicketTypeName", line.ticketTypeName},
         {"TicketScanStatus", "N"},
-        {"SalePrice", money(line.salePriceCents)},
-        {"BookingPrice", money(line.bookingPriceCents)},
+        {"SalePrice", moneyJson(line.salePriceCents)},
+        {"BookingPrice", moneyJson(line.bookingPriceCents)},
         {"TicketTaken", false},
         {"IsProduct", line.isProduct},
         {"IsShopProduct", false},
@@ -135,7 +117,7 @@ QJsonObject orderLineJson(const FakeProgramme &programme, const FakeOrderLine &l
         {"Location", show ? show->location : QString()},
         {"HasRoommap", show && show->roommapId > 0},
         {"OrderIsPayed", false},
-        {"VAT", money(line.vatCents)},
+        {"VAT", moneyJson(line.vatCents)},
         {"ExternalRef1", line.externalRef1},
         {"ExternalRef2", line.externalRef2},
         {"ExternalType", line.externalType},

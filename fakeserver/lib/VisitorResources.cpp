@@ -2,6 +2,7 @@
 
 #include "FakeMoney.h"
 #include "FakeServer.h"
+#include "RequestReading.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
 
@@ -10,18 +11,6 @@
 #include <optional>
 
 namespace {
-
-FakeResponse refused(const QString &message)
-{
-    return FakeResponse::envelope(Notification::Error, message);
-}
-
-std::optional<int> integerHeader(const FakeRequest &request, const QString &name)
-{
-    bool ok = false;
-    const int value = request.header(name).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 QString dateText(const QDateTime &dateTime)
 {
