@@ -1,5 +1,7 @@
 #include "DmMainVisitorSideFixture.h"
 
+#include "support/TestSupport.h"
+
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
@@ -11,12 +13,12 @@ Currency euros(const char *text)
 }
 
 // One line of a finished order as the server sends it.
-QJsonObject line(int orderItemId, int ticketTypeId, double salePrice, const char *scanStatus = "N",
+QJsonObject line(int orderItemId, int ticketTypeId, const char *salePrice, const char *scanStatus = "N",
                  bool isProduct = false, int externalType = 0)
 {
     return QJsonObject{{"OrderId", 7001},           {"OrderItemId", orderItemId},  {"ShowId", 1001},
                        {"ShowTitle", "Hamlet"},     {"TicketTypeId", ticketTypeId}, {"TicketTypeName", "Volwassene"},
-                       {"SalePrice", salePrice},    {"TicketScanStatus", scanStatus}, {"IsProduct", isProduct},
+                       {"SalePrice", testsupport::jsonAmount(salePrice)},    {"TicketScanStatus", scanStatus}, {"IsProduct", isProduct},
                        {"ExternalType", externalType}, {"Count", 1},             {"DefaultSortOrder", 0},
                        {"CancelExternalType", true}};
 }
@@ -48,35 +50,35 @@ TEST_F(DmMainRebook, RefusalsNameTheLastLineThatCannotGo)
     EXPECT_EQ(refusal(), "Geen kaarten geselecteerd.");
 
     // Newest line first: the older product line is walked last.
-    lines({line(2, 101, 32.5, "S"), line(1, 120, 3.5, "N", true)});
+    lines({line(2, 101, "32.5", "S"), line(1, 120, "3.5", "N", true)});
     EXPECT_EQ(refusal(), "Er kunnen geen producten worden omgeboekt.");
 
     check(1, false);
     EXPECT_EQ(refusal(), "Er kunnen geen gescande kaarten worden omgeboekt.");
 
-    lines({line(1, 101, 32.5, "N", false, 50)});
+    lines({line(1, 101, "32.5", "N", false, 50)});
     EXPECT_EQ(refusal(), "Er kunnen geen voucher kaarten worden omgeboekt.");
 
     setMemberOption("MuseaCard_B_TicketTypeId", 104);
-    lines({line(1, 104, 0)});
+    lines({line(1, 104, "0")});
     EXPECT_EQ(refusal(), "Er kunnen geen museum kaarten worden omgeboekt.");
 
     // Unchecked lines are not asked; a scanned line left behind stays behind.
-    lines({line(1, 101, 32.5, "S"), line(2, 102, 24.5)});
+    lines({line(1, 101, "32.5", "S"), line(2, 102, "24.5")});
     check(1, false);
     EXPECT_EQ(refusal(), "");
 }
 
 TEST_F(DmMainRebook, NoCheckedLineIsNothingToRebook)
 {
-    lines({line(1, 101, 32.5)});
+    lines({line(1, 101, "32.5")});
     check(1, false);
     EXPECT_EQ(refusal(), "Geen kaarten geselecteerd.");
 }
 
 TEST_F(DmMainRebook, TheCheckedLinesGoIntoTheNewOrderAsNegativeLines)
 {
-    lines({line(1, 101, 32.5), line(2, 102, 24.5), line(3, 103, 29.5)});
+    lines({line(1, 101, "32.5"), line(2, 102, "24.5"), line(3, 103, "29.5")});
     check(2, false);
     main->PrepareRebook();
 
@@ -105,7 +107,7 @@ TEST_F(DmMainRebook, TheCheckedLinesGoIntoTheNewOrderAsNegativeLines)
 
 TEST_F(DmMainRebook, ClosingARebookEmptiesACartOfRebookLinesOnly)
 {
-    lines({line(1, 101, 32.5), line(2, 102, 24.5)});
+    lines({line(1, 101, "32.5"), line(2, 102, "24.5")});
     main->PrepareRebook();
     main->TableOrderDetails->close();
     main->AddRebookTableToOrderDetail();
@@ -121,7 +123,7 @@ TEST_F(DmMainRebook, ClosingARebookEmptiesACartOfRebookLinesOnly)
 
 TEST_F(DmMainRebook, ClosingARebookKeepsANewSaleOfItsOwn)
 {
-    lines({line(1, 101, 32.5)});
+    lines({line(1, 101, "32.5")});
     main->PrepareRebook();
     // The new order holds a new ticket besides the rebook line.
     lines({QJsonObject{{"OrderId", 7100}, {"OrderItemId", 10}, {"TicketTypeId", 201}, {"SalePrice", 35}}});
@@ -135,7 +137,7 @@ TEST_F(DmMainRebook, ClosingARebookKeepsANewSaleOfItsOwn)
 
 TEST_F(DmMainRebook, AFullResetEndsTheRebookAndOneForTheRebookKeepsIt)
 {
-    lines({line(1, 101, 32.5)});
+    lines({line(1, 101, "32.5")});
     main->PrepareRebook();
     main->ResetTillora(false, false, true);
     EXPECT_TRUE(main->IsRebookActive());
@@ -157,9 +159,9 @@ TEST_F(DmMainRebook, TheRebookPaymentTypeIsFoundAmongTheDonePayments)
 TEST_F(DmMainRebook, TheChosenGroupedLineTellsWhetherItWasBookedBack)
 {
     EXPECT_FALSE(main->CurrentGroupedOrderItemHasBookbackValue());
-    QJsonObject bookedBack = line(2, 102, 24.5);
+    QJsonObject bookedBack = line(2, 102, "24.5");
     bookedBack.insert("BookedBackIn", 7100);
-    lines({line(1, 101, 32.5), bookedBack});
+    lines({line(1, 101, "32.5"), bookedBack});
     ASSERT_TRUE(main->OpenOrderDetailsGrouped());
     MemTable &grouped = *main->vqOrderDetailsGrouped;
     ASSERT_TRUE(grouped.locate("OrderItemId", 2));

@@ -54,25 +54,25 @@ std::unique_ptr<MemTable> groupedTable(const QJsonArray &rows)
     return owned;
 }
 
-QJsonObject shopRow(int id, int showId, int typeId, const char *name, double price)
+QJsonObject shopRow(int id, int showId, int typeId, const char *name, const char *price)
 {
     return {{"OrderItemId", id}, {"ShowID", showId}, {"ShowTitle", "Bar"}, {"IsProduct", true},
             {"IsShopProduct", true}, {"TicketTypeId", typeId}, {"TicketTypeName", name},
-            {"SalePrice", price}, {"Count", 1}, {"IsChecked", true}};
+            {"SalePrice", testsupport::jsonAmount(price)}, {"Count", 1}, {"IsChecked", true}};
 }
 
-QJsonObject ticketRow(int id, int showId, int typeId, const char *name, double price)
+QJsonObject ticketRow(int id, int showId, int typeId, const char *name, const char *price)
 {
     return {{"OrderItemId", id}, {"ShowID", showId}, {"ShowTitle", "Hamlet"},
             {"ShowDateTimeStart", "2026-12-12T20:00:00.000Z"}, {"Location", "Grote zaal"},
-            {"TicketTypeId", typeId}, {"TicketTypeName", name}, {"SalePrice", price}, {"Count", 1},
+            {"TicketTypeId", typeId}, {"TicketTypeName", name}, {"SalePrice", testsupport::jsonAmount(price)}, {"Count", 1},
             {"IsChecked", true}};
 }
 
 TEST(OrderPanelModel, ShopRowsOfOneProductAndPriceMergeIntoOneLine)
 {
-    const auto grouped = groupedTable({shopRow(14, 900, 7, "Cola", 2.5), shopRow(13, 900, 7, "Cola", 2.5),
-                                     shopRow(12, 900, 7, "Cola", 2.5), shopRow(11, 900, 7, "Cola", 3.0)});
+    const auto grouped = groupedTable({shopRow(14, 900, 7, "Cola", "2.5"), shopRow(13, 900, 7, "Cola", "2.5"),
+                                     shopRow(12, 900, 7, "Cola", "2.5"), shopRow(11, 900, 7, "Cola", "3.0")});
     const QList<TOrderPanelGroup> groups = BuildOrderPanelGroups(*grouped);
 
     ASSERT_EQ(groups.size(), 1);
@@ -95,8 +95,8 @@ TEST(OrderPanelModel, ShopRowsOfOneProductAndPriceMergeIntoOneLine)
 
 TEST(OrderPanelModel, OnlyConsecutiveRowsOfTheSameNameMerge)
 {
-    const auto grouped = groupedTable({shopRow(4, 900, 7, "Cola", 2.5), shopRow(3, 900, 8, "Bier", 2.5),
-                                     shopRow(2, 900, 7, "Cola", 2.5), shopRow(1, 900, 7, "Cola (Eigen gebruik)", 2.5)});
+    const auto grouped = groupedTable({shopRow(4, 900, 7, "Cola", "2.5"), shopRow(3, 900, 8, "Bier", "2.5"),
+                                     shopRow(2, 900, 7, "Cola", "2.5"), shopRow(1, 900, 7, "Cola (Eigen gebruik)", "2.5")});
     const QList<TOrderPanelGroup> groups = BuildOrderPanelGroups(*grouped);
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.first().Lines.size(), 4);
@@ -104,8 +104,8 @@ TEST(OrderPanelModel, OnlyConsecutiveRowsOfTheSameNameMerge)
 
 TEST(OrderPanelModel, GroupsFollowTheRowOrderOneGroupPerShow)
 {
-    const auto grouped = groupedTable({ticketRow(5, 2, 1, "Normaal", 12), ticketRow(4, 2, 1, "Normaal", 12),
-                                     ticketRow(3, 1, 1, "Normaal", 10), shopRow(2, 900, 7, "Cola", 2.5)});
+    const auto grouped = groupedTable({ticketRow(5, 2, 1, "Normaal", "12"), ticketRow(4, 2, 1, "Normaal", "12"),
+                                     ticketRow(3, 1, 1, "Normaal", "10"), shopRow(2, 900, 7, "Cola", "2.5")});
     const QList<TOrderPanelGroup> groups = BuildOrderPanelGroups(*grouped);
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups.at(0).ShowId, 2);
@@ -122,10 +122,10 @@ TEST(OrderPanelModel, GroupsFollowTheRowOrderOneGroupPerShow)
 
 TEST(OrderPanelModel, BookedBackTicketAndItsCounterLine)
 {
-    QJsonObject bookedBack = ticketRow(21, 1, 1, "Normaal", 10);
+    QJsonObject bookedBack = ticketRow(21, 1, 1, "Normaal", "10");
     bookedBack["BookedBackIn"] = 31;
     bookedBack["Barcode"] = "123456";
-    QJsonObject counter = ticketRow(31, 1, 1, "Normaal", -10);
+    QJsonObject counter = ticketRow(31, 1, 1, "Normaal", "-10");
     counter["Count"] = -1;
     const auto grouped = groupedTable({counter, bookedBack});
     const QList<TOrderPanelGroup> groups = BuildOrderPanelGroups(*grouped);
@@ -149,12 +149,12 @@ TEST(OrderPanelModel, BookedBackTicketAndItsCounterLine)
 
 TEST(OrderPanelModel, TicketLineStatesAndStyles)
 {
-    QJsonObject taken = ticketRow(1, 1, 1, "Normaal", 10);
+    QJsonObject taken = ticketRow(1, 1, 1, "Normaal", "10");
     taken["TicketTaken"] = true;
-    QJsonObject rebook = ticketRow(2, 1, 1, "Normaal", -10);
+    QJsonObject rebook = ticketRow(2, 1, 1, "Normaal", "-10");
     rebook["IsRebook"] = true;
     rebook["TicketTaken"] = true;
-    QJsonObject seated = ticketRow(3, 1, 1, "Normaal", 10);
+    QJsonObject seated = ticketRow(3, 1, 1, "Normaal", "10");
     seated["HasRoommap"] = true;
     seated["RoommapSeat"] = "12";
     seated["RoommapRow"] = "4";

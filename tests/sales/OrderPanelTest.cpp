@@ -33,15 +33,15 @@
 
 namespace {
 
-QJsonObject line(int id, int showId, const char *title, int typeId, const char *name, double price)
+QJsonObject line(int id, int showId, const char *title, int typeId, const char *name, const char *price)
 {
     return {{"OrderId", 20001}, {"OrderItemId", id}, {"ShowId", showId}, {"ShowTitle", title},
             {"ShowDateTimeStart", "2026-12-12T20:00:00.000Z"}, {"Location", "Zaal 1"},
-            {"TicketTypeId", typeId}, {"TicketTypeName", name}, {"SalePrice", price}, {"Count", 1},
+            {"TicketTypeId", typeId}, {"TicketTypeName", name}, {"SalePrice", testsupport::jsonAmount(price)}, {"Count", 1},
             {"DefaultSortOrder", 0}};
 }
 
-QJsonObject shopLine(int id, int typeId, const char *name, double price)
+QJsonObject shopLine(int id, int typeId, const char *name, const char *price)
 {
     QJsonObject row = line(id, 900, "Bar", typeId, name, price);
     row["IsProduct"] = true;
@@ -126,11 +126,11 @@ protected:
 
 TEST_F(OrderPanel, LastAddedShowFirstNewestLineFirstRebookLinesLast)
 {
-    QJsonObject rebook = line(90, 3, "Oud", 1, "Normaal", -10);
+    QJsonObject rebook = line(90, 3, "Oud", 1, "Normaal", "-10");
     rebook["DefaultSortOrder"] = -1;
     rebook["IsRebook"] = true;
-    order(3, {line(101, 1, "Hamlet", 1, "Normaal", 10), line(102, 1, "Hamlet", 2, "CJP", 8),
-              line(103, 2, "Faust", 1, "Normaal", 12), rebook});
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", "10"), line(102, 1, "Hamlet", 2, "CJP", "8"),
+              line(103, 2, "Faust", 1, "Normaal", "12"), rebook});
 
     panel->Bind(-1);
 
@@ -144,8 +144,8 @@ TEST_F(OrderPanel, LastAddedShowFirstNewestLineFirstRebookLinesLast)
 
 TEST_F(OrderPanel, ThreeShopRowsAtOnePriceShowAsOneLineOfThree)
 {
-    order(3, {shopLine(204, 7, "Cola", 3.0), shopLine(203, 7, "Cola", 2.5), shopLine(202, 7, "Cola", 2.5),
-              shopLine(201, 7, "Cola", 2.5)});
+    order(3, {shopLine(204, 7, "Cola", "3.0"), shopLine(203, 7, "Cola", "2.5"), shopLine(202, 7, "Cola", "2.5"),
+              shopLine(201, 7, "Cola", "2.5")});
 
     panel->Bind(-1);
 
@@ -166,14 +166,14 @@ TEST_F(OrderPanel, FinishedOrderNeverOffersTheTicketTypeList)
     int asked = 0;
     const int subscription = TMsg::Subscribe<TChangeTicketTypeMessage>([&asked](const TChangeTicketTypeMessage &) { ++asked; });
 
-    order(0, {line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    order(0, {line(101, 1, "Hamlet", 1, "Normaal", "10")});
     panel->Bind(-1);
     ASSERT_EQ(panel->TicketDetails.size(), 1);
     QTest::mouseClick(panel->TicketDetails.first()->lblTicketName, Qt::LeftButton);
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(panel->cmbChangeTicketType->isHidden());
 
-    order(3, {line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", "10")});
     panel->Bind(-1);
     EXPECT_EQ(panel->TicketDetails.first()->lblTicketName->cursor().shape(), Qt::PointingHandCursor)
         << "an open order with the right offers the list";
@@ -187,7 +187,7 @@ TEST_F(OrderPanel, FinishedOrderNeverOffersTheTicketTypeList)
 
 TEST_F(OrderPanel, CheckMarkFollowsTheDataModuleAndIsUndoneForAMissingLine)
 {
-    order(3, {line(102, 1, "Hamlet", 1, "Normaal", 10), line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    order(3, {line(102, 1, "Hamlet", 1, "Normaal", "10"), line(101, 1, "Hamlet", 1, "Normaal", "10")});
     panel->Bind(-1);
     TFrameOrderItemTicketDetail *first = panel->TicketDetails.first();
 
@@ -198,7 +198,7 @@ TEST_F(OrderPanel, CheckMarkFollowsTheDataModuleAndIsUndoneForAMissingLine)
     EXPECT_FALSE(module->TableOrderDetails->asBoolean(QStringLiteral("IsChecked")));
 
     // The lines were replaced meanwhile (another answer came): the toggle cannot land.
-    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(QJsonValue(QJsonArray{line(101, 1, "Hamlet", 1, "Normaal", 10)}),
+    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(QJsonValue(QJsonArray{line(101, 1, "Hamlet", 1, "Normaal", "10")}),
                                                         QString()));
     QTest::mouseClick(first->btnSelect, Qt::LeftButton);
     EXPECT_FALSE(first->fIsCheck);
@@ -207,7 +207,7 @@ TEST_F(OrderPanel, CheckMarkFollowsTheDataModuleAndIsUndoneForAMissingLine)
 
 TEST_F(OrderPanel, DiscountPickAnswersWithTheChosenProductAndEndsAtTheNextBind)
 {
-    order(3, {shopLine(202, 7, "Cola", 2.5), shopLine(201, 8, "Gratis water", 0)});
+    order(3, {shopLine(202, 7, "Cola", "2.5"), shopLine(201, 8, "Gratis water", "0")});
     panel->Bind(-1);
     std::optional<TResponseUserSelectedProductForDiscountMessage> response;
     const int subscription = TMsg::Subscribe<TResponseUserSelectedProductForDiscountMessage>(
@@ -235,10 +235,10 @@ TEST_F(OrderPanel, DiscountPickAnswersWithTheChosenProductAndEndsAtTheNextBind)
 
 TEST_F(OrderPanel, MarkingAddsTheProductAtNoPriceUnlessItHasNoStock)
 {
-    QJsonObject cola = shopLine(202, 7, "Cola", 2.5);
+    QJsonObject cola = shopLine(202, 7, "Cola", "2.5");
     cola["BookingPrice"] = 2.5;
     cola["VAT"] = 0.21;
-    QJsonObject coffee = shopLine(201, 9, "Koffie", 2.0);
+    QJsonObject coffee = shopLine(201, 9, "Koffie", "2.0");
     coffee["CapacityIsUnlimited"] = true;
     order(3, {cola, coffee});
     panel->Bind(-1);
@@ -269,7 +269,7 @@ TEST_F(OrderPanel, MarkingAddsTheProductAtNoPriceUnlessItHasNoStock)
 
 TEST_F(OrderPanel, MarkingALineThatIsGoneSendsNothing)
 {
-    order(3, {shopLine(202, 7, "Cola", 2.5)});
+    order(3, {shopLine(202, 7, "Cola", "2.5")});
     panel->Bind(-1);
     TMsg::Send(TRevenueTypeSelectTypeMessage{TRevenueType::rtDamaged, QStringLiteral("Beschadigd")});
     ASSERT_TRUE(module->TableOrderDetails->fillFromJson(QJsonValue(QJsonArray{}), QString()));
@@ -307,7 +307,7 @@ TEST_F(OrderPanel, EmptyOrderShowsTheHintOrTheTableBoxWithItsCancelButton)
 
 TEST_F(OrderPanel, CollapsedGroupsStayCollapsedAcrossBinds)
 {
-    order(3, {line(101, 1, "Hamlet", 1, "Normaal", 10), line(102, 1, "Hamlet", 1, "Normaal", 10)});
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", "10"), line(102, 1, "Hamlet", 1, "Normaal", "10")});
     panel->Bind(-1);
     TFrameOrderItemTicket *group = panel->fOrderItemList.first();
     EXPECT_EQ(group->OriginalHeight, 36 + 24 + 26 + 26);
@@ -328,7 +328,7 @@ TEST_F(OrderPanel, CollapsedGroupsStayCollapsedAcrossBinds)
 
 TEST_F(OrderPanel, UncheckingAMergedProductLineUnchecksEveryRowOfIt)
 {
-    order(3, {shopLine(203, 7, "Cola", 2.5), shopLine(202, 7, "Cola", 2.5), shopLine(201, 7, "Cola", 2.5)});
+    order(3, {shopLine(203, 7, "Cola", "2.5"), shopLine(202, 7, "Cola", "2.5"), shopLine(201, 7, "Cola", "2.5")});
     panel->Bind(-1);
     ASSERT_EQ(panel->ProductDetails.size(), 1);
     QTest::mouseClick(panel->ProductDetails.first()->btnSelect, Qt::LeftButton);
@@ -339,7 +339,7 @@ TEST_F(OrderPanel, UncheckingAMergedProductLineUnchecksEveryRowOfIt)
 
 TEST_F(OrderPanel, FadeOnlyForTheNamedLineOrTheWholeCart)
 {
-    order(3, {line(102, 1, "Hamlet", 1, "Normaal", 10), line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    order(3, {line(102, 1, "Hamlet", 1, "Normaal", "10"), line(101, 1, "Hamlet", 1, "Normaal", "10")});
     panel->Bind(101);
     ASSERT_EQ(panel->TicketDetails.size(), 2);
     EXPECT_EQ(panel->TicketDetails.at(0)->graphicsEffect(), nullptr);
@@ -355,8 +355,8 @@ class OrderDetailActions : public OrderPanel {};
 
 TEST_F(OrderDetailActions, SelectChecksTheFirstLinesInTableOrder)
 {
-    order(3, {line(104, 1, "Hamlet", 1, "Normaal", 10), line(103, 1, "Hamlet", 1, "Normaal", 10),
-              line(102, 1, "Hamlet", 1, "Normaal", 10), line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    order(3, {line(104, 1, "Hamlet", 1, "Normaal", "10"), line(103, 1, "Hamlet", 1, "Normaal", "10"),
+              line(102, 1, "Hamlet", 1, "Normaal", "10"), line(101, 1, "Hamlet", 1, "Normaal", "10")});
     TframeOrderDetailActions actions;
     int refreshed = 0;
     actions.DoUpdateOrderDetailSelection = [&refreshed] { ++refreshed; };
@@ -375,7 +375,7 @@ TEST_F(OrderDetailActions, SelectChecksTheFirstLinesInTableOrder)
 
 TEST_F(OrderDetailActions, StatusChangeWithoutCheckedLinesKeepsThePanelOpen)
 {
-    order(0, {line(101, 1, "Hamlet", 1, "Normaal", 10)});
+    order(0, {line(101, 1, "Hamlet", 1, "Normaal", "10")});
     module->SetAllCheckedToFalse();
     module->OrderSelectAllItems(false);
     TframeOrderDetailActions actions;

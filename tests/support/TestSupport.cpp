@@ -38,3 +38,17 @@ std::string caseName(std::size_t index, const char *description)
 }
 
 } // namespace testsupport
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
+namespace testsupport {
+
+QJsonValue jsonAmount(const char *decimalText)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + decimalText + "]");
+    return doc.array().at(0);
+}
+
+} // namespace testsupport

@@ -22,3 +22,13 @@ namespace testsupport {
 std::string caseName(std::size_t index, const char *description);
 
 } // namespace testsupport
+
+class QJsonValue;
+
+namespace testsupport {
+
+// An amount as the server writes it in JSON, from its decimal text ("2.50"), so fixtures keep
+// money as text and never hold it in a floating-point variable.
+QJsonValue jsonAmount(const char *decimalText);
+
+} // namespace testsupport
