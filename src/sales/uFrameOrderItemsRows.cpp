@@ -36,6 +36,38 @@ QPushButton *linkButton(const QString &name, const QString &text, bool visible, 
     return b;
 }
 
+// The links a ticket line and a product line share ("Teruggeboekt in", "Omgeboekt naar",
+// "Terugboeking van") and the extra information below them.
+struct TLineLinks {
+    QPushButton *BookedBackIn = nullptr;
+    QPushButton *RebookBy = nullptr;
+    QPushButton *BookbackBy = nullptr;
+    QLabel *ExtraInfo = nullptr;
+};
+
+TLineLinks addLineLinks(const TOrderPanelLine &line, QVBoxLayout *rows, QWidget *parent)
+{
+    TLineLinks links;
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(30, 0, 0, 0);
+    links.BookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
+                                    line.ShowBookedBackIn, parent);
+    links.RebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy,
+                                parent);
+    links.BookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
+                                  line.ShowBookbackBy, parent);
+    actions->addWidget(links.BookedBackIn);
+    actions->addWidget(links.RebookBy);
+    actions->addWidget(links.BookbackBy);
+    actions->addStretch(1);
+    rows->addLayout(actions);
+
+    links.ExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, parent);
+    links.ExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
+    rows->addWidget(links.ExtraInfo);
+    return links;
+}
+
 void applyStyleName(const QString &styleName, const QList<QLabel *> &labels)
 {
     if (styleName.isEmpty())
@@ -127,22 +159,11 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     LayoutSeating->setVisible(line.ShowSeatingRow);
     rows->addWidget(LayoutSeating);
 
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(30, 0, 0, 0);
-    btnBookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
-                                 line.ShowBookedBackIn, this);
-    btnRebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy, this);
-    btnBookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
-                               line.ShowBookbackBy, this);
-    actions->addWidget(btnBookedBackIn);
-    actions->addWidget(btnRebookBy);
-    actions->addWidget(btnBookbackBy);
-    actions->addStretch(1);
-    rows->addLayout(actions);
-
-    lblExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, this);
-    lblExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
-    rows->addWidget(lblExtraInfo);
+    const TLineLinks links = addLineLinks(line, rows, this);
+    btnBookedBackIn = links.BookedBackIn;
+    btnRebookBy = links.RebookBy;
+    btnBookbackBy = links.BookbackBy;
+    lblExtraInfo = links.ExtraInfo;
 
     applyStyleName(line.LabelStyleName(), {lblTicketName});
     if (line.UsesBookedBackStyle)
@@ -233,22 +254,11 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     top->addWidget(lblTotal);
     rows->addLayout(top);
 
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(30, 0, 0, 0);
-    btnBookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
-                                 line.ShowBookedBackIn, this);
-    btnRebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy, this);
-    btnBookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
-                               line.ShowBookbackBy, this);
-    actions->addWidget(btnBookedBackIn);
-    actions->addWidget(btnRebookBy);
-    actions->addWidget(btnBookbackBy);
-    actions->addStretch(1);
-    rows->addLayout(actions);
-
-    lblExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, this);
-    lblExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
-    rows->addWidget(lblExtraInfo);
+    const TLineLinks links = addLineLinks(line, rows, this);
+    btnBookedBackIn = links.BookedBackIn;
+    btnRebookBy = links.RebookBy;
+    btnBookbackBy = links.BookbackBy;
+    lblExtraInfo = links.ExtraInfo;
 
     applyStyleName(line.LabelStyleName(), {lblProductName, lblPrice, lblTotal});
 
