@@ -96,18 +96,46 @@ QString TTLGridModel::shownText(int sourceRow, int column) const
     const int field = source->fieldOfColumn(column);
     if (table && field >= 0) {
         const FieldType type = table->fieldDef(field).type;
-        if (type == FieldType::DateTime) {
-            const QDateTime value = sourceIndex.data(Qt::EditRole).toDateTime();
-            if (!value.isValid())
-                return {};
-            const QString format = m_columnInfo.value(column).DisplayFormat;
-            return QLocale(QLocale::Dutch, QLocale::Netherlands)
-                .toString(value, format.isEmpty() ? DefaultDateTimeFormat : format);
-        }
-        if (type == FieldType::Boolean)
-            return fieldValueToString(sourceIndex.data(Qt::EditRole), type);
+        if (type == FieldType::DateTime || type == FieldType::Boolean)
+            return textOf(sourceIndex.data(Qt::EditRole), type, m_columnInfo.value(column).DisplayFormat);
     }
     return sourceIndex.data(Qt::DisplayRole).toString();
+}
+
+QString TTLGridModel::textOf(const QVariant &stored, FieldType type, const QString &displayFormat)
+{
+    if (type == FieldType::DateTime) {
+        const QDateTime value = stored.toDateTime();
+        if (!value.isValid())
+            return {};
+        return QLocale(QLocale::Dutch, QLocale::Netherlands)
+            .toString(value, displayFormat.isEmpty() ? DefaultDateTimeFormat : displayFormat);
+    }
+    if (type == FieldType::Boolean)
+        return fieldValueToString(stored, type);
+    return MemTableModel::displayText(stored, type);
+}
+
+QString TTLGridModel::fieldText(int sourceRow, const QString &fieldName, const QString &displayFormat) const
+{
+    const MemTableModel *source = memTableModel();
+    const MemTable *table = source ? source->table() : nullptr;
+    const int field = table ? table->fieldIndex(fieldName) : -1;
+    if (field < 0 || sourceRow < 0 || sourceRow >= source->rowCount())
+        return {};
+    return textOf(table->valueAt(sourceRow, field), table->fieldDef(field).type, displayFormat);
+}
+
+bool TTLGridModel::fieldLess(int sourceRowA, int sourceRowB, const QString &fieldName) const
+{
+    const MemTableModel *source = memTableModel();
+    const MemTable *table = source ? source->table() : nullptr;
+    const int field = table ? table->fieldIndex(fieldName) : -1;
+    if (field < 0)
+        return false;
+    return compareStored(table->valueAt(sourceRowA, field), table->valueAt(sourceRowB, field),
+                         table->fieldDef(field).type)
+        < 0;
 }
 
 QVariant TTLGridModel::data(const QModelIndex &index, int role) const

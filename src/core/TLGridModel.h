@@ -4,6 +4,8 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
+#include "platform/MemTableField.h"
+
 class MemTableModel;
 
 // What a grid column shows of its field beyond the table's own data.
@@ -48,6 +50,12 @@ public:
     int sourceRowOf(int viewRow) const;
     int viewRowOf(int sourceRow) const;
 
+    // The text the grid shows of a field of a table row, also of a field without a column
+    // (empty for an unknown field), and whether one row's value of a field sorts before
+    // another's: what grouping on a field uses.
+    QString fieldText(int sourceRow, const QString &fieldName, const QString &displayFormat = {}) const;
+    bool fieldLess(int sourceRowA, int sourceRowB, const QString &fieldName) const;
+
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 protected:
@@ -56,6 +64,7 @@ protected:
 
 private:
     QString shownText(int sourceRow, int column) const;
+    static QString textOf(const QVariant &stored, FieldType type, const QString &displayFormat);
 
     QHash<int, TTLGridColumnInfo> m_columnInfo;
     QHash<int, QStringList> m_columnFilters;

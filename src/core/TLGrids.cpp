@@ -1,5 +1,6 @@
 #include "core/TLGrids.h"
 
+#include "core/TLGridGroupModel.h"
 #include "core/TLGridModel.h"
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
@@ -33,7 +34,9 @@ TTLGrid::TTLGrid(QWidget *parent)
     m_source = new MemTableModel(nullptr, this);
     m_proxy = new TTLGridModel(this);
     m_proxy->setMemTableModel(m_source);
-    setModel(m_proxy);
+    m_groups = new TTLGridGroupModel(this);
+    m_groups->setSourceModel(m_proxy);
+    setModel(m_groups);
 
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(36);
@@ -52,10 +55,15 @@ TTLGrid::TTLGrid(QWidget *parent)
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 
     connect(this, &QTableView::clicked, this, &TTLGrid::OnCellClicked);
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this]() {
+    // The view's reset (a bind, a refill) comes first: it gives the header back its defaults.
+    connect(m_groups, &QAbstractItemModel::modelReset, this, [this]() {
         ReapplyColumnLayout();
-        ApplyFilters();
+        ApplyRowLayout();
     });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &TTLGrid::ApplyFilters);
+    connect(m_groups, &QAbstractItemModel::layoutChanged, this, &TTLGrid::ApplyRowLayout);
+    connect(m_groups, &QAbstractItemModel::rowsInserted, this, &TTLGrid::ApplyRowLayout);
+    connect(m_groups, &QAbstractItemModel::rowsRemoved, this, &TTLGrid::ApplyRowLayout);
     // Widths set by the host or the user stay when the table is refilled.
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         const int column = GridColumnOfLogical(logical);
@@ -180,12 +188,13 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
     m_proxy->sort(LogicalColumn(m_sortColumn), m_sortOrder);
     UpdateSortIndicator();
 
+    ApplyRowLayout();
     // The row last clicked is selected again, wherever the rebind put it.
-    int selectRow = -1;
+    int selectDataRow = -1;
     if (DataSet && DataSet->isActive() && !m_keyField.isEmpty() && LastKeyValue.isValid())
-        selectRow = m_proxy->viewRowOf(DataSet->findRow({m_keyField}, {LastKeyValue}));
-    if (selectRow >= 0) {
-        SelectRow(selectRow);
+        selectDataRow = DataSet->findRow({m_keyField}, {LastKeyValue});
+    if (selectDataRow >= 0 && m_proxy->viewRowOf(selectDataRow) >= 0) {
+        SelectDataRow(selectDataRow);
     } else {
         clearSelection();
         selectionModel()->clearCurrentIndex();
@@ -216,20 +225,21 @@ void TTLGrid::ReapplyColumnLayout()
         m_proxy->setColumnInfo(logical, info);
         m_header->setSectionFilterable(logical, field.Tag != -1);
         setColumnWidth(logical, m_columnWidths.value(column, ClampWidth(field.DisplayWidth)));
+        setColumnHidden(logical, m_hiddenFields.contains(field.FieldName.toLower()));
     }
     m_applyingLayout = false;
 }
 
-int TTLGrid::RowCount() const { return m_proxy->rowCount(); }
+int TTLGrid::RowCount() const { return m_groups->rowCount(); }
 
 int TTLGrid::ColumnCount() const { return int(m_logical.size()); }
 
 QString TTLGrid::CellText(int column, int row) const
 {
     const int logical = LogicalColumn(column);
-    if (logical < 0 || row < 0 || row >= m_proxy->rowCount())
+    if (logical < 0 || row < 0 || row >= m_groups->rowCount())
         return {};
-    return m_proxy->index(row, logical).data(Qt::DisplayRole).toString();
+    return m_groups->index(row, logical).data(Qt::DisplayRole).toString();
 }
 
 QString TTLGrid::ColumnCaption(int column) const
@@ -245,20 +255,104 @@ int TTLGrid::ColumnOfCaption(const QString &caption) const
     return -1;
 }
 
-int TTLGrid::DataRowOf(int row) const { return m_proxy->sourceRowOf(row); }
+int TTLGrid::DataRowOf(int row) const { return m_proxy->sourceRowOf(m_groups->sourceRowOf(row)); }
 
-int TTLGrid::RowOfDataRow(int dataRow) const { return m_proxy->viewRowOf(dataRow); }
+int TTLGrid::RowOfDataRow(int dataRow) const { return m_groups->rowOfSource(m_proxy->viewRowOf(dataRow)); }
 
 void TTLGrid::SelectRow(int row)
 {
-    if (row < 0 || row >= m_proxy->rowCount() || m_logical.isEmpty())
+    if (row < 0 || row >= m_groups->rowCount() || m_logical.isEmpty() || m_groups->isGroupRow(row))
         return;
-    const QModelIndex index = m_proxy->index(row, LogicalColumn(0));
+    const QModelIndex index = m_groups->index(row, LogicalColumn(0));
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
 }
 
-void TTLGrid::SelectDataRow(int dataRow) { SelectRow(RowOfDataRow(dataRow)); }
+void TTLGrid::SelectDataRow(int dataRow)
+{
+    m_groups->expandGroupOf(m_proxy->viewRowOf(dataRow));
+    SelectRow(RowOfDataRow(dataRow));
+}
+
+QRect TTLGrid::CellRect(int column, int row) const
+{
+    const int logical = LogicalColumn(column);
+    if (logical < 0 || row < 0 || row >= m_groups->rowCount())
+        return {};
+    return visualRect(m_groups->index(row, logical));
+}
+
+void TTLGrid::SetFieldHidden(const QString &fieldName, bool hidden)
+{
+    if (hidden)
+        m_hiddenFields.insert(fieldName.toLower());
+    else
+        m_hiddenFields.remove(fieldName.toLower());
+    for (int column = 0; column < fFields.size(); ++column)
+        if (fFields[column].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && LogicalColumn(column) >= 0)
+            setColumnHidden(LogicalColumn(column), hidden);
+    ApplyRowLayout();
+}
+
+void TTLGrid::SetDataRowHeight(std::function<int(int dataRow)> height)
+{
+    m_dataRowHeight = std::move(height);
+    ApplyRowLayout();
+}
+
+// ------------------------------------------------------------------------------ grouping
+
+void TTLGrid::GroupByField(const QString &fieldName, const QString &displayFormat)
+{
+    m_groupField = fieldName;
+    m_groups->setGrouping(
+        [this, fieldName, displayFormat](int row) {
+            return m_proxy->fieldText(m_proxy->sourceRowOf(row), fieldName, displayFormat);
+        },
+        [this, fieldName](int a, int b) {
+            return m_proxy->fieldLess(m_proxy->sourceRowOf(a), m_proxy->sourceRowOf(b), fieldName);
+        });
+}
+
+void TTLGrid::Ungroup()
+{
+    m_groupField.clear();
+    m_groups->clearGrouping();
+}
+
+bool TTLGrid::IsGroupRow(int row) const { return m_groups->isGroupRow(row); }
+
+bool TTLGrid::IsGroupExpanded(int row) const { return m_groups->isExpanded(row); }
+
+void TTLGrid::SetGroupExpanded(int row, bool expanded) { m_groups->setExpanded(row, expanded); }
+
+void TTLGrid::CollapseAllGroups() { m_groups->collapseAll(); }
+
+void TTLGrid::ExpandAllGroups() { m_groups->expandAll(); }
+
+void TTLGrid::ApplyRowLayout()
+{
+    clearSpans();
+    const int rows = m_groups->rowCount();
+    if (m_groups->isGrouped()) {
+        // A header row reads as one line over the columns the cashier sees.
+        int firstVisual = 0;
+        while (firstVisual < m_header->count() && m_header->isSectionHidden(m_header->logicalIndex(firstVisual)))
+            ++firstVisual;
+        const int span = m_header->count() - firstVisual;
+        if (span > 1)
+            for (int row = 0; row < rows; ++row)
+                if (m_groups->isGroupRow(row))
+                    setSpan(row, m_header->logicalIndex(firstVisual), 1, span);
+    }
+    if (m_dataRowHeight) {
+        const int plain = verticalHeader()->defaultSectionSize();
+        for (int row = 0; row < rows; ++row) {
+            const int dataRow = DataRowOf(row);
+            setRowHeight(row, dataRow >= 0 ? m_dataRowHeight(dataRow) : plain);
+        }
+    }
+}
 
 void TTLGrid::SetColumnMinWidth(int column, int width)
 {
@@ -279,6 +373,10 @@ void TTLGrid::OnCellClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
+    if (m_groups->isGroupRow(index.row())) {
+        m_groups->setExpanded(index.row(), !m_groups->isExpanded(index.row()));
+        return;
+    }
     const int column = std::max(GridColumnOfLogical(index.column()), 0);
     MoveTableToRow(index.row());
     Q_EMIT CellClick(column, index.row());
@@ -290,7 +388,7 @@ void TTLGrid::MoveTableToRow(int row)
     // The shown row is not the table's row once the user sorted or filtered: go through the
     // proxy to the record and move the table there by its bookmark.
     if (m_dataSet && m_dataSet->isActive()) {
-        const int dataRow = m_proxy->sourceRowOf(row);
+        const int dataRow = DataRowOf(row);
         if (dataRow >= 0) {
             if (!m_keyField.isEmpty())
                 LastKeyValue = m_dataSet->valueAt(dataRow, m_keyField);
@@ -306,7 +404,9 @@ void TTLGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         const QModelIndex current = currentIndex();
         const int row = current.isValid() ? current.row() : fLastRowClicked;
-        if (row >= 0 && row < m_proxy->rowCount()) {
+        if (m_groups->isGroupRow(row)) {
+            m_groups->setExpanded(row, !m_groups->isExpanded(row));
+        } else if (row >= 0 && row < m_groups->rowCount()) {
             MoveTableToRow(row);
             Q_EMIT CellClick(0, row);
         }

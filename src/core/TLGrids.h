@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QList>
 #include <QPointer>
+#include <QRect>
+#include <QSet>
 #include <QString>
 #include <QTableView>
 #include <QVariant>
@@ -21,6 +23,7 @@
 #include "platform/MemTable.h"
 class MemTableModel;
 class TTLGridModel;
+class TTLGridGroupModel;
 class QMenu;
 
 // One column of a grid: the field it shows and how. A bind without fields shows every field
@@ -122,7 +125,8 @@ public:
     QVariant LastKeyValue;
     int LastRowClicked() const { return fLastRowClicked; }
 
-    // Rows and cells as the grid shows them (after sorting and filtering), 0-based data rows.
+    // Rows and cells as the grid shows them (after sorting, filtering and grouping), 0-based.
+    // A group's header row counts as a row; it maps to no table row.
     int RowCount() const;
     int ColumnCount() const;
     QString CellText(int column, int row) const;
@@ -132,7 +136,28 @@ public:
     int DataRowOf(int row) const;
     int RowOfDataRow(int dataRow) const;
     void SelectRow(int row);
+    // Selects a table row, opening its group when it is closed.
     void SelectDataRow(int dataRow);
+    // Where a cell stands in the viewport.
+    QRect CellRect(int column, int row) const;
+
+    // Columns the cashier never sees (an id a click reads); kept over rebinds and refills.
+    void SetFieldHidden(const QString &fieldName, bool hidden);
+    // The height of each table row (e.g. taller rows with a subtitle); header rows and grids
+    // without one keep the default height. Applied whenever the rows change.
+    void SetDataRowHeight(std::function<int(int dataRow)> height);
+
+    // Grouping on a field (also one that has no column): the rows of each value stand under a
+    // header row with the value and the number of rows, groups in the field's order. A click
+    // on a header row (or Enter on it) opens or closes it. Survives rebinds.
+    void GroupByField(const QString &fieldName, const QString &displayFormat = {});
+    void Ungroup();
+    QString GroupField() const { return m_groupField; }
+    bool IsGroupRow(int row) const;
+    bool IsGroupExpanded(int row) const;
+    void SetGroupExpanded(int row, bool expanded);
+    void CollapseAllGroups();
+    void ExpandAllGroups();
 
     // Per-column minimum width, kept on the user's drags too.
     void SetColumnMinWidth(int column, int width);
@@ -165,6 +190,7 @@ public:
     void setGridBorderColor(const QColor &color);
 
     TTLGridModel *GridModel() const { return m_proxy; }
+    TTLGridGroupModel *GroupModel() const { return m_groups; }
     TTLGridHeader *GridHeader() const { return m_header; }
 
     // The settings this grid saves: one per column, in column order.
@@ -197,10 +223,16 @@ private:
     int LogicalColumn(int column) const { return column >= 0 && column < m_logical.size() ? m_logical[column] : -1; }
     int GridColumnOfLogical(int logical) const { return int(m_logical.indexOf(logical)); }
     void ApplyFilters();
+    // Header rows span the visible columns; rows take their heights.
+    void ApplyRowLayout();
 
     TTLGridHeader *m_header = nullptr;
     MemTableModel *m_source = nullptr;
     TTLGridModel *m_proxy = nullptr;
+    TTLGridGroupModel *m_groups = nullptr;
+    QString m_groupField;
+    QSet<QString> m_hiddenFields;                 // lower-case field names
+    std::function<int(int dataRow)> m_dataRowHeight;
     QPointer<MemTable> m_dataSet;
     QMenu *m_filterMenu = nullptr;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString displayText(const QVariant &value, FieldType type)
+QString textOfValue(const QVariant &value, FieldType type)
 {
     if (storedIsNull(value))
         return {};
@@ -33,6 +33,8 @@ bool isNumeric(FieldType type)
 }
 
 } // namespace
+
+QString MemTableModel::displayText(const QVariant &stored, FieldType type) { return textOfValue(stored, type); }
 
 MemTableModel::MemTableModel(MemTable *table, QObject *parent)
     : QAbstractTableModel(parent)
@@ -144,7 +146,7 @@ QVariant MemTableModel::data(const QModelIndex &index, int role) const
     const QVariant value = m_table->valueAt(row, field);
     switch (role) {
     case Qt::DisplayRole:
-        return type == FieldType::Boolean ? QVariant() : QVariant(displayText(value, type));
+        return type == FieldType::Boolean ? QVariant() : QVariant(textOfValue(value, type));
     case Qt::EditRole:
         return value;
     case Qt::CheckStateRole:

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include "platform/MemTableField.h"
+
 class MemTable;
 class QItemSelectionModel;
 
@@ -35,6 +37,9 @@ public:
     void setEditable(bool editable);
 
     void bindSelectionModel(QItemSelectionModel *selectionModel);
+
+    // The text DisplayRole gives for a stored value of a field type.
+    static QString displayText(const QVariant &stored, FieldType type);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -446,7 +446,7 @@ void TfrmMain::BindCapacityGrid()
     s.btnEditCapacity->setEnabled(true);
     MemTable *view = dmMain ? dmMain->TableCapacitiesView : nullptr;
     if (DataSetIsEmpty(view)) {
-        s.GridCapacities->setModel(nullptr);
+        s.GridCapacities->BindGrid(nullptr, TTLGridBindOptions());
         s.btnEditCapacity->setEnabled(false);
         return;
     }
@@ -458,11 +458,8 @@ void TfrmMain::BindCapacityGrid()
     options.StretchLastColumn = true;
     s.GridCapacities->BindGrid(view, options);
     // The capacity view decides which of its columns show (the rank column only with ranks).
-    for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns)) {
-        const int at = view->fieldIndex(column.FieldName);
-        if (at >= 0)
-            s.GridCapacities->setColumnHidden(at, !column.Visible);
-    }
+    for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
+        s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
     if (s.GridCapacities->ColumnCount() > 0)
         s.GridCapacities->SetColumnMinWidth(s.GridCapacities->ColumnCount() - 1, 150);
     s.GridCapacities->setFocusPolicy(Qt::NoFocus);

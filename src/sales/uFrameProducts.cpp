@@ -188,7 +188,7 @@ void TFrameProducts::BindProductsGrid()
     options.Fields = {id, title};
     GridProducts->BindGrid(TableProductsShadow, options);
     // The product id is what a click reads; the cashier needs no sight of it.
-    GridProducts->setColumnHidden(0, true);
+    GridProducts->SetFieldHidden(QStringLiteral("id"), true);
 }
 
 void TFrameProducts::GridProductsCellClick(int column, int row)

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/TLCalendar.h"
 #include "core/TLComponents.h"
+#include "core/TLGridGroupModel.h"
 #include "core/TLGridModel.h"
 #include "core/TLGrids.h"
 #include "core/VeltrixRest.h"
@@ -88,6 +89,10 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        if (index.data(TTLGridGroupModel::GroupRowRole).toBool()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const int column = m_frame->GridShowList->GridHeader()->visualIndex(index.column());
@@ -168,8 +173,11 @@ TFrameProgramListClassic::TFrameProgramListClassic(QWidget *parent) : TframeBase
     GridShowList->viewport()->installEventFilter(this);
     GridShowList->GridHeader()->viewport()->installEventFilter(this);
     connect(GridShowList, &TTLGrid::CellClick, this, &TFrameProgramListClassic::OnGridCellClick);
-    connect(GridShowList->GridModel(), &QAbstractItemModel::layoutChanged, this,
-            &TFrameProgramListClassic::ApplyRowHeights);
+    GridShowList->SetFieldHidden(QStringLiteral("Id"), true);
+    GridShowList->SetDataRowHeight([this](int dataRow) {
+        const auto found = m_rowLooks.constFind(ShowIdOfDataRow(dataRow));
+        return found == m_rowLooks.cend() ? PL::PlainRowHeight : found->Height;
+    });
     body->addWidget(GridShowList, 3);
     layout->addLayout(body, 1);
 
@@ -260,8 +268,15 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
     bar->addWidget(btnClear);
     bar->addWidget(lblGroupText);
     bar->addStretch(1);
+    btnCollapsAll = toolButton(QStringLiteral("Alles inklappen"), GroupBar);
+    btnCollapsAll->setObjectName(QStringLiteral("btnCollapsAll"));
+    connect(btnCollapsAll, &QToolButton::clicked, this, [this] {
+        GridShowList->CollapseAllGroups();
+    });
+    bar->addWidget(btnCollapsAll);
     btnGroup->hide();
     btnClear->hide();
+    btnCollapsAll->hide();
     layout->addWidget(GroupBar);
 }
 
@@ -456,10 +471,8 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
     m_rowLooks.clear();
     m_rowToSelect = -1;
     GridShowList->BindGrid(shows, options);
-    GridShowList->setColumnHidden(PL::IdColumn, true);
     if (fields.size() > PL::StartColumn)
         GridShowList->SetColumnMinWidth(PL::StartColumn, 20);
-    ApplyRowHeights();
     if (m_rowToSelect >= 0)
         GridShowList->SelectDataRow(m_rowToSelect);
 }
@@ -483,21 +496,14 @@ void TFrameProgramListClassic::OnShowRow(int dataRow)
         m_rowToSelect = dataRow;
 }
 
-void TFrameProgramListClassic::ApplyRowHeights()
+int TFrameProgramListClassic::ShowIdOfDataRow(int dataRow) const
 {
-    for (int row = 0; row < GridShowList->RowCount(); ++row) {
-        const TProgramRowLook *look = RowLook(row);
-        GridShowList->setRowHeight(row, look ? look->Height : PL::PlainRowHeight);
-    }
-}
-
-int TFrameProgramListClassic::ShowIdOfRow(int row) const
-{
-    const int dataRow = GridShowList->DataRowOf(row);
     if (!dmShows || dataRow < 0)
         return 0;
     return dmShows->TableShows->valueAt(dataRow, QStringLiteral("Id")).toInt();
 }
+
+int TFrameProgramListClassic::ShowIdOfRow(int row) const { return ShowIdOfDataRow(GridShowList->DataRowOf(row)); }
 
 const TProgramRowLook *TFrameProgramListClassic::RowLook(int row) const
 {
@@ -520,8 +526,7 @@ QRect TFrameProgramListClassic::RoommapIconRect(int row) const
     const TProgramRowLook *look = RowLook(row);
     if (!look || !look->HasRoommapIcon)
         return {};
-    const int logical = GridShowList->GridHeader()->logicalIndex(RoommapColumn());
-    const QRect cell = GridShowList->visualRect(GridShowList->GridModel()->index(row, logical));
+    const QRect cell = GridShowList->CellRect(RoommapColumn(), row);
     return QRect(cell.left() + 2, cell.center().y() - IconSize / 2, IconSize, IconSize);
 }
 
@@ -530,8 +535,7 @@ QRect TFrameProgramListClassic::MemoIconRect(int row) const
     const TProgramRowLook *look = RowLook(row);
     if (!look || !look->HasMemoIcon)
         return {};
-    const int logical = GridShowList->GridHeader()->logicalIndex(TitleColumn());
-    const QRect cell = GridShowList->visualRect(GridShowList->GridModel()->index(row, logical));
+    const QRect cell = GridShowList->CellRect(TitleColumn(), row);
     return QRect(cell.right() - IconSize - 2, cell.center().y() - IconSize / 2, IconSize, IconSize);
 }
 
@@ -697,14 +701,12 @@ void TFrameProgramListClassic::GroupByColumn(int column, const QString &caption)
     btnGroup->show();
     btnClear->show();
     lblGroupText->hide();
-    // Rows of one group stand together: the table itself is ordered on the grouped field,
-    // with the start time keeping the order inside a group.
-    MemTable *shows = dmShows->TableShows;
-    if (m_ungroupedIndex.isEmpty())
-        m_ungroupedIndex = shows->indexFieldNames();
+    btnCollapsAll->show();
+    // Groups stand in the order of their values; inside a group the list keeps its order, and
+    // a header click sorts within every group.
     const QString field = GroupFieldName();
     if (!field.isEmpty())
-        shows->setIndexFieldNames(field + QStringLiteral(";DateTimeStart"));
+        GridShowList->GroupByField(field, displayFormat(field));
     GridShowList->ClearSort();
     GridShowList->setSortingOn(true);
     Bind(true);
@@ -717,9 +719,10 @@ void TFrameProgramListClassic::ClearGrouping()
     btnGroup->hide();
     btnClear->hide();
     lblGroupText->show();
-    if (dmShows && !m_ungroupedIndex.isEmpty())
-        dmShows->TableShows->setIndexFieldNames(m_ungroupedIndex);
-    m_ungroupedIndex.clear();
+    btnCollapsAll->hide();
+    GridShowList->Ungroup();
+    GridShowList->ClearSort();
+    GridShowList->setSortingOn(false);
     if (dmShows && dmShows->TableShows->isActive())
         Bind(true);
 }

@@ -117,6 +117,7 @@ public:
     TTLButton *btnGroup = nullptr;
     TTLButton *btnClear = nullptr;
     QLabel *lblGroupText = nullptr;
+    TTLButton *btnCollapsAll = nullptr;
     QTableWidget *GridPackage = nullptr;
     QTableWidget *GridSerial = nullptr;
     TTLGrid *GridShowList = nullptr;
@@ -142,7 +143,6 @@ private:
     void InitShowColumns();
     void LoadIcons();
     void OnShowRow(int dataRow);
-    void ApplyRowHeights();
     void OnGridCellClick(int column, int row);
     void OnIconClick(int column, int row);
     void FillGenres();
@@ -155,6 +155,7 @@ private:
     void ShowSerialList(bool show);
     std::optional<int> OpenOrderId() const;
     int ShowIdOfRow(int row) const;
+    int ShowIdOfDataRow(int dataRow) const;
     QString GroupFieldName() const;
     void StartHeaderDrag(int section);
     void PlaceRangePopup();
@@ -162,7 +163,6 @@ private:
     TVXRESTResponseDataSetAdapter *m_seriesDiscountOrderDetails = nullptr;
     QHash<int, TProgramRowLook> m_rowLooks;   // by show id
     int m_rowToSelect = -1;                    // table row of the current show, -1 when none
-    QString m_ungroupedIndex;                  // TableShows' order before a grouping
     bool m_genreChosen = false;                // a genre was picked since the last clear
     QPoint m_pressPos{-1, -1};                 // last press in the grid, for icon hits
     QPoint m_headerPressPos{-1, -1};

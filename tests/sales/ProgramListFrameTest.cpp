@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/TLCalendar.h"
 #include "core/TLComponents.h"
+#include "core/TLGridGroupModel.h"
 #include "core/TLGridModel.h"
 #include "core/TLGrids.h"
 #include "core/VeltrixRest.h"
@@ -228,8 +229,7 @@ TEST_F(ProgramListFrameTest, GroupedByDateTheIconsStillActOnTheirOwnRow)
 
     // Anywhere else in a row selects that show and asks for it to be loaded.
     const int row = rowOfShow(memoId);
-    const QRect title = frame->GridShowList->visualRect(frame->GridShowList->GridModel()->index(
-        row, frame->GridShowList->GridHeader()->logicalIndex(frame->TitleColumn())));
+    const QRect title = frame->GridShowList->CellRect(frame->TitleColumn(), row);
     QTest::mouseClick(frame->GridShowList->viewport(), Qt::LeftButton, {}, title.topLeft() + QPoint(5, 5));
     EXPECT_EQ(itemClicks, 1);
     EXPECT_EQ(CurrentShowId, memoId);
@@ -242,6 +242,53 @@ TEST_F(ProgramListFrameTest, GroupedByDateTheIconsStillActOnTheirOwnRow)
     // The grid selected the current show again after the rebind.
     EXPECT_EQ(frame->GridShowList->DataRowOf(frame->GridShowList->currentIndex().row()),
               dmShows->TableShows->findRow({QStringLiteral("Id")}, {memoId}));
+}
+
+TEST_F(ProgramListFrameTest, GroupedByDateEachDayHasAHeaderRowThatClosesAndSelectsNoShow)
+{
+    // Two shows tomorrow, the rest the day after.
+    const QDateTime tomorrow(Clock::now().date().addDays(1), QTime(20, 0));
+    QList<FakeShow> &all = server->state().programme.shows;
+    for (int i = 0; i < all.size(); ++i) {
+        all[i].start = i < 2 ? tomorrow : tomorrow.addDays(1);
+        all[i].end = all[i].start.addSecs(7200);
+    }
+    createFrame();
+    loadDefaultPeriod();
+    const int later = int(dmShows->TableShows->recordCount()) - 2;
+    ASSERT_GT(later, 0);
+    EXPECT_FALSE(frame->btnCollapsAll->isVisible());
+
+    frame->GroupByColumn(PL::DateColumn, QStringLiteral("Datum"));
+    TTLGrid *grid = frame->GridShowList;
+    const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+    const auto dayText = [&](const QDateTime &day) { return dutch.toString(day, QStringLiteral("ddd d-M-yyyy")); };
+    ASSERT_TRUE(grid->IsGroupRow(0));
+    EXPECT_EQ(grid->CellText(PL::IdColumn, 0), TTLGridGroupModel::GroupText(dayText(tomorrow), 2, true));
+    ASSERT_TRUE(grid->IsGroupRow(3));
+    EXPECT_EQ(grid->CellText(PL::IdColumn, 3), TTLGridGroupModel::GroupText(dayText(tomorrow.addDays(1)), later, true));
+    EXPECT_TRUE(frame->btnCollapsAll->isVisible());
+
+    // A click on a header row selects no show and asks for no load; it closes the day.
+    CurrentShowId = 0;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(PL::DateColumn, 0).center());
+    EXPECT_EQ(CurrentShowId, 0);
+    EXPECT_EQ(itemClicks, 0);
+    EXPECT_FALSE(grid->IsGroupExpanded(0));
+    EXPECT_EQ(grid->RowCount(), 2 + later);
+
+    // The grouping stands when the list is loaded again.
+    loadDefaultPeriod();
+    ASSERT_TRUE(grid->IsGroupRow(0));
+    EXPECT_FALSE(grid->IsGroupExpanded(0));
+
+    frame->btnCollapsAll->click();
+    EXPECT_EQ(grid->RowCount(), 2);
+
+    frame->ClearGrouping();
+    EXPECT_FALSE(frame->btnCollapsAll->isVisible());
+    EXPECT_FALSE(grid->IsGroupRow(0));
+    EXPECT_EQ(grid->RowCount(), dmShows->TableShows->recordCount());
 }
 
 TEST_F(ProgramListFrameTest, PickedRangeLoadsThePickedDaysAlsoAfterMidnight)
