@@ -164,8 +164,13 @@ void TdmMain::PreLoad(TOnResult OnFinished)
                 tables[i]->open();
             }
         }
-        if (TableGenres->isActive())
+        if (TableGenres->isActive()) {
             TableGenres->appendRecord({-1, QStringLiteral(" Geen"), -9999});
+            // Lists show the genres in their sort order, so " Geen" (no genre) comes first and
+            // a list put on its first row filters on no genre.
+            TableGenres->setIndexFieldNames(QStringLiteral("sortorder"));
+            TableGenres->first();
+        }
         for (MemTable *table : tables)
             table->enableControls();
 

@@ -86,6 +86,9 @@ public:
     virtual void Restart() = 0;
     virtual void LoadAndBind() = 0;
     virtual bool WasLoadedBefore() const = 0;
+    // Reloads the series list for the open order when it is shown, then calls Finished (at
+    // once when it is not shown).
+    virtual void GetAvailableSerialsAndTotals(std::function<void()> Finished) = 0;
 };
 
 // The visitor tab.

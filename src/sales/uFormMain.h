@@ -253,6 +253,8 @@ public:
     // Title, location and start of `CurrentShowId` from the show list, when it holds the show.
     void MakeCurrentShowComplete();
     void ReloadSeatMapIfActive();
+    // The series list follows the order's lines (counts, the discount offer); then continues.
+    void RefreshSeriesList(std::function<void()> then);
     void OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTotalView);
     void AddReservationCostIfNecessary();
     void DoDeleteOrderItems(int orderItemId, bool UpdateCapacityTotalView);

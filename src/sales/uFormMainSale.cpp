@@ -237,8 +237,11 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
             self->BindCapacityGrid();
             if (self->FrameTicketTypes)
                 self->FrameTicketTypes->BindTicketTypes();
-            if (UpdateCapacityTotalView && !hotSeats.isEmpty())
-                self->ReloadSeatMapIfActive();
+            if (UpdateCapacityTotalView)
+                self->RefreshSeriesList([self, hotSeats] {
+                    if (self && !hotSeats.isEmpty())
+                        self->ReloadSeatMapIfActive();
+                });
             self->AddReservationCostIfNecessary();
         },
         item);
@@ -280,8 +283,19 @@ void TfrmMain::DoDeleteOrderItems(int orderItemId, bool UpdateCapacityTotalView)
         if (self->FrameTicketTypes)
             self->FrameTicketTypes->BindTicketTypes();
         if (UpdateCapacityTotalView)
-            self->ReloadSeatMapIfActive();
+            self->RefreshSeriesList([self] {
+                if (self)
+                    self->ReloadSeatMapIfActive();
+            });
     });
+}
+
+void TfrmMain::RefreshSeriesList(std::function<void()> then)
+{
+    if (FrameProgramList)
+        FrameProgramList->GetAvailableSerialsAndTotals(std::move(then));
+    else if (then)
+        then();
 }
 
 void TfrmMain::LoadOrderItems(int orderId, std::function<void()> OnFinished)

@@ -173,6 +173,8 @@ TFrameProgramListClassic::TFrameProgramListClassic(QWidget *parent) : TframeBase
     GridShowList->viewport()->installEventFilter(this);
     GridShowList->GridHeader()->viewport()->installEventFilter(this);
     connect(GridShowList, &TTLGrid::CellClick, this, &TFrameProgramListClassic::OnGridCellClick);
+    // The columns keep the widths the list gives them; a drag on the header groups instead.
+    GridShowList->GridHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridShowList->SetFieldHidden(QStringLiteral("Id"), true);
     GridShowList->SetDataRowHeight([this](int dataRow) {
         const auto found = m_rowLooks.constFind(ShowIdOfDataRow(dataRow));
@@ -218,7 +220,8 @@ void TFrameProgramListClassic::BuildToolbar(QVBoxLayout *layout)
     tbSearchEdit = new QLineEdit(this);
     tbSearchEdit->setObjectName(QStringLiteral("tbSearchEdit"));
     tbSearchEdit->installEventFilter(this);
-    connect(tbSearchEdit, &QLineEdit::textEdited, this, &TFrameProgramListClassic::ApplyShowFilter);
+    // Every change of the text filters, also the emptying when the search controls are reset.
+    connect(tbSearchEdit, &QLineEdit::textChanged, this, &TFrameProgramListClassic::ApplyShowFilter);
     btnClearSearch = toolButton(QStringLiteral("X"), this);
     connect(btnClearSearch, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearSearch);
 
@@ -606,9 +609,15 @@ void TFrameProgramListClassic::FillGenres()
     if (genres && genres->isActive()) {
         for (int row = 0; row < genres->recordCount(); ++row)
             cmbGenre->addItem(genres->valueAt(row, QStringLiteral("name")).toString());
+        cmbGenre->setCurrentIndex(genres->recNo() - 1);
     }
-    m_genreChosen = false;
-    cmbGenre->setCurrentIndex(-1);
+}
+
+void TFrameProgramListClassic::SelectFirstGenre()
+{
+    if (dmMain && dmMain->TableGenres->isActive())
+        dmMain->TableGenres->first();
+    cmbGenre->setCurrentIndex(cmbGenre->count() > 0 ? 0 : -1);
 }
 
 void TFrameProgramListClassic::OnGenreChosen(int index)
@@ -616,16 +625,12 @@ void TFrameProgramListClassic::OnGenreChosen(int index)
     if (!dmMain || !dmMain->TableGenres->isActive() || index < 0)
         return;
     dmMain->TableGenres->setRecNo(index + 1);
-    m_genreChosen = true;
     ApplyShowFilter();
 }
 
 void TFrameProgramListClassic::ClearGenre()
 {
-    if (dmMain && dmMain->TableGenres->isActive())
-        dmMain->TableGenres->first();
-    m_genreChosen = false;
-    cmbGenre->setCurrentIndex(-1);
+    SelectFirstGenre();
     if (dmShows)
         dmShows->ShowsClearFilter();
     ApplyShowFilter();
@@ -636,7 +641,7 @@ void TFrameProgramListClassic::ApplyShowFilter()
     if (!dmShows)
         return;
     QString showIds;
-    if (GridPackage->isVisible() && !DataSetIsEmpty(TablePackages)) {
+    if (!GridPackage->isHidden() && !DataSetIsEmpty(TablePackages)) {
         const std::optional<QString> ids = PL::PackageShowIds(TablePackages->asString(QStringLiteral("description5")));
         if (ids)
             showIds = *ids;
@@ -644,9 +649,9 @@ void TFrameProgramListClassic::ApplyShowFilter()
             SendNotification(QStringLiteral("Het pakket bevat een ongeldig voorstellingsnummer"),
                              TNotificationType::Error);
     }
-    // The genre list holds real genres only: until the cashier picks one, every genre shows.
+    // Before the reference data arrive there is no genre to filter on (-1, as " Geen").
     int genreId = -1;
-    if (m_genreChosen && dmMain && !DataSetIsEmpty(dmMain->TableGenres))
+    if (dmMain && !DataSetIsEmpty(dmMain->TableGenres))
         genreId = dmMain->TableGenres->asInteger(QStringLiteral("Id"));
     dmShows->ShowsSetFilter(tbSearchEdit->text(), genreId, showIds);
     Bind(true);
@@ -656,7 +661,11 @@ void TFrameProgramListClassic::ClearSearch()
 {
     if (dmShows)
         dmShows->ShowsClearFilter();
-    tbSearchEdit->clear();
+    {
+        // Filtered once, below, also when the box was empty already.
+        const QSignalBlocker quiet(tbSearchEdit);
+        tbSearchEdit->clear();
+    }
     tbSearchEdit->setFocus();
     ApplyShowFilter();
 }
@@ -664,10 +673,7 @@ void TFrameProgramListClassic::ClearSearch()
 void TFrameProgramListClassic::ClearSearchControls()
 {
     tbSearchEdit->clear();
-    if (dmMain && dmMain->TableGenres->isActive())
-        dmMain->TableGenres->first();
-    m_genreChosen = false;
-    cmbGenre->setCurrentIndex(-1);
+    SelectFirstGenre();
     tbShowsRangeSelect->clear();
     TCalendarModelHelper::SetShowEvents(CalendarDateRange, true);
     PopupDateRange->hide();

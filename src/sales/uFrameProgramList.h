@@ -68,7 +68,7 @@ public:
 
     // Reloads the series list for the open order when it is shown; Finished runs when the
     // answer arrived, or at once when the list is hidden.
-    void GetAvailableSerialsAndTotals(std::function<void()> Finished = {});
+    void GetAvailableSerialsAndTotals(std::function<void()> Finished = {}) override;
 
     // What dropping a column header on the grouping bar does.
     void GroupByColumn(int column, const QString &caption);
@@ -148,6 +148,7 @@ private:
     void FillGenres();
     void OnGenreChosen(int index);
     void ClearGenre();
+    void SelectFirstGenre();
     void GetPackages();
     void FillPackageList();
     void FillSerialList();
@@ -163,7 +164,6 @@ private:
     TVXRESTResponseDataSetAdapter *m_seriesDiscountOrderDetails = nullptr;
     QHash<int, TProgramRowLook> m_rowLooks;   // by show id
     int m_rowToSelect = -1;                    // table row of the current show, -1 when none
-    bool m_genreChosen = false;                // a genre was picked since the last clear
     QPoint m_pressPos{-1, -1};                 // last press in the grid, for icon hits
     QPoint m_headerPressPos{-1, -1};
     int m_headerPressSection = -1;

@@ -179,7 +179,8 @@ void TFrameProgramListClassic::SelectPackage(int row)
 
 void TFrameProgramListClassic::GetAvailableSerialsAndTotals(std::function<void()> Finished)
 {
-    if (!GridSerial->isVisible()) {
+    // Shown in the frame counts, also while another tab covers the programme.
+    if (GridSerial->isHidden()) {
         if (Finished)
             Finished();
         return;

@@ -183,6 +183,23 @@ TEST_F(ProgramListFrameTest, RowsShowSubtitleHeightAndAlertAndGreyColours)
     EXPECT_EQ(frame->RowLook(withSubtitle)->FontColour, std::nullopt);
 }
 
+TEST_F(ProgramListFrameTest, AMemberWithoutRoomMapsHasNoRoomMapColumnOrIcon)
+{
+    for (FakeShow &show : server->state().programme.shows)
+        show.roommapId = 7;
+    server->state().member.options.insert(QStringLiteral("HasRoommap"), false);
+    std::optional<bool> member;
+    module->LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return member.has_value(); }));
+    ASSERT_TRUE(*member);
+    createFrame();
+    loadDefaultPeriod();
+    ASSERT_GT(frame->GridShowList->RowCount(), 0);
+    EXPECT_EQ(frame->GridShowList->ColumnOfCaption(QStringLiteral("Zaalplan")), -1);
+    for (int row = 0; row < frame->GridShowList->RowCount(); ++row)
+        EXPECT_FALSE(frame->RowLook(row)->HasRoommapIcon) << row;
+}
+
 TEST_F(ProgramListFrameTest, GroupedByDateTheIconsStillActOnTheirOwnRow)
 {
     const QDateTime now = Clock::now();
@@ -400,9 +417,12 @@ TEST_F(ProgramListFrameTest, SeriesOfferTheirDiscountOnceTheOrderHoldsEnoughShow
     ASSERT_TRUE(module->TableOrder->setValue(QStringLiteral("Id"), orderId));
     ASSERT_TRUE(module->TableOrder->post());
 
+    // The main window asks after each add or delete, also while another tab covers the list.
+    frame->hide();
     bool reloaded = false;
     frame->GetAvailableSerialsAndTotals([&] { reloaded = true; });
     ASSERT_TRUE(testsupport::waitUntil([&] { return reloaded; }));
+    frame->show();
     EXPECT_NE(frame->GridSerial->cellWidget(0, 1), nullptr);
     EXPECT_EQ(frame->GridSerial->cellWidget(1, 1), nullptr);
 
@@ -426,23 +446,25 @@ TEST_F(ProgramListFrameTest, SeriesOfferTheirDiscountOnceTheOrderHoldsEnoughShow
 
 namespace {
 
-TEST_F(ProgramListFrameTest, GenreFiltersOnlyOnceTheCashierPicksOne)
+TEST_F(ProgramListFrameTest, TheGenreListStartsOnNoGenreAndTheChosenGenreFiltersTheList)
 {
     createFrame();
     loadDefaultPeriod();
     const QList<int> all = shownIds();
-    // The reference data arrives after the frame was made.
-    ASSERT_TRUE(module->TableGenres->fillFromJson(
-        QByteArray(R"([{"id": 1, "name": "Toneel"}, {"id": 5, "name": "Jeugd"}])"), QString()));
-    ASSERT_EQ(frame->cmbGenre->count(), 2);
-    EXPECT_EQ(frame->cmbGenre->currentIndex(), -1);
-
-    // A typed word does not bring the first genre along.
-    frame->tbSearchEdit->setText(QStringLiteral(" "));
-    frame->ApplyShowFilter();
+    // The reference data arrive after the frame was made, with " Geen" as no genre.
+    std::optional<bool> loaded;
+    module->PreLoad([&](const TServerResult &result) { loaded = !result.HasError(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loaded.has_value(); }));
+    ASSERT_TRUE(*loaded);
+    ASSERT_GT(frame->cmbGenre->count(), 2);
+    EXPECT_EQ(frame->cmbGenre->currentIndex(), 0);
+    EXPECT_EQ(frame->cmbGenre->currentText(), QStringLiteral(" Geen"));
     EXPECT_EQ(shownIds(), all);
 
-    Q_EMIT frame->cmbGenre->activated(1);
+    const int youthIndex = frame->cmbGenre->findText(QStringLiteral("Jeugd"));
+    ASSERT_GT(youthIndex, 0);
+    frame->cmbGenre->setCurrentIndex(youthIndex);
+    Q_EMIT frame->cmbGenre->activated(youthIndex);
     const QList<int> youth = shownIds();
     ASSERT_FALSE(youth.isEmpty());
     EXPECT_LT(youth.size(), all.size());
@@ -451,7 +473,22 @@ TEST_F(ProgramListFrameTest, GenreFiltersOnlyOnceTheCashierPicksOne)
 
     frame->btnClearGenre->click();
     EXPECT_EQ(shownIds(), all);
-    EXPECT_EQ(frame->cmbGenre->currentIndex(), -1);
+    EXPECT_EQ(frame->cmbGenre->currentText(), QStringLiteral(" Geen"));
+}
+
+TEST_F(ProgramListFrameTest, EmptyingTheSearchBoxFromTheCodeShowsEveryShowAgain)
+{
+    createFrame();
+    loadDefaultPeriod();
+    const QList<int> all = shownIds();
+    QTest::keyClicks(frame->tbSearchEdit, QStringLiteral("Kikker"));
+    ASSERT_LT(shownIds().size(), all.size());
+    ASSERT_FALSE(shownIds().isEmpty());
+
+    // As closing the series list or a reset of the screens does.
+    frame->ClearSearchControls();
+    EXPECT_EQ(frame->tbSearchEdit->text(), QString());
+    EXPECT_EQ(shownIds(), all);
 }
 
 } // namespace

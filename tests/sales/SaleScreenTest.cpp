@@ -263,6 +263,31 @@ TEST_F(SaleScreenTest, AnErrorAnswerKeepsTheTypedCountAndAnyOtherAnswerResetsItT
     EXPECT_TRUE(sale().btnCommitOrder->isEnabled());
 }
 
+TEST_F(SaleScreenTest, TheSeriesListFollowsEveryAddAndDeleteOfTheTicketButtons)
+{
+    start();
+    loadEveningShow();
+    const QString reload = QStringLiteral("%1.GetAvailableSerialsAndTotals").arg(MainFrameKindName(TMainFrameKind::ProgramList));
+    window->OrderAddItem(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(journal.count(reload), 1);
+    ASSERT_GT(module->CurrentOrderId(), 0);
+
+    // A line's own update (the ticket type changed) leaves the list alone.
+    TOrderItem item;
+    item.OrderId = module->CurrentOrderId();
+    item.ShowId = CurrentShowId;
+    item.TicketTypeId = module->TableTicketTypes->asInteger(QStringLiteral("Id"));
+    item.Count = 1;
+    window->OrderAddItem(&item, false);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(journal.count(reload), 1);
+
+    window->DoDeleteOrderItems(0, true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(journal.count(reload), 2);
+}
+
 TEST_F(SaleScreenTest, ACountBelowOneIsRefusedWithoutAskingAndKeepsTheCount)
 {
     start();

@@ -114,6 +114,12 @@ public:
         note(QStringLiteral("LoadAndBind"));
     }
     bool WasLoadedBefore() const override { return Loaded; }
+    void GetAvailableSerialsAndTotals(std::function<void()> Finished) override
+    {
+        note(QStringLiteral("GetAvailableSerialsAndTotals"));
+        if (Finished)
+            Finished();
+    }
 };
 
 class VisitorFrame : public TestFrame<IVisitorFrame> {
