@@ -248,7 +248,35 @@ FakeResponse cancelVisitCard(FakeState &state, const FakeRequest &request)
     return refused(QStringLiteral("Aanmelding niet gevonden."));
 }
 
-// "status": Code 200 when charged; 402 when the balance does not cover the amount.
+// The kinds whose balance is money the till spends: the cinema voucher and both uses of a
+// wallet. The partner schemes value their cards themselves.
+bool holdsMoney(int kind)
+{
+    return kind == 0 || kind == 2 || kind == 3;
+}
+
+// "Name=Value" pairs separated by ";"; true when the named one says True.
+bool paramStringFlag(const QString &paramStrings, const QString &name)
+{
+    for (const QString &pair : paramStrings.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        if (equals > 0 && pair.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.mid(equals + 1).trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+FakeResponse validationStatus(int code, const QString &description)
+{
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"status", QJsonObject{{"code", code}, {"description", description}}}});
+}
+
+// Charges a card for the order. A card still to be activated is used only when the till says
+// it activates it ("NeedsActivation=True", after the cashier agreed); the charge activates it.
+// A money card pays at most its balance: more answers status 402, which the till turns into
+// a refusal; the refusals that museum cards must see too come as an error envelope, because
+// the till never reads a museum card's status as one.
 FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
@@ -257,38 +285,64 @@ FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
     FakeCard *card = visitCard(state, request, &refusal);
     if (!card)
         return refused(refusal);
+    const QString chargeText = request.header(QStringLiteral("chargeAmount"));
+    const std::optional<qint64> amount = amountCents(chargeText);
+    if (!amount || *amount < 0)
+        return refused(QStringLiteral("Ongeldig bedrag."));
+    const bool activates = paramStringFlag(request.header(QStringLiteral("paramStrings")),
+                                           QStringLiteral("NeedsActivation"));
+    if (card->needsActivation && !activates)
+        return refused(QStringLiteral("Deze kaart is niet geactiveerd."));
+
+    const qint64 taken = holdsMoney(card->kind) ? *amount : 0;
+    const qint64 balance = amountCents(card->currentBalance).value_or(0);
+    if (taken > balance)
+        return validationStatus(402, QStringLiteral("Onvoldoende saldo."));
+
     FakeCardCharge charge;
     charge.kind = card->kind;
+    charge.cardId = card->id;
     charge.cardCode = card->code;
     charge.orderId = int(largeIntegerHeader(request, QStringLiteral("orderId")).value_or(0));
     charge.voucherId = QUrl::fromPercentEncoding(request.header(QStringLiteral("voucherId")).toUtf8());
     charge.refPos = largeIntegerHeader(request, QStringLiteral("refPos")).value_or(0);
-    charge.amount = request.header(QStringLiteral("chargeAmount"));
-    const qint64 amount = amountCents(charge.amount).value_or(0);
-    const qint64 balance = amountCents(card->currentBalance).value_or(0);
-    if ((card->kind == 0 || card->kind == 3) && amount > balance)
-        return FakeResponse::envelope(Notification::Information, {},
-                                      {{"status", QJsonObject{{"code", 402},
-                                                              {"description", QStringLiteral("Onvoldoende saldo.")}}}});
+    charge.amount = chargeText;
+    charge.takenCents = taken;
     state.cards.charges.append(charge);
-    return FakeResponse::envelope(Notification::Information, {},
-                                  {{"status", QJsonObject{{"code", 200}, {"description", QStringLiteral("OK")}}}});
+    card->currentBalance = amountText(balance - taken);
+    card->needsActivation = false;
+    return validationStatus(200, QStringLiteral("OK"));
 }
 
+// The header "orderId" names the charges to cancel: the till's scan dialog puts a charge's
+// reference (refPos) in it, an order id names all charges of that order on the card. Each
+// charge gives its money back once; with nothing left to cancel the answer is a refusal.
 FakeResponse cancelGiftCardPurchase(FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
-    const QString code = request.header(QStringLiteral("cardIdentifier")).trimmed();
-    const QString reference = QUrl::fromPercentEncoding(request.header(QStringLiteral("orderId")).toUtf8());
+    const std::optional<int> kind = kindOf(request, false);
+    if (!kind)
+        return refused(QStringLiteral("Onbekende kaartsoort."));
+    FakeCard *card = state.cards.find(*kind, request.header(QStringLiteral("cardIdentifier")).trimmed());
+    if (!card)
+        return refused(QStringLiteral("Kaart niet gevonden."));
+    const QString reference = QUrl::fromPercentEncoding(request.header(QStringLiteral("orderId")).toUtf8()).trimmed();
+    qint64 givenBack = 0;
+    bool found = false;
     for (FakeCardCharge &charge : state.cards.charges) {
-        if (!charge.cancelled && charge.cardCode.compare(code, Qt::CaseInsensitive) == 0
-            && QString::number(charge.refPos) == reference) {
-            charge.cancelled = true;
-            return FakeResponse::envelope(Notification::Information);
-        }
+        const bool named = (charge.refPos != 0 && QString::number(charge.refPos) == reference)
+                           || (charge.orderId > 0 && QString::number(charge.orderId) == reference);
+        if (charge.cancelled || charge.cardId != card->id || !named)
+            continue;
+        charge.cancelled = true;
+        givenBack += charge.takenCents;
+        found = true;
     }
-    return refused(QStringLiteral("Betaling niet gevonden."));
+    if (!found)
+        return refused(QStringLiteral("Betaling niet gevonden."));
+    card->currentBalance = amountText(amountCents(card->currentBalance).value_or(0) + givenBack);
+    return FakeResponse::envelope(Notification::Information);
 }
 
 } // namespace

@@ -94,9 +94,12 @@ FakeCards demoCards(const QDateTime &now)
     coupon.vouchers = {{true, QStringLiteral("Gratis programmaboekje"), false, QStringLiteral("V-100"), 350},
                        {true, QStringLiteral("10% korting"), true, QStringLiteral("V-101"), 10}};
     FakeCard museum = card(5, "IS-2", "MUSEUM-0001", 0, "0.00", inAYear);
+    // Sold at the till with a museum-card product and activated by its first validation.
+    FakeCard newMuseum = card(5, "IS-4", "MUSEUM-NIEUW-0001", 0, "0.00", inAYear);
+    newMuseum.needsActivation = true;
     FakeCard bgl = card(7, "IS-3", "BGL-0001", 0, "0.00", inAYear);
 
-    cards.cards = {anna, strips, fatima, fresh, expired, bioscoopbon, cineville, coupon, museum, bgl};
+    cards.cards = {anna, strips, fatima, fresh, expired, bioscoopbon, cineville, coupon, museum, newMuseum, bgl};
 
     cards.productsOnWalletType = {
         {2, 0, QStringLiteral("Cadeaubon"), QStringLiteral("25.00"), QStringLiteral("0.00"), 1, 303, true},

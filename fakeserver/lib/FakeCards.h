@@ -9,6 +9,11 @@
 // ("12.50"), as the server writes them; kinds are the ordinals the till sends
 // (0 BioscoopBon, 1 Cineville, 2 wallet as unit card, 3 wallet as gift card, 4 InterSolve
 // coupon, 5 museum card, 7 BGL card).
+//
+// The cinema voucher and the wallets hold money: a charge lowers currentBalance, a cancel
+// raises it again. A unit card's units are its balance counted in its type's amountPerUnit,
+// so charging one unit's money takes one unit. The partner schemes' balances are theirs to
+// keep and are never touched.
 
 struct FakeCardType
 {
@@ -84,11 +89,13 @@ struct FakeCardVisit
 struct FakeCardCharge
 {
     int kind = 0;
+    QString cardId;            // the charged card's FakeCard::id
     QString cardCode;
     int orderId = 0;
     QString voucherId;
     qint64 refPos = 0;
-    QString amount;
+    QString amount;            // as the till sent it
+    qint64 takenCents = 0;     // what left the card's balance; a cancel gives this back
     bool cancelled = false;
 };
 

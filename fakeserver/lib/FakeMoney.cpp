@@ -33,3 +33,10 @@ QJsonValue amountJson(const QString &amount)
     const std::optional<qint64> cents = amountCents(amount);
     return cents ? moneyJson(*cents) : QJsonValue(0);
 }
+
+QString amountText(qint64 cents)
+{
+    const qint64 magnitude = qAbs(cents);
+    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) + u'.'
+           + QString::number(magnitude % 100).rightJustified(2, u'0');
+}

@@ -1,5 +1,6 @@
 #include "FakeOrders.h"
 
+#include "FakeMoney.h"
 #include "FakeState.h"
 
 #include <QSet>
@@ -83,13 +84,6 @@ int nextOrderId(FakeState &state)
     for (const FakeOrder &order : std::as_const(state.orders.orders))
         state.orders.lastOrderId = qMax(state.orders.lastOrderId, order.id);
     return ++state.orders.lastOrderId;
-}
-
-QString amountText(int cents)
-{
-    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
-    const int absolute = qAbs(cents);
-    return sign + QString::number(absolute / 100) + u'.' + QString::number(absolute % 100).rightJustified(2, u'0');
 }
 
 bool isOpen(const FakeOrder &order)

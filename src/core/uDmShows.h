@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FieldDisplay.h"
 #include "core/ShowFilter.h"
 
 #include <QList>
@@ -10,14 +11,6 @@
 #include <optional>
 
 class TVXRestFDMemTable;
-
-// How a grid shows one field of a data module's table: its column caption and display format
-// as a QDateTime format text ("HH:mm"), empty for the default.
-struct TFieldDisplay {
-    QString FieldName;
-    QString Label;
-    QString DisplayFormat;
-};
 
 // The shows of a period (resource "shows") with a text, genre and id filter. Several
 // instances live at once: the global one of the programme list, the day view's own, and the

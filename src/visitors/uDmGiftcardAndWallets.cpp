@@ -20,6 +20,9 @@ using namespace tabledesign;
 
 using F = FieldType;
 
+// The Qt spelling of the card dates' short day, day, short month and short time.
+const QString CardDateDisplayFormat = QStringLiteral("ddd d MMM HH:mm");
+
 TRestTableDesign design(const char *resource, QList<TRestParam> params, const char *root, QList<FieldDef> fields,
                         const char *method = "GET")
 {
@@ -279,6 +282,26 @@ QString TdmCards::GetFilter(TGiftCardKind GiftCardKind) const
                  MemberInteger(QStringLiteral("MuseaCard_C_TicketTypeId"))};
     ids.BglA = MemberInteger(QStringLiteral("interSolve_BGL_A_TicketTypeId"));
     return CardOrderLineFilter(GiftCardKind, ids);
+}
+
+const QList<TFieldDisplay> &TdmCards::CardFieldDisplays()
+{
+    static const QList<TFieldDisplay> displays = {
+        {QStringLiteral("currentBalance"), QStringLiteral("Huidige balans"), {}},
+        {QStringLiteral("minReloadValue"), QStringLiteral("Minimaal opwaardeerbedrag"), {}},
+        {QStringLiteral("maxReloadValue"), QStringLiteral("Maximaal opwaardeerbedrag"), {}},
+        {QStringLiteral("maxDevalueAmount"), {}, {}},
+        {QStringLiteral("validUntil"), QStringLiteral("Datum t/m geldig"), CardDateDisplayFormat},
+    };
+    return displays;
+}
+
+const QList<TFieldDisplay> &TdmCards::CardOwnerFieldDisplays()
+{
+    static const QList<TFieldDisplay> displays = {
+        {QStringLiteral("DateOfBirth"), QStringLiteral("Geb. datum"), CardDateDisplayFormat},
+    };
+    return displays;
 }
 
 QString TdmCards::GenerateCode() const

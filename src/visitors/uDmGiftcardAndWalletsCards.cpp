@@ -100,7 +100,7 @@ void TdmCards::GetGiftCardInfo(TGiftCardKind GiftcardKind, const QString &Code, 
             if (OnFinished)
                 OnFinished(copy);
         });
-    });
+    }, true);
 }
 
 void TdmCards::ApplyCardType()

@@ -1,14 +1,17 @@
 // The cards module against the demo venue's fake server: look-up with units and owner,
-// save and creation bodies, visits and charges, local refusals and the table resets.
+// save and creation bodies, display formats, visits and charges with the balances they move,
+// local refusals and the table resets.
 
 #include "DemoLoginData.h"
 #include "DemoResources.h"
 #include "core/CardsModuleHook.h"
 #include "core/RestClientMain.h"
+#include "core/TLGridModel.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "platform/Clock.h"
 #include "platform/MemTable.h"
+#include "platform/MemTableModel.h"
 #include "platform/RestClient.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
@@ -73,6 +76,36 @@ protected:
         return await([&](auto done) { cards->GetGiftCardInfo(kind, code, withOwner, done); });
     }
 
+    void setOrderId(int orderId)
+    {
+        main->TableOrder->open();
+        main->TableOrder->append();
+        main->TableOrder->setValue(QStringLiteral("Id"), orderId);
+        main->TableOrder->post();
+    }
+
+    TServerResult charge(TGiftCardKind kind, const QString &code, qint64 refPos, const char *amount,
+                         bool needsActivation = false)
+    {
+        return await([&](auto done) {
+            cards->ValidateVisit(kind, code, {}, refPos, *Currency::parse(QString::fromLatin1(amount)),
+                                 needsActivation, done);
+        });
+    }
+
+    TServerResult cancelCharge(TGiftCardKind kind, const QString &code, const char *reference)
+    {
+        return await([&](auto done) { cards->CancelCharge(kind, code, QString::fromLatin1(reference), done); });
+    }
+
+    // The balance a fresh look-up shows.
+    Currency balanceOf(TGiftCardKind kind, const QString &code)
+    {
+        const TServerResult result = lookUp(kind, code);
+        EXPECT_FALSE(result.HasError()) << result.Message.toStdString();
+        return cards->TableCardInfo->asCurrency(QStringLiteral("currentBalance"));
+    }
+
     QJsonObject lastSaveBody() const
     {
         const QList<RecordedRequest> saves = server->requestsFor(QStringLiteral("SaveCard"));
@@ -102,6 +135,79 @@ TEST_F(DmCards, AUnitCardGetsItsUnitsFromItsType)
     EXPECT_EQ(card.asInteger(QStringLiteral("AmountPerUnit")), 250);
     EXPECT_FALSE(card.asBoolean(QStringLiteral("isRechargable")));
     EXPECT_TRUE(card.asBoolean(QStringLiteral("IsActivated")));
+}
+
+TEST_F(DmCards, TheCardIsQuietWhileLookedUpAndAwakeWhenTheCallerReadsIt)
+{
+    // A view bound to the card must not repaint a half-filled row, nor stay frozen after a
+    // refusal.
+    for (const QString &code : {QStringLiteral("VXW-0501-7731"), QStringLiteral("ONBEKEND-1")}) {
+        SCOPED_TRACE(code.toStdString());
+        std::optional<bool> awakeInCompletion;
+        cards->GetGiftCardInfo(TGiftCardKind::VeltrixWalletAsWallet, code, true, [&](const TServerResult &) {
+            awakeInCompletion = !cards->TableCardInfo->controlsDisabled();
+        });
+        EXPECT_TRUE(cards->TableCardInfo->controlsDisabled());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return awakeInCompletion.has_value(); }));
+        EXPECT_TRUE(*awakeInCompletion);
+        EXPECT_FALSE(cards->TableCardInfo->controlsDisabled());
+    }
+}
+
+TEST_F(DmCards, CardAmountsShowTwoDecimalsAndCardDatesTheShortDayAndMonth)
+{
+    auto declared = [](const QList<TFieldDisplay> &displays) {
+        QStringList fields;
+        for (const TFieldDisplay &display : displays)
+            fields << display.FieldName + QLatin1Char('=') + display.DisplayFormat;
+        return fields;
+    };
+    EXPECT_EQ(declared(TdmCards::CardFieldDisplays()),
+              QStringList({"currentBalance=", "minReloadValue=", "maxReloadValue=", "maxDevalueAmount=",
+                           "validUntil=ddd d MMM HH:mm"}));
+    EXPECT_EQ(declared(TdmCards::CardOwnerFieldDisplays()), QStringList({"DateOfBirth=ddd d MMM HH:mm"}));
+
+    MemTable &card = *cards->TableCardInfo;
+    card.open();
+    card.append();
+    card.setValue(QStringLiteral("currentBalance"), QStringLiteral("1234.5"));
+    card.setValue(QStringLiteral("minReloadValue"), QStringLiteral("10"));
+    card.setValue(QStringLiteral("maxReloadValue"), QStringLiteral("0"));
+    card.setValue(QStringLiteral("maxDevalueAmount"), QStringLiteral("12.345"));
+    card.setValue(QStringLiteral("validUntil"), QDateTime(QDate(2026, 12, 12), QTime(20, 30)));
+    card.post();
+    MemTable &owner = *cards->TableVisitor;
+    owner.open();
+    owner.append();
+    owner.setValue(QStringLiteral("DateOfBirth"), QDateTime(QDate(1990, 3, 5), QTime(9, 5)));
+    owner.post();
+
+    // Rendered the way a grid bound to the tables renders them.
+    struct Shown {
+        MemTable *table;
+        QList<TFieldDisplay> displays;
+        const char *field;
+        const char *text;
+    };
+    const QList<Shown> cases = {
+        {&card, TdmCards::CardFieldDisplays(), "currentBalance", "€ 1.234,50"},
+        {&card, TdmCards::CardFieldDisplays(), "minReloadValue", "€ 10,00"},
+        {&card, TdmCards::CardFieldDisplays(), "maxReloadValue", "€ 0,00"},
+        {&card, TdmCards::CardFieldDisplays(), "maxDevalueAmount", "€ 12,35"},
+        {&card, TdmCards::CardFieldDisplays(), "validUntil", "za 12 dec. 20:30"},
+        {&owner, TdmCards::CardOwnerFieldDisplays(), "DateOfBirth", "ma 5 mrt. 09:05"},
+    };
+    for (const Shown &shown : cases) {
+        SCOPED_TRACE(shown.field);
+        MemTableModel source(shown.table);
+        TTLGridModel grid;
+        grid.setMemTableModel(&source);
+        QString format;
+        for (const TFieldDisplay &display : shown.displays)
+            if (display.FieldName == QLatin1String(shown.field))
+                format = display.DisplayFormat;
+        EXPECT_EQ(grid.fieldText(0, QString::fromLatin1(shown.field), format), QString::fromUtf8(shown.text));
+    }
 }
 
 TEST_F(DmCards, WithoutTheMembersWalletsTheCardStaysAsTheServerSentIt)
@@ -247,11 +353,7 @@ TEST_F(DmCards, CreateSendsANewCardOfTheTypeWithAGeneratedCode)
 
 TEST_F(DmCards, ValidationSendsTheOrderAndTurnsARefusedStatusIntoAnError)
 {
-    main->TableOrder->open();
-    main->TableOrder->append();
-    main->TableOrder->setValue(QStringLiteral("Id"), 4711);
-    main->TableOrder->post();
-
+    setOrderId(4711);
     TServerResult result = await([&](auto done) {
         cards->ValidateVisit(TGiftCardKind::BioscoopBon, QStringLiteral("6064361234567890"), QStringLiteral("V 1/2"), 42,
                              *Currency::parse(QStringLiteral("12.5")), true, done);
@@ -337,6 +439,96 @@ TEST_F(DmCards, AChargeIsCancelledByItsReferenceInTheOrderIdHeader)
     EXPECT_FALSE(result.HasError()) << result.Message.toStdString();
     EXPECT_EQ(server->lastRequest().header(QStringLiteral("orderId")), QStringLiteral("77"));
     EXPECT_TRUE(server->state().cards.charges.first().cancelled);
+}
+
+TEST_F(DmCards, AChargeLowersTheBalanceTheNextLookUpShows)
+{
+    loadWalletTypes();
+    setOrderId(4711);
+    struct ChargeCase {
+        TGiftCardKind kind;
+        const char *code;
+        const char *amount;
+        const char *balanceAfter;
+        int unitsAfter;
+    };
+    const QList<ChargeCase> cases = {
+        {TGiftCardKind::VeltrixWalletAsWallet, "VXW-0501-7731", "5.00", "7.50", 0},
+        {TGiftCardKind::BioscoopBon, "6064361234567890", "12.50", "12.50", 0},
+        // One unit of 250 cents: 7.49 held two units, 4.99 holds one.
+        {TGiftCardKind::VeltrixWalletAsUnit, "VXU-0501-2208", "2.50", "4.99", 1},
+        // A partner scheme's balance is the partner's own: the charge takes nothing from it.
+        {TGiftCardKind::InterSolveCoupon, "IS-COUPON-0001", "3.00", "0.00", 0},
+    };
+    for (const ChargeCase &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        const TServerResult result = charge(c.kind, code, 900, c.amount);
+        ASSERT_FALSE(result.HasError()) << result.Message.toStdString();
+        EXPECT_EQ(balanceOf(c.kind, code), *Currency::parse(QString::fromLatin1(c.balanceAfter)));
+        EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), c.unitsAfter);
+    }
+}
+
+TEST_F(DmCards, AChargeBeyondTheBalanceIsRefusedAndTakesNothing)
+{
+    const auto wallet = TGiftCardKind::VeltrixWalletAsWallet;
+    const QString code = QStringLiteral("VXW-0501-7731");  // 12.50
+    ASSERT_FALSE(charge(wallet, code, 1, "5.00").HasError());
+    ASSERT_FALSE(charge(wallet, code, 2, "5.00").HasError());
+
+    const TServerResult refused = charge(wallet, code, 3, "5.00");
+    EXPECT_TRUE(refused.HasError());
+    EXPECT_EQ(refused.Message, QStringLiteral("Onvoldoende saldo."));
+    EXPECT_EQ(balanceOf(wallet, code), *Currency::parse(QStringLiteral("2.50")));
+    EXPECT_EQ(server->state().cards.charges.size(), 2);
+
+    // The last cent can be spent, and then nothing more.
+    ASSERT_FALSE(charge(wallet, code, 4, "2.50").HasError());
+    EXPECT_TRUE(charge(wallet, code, 5, "0.01").HasError());
+    EXPECT_EQ(balanceOf(wallet, code), Currency());
+}
+
+TEST_F(DmCards, ACancelGivesTheChargesBackOnce)
+{
+    setOrderId(4711);
+    const auto wallet = TGiftCardKind::VeltrixWalletAsWallet;
+    const QString code = QStringLiteral("VXW-0501-7731");  // 12.50
+    ASSERT_FALSE(charge(wallet, code, 501, "5.00").HasError());
+    ASSERT_FALSE(charge(wallet, code, 502, "2.00").HasError());
+    ASSERT_EQ(balanceOf(wallet, code), *Currency::parse(QStringLiteral("5.50")));
+
+    // By the charge's reference, as the scan dialog cancels; a second cancel gives nothing.
+    EXPECT_FALSE(cancelCharge(wallet, code, "501").HasError());
+    EXPECT_EQ(balanceOf(wallet, code), *Currency::parse(QStringLiteral("10.50")));
+    const TServerResult again = cancelCharge(wallet, code, "501");
+    EXPECT_TRUE(again.HasError());
+    EXPECT_EQ(again.Message, QStringLiteral("Betaling niet gevonden."));
+    EXPECT_EQ(balanceOf(wallet, code), *Currency::parse(QStringLiteral("10.50")));
+
+    // By the order: what is left of the order's charges on the card.
+    EXPECT_FALSE(cancelCharge(wallet, code, "4711").HasError());
+    EXPECT_EQ(balanceOf(wallet, code), *Currency::parse(QStringLiteral("12.50")));
+    EXPECT_TRUE(cancelCharge(wallet, code, "4711").HasError());
+    EXPECT_EQ(balanceOf(wallet, code), *Currency::parse(QStringLiteral("12.50")));
+}
+
+TEST_F(DmCards, ACardToActivateIsChargedOnlyWhenTheTillActivatesIt)
+{
+    // Museum cards: the till never reads their status code as a refusal, so this refusal must
+    // reach it all the same.
+    const auto museum = TGiftCardKind::InterSolveGiftCardMusea;
+    const QString code = QStringLiteral("MUSEUM-NIEUW-0001");
+    const TServerResult refused = charge(museum, code, 1, "0.00", false);
+    EXPECT_TRUE(refused.HasError());
+    EXPECT_EQ(refused.Message, QStringLiteral("Deze kaart is niet geactiveerd."));
+    ASSERT_FALSE(lookUp(museum, code).HasError());
+    EXPECT_FALSE(cards->TableCardInfo->asBoolean(QStringLiteral("IsActivated")));
+
+    ASSERT_FALSE(charge(museum, code, 2, "0.00", true).HasError());
+    ASSERT_FALSE(lookUp(museum, code).HasError());
+    EXPECT_TRUE(cards->TableCardInfo->asBoolean(QStringLiteral("IsActivated")));
+    EXPECT_FALSE(charge(museum, code, 3, "0.00", false).HasError());
 }
 
 TEST_F(DmCards, TheProductsOfAWalletType)
