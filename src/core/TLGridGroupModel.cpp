@@ -117,6 +117,14 @@ TTLGridGroupModel::Layout TTLGridGroupModel::buildLayout() const
         std::stable_sort(layout.Groups.begin(), layout.Groups.end(), [this](const Group &a, const Group &b) {
             return m_less(a.SourceRows.first(), b.SourceRows.first());
         });
+    layOutRows(layout);
+    return layout;
+}
+
+void TTLGridGroupModel::layOutRows(Layout &layout)
+{
+    layout.Rows.clear();
+    layout.RowOfSource.fill(-1);
     for (int group = 0; group < layout.Groups.size(); ++group) {
         layout.Rows.append(Row{group, -1});
         if (!layout.Groups[group].Expanded)
@@ -126,7 +134,6 @@ TTLGridGroupModel::Layout TTLGridGroupModel::buildLayout() const
             layout.Rows.append(Row{group, sourceRow});
         }
     }
-    return layout;
 }
 
 void TTLGridGroupModel::onSourceLayoutAboutToBeChanged()
@@ -150,11 +157,13 @@ void TTLGridGroupModel::onSourceLayoutAboutToBeChanged()
     }
 }
 
-void TTLGridGroupModel::onSourceLayoutChanged()
+void TTLGridGroupModel::onSourceLayoutChanged() { finishLayoutChange(buildLayout()); }
+
+void TTLGridGroupModel::finishLayoutChange(Layout next)
 {
-    Layout next = buildLayout();
     QModelIndexList from;
     QModelIndexList to;
+    QHash<QString, int> headerRowOfKey;   // filled when a header row is first asked for
     for (int i = 0; i < m_layoutProxyIndexes.size(); ++i) {
         const QModelIndex &old = m_layoutProxyIndexes[i];
         const QPersistentModelIndex &source = m_layoutSourceIndexes[i];
@@ -162,11 +171,11 @@ void TTLGridGroupModel::onSourceLayoutChanged()
         if (source.isValid()) {
             row = next.RowOfSource.value(source.row(), -1);
         } else if (m_layoutGroupKeys[i]) {
-            for (int group = 0; group < next.Groups.size() && row < 0; ++group)
-                if (next.Groups[group].Key == *m_layoutGroupKeys[i])
-                    for (int at = 0; at < next.Rows.size() && row < 0; ++at)
-                        if (next.Rows[at].Group == group && next.Rows[at].SourceRow < 0)
-                            row = at;
+            if (headerRowOfKey.isEmpty())
+                for (int at = 0; at < next.Rows.size(); ++at)
+                    if (next.Rows[at].SourceRow < 0)
+                        headerRowOfKey.insert(next.Groups[next.Rows[at].Group].Key, at);
+            row = headerRowOfKey.value(*m_layoutGroupKeys[i], -1);
         }
         from.append(old);
         to.append(row >= 0 ? createIndex(row, old.column()) : QModelIndex());
@@ -268,9 +277,8 @@ void TTLGridGroupModel::setExpanded(int row, bool expanded)
             beginRemoveRows({}, row + 1, row + size);
     }
     g.Expanded = expanded;
-    // The rows of the other groups keep their order; only their positions shift.
-    Layout next = buildLayout();
-    m_layout = std::move(next);
+    // The groups stay as they are; only the rows below this one shift.
+    layOutRows(m_layout);
     if (size > 0) {
         if (expanded)
             endInsertRows();
@@ -281,16 +289,26 @@ void TTLGridGroupModel::setExpanded(int row, bool expanded)
     Q_EMIT dataChanged(header, index(row, std::max(columnCount() - 1, 0)));
 }
 
-void TTLGridGroupModel::collapseAll()
-{
-    for (int group = 0; group < m_layout.Groups.size(); ++group)
-        setExpanded(headerRowOf(group), false);
-}
+void TTLGridGroupModel::collapseAll() { setAllExpanded(false); }
 
-void TTLGridGroupModel::expandAll()
+void TTLGridGroupModel::expandAll() { setAllExpanded(true); }
+
+void TTLGridGroupModel::setAllExpanded(bool expanded)
 {
-    for (int group = 0; group < m_layout.Groups.size(); ++group)
-        setExpanded(headerRowOf(group), true);
+    if (!isGrouped())
+        return;
+    // One change of the whole layout: a long list with many groups opens or closes at once.
+    onSourceLayoutAboutToBeChanged();
+    Layout next = m_layout;
+    for (Group &group : next.Groups) {
+        group.Expanded = expanded;
+        if (expanded)
+            m_collapsedKeys.remove(group.Key);
+        else
+            m_collapsedKeys.insert(group.Key);
+    }
+    layOutRows(next);
+    finishLayoutChange(std::move(next));
 }
 
 void TTLGridGroupModel::expandGroupOf(int sourceRow)

@@ -82,7 +82,12 @@ private:
         QList<int> RowOfSource;                     // source row -> row, -1 when hidden
     };
 
+    // Groups the source rows (asks every row's key) and lays out the rows.
     Layout buildLayout() const;
+    // The shown rows of the groups as they are, open or closed.
+    static void layOutRows(Layout &layout);
+    void finishLayoutChange(Layout next);
+    void setAllExpanded(bool expanded);
     int headerRowOf(int group) const;
 
     void onSourceLayoutAboutToBeChanged();

@@ -463,6 +463,10 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
         field.Tag = -1;
         if (name == QLatin1String("RoommapId"))
             field.DisplayWidth = IconSize + 10;
+        // A text column is as wide as its field's text size, so titles and halls read whole.
+        const int at = shows->fieldIndex(name);
+        if (at >= 0 && shows->fieldDef(at).type == FieldType::String && shows->fieldDef(at).size > 0)
+            field.DisplayWidth = shows->fieldDef(at).size;
         fields.append(field);
     }
 

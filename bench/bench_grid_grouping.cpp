@@ -1,0 +1,88 @@
+// The programme list grouped by day over a long period: a venue that loads a season sees a few
+// thousand shows under a few hundred day headers. Grouping, closing and opening every group, a
+// sort within the groups and opening one day must all feel immediate at the counter.
+
+#include "core/TLGrids.h"
+#include "platform/MemTable.h"
+
+#include <QApplication>
+#include <QHeaderView>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int ShowCount = 3000;
+constexpr int DayCount = 300;
+
+void fillSeason(MemTable &shows)
+{
+    shows.clearFields();
+    shows.addField("Id", FieldType::Integer);
+    shows.addField("DateShow", FieldType::DateTime);
+    shows.addField("DateTimeStart", FieldType::DateTime);
+    shows.addField("Title", FieldType::String, 250);
+    shows.addField("location", FieldType::String, 250);
+    shows.addField("capacity", FieldType::Integer);
+    shows.open();
+    shows.disableControls();
+    const QDate first(2026, 9, 1);
+    for (int i = 0; i < ShowCount; ++i) {
+        const QDate day = first.addDays(i % DayCount);
+        shows.appendRecord({1000 + i, QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(14 + i % 3 * 3, 0)),
+                            QStringLiteral("Voorstelling %1").arg(i), QStringLiteral("Zaal %1").arg(i % 4),
+                            (i * 37) % 500});
+    }
+    shows.enableControls();
+}
+
+// Milliseconds of one run of `step`, the median and the slowest of several runs.
+void measure(const char *name, int rounds, const std::function<void()> &prepare, const std::function<void()> &step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        QCoreApplication::processEvents();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-34s median %8.2f ms   slowest %8.2f ms\n", name, times[times.size() / 2], times.back());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    MemTable shows;
+    fillSeason(shows);
+    TTLGrid grid;
+    grid.resize(1200, 800);
+    grid.show();
+    grid.SetDataRowHeight([&](int dataRow) { return shows.valueAt(dataRow, "Id").toInt() % 5 == 0 ? 50 : 36; });
+    TTLGridBindOptions options;
+    options.Fields = {};
+    grid.BindGrid(&shows, options);
+    grid.SetFieldHidden("Id", true);
+    std::printf("%d shows over %d days\n", ShowCount, DayCount);
+
+    const int rounds = 15;
+    measure("group by day", rounds, [&] { grid.Ungroup(); }, [&] { grid.GroupByField("DateShow", "ddd d-M-yyyy"); });
+    measure("close every day", rounds, [&] { grid.ExpandAllGroups(); }, [&] { grid.CollapseAllGroups(); });
+    measure("open every day", rounds, [&] { grid.CollapseAllGroups(); }, [&] { grid.ExpandAllGroups(); });
+    measure("open one day (all others open)", rounds, [&] { grid.SetGroupExpanded(0, false); },
+            [&] { grid.SetGroupExpanded(0, true); });
+    measure("sort titles within the days", rounds, [&] { grid.ClearSort(); }, [&] { grid.SortClick(3); });
+    measure("refill the season (grouped)", 5, [] {}, [&] { fillSeason(shows); });
+    measure("rebind the grid (grouped)", 5, [] {}, [&] { grid.BindGrid(&shows, options); });
+    return 0;
+}
