@@ -237,7 +237,7 @@ FakeResponse cancelVisitCard(FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
-    const QString visitId = QUrl::fromPercentEncoding(request.header(QStringLiteral("visitId")).toUtf8());
+    const QString visitId = request.header(QStringLiteral("visitId"));
     for (FakeCardVisit &visit : state.cards.visits) {
         if (visit.visitId == visitId && !visit.cancelled
             && visit.cardCode.compare(request.header(QStringLiteral("cardIdentifier")).trimmed(), Qt::CaseInsensitive) == 0) {
@@ -304,7 +304,7 @@ FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
     charge.cardId = card->id;
     charge.cardCode = card->code;
     charge.orderId = int(largeIntegerHeader(request, QStringLiteral("orderId")).value_or(0));
-    charge.voucherId = QUrl::fromPercentEncoding(request.header(QStringLiteral("voucherId")).toUtf8());
+    charge.voucherId = request.header(QStringLiteral("voucherId"));
     charge.refPos = largeIntegerHeader(request, QStringLiteral("refPos")).value_or(0);
     charge.amount = chargeText;
     charge.takenCents = taken;
@@ -327,7 +327,7 @@ FakeResponse cancelGiftCardPurchase(FakeState &state, const FakeRequest &request
     FakeCard *card = state.cards.find(*kind, request.header(QStringLiteral("cardIdentifier")).trimmed());
     if (!card)
         return refused(QStringLiteral("Kaart niet gevonden."));
-    const QString reference = QUrl::fromPercentEncoding(request.header(QStringLiteral("orderId")).toUtf8()).trimmed();
+    const QString reference = request.header(QStringLiteral("orderId")).trimmed();
     qint64 givenBack = 0;
     bool found = false;
     for (FakeCardCharge &charge : state.cards.charges) {

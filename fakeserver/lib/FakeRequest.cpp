@@ -13,7 +13,9 @@ QByteArray FakeRequest::rawHeader(const QByteArray &name) const
 
 QString FakeRequest::header(const QString &name) const
 {
-    return QString::fromUtf8(rawHeader(name.toUtf8()));
+    // The till URL-encodes its parameter headers; the few it sends as they are (dates, id
+    // lists, card codes) hold no "%" sequences, so decoding every header reads both right.
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(rawHeader(name.toUtf8())));
 }
 
 bool FakeRequest::hasHeader(const QString &name) const

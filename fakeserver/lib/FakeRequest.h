@@ -22,6 +22,7 @@ struct FakeRequest
     QByteArray body;
 
     // Header lookup without regard to case, as HTTP defines it; the first of repeated headers.
+    // rawHeader gives the bytes as sent, header the URL-decoded text.
     QByteArray rawHeader(const QByteArray &name) const;
     QString header(const QString &name) const;
     bool hasHeader(const QString &name) const;

@@ -130,11 +130,8 @@ FakeResponse getPromoCode(const FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
-    // The till sends a typed code as it stands and the codes of a batch URL-encoded.
     const QString code = request.header(QStringLiteral("code")).trimmed();
     const FakePromoCode *promo = findPromoCode(state, code);
-    if (!promo)
-        promo = findPromoCode(state, QUrl::fromPercentEncoding(code.toUtf8()));
     if (!promo || code.isEmpty())
         return refused(QStringLiteral("Deze actiecode is niet bekend."));
     const QDateTime now = QDateTime::currentDateTime();

@@ -22,4 +22,10 @@ inline TRestParam header(const char *name)
     return TRestParam{QString::fromLatin1(name), QString(), TRestParamKind::HttpHeader};
 }
 
+// A header the server reads as it is, without URL decoding.
+inline TRestParam unencodedHeader(const char *name)
+{
+    return TRestParam{QString::fromLatin1(name), QString(), TRestParamKind::HttpHeader, true};
+}
+
 } // namespace tabledesign

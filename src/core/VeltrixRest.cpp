@@ -170,8 +170,11 @@ TRestRequestSnapshot TVXRestRequest::Snapshot() const
     snapshot.Method = Method.toUpper();
     snapshot.Url = BuildUrl();
     for (const TRestParam &param : Params.Items()) {
-        if (param.Kind == TRestParamKind::HttpHeader)
+        if (param.Kind == TRestParamKind::HttpHeader) {
             snapshot.Headers.append({param.Name, param.Value});
+            if (param.DoNotEncode)
+                snapshot.UnencodedHeaders.append(param.Name);
+        }
         else if (param.Kind == TRestParamKind::Body)
             snapshot.Body = param.Value.toUtf8();
     }
@@ -282,7 +285,7 @@ void TVXRestFDMemTable::Configure(const TRestTableDesign &design, RestClient *cl
     m_request.Method = design.Method;
     m_request.Params.Clear();
     for (const TRestParam &param : design.Params)
-        m_request.Params.Add(param.Name, param.Kind, param.Value);
+        m_request.Params.Add(param.Name, param.Kind, param.Value).DoNotEncode = param.DoNotEncode;
     m_adapter.RootElement = design.RootElement;
     if (!design.Fields.isEmpty()) {
         clearFields();
@@ -341,7 +344,7 @@ void TVXRestFDMemTable::StartExchange(const std::shared_ptr<Context> &context, s
     if (!client) {
         refusal = QStringLiteral("Er is geen verbinding met de server ingesteld.");
     } else if (!client->buildRequest(context->Request.Url, context->Request.Headers, context->Request.TimeoutMs,
-                                     &request, &badHeader)) {
+                                     &request, &badHeader, context->Request.UnencodedHeaders)) {
         refusal = QStringLiteral("De aanvraag is niet verzonden: de waarde van kopregel '%1' bevat ongeldige tekens.")
                       .arg(badHeader);
     }
@@ -509,7 +512,7 @@ void TVXRestFDMemTable::Cancel()
 void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const QUrl &url,
                            const QList<QPair<QString, QString>> &headers, const QByteArray &body,
                            std::function<void(const TPlainResponse &)> done, const QObject *guard,
-                           int timeoutMs, const QString &contentType)
+                           int timeoutMs, const QString &contentType, const QStringList &unencodedHeaders)
 {
     QPointer<const QObject> guardPtr(guard);
     const bool guarded = guard != nullptr;
@@ -521,7 +524,7 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
 
     QNetworkRequest request;
     QString badHeader;
-    if (!client.buildRequest(url, headers, timeoutMs, &request, &badHeader)) {
+    if (!client.buildRequest(url, headers, timeoutMs, &request, &badHeader, unencodedHeaders)) {
         TPlainResponse refused;
         refused.ErrorText = QStringLiteral("De aanvraag is niet verzonden: de waarde van kopregel '%1' bevat ongeldige tekens.")
                                 .arg(badHeader);

@@ -29,6 +29,9 @@ struct TRestParam {
     QString Name;
     QString Value;
     TRestParamKind Kind = TRestParamKind::HttpHeader;
+    // Header values travel URL-encoded; the server reads a few (dates, id lists, card codes)
+    // as they are.
+    bool DoNotEncode = false;
 };
 
 // The request's parameters, set by name before a call. Most are HTTP headers.
@@ -76,6 +79,7 @@ struct TRestRequestSnapshot {
     QByteArray Method;
     QUrl Url;
     QList<QPair<QString, QString>> Headers;
+    QStringList UnencodedHeaders;
     QByteArray Body;
     QString ContentType;
     int TimeoutMs = 30000;
@@ -205,7 +209,7 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
                            const QList<QPair<QString, QString>> &headers, const QByteArray &body,
                            std::function<void(const TPlainResponse &)> done,
                            const QObject *guard = nullptr, int timeoutMs = 30000,
-                           const QString &contentType = {});
+                           const QString &contentType = {}, const QStringList &unencodedHeaders = {});
 
 // Dutch text for a failed exchange, with the technical reason for the maintainer.
 QString DescribeTransportError(int networkError, const QString &detail);

@@ -31,7 +31,7 @@ TRestTableDesign membersDesign()
     TRestTableDesign design;
     design.Resource = QStringLiteral("members");
     design.RootElement = QStringLiteral("members");
-    design.Params = {{QStringLiteral("m"), appConfig().SuperUserMemberCode, TRestParamKind::HttpHeader}};
+    design.Params = {{QStringLiteral("m"), appConfig().SuperUserMemberCode, TRestParamKind::HttpHeader, true}};
     design.Fields = {
         {QStringLiteral("Id"), FieldType::Integer},
         {QStringLiteral("Name"), FieldType::String, 250},

@@ -161,7 +161,7 @@ TRestTableDesign visitorHistoryDesign()
 {
     TRestTableDesign d;
     d.Resource = QStringLiteral("GetOrderHistory");
-    d.Params = {header("searchstring"), header("visitorId"), header("fromDateTime"), header("toDateTime")};
+    d.Params = {header("searchstring"), header("visitorId"), unencodedHeader("fromDateTime"), unencodedHeader("toDateTime")};
     d.RootElement = QStringLiteral("orderHistory");
     d.Fields = {
         field("OrderId", F::Integer),

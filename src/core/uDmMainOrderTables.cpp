@@ -131,7 +131,7 @@ TRestTableDesign addOrderItemDesign()
 {
     // The server answers a refused add with a problem record instead of the envelope.
     return request("AddOrderItem", "POST",
-                   {body("OrderItem"), header("TilloraMode"), header("VisitorId"), header("SeatsIdCsv"),
+                   {body("OrderItem"), header("TilloraMode"), header("VisitorId"), unencodedHeader("SeatsIdCsv"),
                     header("PromoCodes"), header("IsWaitingList")},
                    {field("type", F::String, 250), field("title", F::String, 250), field("status", F::Integer),
                     field("traceId", F::String, 250), field("errors", F::Json)});
@@ -207,14 +207,14 @@ void TdmMain::CreateOrderTables()
     ReqDiscardOrderItems = AddRestTable(
         QStringLiteral("ReqDiscardOrderItems"),
         request("DiscardOrderItems", "POST",
-                {header("includedOrderDetailIds"), header("activeShowId"), header("orderId")}, envelopeFields()));
+                {unencodedHeader("includedOrderDetailIds"), header("activeShowId"), header("orderId")}, envelopeFields()));
     ReqCommitOrder = AddRestTable(QStringLiteral("ReqCommitOrder"), commitOrderDesign());
     // A commit waits for the server to render tickets, bills and PDFs.
     ReqCommitOrder->RestRequest().ReadTimeout = 300000;
     ReqBookbackOrderItems = AddRestTable(QStringLiteral("ReqBookbackOrderItems"), bookbackDesign());
     ReqTicketStatusUpdate = AddRestTable(
         QStringLiteral("ReqTicketStatusUpdate"),
-        request("TicketUpdate", "POST", {header("includedOrderDetailIds"), header("ticketSetStatusType"), header("orderId")},
+        request("TicketUpdate", "POST", {unencodedHeader("includedOrderDetailIds"), header("ticketSetStatusType"), header("orderId")},
                 envelopeFields()));
     ReqOrderDetails = AddRestTable(QStringLiteral("ReqOrderDetails"),
                                    request("GetOrderDetails", "GET", {header("orderId")},

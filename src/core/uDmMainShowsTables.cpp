@@ -47,7 +47,7 @@ TRestTableDesign showStatusDesign()
     TRestTableDesign d;
     d.Resource = QStringLiteral("ShowStatus");
     // No root: the whole answer (its members and the envelope) is the one row.
-    d.Params = {header("ShowId"), header("VisitorId"), header("ForcedKenmerkIds")};
+    d.Params = {header("ShowId"), header("VisitorId"), unencodedHeader("ForcedKenmerkIds")};
     return d;
 }
 
@@ -56,7 +56,7 @@ TRestTableDesign ticketTypesOnlyDesign()
     TRestTableDesign d;
     d.Resource = QStringLiteral("TicketTypes");
     d.RootElement = QStringLiteral("ticketTypes");
-    d.Params = {header("ShowId"), header("VisitorId"), header("ForcedKenmerkIds")};
+    d.Params = {header("ShowId"), header("VisitorId"), unencodedHeader("ForcedKenmerkIds")};
     d.Fields = ticketTypeFields(false);
     return d;
 }
@@ -67,7 +67,7 @@ TRestTableDesign updateTicketTypeDesign()
     d.Resource = QStringLiteral("OrderItemUpdateTicketType");
     d.Params = {header("orderId"),      header("orderItemId"),  header("ticketTypeId"), header("salePrice"),
                 header("bookingPrice"), header("externalType"), header("externalRef1"), header("externalRef2"),
-                header("isTicket"),     header("ForcedKenmerkIds")};
+                header("isTicket"),     unencodedHeader("ForcedKenmerkIds")};
     return d;
 }
 

@@ -171,7 +171,7 @@ TRestTableDesign promoCodeDesign()
 {
     TRestTableDesign d;
     d.Resource = QStringLiteral("GetPromoCode");
-    d.Params = {header("code")};
+    d.Params = {unencodedHeader("code")};
     d.RootElement = QStringLiteral("promoCodeModel");
     d.Fields = {
         field("id", F::Integer),

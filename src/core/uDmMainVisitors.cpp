@@ -254,7 +254,7 @@ void TdmMain::FetchCollectionOfActionCodes(const QString &codes, TOnResult OnFin
         const QString code = b->codes.at(b->next++);
         RestClient *client = applicationClient(self->RESTClientMain);
         const QList<QPair<QString, QString>> headers = {
-            {QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(code))}};
+            {QStringLiteral("code"), code}};
         RestPlainRequestAsync(*client, "GET", client->resourceUrl(QStringLiteral("GetPromoCode")), headers, {},
                               [self, b, code](const TPlainResponse &response) {
                                   if (!self)

@@ -19,8 +19,8 @@ TRestTableDesign showsDesign()
     TRestTableDesign design;
     design.Resource = QStringLiteral("shows");
     design.RootElement = QStringLiteral("shows");
-    design.Params = {{QStringLiteral("FromDateTime"), {}, TRestParamKind::HttpHeader},
-                     {QStringLiteral("ToDateTime"), {}, TRestParamKind::HttpHeader},
+    design.Params = {{QStringLiteral("FromDateTime"), {}, TRestParamKind::HttpHeader, true},
+                     {QStringLiteral("ToDateTime"), {}, TRestParamKind::HttpHeader, true},
                      {QStringLiteral("SerieId"), {}, TRestParamKind::HttpHeader}};
     design.Fields = {
         {QStringLiteral("Id"), FieldType::Integer},

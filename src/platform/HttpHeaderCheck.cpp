@@ -1,5 +1,8 @@
 #include "platform/HttpHeaderCheck.h"
 
+#include <QStringList>
+#include <QUrl>
+
 bool isSafeHeaderValue(const QString &value)
 {
     for (const QChar ch : value) {
@@ -23,4 +26,15 @@ bool isSafeHeaderName(const QString &name)
             return false;
     }
     return true;
+}
+
+QByteArray encodeHeaderValue(const QString &value) { return QUrl::toPercentEncoding(value); }
+
+bool isProtocolHeader(const QString &name)
+{
+    static const QStringList protocol = {QStringLiteral("Accept"), QStringLiteral("Accept-Charset"),
+                                         QStringLiteral("Accept-Encoding"), QStringLiteral("Accept-Language"),
+                                         QStringLiteral("Authorization"), QStringLiteral("Content-Type"),
+                                         QStringLiteral("User-Agent")};
+    return protocol.contains(name, Qt::CaseInsensitive);
 }

@@ -83,7 +83,8 @@ QUrl RestClient::resourceUrl(const QString &resource, const QString &suffix) con
 }
 
 bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &extraHeaders,
-                              int timeoutMs, QNetworkRequest *request, QString *badHeader) const
+                              int timeoutMs, QNetworkRequest *request, QString *badHeader,
+                              const QStringList &unencodedHeaders) const
 {
     QNetworkRequest r(url);
     r.setSslConfiguration(m_ssl);
@@ -107,7 +108,8 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
             }
             // A declared parameter without a value is still sent, empty: Qt drops a header
             // whose value is a null byte array.
-            QByteArray bytes = value.toUtf8();
+            const bool asItIs = isProtocolHeader(name) || unencodedHeaders.contains(name, Qt::CaseInsensitive);
+            QByteArray bytes = asItIs ? value.toUtf8() : encodeHeaderValue(value);
             if (bytes.isNull())
                 bytes = QByteArray("");
             r.setRawHeader(name.toUtf8(), bytes);

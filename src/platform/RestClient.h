@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QNetworkReply;
@@ -53,8 +54,11 @@ public:
 
     // A request with the client-wide headers, the extra headers after them, the TLS set-up and
     // the time-out. Returns false (and the offending header's name) when a header is unsafe.
+    // Header values go URL-encoded except the protocol's own headers and those named in
+    // `unencodedHeaders`; every value is checked for control characters before encoding.
     bool buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &extraHeaders,
-                      int timeoutMs, QNetworkRequest *request, QString *badHeader) const;
+                      int timeoutMs, QNetworkRequest *request, QString *badHeader,
+                      const QStringList &unencodedHeaders = {}) const;
 
     QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body);
 

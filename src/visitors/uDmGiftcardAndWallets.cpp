@@ -171,7 +171,8 @@ void TdmCards::CreateTables()
 
     TableCardInfo = addRestTable(QStringLiteral("TableCardInfo"),
                                  design("GetGiftCardInfo",
-                                        {header("cardIdentifier"), header("cardType"), header("paramStrings")},
+                                        {unencodedHeader("cardIdentifier"), unencodedHeader("cardType"),
+                                         header("paramStrings")},
                                         "giftCard", cardInfoFields()));
     TableCardInfo->setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
         record.setValue(QStringLiteral("IsActivated"), !record.asBoolean(QStringLiteral("needsActivation")));
@@ -214,23 +215,23 @@ void TdmCards::CreateTables()
 
     TableRegisterVisit = addRestTable(QStringLiteral("TableRegisterVisit"),
                                       design("RegisterCardVisit",
-                                             {header("cardType"), header("cardIdentifier"), header("showId")}, "",
+                                             {header("cardType"), unencodedHeader("cardIdentifier"), header("showId")}, "",
                                              {field("VisitId", F::String, 250)}));
     TableValidateVisit = addRestTable(
         QStringLiteral("TableValidateVisit"),
         design("ValidateGiftCard",
-               {header("cardType"), header("cardIdentifier"), header("voucherId"), header("chargeAmount"),
-                header("refPos"), header("orderId"), header("paramStrings")},
+               {header("cardType"), unencodedHeader("cardIdentifier"), header("voucherId"), header("chargeAmount"),
+                header("refPos"), header("orderId"), unencodedHeader("paramStrings")},
                "status", {field("Code", F::Integer), field("Description", F::String, 150)}));
     // Only the result counts; the answer has no fields the till reads.
     TableCancelVisit = addRestTable(QStringLiteral("TableCancelVisit"),
                                     design("CancelVisitCard",
-                                           {header("cardType"), header("cardIdentifier"), header("showId"),
+                                           {header("cardType"), unencodedHeader("cardIdentifier"), header("showId"),
                                             header("visitId")},
                                            "", {field("message", F::String, 255)}));
     TableCancelCharge = addRestTable(QStringLiteral("TableCancelCharge"),
                                      design("CancelGiftCardPurchase",
-                                            {header("cardType"), header("cardIdentifier"), header("orderId")}, "",
+                                            {header("cardType"), unencodedHeader("cardIdentifier"), header("orderId")}, "",
                                             {field("message", F::String, 255)}));
 }
 

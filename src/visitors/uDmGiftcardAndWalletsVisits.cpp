@@ -8,19 +8,6 @@
 #include "core/uDmMain.h"
 #include "visitors/CardRules.h"
 
-#include <QUrl>
-
-namespace {
-
-// Headers that are not marked to go unencoded travel URL-encoded, so no text the server
-// handed out can break a header.
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-} // namespace
-
 void TdmCards::RunVisitRequest(TVXRestFDMemTable *table, const QString &barcode, TOnResult Result)
 {
     table->RestRequestParams().SetValue(QStringLiteral("cardIdentifier"), barcode);
@@ -65,7 +52,7 @@ void TdmCards::ValidateVisit(TGiftCardKind GiftcardKind, const QString &barcode,
     TRestParams &params = TableValidateVisit->RestRequestParams();
     params.SetValue(QStringLiteral("cardType"), GiftCardKindOrdinalText(GiftcardKind));
     params.SetValue(QStringLiteral("orderId"), dmMain ? dmMain->CurrentOrderId() : 0);
-    params.SetValue(QStringLiteral("voucherId"), encoded(voucherId));
+    params.SetValue(QStringLiteral("voucherId"), voucherId);
     params.SetValue(QStringLiteral("refPos"), refpos);
     params.SetValue(QStringLiteral("chargeAmount"), CurrToInvariantStr(chargeAmount));
     params.SetValue(QStringLiteral("paramStrings"),
@@ -96,7 +83,7 @@ void TdmCards::CancelVisit(TGiftCardKind GiftcardKind, const QString &barcode, i
     TRestParams &params = TableCancelVisit->RestRequestParams();
     params.SetValue(QStringLiteral("cardType"), GiftCardKindOrdinalText(GiftcardKind));
     params.SetValue(QStringLiteral("showId"), showId);
-    params.SetValue(QStringLiteral("visitId"), encoded(visitId));
+    params.SetValue(QStringLiteral("visitId"), visitId);
     RunVisitRequest(TableCancelVisit, barcode, std::move(Result));
 }
 
@@ -107,6 +94,6 @@ void TdmCards::CancelCharge(TGiftCardKind GiftcardKind, const QString &barcode, 
         return;
     TRestParams &params = TableCancelCharge->RestRequestParams();
     params.SetValue(QStringLiteral("cardType"), GiftCardKindOrdinalText(GiftcardKind));
-    params.SetValue(QStringLiteral("orderId"), encoded(refPos));
+    params.SetValue(QStringLiteral("orderId"), refPos);
     RunVisitRequest(TableCancelCharge, barcode, std::move(Result));
 }

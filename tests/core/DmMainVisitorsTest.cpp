@@ -356,9 +356,10 @@ TEST_F(DmMainVisitors, TheBatchAppliesTheCodesThatCameAndReportsTheOthers)
     ASSERT_TRUE(notification.has_value());
     EXPECT_EQ(notification->NotificationType, TNotificationType::Error);
 
+    // The batch sends its codes URL-encoded.
     QStringList sent;
     for (const RecordedRequest &request : server->requestsFor("GetPromoCode"))
-        sent << request.header("code");
+        sent << QString::fromUtf8(request.rawHeader("code"));
     EXPECT_EQ(sent, (QStringList{"VOORJAAR", "HERFST%2050%25", "ONBEKEND", "ZOMER"}));
 }
 

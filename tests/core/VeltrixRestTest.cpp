@@ -105,6 +105,37 @@ TEST_F(RestTableTest, ClientWideHeadersAndParametersAreSent)
     EXPECT_EQ(table->recordCount(), 2);
 }
 
+TEST_F(RestTableTest, ParameterHeadersTravelUrlEncodedUnlessMarkedToGoAsTheyAre)
+{
+    client->setHeader("m", "Zaal & Co");
+    client->setHeader("Authorization", "Bearer a+b/c");
+    auto table = makeTable("TableGenres");
+    TRestParams &params = table->RestRequestParams();
+    params.Add("visitorName", TRestParamKind::HttpHeader, QStringLiteral("Caf\u00e9 +1 50%"));
+    params.Add("orderPayments", TRestParamKind::HttpHeader, R"([{"amount":12.5}])");
+    params.Add("SeatsIdCsv", TRestParamKind::HttpHeader, "101,102").DoNotEncode = true;
+    params.Add("fromDateTime", TRestParamKind::HttpHeader, "2026-12-12T19:30:00.000Z").DoNotEncode = true;
+    run(*table);
+    const RecordedRequest request = server->lastRequest();
+    EXPECT_EQ(request.rawHeader("m"), "Zaal%20%26%20Co");
+    EXPECT_EQ(request.rawHeader("visitorName"), "Caf%C3%A9%20%2B1%2050%25");
+    EXPECT_EQ(request.rawHeader("orderPayments"), "%5B%7B%22amount%22%3A12.5%7D%5D");
+    EXPECT_EQ(request.rawHeader("SeatsIdCsv"), "101,102");
+    EXPECT_EQ(request.rawHeader("fromDateTime"), "2026-12-12T19:30:00.000Z");
+    // The protocol's own headers are never encoded.
+    EXPECT_EQ(request.rawHeader("Authorization"), "Bearer a+b/c");
+    EXPECT_EQ(request.rawHeader("Accept"), "application/json");
+    // What the server decodes is what the till meant.
+    EXPECT_EQ(request.header("visitorName"), QStringLiteral("Caf\u00e9 +1 50%"));
+
+    // Encoding never excuses a control character: it is refused as before.
+    params.SetValue("visitorName", "Jan\r\nX-Evil: 1");
+    server->clearRecording();
+    const TServerResult refused = run(*table);
+    EXPECT_TRUE(refused.HasError());
+    EXPECT_TRUE(server->requests().isEmpty());
+}
+
 struct WireCase {
     const char *name;
     FakeScript script;

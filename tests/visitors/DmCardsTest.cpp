@@ -364,7 +364,8 @@ TEST_F(DmCards, ValidationSendsTheOrderAndTurnsARefusedStatusIntoAnError)
     EXPECT_EQ(request.header(QStringLiteral("orderId")), QStringLiteral("4711"));
     EXPECT_EQ(request.header(QStringLiteral("refPos")), QStringLiteral("42"));
     EXPECT_EQ(request.header(QStringLiteral("chargeAmount")), QStringLiteral("12.50"));
-    EXPECT_EQ(request.header(QStringLiteral("voucherId")), QStringLiteral("V%201%2F2"));
+    EXPECT_EQ(request.rawHeader("voucherId"), QByteArray("V%201%2F2"));
+    EXPECT_EQ(request.header(QStringLiteral("voucherId")), QStringLiteral("V 1/2"));
     EXPECT_EQ(request.header(QStringLiteral("paramStrings")), QStringLiteral("NeedsActivation=True"));
 
     // More than the balance: the server's status 402 becomes an error with its description.
