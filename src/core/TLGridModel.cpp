@@ -2,6 +2,7 @@
 
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
+#include "platform/DutchDates.h"
 
 #include <QLocale>
 
@@ -108,8 +109,7 @@ QString TTLGridModel::textOf(const QVariant &stored, FieldType type, const QStri
         const QDateTime value = stored.toDateTime();
         if (!value.isValid())
             return {};
-        return QLocale(QLocale::Dutch, QLocale::Netherlands)
-            .toString(value, displayFormat.isEmpty() ? DefaultDateTimeFormat : displayFormat);
+        return dutchDateTimeText(value, displayFormat.isEmpty() ? DefaultDateTimeFormat : displayFormat);
     }
     if (type == FieldType::Boolean)
         return fieldValueToString(stored, type);

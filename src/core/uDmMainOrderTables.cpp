@@ -6,6 +6,7 @@
 #include "core/TableDesignHelpers.h"
 
 #include "core/VeltrixRest.h"
+#include "platform/DutchDates.h"
 
 #include <QLocale>
 
@@ -111,11 +112,10 @@ QList<FieldDef> orderDetailFields()
 
 void calcOrderDetailFields(MemTable &, CalcRecord &record)
 {
-    static const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
     const QDateTime start = record.asDateTime(QStringLiteral("ShowDateTimeStart"));
     record.setValue(QStringLiteral("OrderDetailGroupingTitle"),
                     record.asString(QStringLiteral("ShowTitle")) + QStringLiteral(" / ")
-                        + dutch.toString(start, QStringLiteral("ddd d-MM H:mm")));
+                        + dutchDateTimeText(start, QStringLiteral("ddd d-MM H:mm")));
 }
 
 MemTable *localTable(const char *name, QObject *owner, const QList<FieldDef> &fields)

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "platform/MemTable.h"
+#include "platform/DutchDates.h"
 
 #include <QLocale>
 
@@ -234,8 +235,7 @@ QString ProductExtraInfoText(int externalType, const QString &ref1, const QStrin
 
 QString ShowStartText(const QDateTime &start, const QString &location)
 {
-    const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
-    return QStringLiteral("Start:  ") + dutch.toString(start, QStringLiteral("ddd d-MMM H:mm")) + QStringLiteral(" / ")
+    return QStringLiteral("Start:  ") + dutchDateTimeText(start, QStringLiteral("ddd d-MMM H:mm")) + QStringLiteral(" / ")
         + location;
 }
 
@@ -266,8 +266,7 @@ TOrderPanelPayments BuildOrderPanelPayments(const MemTable *done, const MemTable
     const QDateTime firstStamp = paymentsMade ? done->valueAt(0, QStringLiteral("timeDateStamp")).toDateTime() : QDateTime();
     box.ShowDate = orderIsPayed && paymentsMade && firstStamp.isValid() && firstStamp.date().year() > 1900;
     if (box.ShowDate) {
-        const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
-        box.DateText = dutch.toString(firstStamp, QStringLiteral("ddd d-M-yyyy H:mm"));
+        box.DateText = dutchDateTimeText(firstStamp, QStringLiteral("ddd d-M-yyyy H:mm"));
         box.TillName = doneTillName;
     } else {
         box.TillName = currentTillName;

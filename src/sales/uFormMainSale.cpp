@@ -22,6 +22,7 @@
 #include "platform/MemTable.h"
 #include "sales/SaleScreenRules.h"
 #include "sales/uFormMainSaleLayout.h"
+#include "platform/DutchDates.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -498,7 +499,7 @@ void TfrmMain::ShowCurrentShowLabel(bool IsTicket)
         s.lblCurrentShow->clear();
     } else if (IsTicket) {
         // "za 12-12 20:00 | Titel | Zaal": Dutch short day name, day without leading zero.
-        const QString when = QLocale(QLocale::Dutch, QLocale::Netherlands).toString(CurrentShowStart, QStringLiteral("ddd d-MM H:mm"));
+        const QString when = dutchDateTimeText(CurrentShowStart, QStringLiteral("ddd d-MM H:mm"));
         s.lblCurrentShow->setText(when + QStringLiteral(" | ") + CurrentShowTitle + QStringLiteral(" | ") + CurrentShowLocation);
         if (CurrentShowId > 0 && Clock::now() > CurrentShowStart)
             s.lblCurrentShow->setProperty("styleLookup", QStringLiteral("_labelSignalStyle"));

@@ -5,6 +5,7 @@
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
+#include "platform/DutchDates.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -516,8 +517,7 @@ void TfrmOrderTables::Bind()
     QString account;
     fTableIsFreed = false;
     if (!DataSetIsEmpty(done)) {
-        const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
-        account = dutch.toString(done->asDateTime(QStringLiteral("TimeDateStamp")), QStringLiteral("H:mm")) + u' '
+        account = dutchDateTimeText(done->asDateTime(QStringLiteral("TimeDateStamp")), QStringLiteral("H:mm")) + u' '
             + done->asString(QStringLiteral("AccountName"));
         fTableIsFreed = done->asString(QStringLiteral("Status")) == QLatin1String("c");
     }

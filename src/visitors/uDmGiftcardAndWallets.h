@@ -97,7 +97,7 @@ public:
 
     // How the card's and its owner's shown fields display, for the grids and labels bound to
     // TableCardInfo and TableVisitor. Dates as the Dutch short day, day, short month and time
-    // ("za 12 dec. 20:30"); amounts carry no format of their own: a Currency field shows as
+    // ("za 12 dec 20:30"); amounts carry no format of their own: a Currency field shows as
     // Currency's display text, always with two decimals ("€ 1.234,50"). An empty Label means
     // no screen gives the field a caption of its own.
     static const QList<TFieldDisplay> &CardFieldDisplays();

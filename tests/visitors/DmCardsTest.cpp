@@ -194,8 +194,8 @@ TEST_F(DmCards, CardAmountsShowTwoDecimalsAndCardDatesTheShortDayAndMonth)
         {&card, TdmCards::CardFieldDisplays(), "minReloadValue", "€ 10,00"},
         {&card, TdmCards::CardFieldDisplays(), "maxReloadValue", "€ 0,00"},
         {&card, TdmCards::CardFieldDisplays(), "maxDevalueAmount", "€ 12,35"},
-        {&card, TdmCards::CardFieldDisplays(), "validUntil", "za 12 dec. 20:30"},
-        {&owner, TdmCards::CardOwnerFieldDisplays(), "DateOfBirth", "ma 5 mrt. 09:05"},
+        {&card, TdmCards::CardFieldDisplays(), "validUntil", "za 12 dec 20:30"},
+        {&owner, TdmCards::CardOwnerFieldDisplays(), "DateOfBirth", "ma 5 mrt 09:05"},
     };
     for (const Shown &shown : cases) {
         SCOPED_TRACE(shown.field);
