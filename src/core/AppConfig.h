@@ -19,7 +19,8 @@ struct AppConfig {
     // PEM file with extra certificate authorities, for LAN and test servers; relative to the
     // program's folder unless absolute.
     QString TrustedCertificateFile;
-    QString SetupHost = QStringLiteral("https://setup.veltrix.nl/tillora");
+    // The update folder is this host's "/setup/TL3/".
+    QString SetupHost = QStringLiteral("https://setup.veltrix.nl");
     QString UpdatePublicKeyFile;
     // The operator's staff switch members through the member chooser: "members" is asked with
     // this member code, and a super user's user page is filled with this account.

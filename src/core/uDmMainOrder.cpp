@@ -70,6 +70,20 @@ bool AnswerHasRoot(const TRestResponse &response, const QString &root)
     return value.isArray() || value.isObject();
 }
 
+// The row of the newest line that belongs to the order being built: the lines come newest
+// first, and the rebook lines of the order given back carry that order's ids. -1: none.
+int newestOwnLineRow(const MemTable &lines)
+{
+    if (!lines.isActive())
+        return -1;
+    const int isRebook = lines.fieldIndex(QStringLiteral("IsRebook"));
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        if (!boolAt(lines, row, isRebook))
+            return row;
+    }
+    return -1;
+}
+
 // Changes one field of a visible row, leaving the cursor where it was.
 void setRowValue(MemTable &table, int row, const QString &field, const QVariant &value)
 {
@@ -319,8 +333,16 @@ void TdmMain::OrderAddItemFinished(const TServerResult &result, const TOrderItem
     RefillFromRoot(m_addOrderDetails);
     RefillFromRoot(m_addHorecaTables);
 
+    // Only lines the server just sent speak for the order. After a refusal the cart still holds
+    // what it held before, and during a rebook that is the finished order's lines: taking their
+    // order id would turn that order back into an open one.
+    const TRestResponse *response = m_addOrderDetails->Response();
+    const bool answerCarriedLines =
+        !result.HasError() && response && AnswerHasRoot(*response, m_addOrderDetails->RootElement);
+    const int newestRow = answerCarriedLines ? newestOwnLineRow(*TableOrderDetails) : -1;
+
     bool created = false;
-    const int newestOrderId = DataSetIsEmpty(TableOrderDetails) ? 0 : TableOrderDetails->valueAt(0, QStringLiteral("OrderId")).toInt();
+    const int newestOrderId = newestRow < 0 ? 0 : TableOrderDetails->valueAt(newestRow, QStringLiteral("OrderId")).toInt();
     if (CurrentOrderId() == 0 && newestOrderId > 0) {
         if (!TableOrder->isActive())
             TableOrder->open();
@@ -343,7 +365,7 @@ void TdmMain::OrderAddItemFinished(const TServerResult &result, const TOrderItem
     RebuildCapacitiesView();
 
     const int newestItemId =
-        DataSetIsEmpty(TableOrderDetails) ? 0 : TableOrderDetails->valueAt(0, QStringLiteral("OrderItemId")).toInt();
+        newestRow < 0 ? 0 : TableOrderDetails->valueAt(newestRow, QStringLiteral("OrderItemId")).toInt();
     if (completion)
         completion(&result, newestItemId, created);
 

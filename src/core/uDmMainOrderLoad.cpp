@@ -26,9 +26,6 @@ int answeredOrderId(const TVXRestFDMemTable &table)
 
 void TdmMain::OrderLoad(int orderId, TOnResult completion)
 {
-    // No order row while loading: what stands there belongs to the order that goes.
-    TableOrder->close();
-    TableOrder->open();
     // Read after the answer; an earlier load's must not stand in for a refused one.
     ReqOrderDetails->close();
     ReqOrderDetails->RestRequestParams().SetValue(QStringLiteral("orderId"), orderId);
@@ -38,45 +35,54 @@ void TdmMain::OrderLoad(int orderId, TOnResult completion)
                                       TableOrderDoneInfo,         tblHorecaTablesInOrder};
     for (MemTable *table : filled)
         table->disableControls();
-    TableOrderDoneInfo->close();
-    TableOrderPaymenttypesDone->close();
-    tblHorecaTablesInOrder->close();
 
+    // The order on the till goes only once the new one has come: a refused or failed load
+    // leaves the till as it was, order row and lines together. Dropping the row first would
+    // leave its lines behind as a cart without an order (a commit of order 0, no guard on an
+    // order the server still holds open).
     BindOrderRequest(ReqOrderDetails);
     ReqOrderDetails->RestRequestExecuteAsync([this, filled, completion = std::move(completion)](const TServerResult &result) {
+        auto finish = [&] {
+            TMsg::Send(TOrderIsLoaded{});
+            if (completion)
+                completion(result);
+        };
+        if (result.HasError()) {
+            for (MemTable *table : filled)
+                table->enableControls();
+            return finish();
+        }
+
+        TableOrder->close();
+        TableOrder->open();
+        TableOrderDoneInfo->close();
+        TableOrderPaymenttypesDone->close();
+        tblHorecaTablesInOrder->close();
         if (TableOrderDetails->isActive() && TableOrderDetails->asInteger(QStringLiteral("OrderId")) == 0)
             TableOrderDetails->emptyDataSet();
-        // A good answer is the whole order: what it lacks, the order does not have (no visitor,
-        // no payments). A refused one says nothing, so the tables keep what they held.
+        // The answer is the whole order: what it lacks, the order does not have (no visitor,
+        // no payments).
         for (TVXRESTResponseDataSetAdapter *feeder : std::as_const(m_loadFeeders))
-            RefillFromRoot(feeder, !result.HasError());
+            RefillFromRoot(feeder, true);
         for (MemTable *table : filled)
             table->enableControls();
 
-        // Any refusal, not only the Error kind: its answer filled no order row to write.
-        if (!result.HasError()) {
-            const int loadedId = DataSetIsEmpty(ReqOrderDetails) ? 0 : ReqOrderDetails->asInteger(QStringLiteral("orderId"));
-            if (DataSetIsEmpty(TableOrderDetails) && loadedId == 0) {
-                SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
-                TMsg::Send(TOrderIsLoaded{});
-                if (completion)
-                    completion(result);
-                return;
-            }
-            TableOrder->append();
-            TableOrder->setValue(QStringLiteral("Id"), loadedId);
-            TableOrder->setValue(QStringLiteral("Status"), ReqOrderDetails->asInteger(QStringLiteral("orderStatus")));
-            TableOrder->setValue(QStringLiteral("IsPayed"), ReqOrderDetails->asBoolean(QStringLiteral("OrderIsPayed")));
-            TableOrder->setValue(QStringLiteral("Note"), ReqOrderDetails->asString(QStringLiteral("note")));
-            TableOrder->setValue(QStringLiteral("PinConfirmed"), false);
-            TableOrder->post();
-            SetAllCheckedToFalse();
-            AutomaticallyDetermineTilloraMode();
-            AddSessionInfoToCrashReport();
+        const int loadedId = DataSetIsEmpty(ReqOrderDetails) ? 0 : ReqOrderDetails->asInteger(QStringLiteral("orderId"));
+        if (DataSetIsEmpty(TableOrderDetails) && loadedId == 0) {
+            SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
+            return finish();
         }
-        TMsg::Send(TOrderIsLoaded{});
-        if (completion)
-            completion(result);
+        TableOrder->append();
+        TableOrder->setValue(QStringLiteral("Id"), loadedId);
+        TableOrder->setValue(QStringLiteral("Status"), ReqOrderDetails->asInteger(QStringLiteral("orderStatus")));
+        TableOrder->setValue(QStringLiteral("IsPayed"), ReqOrderDetails->asBoolean(QStringLiteral("OrderIsPayed")));
+        TableOrder->setValue(QStringLiteral("Note"), ReqOrderDetails->asString(QStringLiteral("note")));
+        TableOrder->setValue(QStringLiteral("PinConfirmed"), false);
+        TableOrder->post();
+        SetAllCheckedToFalse();
+        AutomaticallyDetermineTilloraMode();
+        AddSessionInfoToCrashReport();
+        finish();
     });
 }
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace ordertest;
 using testsupport::waitUntil;
 
@@ -376,19 +378,78 @@ TEST_F(DmMainCommit, LoadingAnUnknownOrderFindsNothing)
 
 TEST_F(DmMainCommit, ARefusedLoadWritesNoOrderRow)
 {
+    // A refusal that still carries the other order's data: none of it may land in the till.
+    const QJsonObject otherOrder{
+        {"hasMessage", true}, {"confirmationMessage", ""}, {"hasError", true}, {"notification", 2},
+        {"message", "U mag deze bestelling niet inzien."}, {"note", "van een ander"}, {"orderId", 424242},
+        {"OrderIsPayed", false}, {"orderStatus", 3},
+        {"orderDetails", QJsonArray{QJsonObject{{"OrderId", 424242}, {"OrderItemId", 9901}, {"SalePrice", 10}}}},
+        {"paymentDetails", QJsonArray{}}, {"orderInfo", QJsonArray{}}};
+    auto scriptRefusal = [this, &otherOrder] {
+        FakeScript refusal;
+        refusal.body = QJsonDocument(otherOrder).toJson(QJsonDocument::Compact);
+        server->script("GetOrderDetails", refusal);
+    };
+
+    scriptRefusal();
+    EXPECT_TRUE(load(424242).HasError());
+    EXPECT_FALSE(main->OrderIsBusy());
+    EXPECT_FALSE(main->HasOrderItems());
+
+    // With a finished order on the till, that order stays whole: row, lines and payments made.
     const FakeShow &show = eveningShow();
     addTickets(show, show.id * 100 + 1, 1);
     const int orderId = main->CurrentOrderId();
+    addPayment(1, Currency::fromCents(3250));
     commit();
-    EXPECT_FALSE(load(orderId).HasError());
+    ASSERT_FALSE(load(orderId).HasError());
+    const QList<int> lines = lineIds();
+    ASSERT_EQ(main->TableOrderPaymenttypesDone->recordCount(), 1);
+    ASSERT_EQ(main->TableOrderDoneInfo->recordCount(), 1);
 
-    server->script500("GetOrderDetails");
-    const TServerResult failed = load(orderId);
-    EXPECT_TRUE(failed.HasError());
-    EXPECT_FALSE(main->OrderIsBusy());
-    // What the failed answer did not carry stays as it was.
-    EXPECT_EQ(main->TableOrderDetails->recordCount(), 1);
-    EXPECT_FALSE(main->TableOrderDetails->controlsDisabled());
+    scriptRefusal();
+    EXPECT_TRUE(load(424242).HasError());
+    EXPECT_EQ(main->CurrentOrderId(), orderId);
+    EXPECT_TRUE(main->OrderIsPayed());
+    EXPECT_NE(main->TableOrder->asString("Note"), "van een ander");
+    EXPECT_EQ(lineIds(), lines);
+    EXPECT_EQ(main->TableOrderPaymenttypesDone->recordCount(), 1);
+    EXPECT_EQ(main->TableOrderDoneInfo->recordCount(), 1);
+}
+
+TEST_F(DmMainCommit, AFailedReloadKeepsTheOpenOrderWithItsLines)
+{
+    const FakeShow &show = eveningShow();
+    addTickets(show, show.id * 100 + 1, 2);
+    const int orderId = main->CurrentOrderId();
+    const QList<int> lines = lineIds();
+    ASSERT_EQ(lines.size(), 2);
+
+    const std::pair<const char *, std::function<void()>> failures[] = {
+        {"HTTP 500", [this] { server->script500("GetOrderDetails"); }},
+        {"error envelope", [this] { server->scriptStatus("GetOrderDetails", 200, 2, "Even niet."); }},
+        {"broken body", [this] { server->scriptBroken("GetOrderDetails"); }},
+    };
+    int loaded = 0;
+    TMsg::Subscribe<TOrderIsLoaded>([&](const TOrderIsLoaded &) { ++loaded; });
+    for (const auto &[name, scriptFailure] : failures) {
+        SCOPED_TRACE(name);
+        scriptFailure();
+        const int loadedBefore = loaded;
+        EXPECT_TRUE(load(orderId).HasError());
+        EXPECT_EQ(loaded, loadedBefore + 1);
+        // The order the server still holds open stays open here, with its lines.
+        EXPECT_EQ(main->CurrentOrderId(), orderId);
+        EXPECT_TRUE(main->OrderIsBusyWithLockedStatus());
+        EXPECT_EQ(lineIds(), lines);
+        EXPECT_FALSE(main->TableOrderDetails->controlsDisabled());
+        EXPECT_FALSE(main->TableOrderPaymenttypesDone->controlsDisabled());
+    }
+
+    main->OrderSelectAllItems(true);
+    EXPECT_FALSE(commit().HasError());
+    EXPECT_EQ(server->requestsFor("CommitOrder").last().header("orderId"), QString::number(orderId));
+    EXPECT_EQ(server->state().orders.order(orderId)->status, 0);
 }
 
 TEST_F(DmMainCommit, NothingToCommitOrBookBackSendsNothing)

@@ -161,14 +161,61 @@ TEST_F(DmMainOrder, ARefusedAddKeepsTheCartTheServerHolds)
     EXPECT_EQ(lineIds(), before);
     EXPECT_EQ(main->CurrentOrderId(), orderId);
     EXPECT_FALSE(refused.created);
+    // The newest line in the cart is an earlier one, not what was asked for.
+    EXPECT_EQ(refused.orderItemId, 0);
     EXPECT_EQ(addedMessages.size(), 2);
 
     server->script500("AddOrderItem");
     const Added failed = addTickets(today, today.id * 100 + 1, 1);
     EXPECT_TRUE(failed.result.HasError());
+    EXPECT_EQ(failed.orderItemId, 0);
     EXPECT_EQ(lineIds(), before);
     EXPECT_FALSE(main->TableOrderDetails->controlsDisabled());
     EXPECT_FALSE(main->TableCapacitiesAvailable->controlsDisabled());
+}
+
+TEST_F(DmMainOrder, ARefusedFirstAddOfARebookLeavesTheGivenBackOrderFinished)
+{
+    // A finished order, loaded again and given back into a new one.
+    const FakeShow &today = eveningShow();
+    addTickets(today, today.id * 100 + 1, 2);
+    const int finishedId = main->CurrentOrderId();
+    std::optional<TServerResult> committed;
+    main->OrderCommit(false, false, false, false, [&](const TServerResult &r) { committed = r; });
+    ASSERT_TRUE(waitUntil([&] { return committed.has_value(); }));
+    ASSERT_FALSE(committed->HasError()) << committed->Message.toStdString();
+    std::optional<TServerResult> loaded;
+    main->OrderLoad(finishedId, [&](const TServerResult &r) { loaded = r; });
+    ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+    ASSERT_EQ(main->OrderStatus(), 0);
+    main->OrderSelectAllItems(true);
+    main->PrepareRebook();
+    main->ResetTillora(false, true, true);
+    main->AddRebookTableToOrderDetail();
+    const QList<int> rebookLines = lineIds();
+    ASSERT_EQ(rebookLines.size(), 2);
+
+    // The show two days ahead is sold out: the rebook lines are all the cart holds.
+    const FakeShow &soldOut = eveningShow(2);
+    const Added refused = addTickets(soldOut, soldOut.id * 100 + 1, 1);
+    EXPECT_TRUE(refused.result.HasError());
+    EXPECT_FALSE(refused.created);
+    EXPECT_EQ(refused.orderItemId, 0);
+    EXPECT_FALSE(main->OrderIsBusy());
+    EXPECT_FALSE(main->OrderIsBusyWithLockedStatus());
+    EXPECT_EQ(lineIds(), rebookLines);
+    EXPECT_EQ(server->state().orders.order(finishedId)->status, 0);
+
+    // The next add starts the new order instead of adding to the finished one.
+    const Added first = addTickets(today, today.id * 100 + 1, 1);
+    ASSERT_FALSE(first.result.HasError()) << first.result.Message.toStdString();
+    EXPECT_EQ(OrderedJson::parse(server->requestsFor("AddOrderItem").last().body.toStdString())["orderId"], 0);
+    EXPECT_TRUE(first.created);
+    EXPECT_NE(main->CurrentOrderId(), finishedId);
+    EXPECT_GT(main->CurrentOrderId(), 0);
+    EXPECT_EQ(main->OrderStatus(), 3);
+    EXPECT_EQ(first.orderItemId, lineIds().first());
+    EXPECT_FALSE(rebookLines.contains(first.orderItemId));
 }
 
 TEST_F(DmMainOrder, EveryOrderResourceAsksForTheMembersToken)
