@@ -133,6 +133,9 @@ void TTLGridHeader::mouseReleaseEvent(QMouseEvent *event)
     if (!wasPressedOnFilter)
         QHeaderView::mouseReleaseEvent(event);
     m_userDragging = false;
+    // A drag resizes a column pixel by pixel; the cashier's choice is what stands at release.
+    if (wasDragging && m_resizedDuringPress)
+        Q_EMIT userResizeFinished();
     if (event->button() != Qt::LeftButton || section < 0 || section != m_pressedSection)
         return;
     if (wasPressedOnFilter) {

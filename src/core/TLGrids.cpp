@@ -77,6 +77,7 @@ TTLGrid::TTLGrid(QWidget *parent)
     connect(m_header, &TTLGridHeader::sortClicked, this,
             [this](int logical) { SortClick(GridColumnOfLogical(logical)); });
     connect(m_header, &TTLGridHeader::sectionResizedByUser, this, &TTLGrid::OnUserResizedColumn);
+    connect(m_header, &TTLGridHeader::userResizeFinished, this, &TTLGrid::SaveColumnWidths);
     connect(m_header, &TTLGridHeader::filterButtonClicked, this,
             [this](int logical) { ShowFilterDropDown(GridColumnOfLogical(logical)); });
     ApplyColours();
@@ -196,8 +197,13 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
     if (selectDataRow >= 0 && m_proxy->viewRowOf(selectDataRow) >= 0) {
         SelectDataRow(selectDataRow);
     } else {
+        // Nothing selected, the first row focused: Enter never acts on a row of the old data.
         clearSelection();
-        selectionModel()->clearCurrentIndex();
+        fLastRowClicked = -1;
+        if (m_groups->rowCount() > 0 && !m_logical.isEmpty())
+            selectionModel()->setCurrentIndex(m_groups->index(0, LogicalColumn(0)), QItemSelectionModel::NoUpdate);
+        else
+            selectionModel()->clearCurrentIndex();
     }
 }
 
@@ -432,7 +438,6 @@ void TTLGrid::OnUserResizedColumn(int logical, int newSize)
     const int minimum = m_columnMinWidths.value(column, 0);
     if (newSize < minimum)
         setColumnWidth(logical, minimum);
-    SaveColumnWidths();
 }
 
 void TTLGrid::SaveColumnWidths()

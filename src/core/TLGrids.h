@@ -86,8 +86,9 @@ public:
 
 Q_SIGNALS:
     void filterButtonClicked(int section);
-    // A section's width changed by the user's drag of its edge.
+    // A section's width changed by the user's drag of its edge; and the drag ended.
     void sectionResizedByUser(int section, int newSize);
+    void userResizeFinished();
     // A click on a section outside its filter button.
     void sortClicked(int section);
 

@@ -134,6 +134,8 @@ TformLogin::TformLogin(QWidget *parent)
     errorLayout->setContentsMargins(0, 0, 0, 0);
     lblError = new QLabel(LayoutError);
     lblError->setObjectName(QStringLiteral("lblError"));
+    // Server and setting texts show as they are, never as markup.
+    lblError->setTextFormat(Qt::PlainText);
     lblError->setProperty("alert", true);
     lblError->setWordWrap(true);
     errorLayout->addWidget(lblError);
@@ -195,6 +197,7 @@ QWidget *TformLogin::BuildHeader()
     layout->addWidget(lblVersion);
     lblNewVersion = new QLabel(header);
     lblNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
+    lblNewVersion->setTextFormat(Qt::PlainText);
     lblNewVersion->setProperty("alert", true);
     lblNewVersion->hide();
     layout->addWidget(lblNewVersion);
@@ -240,8 +243,8 @@ QWidget *TformLogin::BuildMemberPage()
     connect(tbMemberPw, &QLineEdit::textEdited, this,
             [this](const QString &text) { WriteBoundSetting(QStringLiteral("MemberPassword"), text); });
     connect(btnMemberLogin, &QPushButton::clicked, this, [this] { DoMemberLogin({}, false); });
-    connect(cmbMembers2, &QComboBox::activated, this, [this] { MemberChosen(); });
-    connect(cmbMembers2, &TLoginComboBox::PopupClosed, this, &TformLogin::MemberChosen);
+    connect(cmbMembers2, &QComboBox::activated, this, &TformLogin::ScheduleMemberChosen);
+    connect(cmbMembers2, &TLoginComboBox::PopupClosed, this, &TformLogin::ScheduleMemberChosen);
     for (QWidget *control : {static_cast<QWidget *>(tbMemberLoginName), static_cast<QWidget *>(tbMemberPw),
                              static_cast<QWidget *>(btnMemberLogin), static_cast<QWidget *>(cmbMembers2)})
         control->installEventFilter(this);
@@ -258,6 +261,7 @@ QWidget *TformLogin::BuildUserPage()
     layout->addWidget(newTitle(QStringLiteral("Aanmelden gebruiker"), page));
     lblLoggedInAsMember = new QLabel(page);
     lblLoggedInAsMember->setObjectName(QStringLiteral("lblLoggedInAsMember"));
+    lblLoggedInAsMember->setTextFormat(Qt::PlainText);
     lblLoggedInAsMember->setProperty("role", QStringLiteral("hint"));
     layout->addWidget(lblLoggedInAsMember);
     cmbTillora = new TLoginComboBox(page);
@@ -577,6 +581,22 @@ void TformLogin::RebuildMemberList()
     cmbMembers2->setCurrentIndex(cmbMembers2->findText(setting(QStringLiteral("MemberName"))));
 }
 
+void TformLogin::ScheduleMemberChosen()
+{
+    // The list closes before the clicked or entered item becomes current, and one choice both
+    // closes the list and activates the item: the choice is read once, after both.
+    if (m_memberChoicePending)
+        return;
+    m_memberChoicePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_memberChoicePending = false;
+            MemberChosen();
+        },
+        Qt::QueuedConnection);
+}
+
 void TformLogin::MemberChosen()
 {
     const QString chosen = cmbMembers2->currentText();
@@ -698,11 +718,7 @@ bool TformLogin::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched != cmbMembers2)
             return HandleNavigationKey(static_cast<QWidget *>(watched), key);
-        if (isEnterKey(key)) {
-            MemberChosen();
-            return true;
-        }
-        // Any other key opens the list, where the keys then choose.
+        // Keys choose only in the open list: any key here (Enter too) opens it.
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Escape
             && !key->text().isEmpty()) {
             cmbMembers2->showPopup();

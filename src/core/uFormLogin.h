@@ -85,6 +85,7 @@ public:
     void LoadSuperUserMembers();
     // Takes the member chosen in cmbMembers2.
     void MemberChosen();
+    void ScheduleMemberChosen();
     void ShowMembersChooser();
     // The till box when no till is chosen, else the password box when a user name is there,
     // else the user name box.
@@ -129,4 +130,5 @@ private:
     bool fMembersLinkEnabled = true;
     bool fRebuildingTills = false;
     int fSubscriberIdUpdater = 0;
+    bool m_memberChoicePending = false;
 };

@@ -95,6 +95,7 @@ TFrmPdfViewer::TFrmPdfViewer(QWidget *parent)
 
     lblDirectPrinter = new QLabel(TLButtonBottomBar1);
     lblDirectPrinter->setObjectName(QStringLiteral("lblDirectPrinter"));
+    lblDirectPrinter->setTextFormat(Qt::PlainText);
     btnPrint = BarButton(QStringLiteral("Printen"), QStringLiteral("btnPrint"), TTLButtonType::btNormalButton, TLButtonBottomBar1);
     btnPdfExtern = BarButton(QStringLiteral("PDF Extern"), QStringLiteral("btnPdfExtern"), TTLButtonType::btNormalButton,
                              TLButtonBottomBar1);

@@ -453,12 +453,17 @@ TEST_F(LoginDialogTest, MemberListMakesASuperUserWhoChoosesTheMemberAndGetsTheSu
 
     // Closing the list without a choice changes nothing.
     login->cmbMembers2->hidePopup();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(login->tbMemberLoginName->text().isEmpty());
     EXPECT_EQ(requestCount(QStringLiteral("Loginmember")), 0);
 
+    // As Qt does it: the list closes first, then the clicked item becomes current and is
+    // activated. The choice is the clicked member, taken once.
     login->cmbMembers2->showPopup();
-    login->cmbMembers2->setCurrentIndex(0);
     login->cmbMembers2->hidePopup();
+    login->cmbMembers2->setCurrentIndex(0);
+    Q_EMIT login->cmbMembers2->activated(0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(login->tbMemberLoginName->text(), QStringLiteral("DEMO"));
     EXPECT_EQ(helper->TableSettings->asString(QStringLiteral("MemberName")), QStringLiteral("DEMO"));
     EXPECT_EQ(login->focusWidget(), login->tbMemberPw);

@@ -282,15 +282,24 @@ TEST_F(TLGridTest, ReselectFollowsTheUserSort)
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
 
-TEST_F(TLGridTest, NoRowIsSelectedWhenTheLastKeyIsGone)
+TEST_F(TLGridTest, NoRowIsSelectedWhenTheLastKeyIsGoneAndEnterActsOnTheFirstRow)
 {
     bind();
     clickRow(3);   // id 4
     table.emptyDataSet();
     table.appendRecord(show(1, "banana", 1250, QVariant()));
+    table.appendRecord(show(2, "Apple", 900, QVariant()));
     bind();
-    EXPECT_FALSE(grid.currentIndex().isValid());
     EXPECT_TRUE(grid.selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    // Enter reaches the first row of the new data, never the fourth row clicked before.
+    QSignalSpy clicks(&grid, &TTLGrid::CellClick);
+    table.last();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.first().at(1).toInt(), 0);
+    EXPECT_EQ(table.asInteger("Id"), 1);
 }
 
 // --- Column widths ---------------------------------------------------------------------------
@@ -304,10 +313,12 @@ TEST_F(TLGridTest, DraggingAColumnEdgeSavesEveryColumnsWidthUnderTheGridsName)
     const int y = header->height() / 2;
 
     QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 20, y));
     QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+    EXPECT_TRUE(saves.isEmpty()) << "nothing is written while the edge moves";
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
 
-    ASSERT_FALSE(saves.isEmpty());
+    ASSERT_EQ(saves.size(), 1) << "one save for the whole drag";
     const SavedCall last = saves.last();
     EXPECT_EQ(last.gridId, "GridShowList");
     ASSERT_EQ(last.list.size(), 4);
