@@ -229,9 +229,13 @@ void TdmMain::VisitorHistoryLoad(const QDateTime &fromDateTime, const QDateTime 
     params.SetValue(QStringLiteral("visitorId"), QString::number(LoadedVisitorId()));
     params.SetValue(QStringLiteral("searchstring"), searchText);
 
-    ReqVisitorHistory->RestRequestExecuteAsync([this, OnFinished](const TServerResult &) {
+    ReqVisitorHistory->RestRequestExecuteAsync([this, OnFinished](const TServerResult &result) {
+        // A refused answer leaves the last answer's rows: another visitor's orders, which
+        // must never pass for this one's.
+        if (result.HasError() && ReqVisitorHistory->isActive())
+            ReqVisitorHistory->emptyDataSet();
         // One row with Id 0 is the server's way of saying that nothing was found.
-        if (ReqVisitorHistory->recordCount() == 1) {
+        if (ReqVisitorHistory->isActive() && ReqVisitorHistory->recordCount() == 1) {
             ReqVisitorHistory->first();
             if (ReqVisitorHistory->asInteger(QStringLiteral("Id")) == 0)
                 ReqVisitorHistory->emptyDataSet();

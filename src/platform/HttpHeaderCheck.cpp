@@ -3,15 +3,23 @@
 #include <QStringList>
 #include <QUrl>
 
-bool isSafeHeaderValue(const QString &value)
+namespace {
+
+bool hasControlCharacter(const QString &value, bool allowDelete)
 {
     for (const QChar ch : value) {
         const char16_t c = ch.unicode();
-        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029)
-            return false;
+        if (c < 0x20 || (c == 0x7f && !allowDelete) || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029)
+            return true;
     }
-    return true;
+    return false;
 }
+
+} // namespace
+
+bool isSafeHeaderValue(const QString &value) { return !hasControlCharacter(value, false); }
+
+bool isSafeEncodedHeaderValue(const QString &value) { return !hasControlCharacter(value, true); }
 
 bool isSafeHeaderName(const QString &name)
 {

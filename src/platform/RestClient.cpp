@@ -38,16 +38,26 @@ bool RestClient::setTrustedCertificateFile(const QString &path)
     return true;
 }
 
+namespace {
+
+// Client-wide headers travel URL-encoded unless they belong to the protocol.
+bool isSafeClientHeader(const QString &name, const QString &value)
+{
+    return isSafeHeaderName(name) && (isProtocolHeader(name) ? isSafeHeaderValue(value) : isSafeEncodedHeaderValue(value));
+}
+
+} // namespace
+
 bool RestClient::setHeader(const QString &name, const QString &value)
 {
     for (auto &header : m_headers) {
         if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
             header.second = value;
-            return isSafeHeaderValue(value) && isSafeHeaderName(name);
+            return isSafeClientHeader(name, value);
         }
     }
     m_headers.append({name, value});
-    return isSafeHeaderValue(value) && isSafeHeaderName(name);
+    return isSafeClientHeader(name, value);
 }
 
 void RestClient::removeHeader(const QString &name)
@@ -101,14 +111,14 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
 
     auto apply = [&](const QList<QPair<QString, QString>> &list) {
         for (const auto &[name, value] : list) {
-            if (!isSafeHeaderName(name) || !isSafeHeaderValue(value)) {
+            const bool asItIs = isProtocolHeader(name) || unencodedHeaders.contains(name, Qt::CaseInsensitive);
+            if (!isSafeHeaderName(name) || !(asItIs ? isSafeHeaderValue(value) : isSafeEncodedHeaderValue(value))) {
                 if (badHeader)
                     *badHeader = name;
                 return false;
             }
             // A declared parameter without a value is still sent, empty: Qt drops a header
             // whose value is a null byte array.
-            const bool asItIs = isProtocolHeader(name) || unencodedHeaders.contains(name, Qt::CaseInsensitive);
             QByteArray bytes = asItIs ? value.toUtf8() : encodeHeaderValue(value);
             if (bytes.isNull())
                 bytes = QByteArray("");

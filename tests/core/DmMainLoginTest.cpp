@@ -217,6 +217,24 @@ TEST_F(DmMainLoginTest, MemberLoginFillsMemberTillsAndWalletTypesAndSetsTheToken
     EXPECT_EQ(server->lastRequest().header("Authorization"), "Bearer demo-bearer-token-5f1c2a");
 }
 
+TEST_F(DmMainLoginTest, APasswordWithAnXLogsInThoughScramblingTurnsItIntoDel)
+{
+    // With the scrambling key 7, "x" becomes DEL: it travels URL-encoded as %7F.
+    server->state().member.password = QStringLiteral("xenon");
+    ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("xenon")));
+    EXPECT_TRUE(server->lastRequest().rawHeader("pw").contains("%7F"));
+
+    for (FakeUser &user : server->state().users)
+        if (user.userName == QLatin1String("kassa"))
+            user.password = QStringLiteral("box");
+    ASSERT_TRUE(module->TableTilloras->locate("id", 18));
+    std::optional<bool> account;
+    module->LoginAccountUser(QStringLiteral("kassa"), QStringLiteral("box"),
+                             [&](bool ok, const QString &) { account = ok; });
+    ASSERT_TRUE(waitUntil([&] { return account.has_value(); }));
+    EXPECT_TRUE(*account);
+}
+
 TEST_F(DmMainLoginTest, WrongMemberPasswordGives401AndFinishedFalse)
 {
     EXPECT_FALSE(loginMember(QStringLiteral("DEMO"), QStringLiteral("fout")));
@@ -257,6 +275,18 @@ TEST_F(DmMainLoginTest, ResourcesBehindTheLoginRefuseWithoutTheToken)
     EXPECT_EQ(server->lastRequest().path, "GetOrderHistory");
     EXPECT_EQ(server->lastRequest().status, 401);
     EXPECT_FALSE(module->ReqVisitorHistory->isActive() && !module->ReqVisitorHistory->isEmpty());
+
+    // Rows of an earlier answer never survive a refused one.
+    module->ReqVisitorHistory->close();
+    module->ReqVisitorHistory->open();
+    module->ReqVisitorHistory->append();
+    module->ReqVisitorHistory->setValue(QStringLiteral("Id"), 4711);
+    module->ReqVisitorHistory->post();
+    done = false;
+    module->VisitorHistoryLoad(QDateTime::currentDateTime().addYears(-1), QDateTime::currentDateTime(), QString(),
+                               [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(module->ReqVisitorHistory->isEmpty());
 }
 
 // ---- user login --------------------------------------------------------------------------

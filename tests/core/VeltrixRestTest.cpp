@@ -128,12 +128,18 @@ TEST_F(RestTableTest, ParameterHeadersTravelUrlEncodedUnlessMarkedToGoAsTheyAre)
     // What the server decodes is what the till meant.
     EXPECT_EQ(request.header("visitorName"), QStringLiteral("Caf\u00e9 +1 50%"));
 
-    // Encoding never excuses a control character: it is refused as before.
+    // Encoding never excuses a line break or other control character: refused as before.
+    // DEL alone goes, as %7F: a scrambled password letter becomes it.
     params.SetValue("visitorName", "Jan\r\nX-Evil: 1");
     server->clearRecording();
     const TServerResult refused = run(*table);
     EXPECT_TRUE(refused.HasError());
     EXPECT_TRUE(server->requests().isEmpty());
+    params.SetValue("visitorName", QStringLiteral("a\u007Fb"));
+    EXPECT_FALSE(run(*table).HasError());
+    EXPECT_EQ(server->lastRequest().rawHeader("visitorName"), "a%7Fb");
+    params.SetValue("SeatsIdCsv", QStringLiteral("1\u007F"));
+    EXPECT_TRUE(run(*table).HasError()) << "a header sent as it is keeps no DEL";
 }
 
 struct WireCase {
