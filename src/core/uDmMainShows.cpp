@@ -213,9 +213,11 @@ void TdmMain::GetTicketTypesOnly(int ShowId, int TicketTypeId, int RankId, std::
         return;
     }
 
-    TicketTypesOnlyShowId = ShowId;
-    TicketTypesOnlyRankId = RankId;
-    TicketTypesOnlyVisitorId = visitor;
+    // The table holds a show's types only once its answer is in: until then a second call
+    // for the same show asks again rather than taking the table's older rows for them.
+    TicketTypesOnlyShowId = 0;
+    TicketTypesOnlyRankId = 0;
+    TicketTypesOnlyVisitorId = 0;
     TRestParams &params = TableTicketTypesOnly->RestRequestParams();
     params.SetValue(QStringLiteral("ShowId"), ShowId);
     params.SetValue(QStringLiteral("VisitorId"), visitor);
@@ -223,13 +225,13 @@ void TdmMain::GetTicketTypesOnly(int ShowId, int TicketTypeId, int RankId, std::
     TableTicketTypesOnly->disableControls();
     bindToApplicationClient(*TableTicketTypesOnly, RESTClientMain);
     TableTicketTypesOnly->RestRequestExecuteAsync(
-        [this, positionOnTicketType, Finished = std::move(Finished)](const TServerResult &result) {
+        [this, positionOnTicketType, ShowId, RankId, visitor, Finished = std::move(Finished)](const TServerResult &result) {
             // A failed answer leaves the previous show's types in the table: they must not
             // pass for this show's on the next call.
-            if (result.HasError()) {
-                TicketTypesOnlyShowId = 0;
-                TicketTypesOnlyRankId = 0;
-                TicketTypesOnlyVisitorId = 0;
+            if (!result.HasError()) {
+                TicketTypesOnlyShowId = ShowId;
+                TicketTypesOnlyRankId = RankId;
+                TicketTypesOnlyVisitorId = visitor;
             }
             positionOnTicketType();
             TableTicketTypesOnly->enableControls();
@@ -268,7 +270,9 @@ void TdmMain::UpdateTicketTypeInOrder(int orderId, int orderItemId, int ticketTy
                 if (!m_adapterOrderDetails->UpdateDataSet(&error))
                     Log(QStringLiteral("OrderItemUpdateTicketType: ") + error, LogLevel::Error);
             }
-            // A running rebook adds its rows to the order lines here, once the rebook side exists.
+            // Whatever the answer, a running rebook's lines stand among the order's lines again:
+            // a refill from the server does not hold them, and a commit sends only these lines.
+            AddRebookTableToOrderDetail();
             TableOrderDetails->enableControls();
             if (OnTicketTypeChanged)
                 OnTicketTypeChanged();

@@ -1,5 +1,6 @@
 #include "DmMainVisitorSideFixture.h"
 
+#include "DemoProgramme.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -103,6 +104,27 @@ TEST_F(DmMainRebook, TheCheckedLinesGoIntoTheNewOrderAsNegativeLines)
     EXPECT_EQ(column(cart, "IsRebook"), (QStringList{"true", "true"}));
     EXPECT_EQ(column(cart, "CancelExternalType"), (QStringList{"", ""}));
     EXPECT_FALSE(cart.valueAt(0, "OrderDetailGroupingTitle").toString().isEmpty());
+}
+
+TEST_F(DmMainRebook, ARebooksLinesStayInTheCartWhenALinesTicketTypeChanges)
+{
+    lines({line(1, 101, "32.5"), line(2, 102, "24.5")});
+    main->PrepareRebook();
+    ASSERT_TRUE(main->IsRebookActive());
+
+    // The server's answer holds the new order's lines only; the rebook lines come back with
+    // them, whatever the answer, so a commit right after still gives them back.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "answered");
+        if (refused)
+            server->script500(QStringLiteral("OrderItemUpdateTicketType"));
+        bool finished = false;
+        main->UpdateTicketTypeInOrder(DemoIds::DemoOrderId, 1, 101, euros("24.50"), euros("1.00"), 0, {}, {}, true,
+                                      [&] { finished = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return finished; }));
+        EXPECT_EQ(column(*main->TableOrderDetails, "IsRebook").count("true"), 2);
+        server->clearScripts();
+    }
 }
 
 TEST_F(DmMainRebook, ClosingARebookEmptiesACartOfRebookLinesOnly)

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -419,6 +420,26 @@ TEST_F(DmMainShows, AFailedTicketTypesAnswerIsNotTakenForTheNewShow)
     server->clearScripts();
 
     main->GetTicketTypesOnly(shows.at(1).id, 0, DemoIds::RankFirst, [&] { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
+    EXPECT_EQ(server->requestsFor("TicketTypes").size(), 3);
+}
+
+TEST_F(DmMainShows, TicketTypesStillOnTheirWayAreNeverTakenFromTheTable)
+{
+    const QList<FakeShow> &shows = server->state().programme.shows;
+    int finished = 0;
+    main->GetTicketTypesOnly(shows.at(0).id, 0, DemoIds::RankFree, [&] { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+
+    // The next show's answer is on its way; a second call for that show must wait for an
+    // answer of its own instead of taking the first show's rows still in the table.
+    server->scriptDelay("TicketTypes", 5000);
+    main->GetTicketTypesOnly(shows.at(1).id, 0, DemoIds::RankFirst, [&] { ++finished; });
+    main->GetTicketTypesOnly(shows.at(1).id, 0, DemoIds::RankFirst, [&] { ++finished; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, 1);
+    server->releaseDelayedAnswers();
+    server->clearScripts();
     ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
     EXPECT_EQ(server->requestsFor("TicketTypes").size(), 3);
 }
