@@ -35,6 +35,13 @@ QString seatingCaption(const QString &caption, const QString &value)
     return CaptionValueText(caption, value);
 }
 
+void countRows(TOrderPanelLine &line)
+{
+    line.ShowDetailRow = (!line.IsShopProductLine && (line.ShowNumber || line.ShowSeatingRow)) || line.ShowBookedBackIn
+        || line.ShowRebookBy || line.ShowBookbackBy;
+    line.Rows = 1 + (line.ShowDetailRow ? 1 : 0) + (line.ExtraInfoText.isEmpty() ? 0 : 1);
+}
+
 TOrderPanelLine ticketLine(const GroupedRow &row)
 {
     TOrderPanelLine line;
@@ -62,31 +69,29 @@ TOrderPanelLine ticketLine(const GroupedRow &row)
     line.UsesBookedBackStyle = bookedBack || line.IsRebookLine;
 
     if (bookedBack) {
-        line.ShowSeatingRow = false;
+        line.ShowNumber = !line.NumberText.isEmpty();
         line.ShowBookedBackIn = true;
         line.ShowRebookBy = line.RebookOrderId > 0;
-        line.Rows = (line.ShowBookedBackIn || line.ShowRebookBy) ? 2 : 1;
     } else {
         const QString seat = row.text("RoommapSeat");
+        // Without a number and a seat there is nothing to put under the name: one row, so
+        // the seating labels cannot show either.
         line.ShowNumber = !(line.NumberText.isEmpty() && seat.isEmpty());
-        line.ShowSeatingRow = row.boolean("HasRoommap");
+        line.ShowSeatingRow = line.ShowNumber && row.boolean("HasRoommap");
         if (line.ShowSeatingRow) {
             line.SectionText = seatingCaption(QStringLiteral("vak"), row.text("RoommapSection"));
             line.RankName = row.text("RankName");
             line.SeatText = seatingCaption(QStringLiteral("stoel"), seat);
             line.RowText = seatingCaption(QStringLiteral("rij"), row.text("RoommapRow"));
         }
-        line.Rows = line.ShowSeatingRow ? 2 : 1;
     }
-    if (line.Count == -1) {
-        line.ShowBookbackBy = true;
-        line.Rows = 2;
-    }
+    line.ShowBookbackBy = line.Count == -1;
 
     const QString ref1 = row.text("ExternalRef1");
     const QString extra = row.text("ExtraInfo");
     if (!(ref1.isEmpty() && extra.isEmpty()))
         line.ExtraInfoText = TicketExtraInfoText(row.integer("ExternalType"), ref1, row.text("ExternalRef2"), extra);
+    countRows(line);
     return line;
 }
 
@@ -126,20 +131,30 @@ void finishProductLine(TOrderPanelLine &line)
     line.ShowBookedBackIn = line.BookedbackInDetailId > 0;
     line.ShowRebookBy = line.RebookOrderId > 0;
     line.ShowBookbackBy = line.Count < 0;
-    line.Rows = (line.ShowBookedBackIn || line.ShowRebookBy || line.ShowBookbackBy) ? 2 : 1;
+    countRows(line);
 }
 
-bool sameProduct(const TOrderPanelLine &line, const GroupedRow &row)
+// Whether `next` (a single row) may join the run of `line`: the same product at the same price,
+// and nothing that the merged line would show or do from its first row alone may differ. A
+// booked-back row joining a live one would be selected again by the line's check.
+bool joinsProductLine(const TOrderPanelLine &line, const TOrderPanelLine &next)
 {
-    return row.boolean("IsShopProduct") && row.integer("TicketTypeId") == line.TicketTypeId
-        && row.text("TicketTypeName") == line.Name && row.money("SalePrice") == line.Amount;
+    return next.TicketTypeId == line.TicketTypeId && next.Name == line.Name && next.Amount == line.Amount
+        && next.BookedbackInDetailId == line.BookedbackInDetailId && next.RebookOrderId == line.RebookOrderId
+        && next.IsRebookLine == line.IsRebookLine && next.IsTaken == line.IsTaken && next.IsChecked == line.IsChecked
+        && (next.Count < 0) == (line.Count < 0) && next.ExtraInfoText == line.ExtraInfoText;
 }
 
 } // namespace
 
+int TOrderPanelLine::RowHeight() const
+{
+    return IsShopProductLine ? orderpanel::ProductRowHeight : orderpanel::TicketRowHeight;
+}
+
 int TOrderPanelLine::Height() const
 {
-    return Rows * (IsShopProductLine ? orderpanel::ProductRowHeight : orderpanel::TicketRowHeight);
+    return Rows * RowHeight();
 }
 
 QString TOrderPanelLine::LabelStyleName() const
@@ -174,6 +189,7 @@ QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
         group.Location = first.text("Location");
         group.HasRoommap = first.boolean("HasRoommap");
         const QDateTime start = first.dateTime("ShowDateTimeStart");
+        group.Start = start;
         group.TimeText = ShowStartText(start, group.Location);
         group.ShowTimeRow = start.isValid() && start.date().year() >= 1920 && !first.boolean("IsShopProduct");
 
@@ -183,13 +199,17 @@ QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
                 TOrderPanelLine line = productLine(current);
                 ++group.Count;
                 ++row;
-                while (row < rows && GroupedRow(grouped, row).integer("ShowID") == group.ShowId
-                       && sameProduct(line, GroupedRow(grouped, row))) {
+                while (row < rows) {
                     const GroupedRow next(grouped, row);
-                    line.Total += next.money("SalePrice");
-                    line.Count += next.integer("Count");
+                    if (next.integer("ShowID") != group.ShowId || !next.boolean("IsShopProduct"))
+                        break;
+                    const TOrderPanelLine nextLine = productLine(next);
+                    if (!joinsProductLine(line, nextLine))
+                        break;
+                    line.Total += nextLine.Amount;
+                    line.Count += nextLine.Count;
                     ++line.MergedRows;
-                    line.OrderItemIds.append(next.integer("OrderItemId"));
+                    line.OrderItemIds.append(nextLine.OrderItemId);
                     ++group.Count;
                     ++row;
                 }

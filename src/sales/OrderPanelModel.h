@@ -45,7 +45,7 @@ struct TOrderPanelLine {
     QString ScanText;               // tickets: "gescand: <status>"
     QString ExtraInfoText;          // empty: the information line is hidden
 
-    // Seating row of a ticket line (only with a room map and not booked back).
+    // Seating labels of a ticket line (only with a room map, a number or seat, not booked back).
     bool ShowSeatingRow = false;
     QString SectionText;            // "vak: <section>", empty without a section
     QString RankName;
@@ -64,8 +64,13 @@ struct TOrderPanelLine {
     bool ShowRebookBy = false;      // "Omgeboekt naar"
     bool ShowBookbackBy = false;    // "Terugboeking van"
 
-    // Ticket lines are one or two rows of 26; product lines one row of 36, two with a button.
+    // The row under the name: the number and seat of a ticket, the links of either kind.
+    bool ShowDetailRow = false;
+
+    // The name row, the detail row when shown and the extra information row when shown; each
+    // row is 26 pixels on a ticket line and 36 on a product line.
     int Rows = 1;
+    int RowHeight() const;
     int Height() const;
     QString LabelStyleName() const; // "_labelBookedBackStyle", "_labelstyleTaken" or empty
 };
@@ -75,6 +80,7 @@ struct TOrderPanelGroup {
     int ShowId = 0;
     QString Title;
     QString TimeText;               // "Start:  za 12-dec 20:00 / Zaal 1"
+    QDateTime Start;
     QString Location;
     bool ShowTimeRow = false;
     bool HasRoommap = false;
@@ -87,7 +93,9 @@ struct TOrderPanelGroup {
 
 // Builds the groups from `grouped` (the columns of vqOrderDetailsGrouped, in its order):
 // a group per run of rows of one show; within it consecutive shop-product rows of the same
-// ticket type, name and price merge into one line. The table's cursor is not moved.
+// ticket type, name and price merge into one line, as long as they also agree on everything
+// the line shows and its check would act on (booked back, rebook, taken, checked, links,
+// information). The table's cursor is not moved.
 QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped);
 
 // The information line of a ticket line by its external type (60, 61, 51, 1, 50, other).

@@ -30,15 +30,32 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
 
 QPushButton *linkButton(const QString &name, const QString &text, bool visible, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new TOrderPanelButton(text, parent);
     b->setObjectName(name);
     b->setFlat(true);
     b->setVisible(visible);
     return b;
 }
 
+// One row of a line, exactly one row unit high: the line's height is its rows times the unit,
+// so a row that kept the style's margins or grew with its content would be cut off.
+QHBoxLayout *lineRow(const QString &name, int rowHeight, int indent, QVBoxLayout *rows, QWidget *parent,
+                     QWidget **rowWidget = nullptr)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(name);
+    row->setFixedHeight(rowHeight);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->setSpacing(6);
+    rows->addWidget(row);
+    if (rowWidget)
+        *rowWidget = row;
+    return layout;
+}
+
 // The links a ticket line and a product line share ("Teruggeboekt in", "Omgeboekt naar",
-// "Terugboeking van") and the extra information below them.
+// "Terugboeking van"), at the end of the detail row, and the extra information row below.
 struct TLineLinks {
     QPushButton *BookedBackIn = nullptr;
     QPushButton *RebookBy = nullptr;
@@ -46,24 +63,23 @@ struct TLineLinks {
     QLabel *ExtraInfo = nullptr;
 };
 
-TLineLinks addLineLinks(const TOrderPanelLine &line, QVBoxLayout *rows, QWidget *parent)
+TLineLinks addLineLinks(const TOrderPanelLine &line, QHBoxLayout *detailRow, QVBoxLayout *rows, QWidget *parent)
 {
     TLineLinks links;
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(30, 0, 0, 0);
     links.BookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
                                     line.ShowBookedBackIn, parent);
     links.RebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy,
                                 parent);
     links.BookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
                                   line.ShowBookbackBy, parent);
-    actions->addWidget(links.BookedBackIn);
-    actions->addWidget(links.RebookBy);
-    actions->addWidget(links.BookbackBy);
-    actions->addStretch(1);
-    rows->addLayout(actions);
+    detailRow->addWidget(links.BookedBackIn);
+    detailRow->addWidget(links.RebookBy);
+    detailRow->addWidget(links.BookbackBy);
+    detailRow->addStretch(1);
 
     links.ExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, parent);
+    links.ExtraInfo->setFixedHeight(line.RowHeight());
+    links.ExtraInfo->setContentsMargins(30, 0, 0, 0);
     links.ExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
     rows->addWidget(links.ExtraInfo);
     return links;
@@ -79,7 +95,7 @@ void applyStyleName(const QString &styleName, const QList<QLabel *> &labels)
 
 QPushButton *checkButton(bool checked, bool enabled, QWidget *parent)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new TOrderPanelButton(parent);
     b->setObjectName(QStringLiteral("btnSelect"));
     b->setCheckable(true);
     b->setChecked(checked);
@@ -131,36 +147,37 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
 
-    auto *top = new QHBoxLayout;
+    QHBoxLayout *top = lineRow(QStringLiteral("LayoutName"), line.RowHeight(), 0, rows, this);
     btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
     lblTicketName = label(QStringLiteral("lblTicketName"), line.Name, this);
-    lblTicketNumber = label(QStringLiteral("lblTicketNumber"), line.NumberText, this);
-    lblTicketNumber->setVisible(line.ShowNumber && !line.NumberText.isEmpty());
     lblScanStatus = label(QStringLiteral("lblScanStatus"), line.ScanText, this);
     lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
     lblPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(btnSelect);
     top->addWidget(lblTicketName, 1);
-    top->addWidget(lblTicketNumber);
     top->addWidget(lblScanStatus);
     top->addWidget(lblPrice);
-    rows->addLayout(top);
 
-    LayoutSeating = new QWidget(this);
+    // Under the name: the number, the seat and the links share one row.
+    QHBoxLayout *detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
+    LayoutDetail->setVisible(line.ShowDetailRow);
+    lblTicketNumber = label(QStringLiteral("lblTicketNumber"), line.NumberText, LayoutDetail);
+    lblTicketNumber->setVisible(line.ShowNumber && !line.NumberText.isEmpty());
+    detail->addWidget(lblTicketNumber);
+    LayoutSeating = new QWidget(LayoutDetail);
     LayoutSeating->setObjectName(QStringLiteral("LayoutSeating"));
     auto *seating = new QHBoxLayout(LayoutSeating);
-    seating->setContentsMargins(30, 0, 0, 0);
+    seating->setContentsMargins(0, 0, 0, 0);
     auto *section = label(QStringLiteral("lblSection"), line.SectionText, LayoutSeating);
     section->setVisible(!line.SectionText.isEmpty());
     seating->addWidget(section);
     seating->addWidget(label(QStringLiteral("lblRank"), line.RankName, LayoutSeating));
     seating->addWidget(label(QStringLiteral("lblSeat"), line.SeatText, LayoutSeating));
     seating->addWidget(label(QStringLiteral("lblRow"), line.RowText, LayoutSeating));
-    seating->addStretch(1);
     LayoutSeating->setVisible(line.ShowSeatingRow);
-    rows->addWidget(LayoutSeating);
+    detail->addWidget(LayoutSeating);
 
-    const TLineLinks links = addLineLinks(line, rows, this);
+    const TLineLinks links = addLineLinks(line, detail, rows, this);
     btnBookedBackIn = links.BookedBackIn;
     btnRebookBy = links.RebookBy;
     btnBookbackBy = links.BookbackBy;
@@ -241,7 +258,7 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
 
-    auto *top = new QHBoxLayout;
+    QHBoxLayout *top = lineRow(QStringLiteral("LayoutName"), line.RowHeight(), 0, rows, this);
     btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
     lblCount = label(QStringLiteral("lblCount"), QString::number(line.Count), this);
     lblProductName = label(QStringLiteral("lblProductName"), line.Name, this);
@@ -253,9 +270,10 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     top->addWidget(lblProductName, 1);
     top->addWidget(lblPrice);
     top->addWidget(lblTotal);
-    rows->addLayout(top);
 
-    const TLineLinks links = addLineLinks(line, rows, this);
+    QHBoxLayout *detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
+    LayoutDetail->setVisible(line.ShowDetailRow);
+    const TLineLinks links = addLineLinks(line, detail, rows, this);
     btnBookedBackIn = links.BookedBackIn;
     btnRebookBy = links.RebookBy;
     btnBookbackBy = links.BookbackBy;
@@ -280,9 +298,16 @@ void TFrameOrderItemProductDetail::SetIsChecked(bool value)
 
 void TFrameOrderItemProductDetail::btnSelectClick()
 {
-    // The button keeps its own pressed state. A merged line stands for all of its rows: a
-    // mark on the first row alone would leave the others in the selection that is paid,
-    // booked back or deleted while the cashier sees the whole line unchecked.
+    // A line that may not be checked (booked back, rebook, counter line) never marks a row,
+    // whatever asks for the click: a booked-back row in the selection would be refunded twice.
+    if (!btnSelect->isEnabled()) {
+        btnSelect->setChecked(fIsCheck);
+        return;
+    }
+    // The button keeps its own pressed state. A merged line stands for all of its rows (rows
+    // only merge when they agree on their check state and on what a check may do): a mark on
+    // the first row alone would leave the others in the selection that is paid, booked back or
+    // deleted while the cashier sees the whole line unchecked.
     fIsCheck = btnSelect->isChecked();
     if (!dmMain)
         return;
@@ -339,6 +364,8 @@ bool TFrameOrderItemProductDetail::eventFilter(QObject *watched, QEvent *event)
 TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent)
     : QFrame(parent)
     , ShowId(group.ShowId)
+    , ShowTitle(group.Title)
+    , ShowStart(group.Start)
     , fLocation(group.Location)
     , CanEditTicketType(canEditTicketType)
 {
@@ -353,7 +380,7 @@ TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool
     title->setContentsMargins(4, 0, 4, 0);
     lblTitle = label(QStringLiteral("lblTitle"), group.Title, titleRow);
     lblCount = label(QStringLiteral("lblCount"), QString::number(group.Count), titleRow);
-    btnRoommap = new QPushButton(QStringLiteral("Zaalkaart"), titleRow);
+    btnRoommap = new TOrderPanelButton(QStringLiteral("Zaalkaart"), titleRow);
     btnRoommap->setObjectName(QStringLiteral("btnRoommap"));
     btnRoommap->setVisible(group.HasRoommap);
     title->addWidget(lblTitle, 1);
@@ -420,7 +447,12 @@ void TFrameOrderItemTicket::PanelWrapClick()
 
 void TFrameOrderItemTicket::btnRoommapClick()
 {
+    // The show may be missing from today's show list (an order from the history), where the
+    // main window would complete the current show from: the group carries all of it, and the
+    // next add and the day-closure check read the title and start.
     CurrentShowId = ShowId;
+    CurrentShowTitle = ShowTitle;
+    CurrentShowStart = ShowStart;
     CurrentShowLocation = fLocation;
     TMsg::Send(TShowRoommapMessage{});
 }

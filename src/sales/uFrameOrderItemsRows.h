@@ -7,13 +7,23 @@
 #include "core/uFrameBase.h"
 #include "sales/OrderPanelModel.h"
 
+#include <QDateTime>
 #include <QFrame>
+#include <QPushButton>
 
 #include <functional>
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
+
+// A button in a row of the order panel (check mark, links, room map). Its own class keeps it out
+// of the style's touch minimum for plain push buttons (44 px), which would push it out of the
+// 26 px ticket rows and the 36 px title and product rows.
+class TOrderPanelButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+};
 
 // Fades a widget in from transparent to opaque over 0.2 s, after `delayMs`.
 void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
@@ -39,6 +49,7 @@ public:
     QLabel *lblPrice = nullptr;
     QLabel *lblTicketNumber = nullptr;
     QLabel *lblScanStatus = nullptr;
+    QWidget *LayoutDetail = nullptr;          // number, seat and links under the name
     QWidget *LayoutSeating = nullptr;
     QLabel *lblExtraInfo = nullptr;
     QPushButton *btnRebookBy = nullptr;       // "Omgeboekt naar"
@@ -87,6 +98,7 @@ public:
     QLabel *lblCount = nullptr;
     QLabel *lblTotal = nullptr;
     QLabel *lblExtraInfo = nullptr;
+    QWidget *LayoutDetail = nullptr;          // the links under the name
     QPushButton *btnRebookBy = nullptr;
     QPushButton *btnBookedBackIn = nullptr;
     QPushButton *btnBookbackBy = nullptr;
@@ -113,6 +125,8 @@ public:
     TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent = nullptr);
 
     int ShowId = 0;
+    QString ShowTitle;
+    QDateTime ShowStart;
     QString fLocation;
     bool CanEditTicketType = false;
     int OriginalHeight = 0;
@@ -130,6 +144,8 @@ public:
     void Expand();
     // A group at its full height collapses; otherwise it expands and its lines fade in.
     void PanelWrapClick();
+    // Makes the group's show the current show (id, title, start, location) and asks for its
+    // room map.
     void btnRoommapClick();
 
 protected:

@@ -175,6 +175,133 @@ TEST(OrderPanelModel, TicketLineStatesAndStyles)
     EXPECT_EQ(lines.at(2).Rows, 2);
 }
 
+// A shop row that differs from a plain live row in one respect: it must stay a line of its own,
+// because the merged line would show the first row's links and check state and its check
+// would reach the other row.
+struct MergeCase {
+    const char *description;
+    const char *field;
+    QJsonValue otherValue;
+    QJsonValue firstValue = QJsonValue();
+};
+
+void PrintTo(const MergeCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
+class OrderPanelProductMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(OrderPanelProductMerge, RowsThatShowOrActDifferentlyStaySeparate)
+{
+    const MergeCase &c = GetParam();
+    QJsonObject first = shopRow(12, 900, 7, "Koffie", "2.5");
+    QJsonObject other = shopRow(11, 900, 7, "Koffie", "2.5");
+    if (!c.firstValue.isNull())
+        first[QLatin1String(c.field)] = c.firstValue;
+    other[QLatin1String(c.field)] = c.otherValue;
+    const auto grouped = groupedTable({first, other});
+    const QList<TOrderPanelLine> lines = BuildOrderPanelGroups(*grouped).first().Lines;
+
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).OrderItemIds, QList<int>{12});
+    EXPECT_EQ(lines.at(1).OrderItemIds, QList<int>{11});
+    EXPECT_EQ(lines.at(0).Total, Currency::fromCents(250));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Differences, OrderPanelProductMerge,
+    ::testing::Values(MergeCase{"booked back", "BookedBackIn", 55},
+                      MergeCase{"booked back elsewhere", "BookedBackIn", 56, 55},
+                      MergeCase{"rebook line", "IsRebook", true},
+                      MergeCase{"taken", "TicketTaken", true},
+                      MergeCase{"unchecked", "IsChecked", false},
+                      MergeCase{"rebooked to another order", "OrderItemRebookOrderId", 77},
+                      MergeCase{"counter line", "Count", -1},
+                      MergeCase{"other information", "ExtraInfo", "met melk"}),
+    [](const ::testing::TestParamInfo<MergeCase> &info) {
+        return testsupport::caseName(info.index, info.param.description);
+    });
+
+TEST(OrderPanelModel, ALiveProductNeverMergesWithItsBookedBackTwin)
+{
+    QJsonObject bookedBack = shopRow(11, 900, 7, "Koffie", "2.5");
+    bookedBack["BookedBackIn"] = 55;
+    QJsonObject alsoBookedBack = shopRow(10, 900, 7, "Koffie", "2.5");
+    alsoBookedBack["BookedBackIn"] = 55;
+    const auto grouped = groupedTable({shopRow(12, 900, 7, "Koffie", "2.5"), bookedBack, alsoBookedBack});
+    const TOrderPanelGroup group = BuildOrderPanelGroups(*grouped).first();
+
+    ASSERT_EQ(group.Lines.size(), 2);
+    const TOrderPanelLine &live = group.Lines.at(0);
+    EXPECT_EQ(live.Count, 1);
+    EXPECT_EQ(live.Total, Currency::fromCents(250));
+    EXPECT_TRUE(live.CheckEnabled);
+    EXPECT_FALSE(live.ShowBookedBackIn);
+
+    // Rows booked back into the same order still merge, as one line that cannot be checked.
+    const TOrderPanelLine &returned = group.Lines.at(1);
+    EXPECT_EQ(returned.OrderItemIds, (QList<int>{11, 10}));
+    EXPECT_EQ(returned.Count, 2);
+    EXPECT_FALSE(returned.CheckEnabled);
+    EXPECT_TRUE(returned.ShowBookedBackIn) << "\"Teruggeboekt in\"";
+    EXPECT_EQ(returned.BookedbackInDetailId, 55);
+    EXPECT_EQ(returned.LabelStyleName(), QStringLiteral("_labelBookedBackStyle"));
+    EXPECT_EQ(group.Count, 3);
+}
+
+// How high a line is: one row for the name, one for the number / seat / links, one for the
+// extra information; ticket rows are 26 pixels, product rows 36.
+struct LineHeightCase {
+    const char *description;
+    QJsonObject changes;
+    bool shopProduct;
+    int rows;
+};
+
+void PrintTo(const LineHeightCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
+class OrderPanelLineHeight : public ::testing::TestWithParam<LineHeightCase> {};
+
+TEST_P(OrderPanelLineHeight, EveryShownRowCounts)
+{
+    const LineHeightCase &c = GetParam();
+    QJsonObject row = c.shopProduct ? shopRow(1, 900, 7, "Koffie", "2.5") : ticketRow(1, 1, 1, "Normaal", "10");
+    for (auto it = c.changes.begin(); it != c.changes.end(); ++it)
+        row[it.key()] = it.value();
+    const auto grouped = groupedTable({row});
+    const TOrderPanelLine line = BuildOrderPanelGroups(*grouped).first().Lines.first();
+
+    EXPECT_EQ(line.Rows, c.rows);
+    EXPECT_EQ(line.Height(), c.rows * (c.shopProduct ? 36 : 26));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OrderPanelLineHeight,
+    ::testing::Values(
+        LineHeightCase{"ticket without number", {}, false, 1},
+        LineHeightCase{"ticket with barcode", {{"Barcode", "8712345"}}, false, 2},
+        LineHeightCase{"room map without number or seat", {{"HasRoommap", true}, {"RankName", "Zaal"}}, false, 1},
+        LineHeightCase{"room map seat", {{"HasRoommap", true}, {"RoommapSeat", "12"}}, false, 2},
+        LineHeightCase{"barcode and action code",
+                       {{"Barcode", "8712345"}, {"ExternalType", 60}, {"ExternalRef1", "A1"}, {"ExternalRef2", "ZOMER"}},
+                       false, 3},
+        LineHeightCase{"action code only", {{"ExternalType", 61}, {"ExternalRef1", "A1"}}, false, 2},
+        LineHeightCase{"booked back", {{"BookedBackIn", 31}, {"Barcode", "8712345"}}, false, 2},
+        LineHeightCase{"booked back with information", {{"BookedBackIn", 31}, {"ExtraInfo", "retour"}}, false, 3},
+        LineHeightCase{"counter line with barcode", {{"Count", -1}, {"Barcode", "8712345"}}, false, 2},
+        LineHeightCase{"product", {}, true, 1},
+        LineHeightCase{"product with card reference", {{"ExternalType", 2}, {"ExternalRef1", "GK1"}}, true, 2},
+        LineHeightCase{"booked-back product", {{"BookedBackIn", 31}}, true, 2},
+        LineHeightCase{"booked-back product with information", {{"BookedBackIn", 31}, {"ExtraInfo", "retour"}}, true,
+                       3}),
+    [](const ::testing::TestParamInfo<LineHeightCase> &info) {
+        return testsupport::caseName(info.index, info.param.description);
+    });
+
 struct ExtraInfoCase {
     int externalType;
     const char *ref1;

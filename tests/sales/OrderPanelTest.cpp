@@ -21,8 +21,11 @@
 #include <QGraphicsEffect>
 #include <QSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -349,6 +352,146 @@ TEST_F(OrderPanel, FadeOnlyForTheNamedLineOrTheWholeCart)
     panel->Bind(-1);
     for (TFrameOrderItemTicketDetail *ticket : panel->TicketDetails)
         EXPECT_EQ(ticket->graphicsEffect(), nullptr);
+}
+
+TEST_F(OrderPanel, CheckingALiveProductNeverSelectsItsBookedBackTwin)
+{
+    QJsonObject live = shopLine(12, 7, "Koffie", "2.5");
+    live["IsChecked"] = false;
+    QJsonObject bookedBack = shopLine(11, 7, "Koffie", "2.5");
+    bookedBack["IsChecked"] = false;
+    bookedBack["BookedBackIn"] = 55;
+    order(3, {live, bookedBack});
+    panel->Bind(-1);
+
+    ASSERT_EQ(panel->ProductDetails.size(), 2);
+    EXPECT_FALSE(panel->ProductDetails.at(1)->btnSelect->isEnabled());
+    EXPECT_FALSE(panel->ProductDetails.at(1)->btnBookedBackIn->isHidden());
+    QTest::mouseClick(panel->ProductDetails.at(0)->btnSelect, Qt::LeftButton);
+
+    MemTable *lines = module->TableOrderDetails;
+    ASSERT_TRUE(lines->locate(QStringLiteral("OrderItemId"), 12));
+    EXPECT_TRUE(lines->asBoolean(QStringLiteral("IsChecked")));
+    ASSERT_TRUE(lines->locate(QStringLiteral("OrderItemId"), 11));
+    EXPECT_FALSE(lines->asBoolean(QStringLiteral("IsChecked"))) << "a booked-back row is never selected again";
+}
+
+TEST_F(OrderPanel, RoommapButtonMakesTheGroupsShowCurrent)
+{
+    // The order came from the history: its show is not in today's show list, so only the
+    // group knows its title and start.
+    QJsonObject hamlet = line(101, 5, "Hamlet", 1, "Normaal", "10");
+    hamlet["HasRoommap"] = true;
+    hamlet["RoommapSeat"] = "12";
+    order(3, {hamlet});
+    CurrentShowId = 9;
+    CurrentShowTitle = QStringLiteral("Faust");
+    CurrentShowStart = QDateTime(QDate(2026, 1, 2), QTime(14, 0));
+    CurrentShowLocation = QStringLiteral("Kleine zaal");
+    panel->Bind(-1);
+
+    struct Seen {
+        int id;
+        QString title;
+        QDateTime start;
+        QString location;
+    };
+    std::optional<Seen> seen;
+    const int subscription = TMsg::Subscribe<TShowRoommapMessage>([&seen](const TShowRoommapMessage &) {
+        seen = Seen{CurrentShowId, CurrentShowTitle, CurrentShowStart, CurrentShowLocation};
+    });
+    ASSERT_EQ(panel->fOrderItemList.size(), 1);
+    QTest::mouseClick(panel->fOrderItemList.first()->btnRoommap, Qt::LeftButton);
+    TMsg::Unsubscribe<TShowRoommapMessage>(subscription);
+
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->id, 5);
+    EXPECT_EQ(seen->title, QStringLiteral("Hamlet"));
+    EXPECT_EQ(seen->start, QDateTime(QDate(2026, 12, 12), QTime(20, 0)));
+    EXPECT_EQ(seen->location, QStringLiteral("Zaal 1"));
+    CurrentShowId = 0;
+    CurrentShowStart = QDateTime();
+    ClearCommonTexts();
+}
+
+TEST_F(OrderPanel, EveryShownPartOfALineStaysWithinIt)
+{
+    QJsonObject coded = line(104, 1, "Hamlet", 1, "Normaal", "10");
+    coded["Barcode"] = "8712345";
+    coded["ExternalType"] = 60;
+    coded["ExternalRef1"] = "A1";
+    coded["ExternalRef2"] = "ZOMER";
+    coded["HasRoommap"] = true;
+    QJsonObject seated = line(103, 1, "Hamlet", 1, "Normaal", "10");
+    seated["HasRoommap"] = true;
+    seated["RoommapSeat"] = "12";
+    seated["RoommapRow"] = "4";
+    seated["RoommapSection"] = "Parterre";
+    seated["RankName"] = "Rang 1";
+    QJsonObject bookedBack = line(102, 1, "Hamlet", 1, "Normaal", "10");
+    bookedBack["BookedBackIn"] = 31;
+    bookedBack["OrderItemRebookOrderId"] = 20002;
+    bookedBack["ExtraInfo"] = "retour";
+    bookedBack["HasRoommap"] = true;
+    QJsonObject gift = shopLine(201, 7, "Cadeaukaart", "25");
+    gift["ExternalType"] = 2;
+    gift["ExternalRef1"] = "GK1";
+    gift["BookedBackIn"] = 32;
+    order(3, {coded, seated, bookedBack, gift});
+    panel->Bind(-1);
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(panel->fOrderItemList.size(), 2);
+    EXPECT_EQ(panel->fOrderItemList.at(1)->ShowId, 1);
+    EXPECT_FALSE(panel->fOrderItemList.at(1)->btnRoommap->isHidden());
+    // Each show group (id 0 below) and each of its lines.
+    QList<std::pair<QFrame *, int>> lines;
+    for (TFrameOrderItemTicket *group : panel->fOrderItemList)
+        lines.append({group, 0});
+    for (TFrameOrderItemTicketDetail *ticket : panel->TicketDetails)
+        lines.append({ticket, ticket->OrderItemId});
+    for (TFrameOrderItemProductDetail *product : panel->ProductDetails)
+        lines.append({product, product->OrderItemId});
+    ASSERT_EQ(lines.size(), 6);
+    for (const auto &[frame, id] : lines) {
+        frame->layout()->activate();
+        for (QWidget *part : frame->findChildren<QWidget *>()) {
+            if (!part->isVisibleTo(frame))
+                continue;
+            // Within its row, and so (row by row) within the line.
+            const QWidget *row = part->parentWidget();
+            EXPECT_TRUE(row->rect().contains(part->geometry()))
+                << part->objectName().toStdString() << " of line " << id << " at " << part->y() << " height "
+                << part->height() << " in " << row->objectName().toStdString() << " of " << row->height();
+            if (auto *text = qobject_cast<QLabel *>(part)) {
+                EXPECT_GE(text->height(), text->fontMetrics().height()) << text->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(panel->TicketDetails.at(0)->height(), 3 * 26) << "number row and the action code";
+    EXPECT_FALSE(panel->TicketDetails.at(0)->lblExtraInfo->isHidden());
+}
+
+TEST_F(OrderPanel, ScrollPositionSurvivesATicketTypeChange)
+{
+    QJsonArray many;
+    for (int id = 160; id > 100; --id)
+        many.append(line(id, 1, "Hamlet", 1, "Normaal", "10"));
+    order(3, many);
+    panel->Bind(-1);
+    QScrollBar *bar = panel->ScrollBox->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 300; }));
+    bar->setValue(bar->maximum());
+    const int remembered = bar->value();
+
+    // The list closes without a choice: the position is remembered all the same. At the very
+    // end of the range it is the first to be clamped: neither right after the bind nor once the
+    // new lines are laid out.
+    panel->cmbChangeTicketTypeClosePopup(-1);
+    panel->Bind(-1);
+    EXPECT_EQ(bar->value(), remembered);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), remembered);
 }
 
 class OrderDetailActions : public OrderPanel {};
