@@ -29,6 +29,10 @@ const Title AfternoonTitles[] = {
     {"Kikker en zijn vriendjes", "Theater Terra", 5, 0, ""},
 };
 
+// The characteristics the demo promo codes VOORJAAR and VIPAVOND carry.
+constexpr int SpringPromoKenmerkId = 7;
+constexpr int VipPromoKenmerkId = 8;
+
 int taxOf(int priceCents)
 {
     // 9% VAT included in the price, rounded to whole cents.
@@ -112,6 +116,13 @@ FakeShow grandHallShow(int id, const QDate &day, const Title &title, int soldPer
     FakeTicketType free = ticket(base + 9, "Vrijkaart", 0, RankFirst, GroupStalls, "", 9);
     free.prio = 4;
     show.ticketTypes.append(free);
+    // Offered only while the till has applied the promo code that carries the characteristic
+    // (the demo codes VOORJAAR and VIPAVOND), in every ticket category.
+    FakeTicketType spring = ticket(base + 10, "Voorjaarsactie", 2250, RankFirst, GroupStalls, "1,2,3", 10);
+    spring.kenmerkId = SpringPromoKenmerkId;
+    FakeTicketType vip = ticket(base + 11, "VIP-avond (incl. drankje)", 4500, RankFirst, GroupStalls, "1,2,3", 11);
+    vip.kenmerkId = VipPromoKenmerkId;
+    show.ticketTypes << spring << vip;
     return show;
 }
 

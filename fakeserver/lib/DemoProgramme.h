@@ -26,5 +26,7 @@ inline constexpr int DemoOrderId = 9001;
 // the grand hall (ranks, sections, capacity groups, ticket categories), afternoons in the
 // small hall (free seating, no categories) and now and then a concert in the foyer. Show ids
 // count up from 1001 in start order. One open demo order (DemoIds::DemoOrderId) holds two
-// lines of today's evening show.
+// lines of today's evening show. The grand-hall evenings also have two ticket types offered
+// only with a promo code's characteristic ("Voorjaarsactie" with VOORJAAR, the VIP evening
+// with VIPAVOND).
 FakeProgramme demoProgramme(const QDate &today);

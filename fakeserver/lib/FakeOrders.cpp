@@ -86,12 +86,12 @@ int nextOrderId(FakeState &state)
     return ++state.orders.lastOrderId;
 }
 
+} // namespace
+
 bool isOpen(const FakeOrder &order)
 {
     return order.status == 3;
 }
-
-} // namespace
 
 FakeOrder *findOrder(FakeState &state, int orderId)
 {

@@ -117,6 +117,8 @@ struct Commit
 // The order, or null. An order that exists only as programme lines (the demo order) gets its
 // record here, as an open transaction.
 FakeOrder *findOrder(FakeState &state, int orderId);
+// Only an open transaction takes changes to its lines.
+bool isOpen(const FakeOrder &order);
 QList<FakeOrderLine *> linesOf(FakeState &state, int orderId);
 FakeOrderLineState &lineState(FakeState &state, int orderItemId);
 

@@ -1,5 +1,7 @@
 #include "FakeProgramme.h"
 
+#include <utility>
+
 int FakeShow::totalCapacity() const
 {
     int total = 0;
@@ -42,6 +44,20 @@ const FakeRank *FakeShow::rank(int rankId) const
     return nullptr;
 }
 
+const FakeCapacity *FakeShow::capacity(int rankId, int capacityGroupId) const
+{
+    for (const FakeCapacity &c : capacities) {
+        if (c.rankId == rankId && c.capacityGroupId == capacityGroupId)
+            return &c;
+    }
+    return nullptr;
+}
+
+FakeCapacity *FakeShow::capacity(int rankId, int capacityGroupId)
+{
+    return const_cast<FakeCapacity *>(std::as_const(*this).capacity(rankId, capacityGroupId));
+}
+
 const FakeShow *FakeProgramme::show(int showId) const
 {
     for (const FakeShow &s : shows) {
@@ -49,6 +65,11 @@ const FakeShow *FakeProgramme::show(int showId) const
             return &s;
     }
     return nullptr;
+}
+
+FakeShow *FakeProgramme::show(int showId)
+{
+    return const_cast<FakeShow *>(std::as_const(*this).show(showId));
 }
 
 FakeOrderLine *FakeProgramme::orderLine(int orderId, int orderItemId)

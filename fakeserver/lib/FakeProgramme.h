@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // The venue's programme as the fake server keeps it: shows with their ranks, sections,
@@ -56,6 +57,11 @@ struct FakeTicketType
     int pasId = 0;
     QString intersolveVoucherLeadingDigits;
     QString intersolveIssuedVoucherId;
+    // The characteristic that unlocks the type (the kenmerkId of a promo code): such a type
+    // is offered only while the till names that characteristic. 0: offered to everyone.
+    int kenmerkId = 0;
+
+    bool isOfferedWith(const QSet<int> &kenmerkIds) const { return kenmerkId == 0 || kenmerkIds.contains(kenmerkId); }
 };
 
 struct FakeShow
@@ -90,6 +96,9 @@ struct FakeShow
     int totalReserved() const;
     const FakeTicketType *ticketType(int id) const;
     const FakeRank *rank(int id) const;
+    // The places of one rank in one capacity group; null when the show has none there.
+    FakeCapacity *capacity(int rankId, int capacityGroupId);
+    const FakeCapacity *capacity(int rankId, int capacityGroupId) const;
 };
 
 // One line of an order, as far as the resources of the programme need one: the ticket-type
@@ -120,5 +129,6 @@ struct FakeProgramme
     QList<FakeOrderLine> orderLines;
 
     const FakeShow *show(int id) const;
+    FakeShow *show(int id);
     FakeOrderLine *orderLine(int orderId, int orderItemId);
 };

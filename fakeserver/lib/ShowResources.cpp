@@ -2,9 +2,10 @@
 
 #include "FakeMoney.h"
 #include "FakeServer.h"
+#include "LoginResources.h"
+#include "OrderResources.h"
 #include "RequestReading.h"
 #include "ServerDates.h"
-#include "LoginResources.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -45,15 +46,32 @@ QJsonObject ticketTypeJson(const FakeTicketType &type, bool withPasId)
     return json;
 }
 
-QJsonArray ticketTypesJson(const FakeShow &show, bool withPasId)
+// "ForcedKenmerkIds": the characteristics of the promo codes the till applied, "7,8" (sent
+// as plain text, empty without codes). Parts that are no id unlock nothing.
+QSet<int> forcedKenmerkIds(const FakeRequest &request)
+{
+    QSet<int> ids;
+    const QStringList parts = request.header(QStringLiteral("ForcedKenmerkIds")).split(u',', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok && id > 0)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+QJsonArray ticketTypesJson(const FakeShow &show, const QSet<int> &kenmerkIds, bool withPasId)
 {
     QJsonArray rows;
-    for (const FakeTicketType &type : show.ticketTypes)
-        rows.append(ticketTypeJson(type, withPasId));
+    for (const FakeTicketType &type : show.ticketTypes) {
+        if (type.isOfferedWith(kenmerkIds))
+            rows.append(ticketTypeJson(type, withPasId));
+    }
     return rows;
 }
 
-QJsonObject showStatusJson(const FakeShow &show)
+QJsonObject showStatusJson(const FakeShow &show, const QSet<int> &kenmerkIds)
 {
     QJsonArray ranks;
     for (const FakeRank &rank : show.ranks)
@@ -82,47 +100,12 @@ QJsonObject showStatusJson(const FakeShow &show)
     const QJsonObject scanStatus{{"scanCount", show.scanCount},
                                  {"scanCountForeignTickets", show.scanCountForeignTickets},
                                  {"scanCountPeopleExit", show.scanCountPeopleExit}};
-    return QJsonObject{{"ticketTypes", ticketTypesJson(show, true)},
+    return QJsonObject{{"ticketTypes", ticketTypesJson(show, kenmerkIds, true)},
                        {"ranks", ranks},
                        {"sections", sections},
                        {"capacitiesAvailable", capacities},
                        {"ticketCategories", categories},
                        {"scanStatus", scanStatus}};
-}
-
-QJsonObject orderLineJson(const FakeProgramme &programme, const FakeOrderLine &line)
-{
-    const FakeShow *show = programme.show(line.showId);
-    const FakeRank *rank = show ? show->rank(line.rankId) : nullptr;
-    return QJsonObject{
-        {"OrderId", line.orderId},
-        {"OrderItemId", line.orderItemId},
-        {"OrderDateTime", serverDateText(line.orderDateTime)},
-        {"ShowId", line.showId},
-        {"ShowTitle", show ? show->title : QString()},
-        {"ShowDateTimeStart", serverDateText(show ? show->start : QDateTime())},
-        {"RankName", rank ? rank->name : QString()},
-        {"RankId", line.rankId},
-        {"VistorId", 0},
-        {"TicketTypeId", line.ticketTypeId},
-        {"TicketTypeName", line.ticketTypeName},
-        {"TicketScanStatus", "N"},
-        {"SalePrice", moneyJson(line.salePriceCents)},
-        {"BookingPrice", moneyJson(line.bookingPriceCents)},
-        {"TicketTaken", false},
-        {"IsProduct", line.isProduct},
-        {"IsShopProduct", false},
-        {"Count", line.count},
-        {"BookedBackIn", 0},
-        {"Location", show ? show->location : QString()},
-        {"HasRoommap", show && show->roommapId > 0},
-        {"OrderIsPayed", false},
-        {"VAT", moneyJson(line.vatCents)},
-        {"ExternalRef1", line.externalRef1},
-        {"ExternalRef2", line.externalRef2},
-        {"ExternalType", line.externalType},
-        {"orderStatus", line.orderStatus},
-    };
 }
 
 FakeResponse shows(const FakeState &state, const FakeRequest &request)
@@ -157,7 +140,7 @@ FakeResponse showStatus(const FakeState &state, const FakeRequest &request)
     const FakeShow *show = requestedShow(state, request);
     if (!show)
         return refused(QStringLiteral("De voorstelling is niet gevonden."));
-    return FakeResponse::envelope(Notification::Information, {}, showStatusJson(*show));
+    return FakeResponse::envelope(Notification::Information, {}, showStatusJson(*show, forcedKenmerkIds(request)));
 }
 
 FakeResponse ticketTypes(const FakeState &state, const FakeRequest &request)
@@ -165,7 +148,34 @@ FakeResponse ticketTypes(const FakeState &state, const FakeRequest &request)
     const FakeShow *show = requestedShow(state, request);
     if (!show)
         return refused(QStringLiteral("De voorstelling is niet gevonden."));
-    return FakeResponse::envelope(Notification::Information, {}, {{"ticketTypes", ticketTypesJson(*show, false)}});
+    return FakeResponse::envelope(Notification::Information, {},
+                                  {{"ticketTypes", ticketTypesJson(*show, forcedKenmerkIds(request), false)}});
+}
+
+// Where a line's place goes when its ticket type changes. A line keeps to the way it was
+// sold: one that held a place moves it to the new type's rank and capacity group (or gives it
+// back when the new type takes none), a product that becomes a ticket takes one, and a line
+// sold without a place (unlimited capacity) stays without.
+struct PlaceMove
+{
+    FakeCapacity *from = nullptr;  // the place the line holds now
+    FakeCapacity *to = nullptr;    // the place it holds after the change
+    bool takesPlace = false;
+};
+
+PlaceMove placeMoveOf(FakeShow &show, const FakeOrderLine &line, const FakeOrderLineState &lineState,
+                      const FakeTicketType &type)
+{
+    PlaceMove move;
+    if (lineState.holdsPlace) {
+        const FakeTicketType *current = show.ticketType(line.ticketTypeId);
+        move.from = show.capacity(line.rankId, current ? current->capacityGroupId : 0);
+    }
+    const bool typeTakesPlaces = type.prio != 2 && type.rankId > 0;
+    move.takesPlace = typeTakesPlaces && !lineState.capacityIsUnlimited && (lineState.holdsPlace || line.isProduct);
+    if (move.takesPlace)
+        move.to = show.capacity(type.rankId, type.capacityGroupId);
+    return move;
 }
 
 FakeResponse updateTicketType(FakeState &state, const FakeRequest &request)
@@ -187,10 +197,33 @@ FakeResponse updateTicketType(FakeState &state, const FakeRequest &request)
     FakeOrderLine *line = state.programme.orderLine(*orderId, *orderItemId);
     if (!line)
         return refused(QStringLiteral("De orderregel is niet gevonden."));
-    const FakeShow *show = state.programme.show(line->showId);
+    FakeOrderLineState &lineState = fakeorders::lineState(state, line->orderItemId);
+    if (lineState.bookedBackIn > 0 || line->count < 0)
+        return refused(QStringLiteral("Orderregel %1 is teruggeboekt; de kaartsoort kan niet meer worden gewijzigd.")
+                           .arg(line->orderItemId));
+    const FakeOrder *order = fakeorders::findOrder(state, *orderId);
+    if (!order || !fakeorders::isOpen(*order))
+        return refused(QStringLiteral("De bestelling %1 is al afgerond; de kaartsoort kan niet meer worden gewijzigd.")
+                           .arg(*orderId));
+    FakeShow *show = state.programme.show(line->showId);
     const FakeTicketType *type = show ? show->ticketType(*ticketTypeId) : nullptr;
     if (!type)
         return refused(QStringLiteral("Deze kaartsoort hoort niet bij de voorstelling van de orderregel."));
+
+    const PlaceMove move = placeMoveOf(*show, *line, lineState, *type);
+    if (move.takesPlace && !move.to)
+        return refused(QStringLiteral("Deze kaartsoort heeft geen plaatsen in de voorstelling."));
+    if (move.to && move.to != move.from
+        && fakeorders::freePlaces(state, show->id, type->rankId, type->capacityGroupId) < 1)
+        return refused(QStringLiteral("Er is geen plaats meer vrij in %1.").arg(move.to->capacityGroupName));
+
+    if (move.to != move.from) {
+        if (move.from)
+            move.from->sold = qMax(0, move.from->sold - 1);
+        if (move.to)
+            ++move.to->sold;
+    }
+    lineState.holdsPlace = move.takesPlace;
 
     line->ticketTypeId = type->id;
     line->ticketTypeName = type->name;
@@ -204,12 +237,7 @@ FakeResponse updateTicketType(FakeState &state, const FakeRequest &request)
     line->externalRef1 = request.header(QStringLiteral("externalRef1"));
     line->externalRef2 = request.header(QStringLiteral("externalRef2"));
 
-    QJsonArray details;
-    for (const FakeOrderLine &orderLine : std::as_const(state.programme.orderLines)) {
-        if (orderLine.orderId == *orderId)
-            details.append(orderLineJson(state.programme, orderLine));
-    }
-    return FakeResponse::envelope(Notification::Information, {}, {{"orderDetails", details}});
+    return FakeResponse::envelope(Notification::Information, {}, {{"orderDetails", orderDetailsJson(state, *orderId)}});
 }
 
 } // namespace

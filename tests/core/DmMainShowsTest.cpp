@@ -1,5 +1,6 @@
 #include "DemoProgramme.h"
 #include "DemoResources.h"
+#include "DmMainOrderFixture.h"
 #include "core/RestClientMain.h"
 #include "core/ShowStatusTexts.h"
 #include "core/VeltrixRest.h"
@@ -495,6 +496,32 @@ TEST_F(DmMainShows, ARefusedChangeKeepsTheOrderLines)
     EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
 }
 
+TEST_F(DmMainShows, APromoCodeUnlocksTheTicketTypesOfItsCharacteristic)
+{
+    const FakeShow &show = grandHallToday();
+    const int base = show.id * 100;
+    const int spring = base + 10;  // bound to the characteristic of the code VOORJAAR
+    const int vip = base + 11;     // bound to that of VIPAVOND
+    loadStatus(show.id);
+    EXPECT_FALSE(visibleTicketTypeIds(*main->TableTicketTypes).contains(spring));
+
+    std::optional<TServerResult> fetched;
+    main->FetchCollectionOfActionCodes(QStringLiteral("VOORJAAR"), [&](const TServerResult &r) { fetched = r; });
+    ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }));
+    ASSERT_FALSE(fetched->HasError());
+
+    loadStatus(show.id);
+    const QList<int> offered = visibleTicketTypeIds(*main->TableTicketTypes);
+    EXPECT_TRUE(offered.contains(spring));
+    EXPECT_FALSE(offered.contains(vip));
+
+    bool finished = false;
+    main->GetTicketTypesOnly(show.id, spring, DemoIds::RankFirst, [&] { finished = true; });
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(main->TableTicketTypesOnly->asInteger("TicketTypeId"), spring);
+    EXPECT_FALSE(visibleTicketTypeIds(*main->TableTicketTypesOnly).contains(vip));
+}
+
 TEST_F(DmMainShows, TicketTypeTotalsCountTheOrderLinesOfShowAndRank)
 {
     const FakeShow &show = grandHallToday();
@@ -531,6 +558,74 @@ TEST_F(DmMainShows, TheResetStepsCloseTheShowTables)
         EXPECT_FALSE(table->isActive()) << table->name().toStdString();
     EXPECT_EQ(main->HotCapacityGroupId, 0);
     EXPECT_TRUE(main->CapacitiesViewColumns.isEmpty());
+}
+
+// ------------------------------------------------------------------ a sold line changes type
+
+class DmMainTicketTypeChange : public ordertest::DmMainOrderFixture {
+protected:
+    void loadStatus(int showId)
+    {
+        std::optional<TServerResult> result;
+        main->ShowLoadStatus(showId, true, [&](const TServerResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    }
+
+    void changeType(int orderItemId, const FakeTicketType &type)
+    {
+        bool finished = false;
+        main->UpdateTicketTypeInOrder(main->CurrentOrderId(), orderItemId, type.id,
+                                      Currency::fromCents(type.salePriceCents),
+                                      Currency::fromCents(type.bookingPriceCents), 0, QString(), QString(), true,
+                                      [&] { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }));
+    }
+
+    QVariant lineValue(int orderItemId, const char *field) const
+    {
+        MemTable &lines = *main->TableOrderDetails;
+        for (int row = 0; row < lines.recordCount(); ++row) {
+            if (lines.valueAt(row, "OrderItemId").toInt() == orderItemId)
+                return lines.valueAt(row, QString::fromLatin1(field));
+        }
+        return {};
+    }
+};
+
+TEST_F(DmMainTicketTypeChange, ThePlaceMovesToTheNewGroupAndAFullGroupRefuses)
+{
+    const FakeShow &show = eveningShow();
+    const FakeTicketType &wheelchair = *show.ticketType(show.id * 100 + 4);
+    loadStatus(show.id);
+    const int stalls = soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int wheelchairs = soldInTill(DemoIds::RankFirst, DemoIds::GroupWheelchair);
+
+    const ordertest::Added first = addTickets(show, show.id * 100 + 1, 1);
+    ASSERT_FALSE(first.result.HasError()) << first.result.Message.toStdString();
+    changeType(first.orderItemId, wheelchair);
+    EXPECT_EQ(lineValue(first.orderItemId, "TicketTypeName").toString(), wheelchair.name);
+    // The line comes back whole, as the order's lines are loaded.
+    EXPECT_EQ(lineValue(first.orderItemId, "Barcode").toString(),
+              fakeorders::lineState(server->state(), first.orderItemId).barcode);
+    loadStatus(show.id);
+    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls), stalls);
+    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupWheelchair), wheelchairs + 1);
+
+    // With the wheelchair places gone the next change is refused and the line stays as it was.
+    FakeCapacity *group = server->state().programme.show(show.id)->capacity(DemoIds::RankFirst, DemoIds::GroupWheelchair);
+    group->sold = group->capacity - group->locked - group->reserved;
+    const ordertest::Added second = addTickets(show, show.id * 100 + 1, 1);
+    ASSERT_FALSE(second.result.HasError()) << second.result.Message.toStdString();
+    QStringList refusals;
+    const int subscription = TMsg::Subscribe<TServerResult>([&](const TServerResult &result) {
+        if (result.HasError())
+            refusals << result.Message;
+    });
+    changeType(second.orderItemId, wheelchair);
+    TMsg::Unsubscribe<TServerResult>(subscription);
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("Er is geen plaats meer vrij in Rolstoelplaatsen.")});
+    EXPECT_EQ(lineValue(second.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 1);
+    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), stalls + 1);
 }
 
 } // namespace
