@@ -558,13 +558,20 @@ void TTLGrid::ShowFilterDropDown(int column)
 
 void TTLGrid::setGridCellColor(const QColor &color)
 {
-    m_gridCellColor = color.isValid() ? color : DefaultGridCellColor();
+    const QColor chosen = color.isValid() ? color : DefaultGridCellColor();
+    // Setting the grid's own sheet polishes it again, which sets the style's colours again.
+    if (chosen == m_gridCellColor)
+        return;
+    m_gridCellColor = chosen;
     ApplyColours();
 }
 
 void TTLGrid::setGridBorderColor(const QColor &color)
 {
-    m_gridBorderColor = color.isValid() ? color : DefaultGridBorderColor();
+    const QColor chosen = color.isValid() ? color : DefaultGridBorderColor();
+    if (chosen == m_gridBorderColor)
+        return;
+    m_gridBorderColor = chosen;
     ApplyColours();
 }
 

@@ -112,6 +112,10 @@ private:
 
 class TTLGrid : public QTableView {
     Q_OBJECT
+    // The active style gives the grid its two colours (the line between cells and the border,
+    // which is the style's alternating row colour) through these properties.
+    Q_PROPERTY(QColor GridCellColor READ GridCellColor WRITE setGridCellColor)
+    Q_PROPERTY(QColor GridBorderColor READ GridBorderColor WRITE setGridBorderColor)
 public:
     explicit TTLGrid(QWidget *parent = nullptr);
     ~TTLGrid() override;

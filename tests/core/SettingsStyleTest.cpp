@@ -11,6 +11,8 @@
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+#include "core/TLGrids.h"
+
 #include <memory>
 
 namespace {
@@ -133,6 +135,24 @@ TEST_F(SettingsStyleTest, BothStyleSheetsParseWhenApplied)
         EXPECT_EQ(IsDarkStyle, book->Tag == 1);
         EXPECT_TRUE(g_styleWarnings.isEmpty()) << g_styleWarnings.join('\n').toStdString();
     }
+}
+
+TEST_F(SettingsStyleTest, GridsTakeTheirLineAndBorderColoursFromTheStyle)
+{
+    TTLGrid grid;
+    grid.show();
+    EXPECT_EQ(grid.GridCellColor(), TTLGrid::DefaultGridCellColor()) << "grey until a style says otherwise";
+
+    module->ApplyStyleBook(module->sbDarkDoradud);
+    grid.ensurePolished();
+    EXPECT_EQ(grid.GridCellColor(), QColor("#3A3D52"));
+    EXPECT_EQ(grid.GridBorderColor(), QColor("#292B3A"));
+
+    module->ApplyStyleBook(module->sbLightDoradud);
+    QCoreApplication::processEvents();
+    grid.ensurePolished();
+    EXPECT_EQ(grid.GridCellColor(), QColor("#A9B7C6"));
+    EXPECT_EQ(grid.GridBorderColor(), QColor("#EEF2F6"));
 }
 
 } // namespace
