@@ -14,15 +14,17 @@ const TMessageEndpoint RestTable{QStringLiteral("TVXRestFDMemTable"), true};
 const TMessageEndpoint SendNotificationFn{QStringLiteral("SendNotification (every subsystem)"), true};
 const TMessageEndpoint SendOrderIdMessageFn{QStringLiteral("SendOrderIdMessage"), true};
 const TMessageEndpoint Shows{QStringLiteral("TdmShows"), true};
-const TMessageEndpoint LoginDialog{QStringLiteral("TformLogin"), false};
-const TMessageEndpoint OrderOperations{QStringLiteral("TdmMain (order operations)"), false};
-const TMessageEndpoint OrderCommit{QStringLiteral("TdmMain (commit, book-back, loading)"), false};
+const TMessageEndpoint CrashSessionInfo{QStringLiteral("TdmMain (session text of crash reports)"), true};
+const TMessageEndpoint LoginDialog{QStringLiteral("TformLogin"), true};
+const TMessageEndpoint OrderOperations{QStringLiteral("TdmMain (order operations)"), true};
+const TMessageEndpoint OrderCommit{QStringLiteral("TdmMain (commit, book-back, loading)"), true};
 const TMessageEndpoint PrinterConfig{QStringLiteral("TfrmPrinterConfig"), false};
 const TMessageEndpoint MainWindowStart{QStringLiteral("TfrmMain (start of work, update check, reset)"), true};
 const TMessageEndpoint MainWindowHub{QStringLiteral("TfrmMain (message hub)"), true};
-const TMessageEndpoint OrderPanel{QStringLiteral("TFrameOrderItems (order panel)"), false};
-const TMessageEndpoint OrderTicketLine{QStringLiteral("TFrameOrderItemTicket (ticket line)"), false};
-const TMessageEndpoint TicketTypesPanel{QStringLiteral("TFrameTicketTypes"), false};
+const TMessageEndpoint OrderPanel{QStringLiteral("TFrameOrderItems (order panel: its lines, action menu and note)"), true};
+const TMessageEndpoint OrderTicketLine{QStringLiteral("TFrameOrderItemTicket (ticket line)"), true};
+// The gift card and wallet buttons stand on the products panel.
+const TMessageEndpoint ProductsPanel{QStringLiteral("TFrameProducts (card buttons)"), true};
 const TMessageEndpoint ProgramList{QStringLiteral("TFrameProgramListClassic"), true};
 const TMessageEndpoint DayView{QStringLiteral("TframeOneDay (day view cells)"), false};
 const TMessageEndpoint CapacityEdit{QStringLiteral("TfrmEditCapacity"), false};
@@ -50,7 +52,7 @@ TMessageRoute route(const char *name, std::vector<TMessageEndpoint> publishedBy,
 std::vector<TMessageRoute> buildRoutes()
 {
     return {
-        route<TServerResult>("TServerResult", {RestTable}, {MainWindowHub},
+        route<TServerResult>("TServerResult", {RestTable}, {MainWindowHub, CrashSessionInfo},
                              "sender: the table that ran the request; every memory-table request"),
         route<TRestLog>("TRestLog", {RestTable}, {MainWindowHub}),
         route<TNotificationItem>("TNotificationItem", {SendNotificationFn}, {MainWindowHub}),
@@ -71,7 +73,7 @@ std::vector<TMessageRoute> buildRoutes()
         route<TCommitCurrentOrderMessage>("TCommitCurrentOrderMessage", {PaymentDialog}, {MainWindowHub}),
         route<TVisitorMessage>("TVisitorMessage", {GiftCardBuy, WalletsAndPasses, VisitorSearch}, {MainWindowHub}),
         route<TNewVisitorMessage>("TNewVisitorMessage", {VisitorSearch}, {MainWindowHub}),
-        route<TBuyGiveCardMessage>("TBuyGiveCardMessage", {TicketTypesPanel, WalletsAndPasses}, {MainWindowHub}),
+        route<TBuyGiveCardMessage>("TBuyGiveCardMessage", {ProductsPanel, WalletsAndPasses}, {MainWindowHub}),
         route<TShowPassDetailMessage>("TShowPassDetailMessage", {WalletsAndPasses}, {MainWindowHub}),
         route<TNewVXWalletMessage>("TNewVXWalletMessage", {GiftCardCreate}, {GiftCardBuy}),
         route<TUpdatePrintSetting>("TUpdatePrintSetting", {PrinterConfig}, {MainWindowHub}),
@@ -100,7 +102,8 @@ std::vector<TMessageRoute> buildRoutes()
         route<TOrderItemIsDeletedMessage>("TOrderItemIsDeletedMessage", {OrderOperations}, {HorecaFrame}),
         route<TOrderIsDeletedMessage>("TOrderIsDeletedMessage", {OrderOperations}, {HorecaFrame}),
         route<TOrderIsCommitedMessage>("TOrderIsCommitedMessage", {OrderCommit}, {HorecaFrame}),
-        route<TBookbackMessage>("TBookbackMessage", {OrderCommit}, {MainWindowHub, HorecaFrame, OpenBills}),
+        route<TBookbackMessage>("TBookbackMessage", {OrderCommit}, {MainWindowHub, HorecaFrame, OpenBills},
+                                "after a book-back the server took; a refused one leaves the order as it was"),
         route<TOrderIsLoaded>("TOrderIsLoaded", {OrderCommit}, {HorecaFrame, TableReservation, OpenBills}),
         route<THorecaProductsLoaded>("THorecaProductsLoaded", {HorecaData}, {}),
         route<THorecaTableTransactionsLoaded>("THorecaTableTransactionsLoaded", {HorecaData}, {}),

@@ -289,11 +289,11 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
             const int bookbackedOrderId = DataSetIsEmpty(ReqBookbackOrderItems)
                                               ? 0
                                               : ReqBookbackOrderItems->asInteger(QStringLiteral("BookbackedOrderId"));
-            // A refused book-back changed nothing: the order stays as it is on screen.
+            // A refused book-back changed nothing: the order, the mode and the check marks stay
+            // as they are on screen. Nothing is announced, so no listener clears the screen.
             if (result.HasError()) {
                 if (completion)
                     completion(result, bookbackedOrderId);
-                TMsg::Send(TBookbackMessage{false});
                 return;
             }
             CurrentTilloraMode = TTilloraMode::IsTeruggeboektAndNietAfgehaald;

@@ -48,6 +48,8 @@ TFormBase::TFormBase(QWidget *parent)
     TLToolbar3->ContentLayout()->setContentsMargins(10, 0, 4, 0);
     lblTitle = new QLabel(TLToolbar3);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    // Titles carry names from the server (till, user, product): shown as written, never as markup.
+    lblTitle->setTextFormat(Qt::PlainText);
     lblTitle->setProperty("role", QStringLiteral("title"));
     TLToolbar3->AddControl(lblTitle);
     TLToolbar3->AddStretch();

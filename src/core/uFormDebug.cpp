@@ -125,6 +125,7 @@ void TfrmDebug::AddMainModuleTables()
         {QStringLiteral("FDQueryTicketTypesTotals"), dmMain->FDQueryTicketTypesTotals},
         {QStringLiteral("TablePromoCodes"), dmMain->TablePromoCodes},
         {QStringLiteral("TableOrderPaymentTypes"), dmMain->TableOrderPaymentTypes},
+        {QStringLiteral("vqOrderDetailsGrouped"), dmMain->vqOrderDetailsGrouped},
         {QStringLiteral("TableVisitorPasses"), dmMain->TableVisitorPasses},
     };
     // Navigators on the two tables a developer steps through most: the ticket types and the

@@ -35,6 +35,8 @@ TfrmEditNumber::TfrmEditNumber(QWidget *parent)
 
     lblProductName = new QLabel(LayoutContent);
     lblProductName->setObjectName(QStringLiteral("lblProductName"));
+    // The product's name comes from the server: shown as written, never as markup.
+    lblProductName->setTextFormat(Qt::PlainText);
     layout->addWidget(lblProductName);
 
     auto *boxRow = new QHBoxLayout;

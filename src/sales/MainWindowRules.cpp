@@ -214,6 +214,15 @@ std::optional<QString> ShowDocumentExtension(const QString &contentType)
     return *found;
 }
 
+TWindowHalves WindowHalves(int containerWidth)
+{
+    TWindowHalves halves;
+    halves.LeftWidth = qMax(0, containerWidth / 2);
+    halves.RightLeft = halves.LeftWidth + 10;
+    halves.RightWidth = qMax(0, halves.LeftWidth - 10);
+    return halves;
+}
+
 int ClampCartWidth(int cartWidth, int pageWidth)
 {
     int width = qMax(cartWidth, 200);

@@ -49,9 +49,9 @@ struct TTabSecurity {
 TTabSecurity LeftTabSecurity(const TTabSecurityInput &input);
 
 // The show tab that opens when none was opened before: the hospitality tab on a pure
-// hospitality till, else the matrix when the member shows it, else the list. A choice whose
-// tab is hidden falls through to the next, then to the first visible tab; nullopt when every
-// tab is hidden.
+// hospitality till, else the matrix when the member shows it, else the list. `visible` are the
+// tabs of the login the choice is for. A choice whose tab is hidden falls through to the next,
+// then to the first visible tab; nullopt when every tab is hidden.
 std::optional<TLeftTab> DefaultProgramTab(int tilloraType, bool hasMatrixInSaleScreen, const TLeftTabFlags &visible);
 // The tabs that remember themselves as the last show tab.
 bool IsProgramTab(TLeftTab tab);
@@ -94,6 +94,17 @@ bool KeepsOwnTyping(const QString &objectName);
 // The extension a show document is stored under, from the answer's content type. Only
 // document types on the list are handed to another program.
 std::optional<QString> ShowDocumentExtension(const QString &contentType);
+
+// The window's two halves side by side: the left one takes half the width; the right one
+// starts 10 to the right of it and is 10 narrower, so a gap of 10 parts them and the two end
+// where the width ends.
+struct TWindowHalves {
+    int LeftWidth = 0;
+    int RightLeft = 0;
+    int RightWidth = 0;
+    friend bool operator==(const TWindowHalves &, const TWindowHalves &) = default;
+};
+TWindowHalves WindowHalves(int containerWidth);
 
 // The cart's width after the splitter was let go: at least 200, and at least 150 left for
 // the rest of the page.

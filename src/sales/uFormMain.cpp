@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSplitter>
@@ -57,6 +58,44 @@ QFrame *popupContainer(const QString &name, QWidget *parent)
     popup->hide();
     return popup;
 }
+
+// The left and the right half of the window in the proportions of WindowHalves; their
+// minimum sizes still hold the window open.
+class THalvesLayout : public QLayout {
+public:
+    explicit THalvesLayout(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~THalvesLayout() override { qDeleteAll(m_items); }
+
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    QSize sizeHint() const override { return joined(&QLayoutItem::sizeHint); }
+    QSize minimumSize() const override { return joined(&QLayoutItem::minimumSize); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        const TWindowHalves halves = WindowHalves(rect.width());
+        if (QLayoutItem *left = itemAt(0))
+            left->setGeometry(QRect(rect.x(), rect.y(), halves.LeftWidth, rect.height()));
+        if (QLayoutItem *right = itemAt(1))
+            right->setGeometry(QRect(rect.x() + halves.RightLeft, rect.y(), halves.RightWidth, rect.height()));
+    }
+
+private:
+    // Both halves fit: the left one in half the width, the right one in half less 10.
+    QSize joined(QSize (QLayoutItem::*size)() const) const
+    {
+        const QSize left = m_items.size() > 0 ? (m_items[0]->*size)() : QSize(0, 0);
+        const QSize right = m_items.size() > 1 ? (m_items[1]->*size)() : QSize(0, 0);
+        return QSize(2 * qMax(left.width(), right.width() + 10), qMax(left.height(), right.height()));
+    }
+
+    QList<QLayoutItem *> m_items;
+};
 
 } // namespace
 
@@ -103,10 +142,7 @@ void TfrmMain::FormCreate()
     baseLayout->setContentsMargins(0, 0, 0, 0);
     LayoutContainer = namedContainer(QStringLiteral("LayoutContainer"), pnlBase);
     baseLayout->addWidget(LayoutContainer);
-    auto *containerLayout = new QHBoxLayout(LayoutContainer);
-    containerLayout->setContentsMargins(0, 0, 0, 0);
-    // The two halves share the width equally with a 10 wide gap between them.
-    containerLayout->setSpacing(10);
+    new THalvesLayout(LayoutContainer);
     BuildLeftHalf(LayoutContainer);
     BuildRightHalf(LayoutContainer);
     BuildOverlays();
@@ -198,7 +234,7 @@ void TfrmMain::BuildTopToolbar()
 void TfrmMain::BuildLeftHalf(QWidget *container)
 {
     LayoutContentLeft = namedContainer(QStringLiteral("LayoutContentLeft"), container);
-    static_cast<QHBoxLayout *>(container->layout())->addWidget(LayoutContentLeft, 1);
+    container->layout()->addWidget(LayoutContentLeft);
     auto *layout = new QVBoxLayout(LayoutContentLeft);
     layout->setContentsMargins(0, 0, 0, 0);
     TabControlMainLeft = new QTabWidget(LayoutContentLeft);
@@ -231,7 +267,7 @@ void TfrmMain::BuildLeftHalf(QWidget *container)
 void TfrmMain::BuildRightHalf(QWidget *container)
 {
     LayoutContentRight = namedContainer(QStringLiteral("LayoutContentRight"), container);
-    static_cast<QHBoxLayout *>(container->layout())->addWidget(LayoutContentRight, 1);
+    container->layout()->addWidget(LayoutContentRight);
     auto *layout = new QVBoxLayout(LayoutContentRight);
     layout->setContentsMargins(0, 0, 0, 0);
     TabControlMainRight = new QTabWidget(LayoutContentRight);

@@ -209,6 +209,8 @@ public:
     void OpenShowMemoFile();
     void ShowPriceChangeDialog(const TOrderItem &item);
     void AfterBookback(const TBookbackMessage &message);
+    // Loads the order an order-id look-up answered; 0 (refused or not found) loads nothing.
+    void LoadFoundOrder(int orderId);
     void ConfirmBookbackEmptyReservation();
 
     // =====================================================================================
@@ -341,6 +343,8 @@ private:
     bool MemberOption(const QString &name) const;
     int TilloraType() const;
     TLeftTabFlags TabsWithFrames() const;
+    // What decides the login's left tabs: its member, till and user, and the frames.
+    TTabSecurityInput TabSecurityInput() const;
 
     // --- keys (uFormMainKeys.cpp)
     friend class TMainKeyRedirector;

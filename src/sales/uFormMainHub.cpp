@@ -73,7 +73,7 @@ void TfrmMain::SubscribeToMessages()
         QPointer<TfrmMain> self(this);
         dmMain->GetOrderIdFromOrderDetailId(m.OrderDetailId, m.IsReversed, [self](int orderId) {
             if (self)
-                self->LoadOrderItems(orderId);
+                self->LoadFoundOrder(orderId);
         });
     });
     listen<TOrderIdRebookedByMessage>(u, [this](const TOrderIdRebookedByMessage &m) {
@@ -82,7 +82,7 @@ void TfrmMain::SubscribeToMessages()
         QPointer<TfrmMain> self(this);
         dmMain->GetOrderIdFromRebookOrderId(m.OrderId, m.GetBookbackedOrderId, [self](int orderId) {
             if (self)
-                self->LoadOrderItems(orderId);
+                self->LoadFoundOrder(orderId);
         });
     });
     listen<TShowStatusMessage>(u, [this](const TShowStatusMessage &) { LoadShowStatus(true); });
@@ -162,6 +162,14 @@ void TfrmMain::EndSubscriptions()
     for (const auto &unsubscribe : std::as_const(fUnsubscribers))
         unsubscribe();
     fUnsubscribers.clear();
+}
+
+void TfrmMain::LoadFoundOrder(int orderId)
+{
+    // A refused or empty look-up found no order (the refusal reached the cashier through the
+    // result broadcast): loading "order 0" would drop the order on screen, even a locked one.
+    if (orderId > 0)
+        LoadOrderItems(orderId);
 }
 
 // ---- Server results and notifications ------------------------------------------------------
@@ -348,7 +356,8 @@ void TfrmMain::AfterBookback(const TBookbackMessage &message)
     } else {
         ResetScreens(false, false, false);
     }
-    if (LayoutTicketTypeAndPayments->isVisible() && FrameTicketTypes)
+    // Its own flag: the sale page need not be on screen for the panel to count as shown.
+    if (!LayoutTicketTypeAndPayments->isHidden() && FrameTicketTypes)
         FrameTicketTypes->BindTicketTypes();
 
     TVXRestFDMemTable *answer = dmMain->ReqBookbackOrderItems;

@@ -1,7 +1,7 @@
 // The main window's keys: function keys switch the left tabs, the keypad's "+" and "-" change
-// the ticket count, and letters and digits typed outside a search or filter box go to the top
-// search box (or, on the hospitality tab, to its own search box), so a barcode scanner works
-// whatever control has the focus.
+// the ticket count (and still reach the control they were typed in), and letters and digits
+// typed outside a search or filter box go to the top search box (or, on the hospitality tab,
+// to its own search box), so a barcode scanner works whatever control has the focus.
 
 #include "sales/uFormMain.h"
 
@@ -80,7 +80,8 @@ bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers m
     if (modifiers.testFlag(Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
         if (FrameTicketTypes)
             FrameTicketTypes->AddAmountTickets(key == Qt::Key_Plus ? 1 : -1);
-        return true;
+        // Not used up: a text box with the focus still gets its "+" or "-".
+        return false;
     }
 
     if (text.size() != 1 || !IsRedirectedCharacter(text.at(0)))

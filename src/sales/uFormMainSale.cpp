@@ -35,6 +35,8 @@
 #include <QTabWidget>
 #include <QVariantAnimation>
 
+#include <memory>
+
 namespace {
 
 bool showsMayLoad(const TTilloraStates &state)
@@ -219,9 +221,13 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
     if (OrderItem)
         item = *OrderItem;
     QPointer<TfrmMain> self(this);
+    // A local refusal runs the completion before OrderAddItem returns; that completion may
+    // start the next add (the reservation cost), whose mask must stay while it runs.
+    auto completed = std::make_shared<bool>(false);
     const bool sent = dmMain->OrderAddItem(
         count, hotSeats,
-        [self, hotSeats, UpdateCapacityTotalView](const TServerResult *result, int lastOrderDetailId, bool) {
+        [self, hotSeats, UpdateCapacityTotalView, completed](const TServerResult *result, int lastOrderDetailId, bool) {
+            *completed = true;
             if (!self)
                 return;
             self->HideBusyMask();
@@ -246,7 +252,7 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
             self->AddReservationCostIfNecessary();
         },
         item);
-    if (!sent)
+    if (!sent && !*completed)
         HideBusyMask();
 }
 
@@ -320,6 +326,12 @@ void TfrmMain::LoadOrderItems(int orderId, std::function<void()> OnFinished)
             self->FrameVisitor->Bind();
         if (OnFinished)
             OnFinished();
+        // The loaded order is there to be paid or collected: Enter or Space does the next step.
+        TSaleScreenControls &s = *self->SaleScreen;
+        if (s.btnCommitOrder->isVisible())
+            s.btnCommitOrder->setFocus();
+        else if (s.btnDoTakePartialOrder->isVisible())
+            s.btnDoTakePartialOrder->setFocus();
     });
 }
 
@@ -535,7 +547,8 @@ void TfrmMain::btnDeleteOrderItemsClick()
 
 void TfrmMain::btnOrderDetailActionsClick()
 {
-    if (!FrameOrderDetailActions)
+    // Its actions set tickets collectable or scanned again: only for those with the right.
+    if (!FrameOrderDetailActions || !IsInRole(TRolls::OpnieuwAfhalen))
         return;
     FrameOrderDetailActions->Init();
     PopupOrderDetailActions->adjustSize();
@@ -546,8 +559,26 @@ void TfrmMain::btnOrderDetailActionsClick()
 
 void TfrmMain::ApplySaleScreenSecurity()
 {
-    // The rights are asked again at every use; what is fixed per login is the print default.
+    TSaleScreenControls &s = *SaleScreen;
+    s.cbSendMail->setEnabled(true);
     ApplyPrintSettings();
+    // Visibility follows the right; the counter mode only enables and disables it.
+    s.btnOrderDetailActions->setVisible(IsInRole(TRolls::OpnieuwAfhalen));
+
+    // The member sends e-tickets in the languages it offers; Dutch needs no choice, so the
+    // language button appears only for another language.
+    const struct {
+        TTLButton *button;
+        const char *flag;
+    } languages[] = {{s.btnEmailDutch, "dutchLanguage"},
+                     {s.btnEmailEnglish, "englishLanguage"},
+                     {s.btnEmailGerman, "germanLanguage"},
+                     {s.btnEmailFrench, "frenchLanguage"},
+                     {s.btnEmailSpanish, "spanishLanguage"}};
+    for (const auto &language : languages)
+        language.button->setVisible(MemberOption(QString::fromLatin1(language.flag)));
+    s.PopupEMailLangSelection->adjustSize();
+    s.btnLangETicket->setVisible(s.LanguageChoiceOffered() && !s.cbSendMail->isHidden());
 }
 
 void TfrmMain::CommitCurrentOrder()

@@ -185,6 +185,8 @@ void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
     btnOrderDetailActions = namedButton(QStringLiteral("btnOrderDetailActions"), QStringLiteral("\u2630"), bar, false,
                                         TTLButtonType::btToolButtonSmall);
     btnOrderDetailActions->setToolTip(QStringLiteral("Actie menu"));
+    // Shown by the start of work to a user with the right to collect again.
+    btnOrderDetailActions->hide();
     BtnOrderNote = namedButton(QStringLiteral("BtnOrderNote"), QStringLiteral("\u270d"), bar, false,
                                TTLButtonType::btToolButtonSmall);
     BtnOrderNote->setToolTip(QStringLiteral("Memo voor deze transactie"));
@@ -297,13 +299,21 @@ void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
         const char *text;
     } languages[] = {{"btnEmailDutch", "Nederlands"}, {"btnEmailEnglish", "Engels"}, {"btnEmailGerman", "Duits"},
                      {"btnEmailFrench", "Frans"}, {"btnEmailSpanish", "Spaans"}};
+    TTLButton **fields[] = {&btnEmailDutch, &btnEmailEnglish, &btnEmailGerman, &btnEmailFrench, &btnEmailSpanish};
     int tag = 0;
     for (const auto &language : languages) {
         TTLButton *button = namedButton(QString::fromLatin1(language.name), QString::fromLatin1(language.text),
                                         PopupEMailLangSelection, true);
+        *fields[tag] = button;
         emailLangSel->addButton(button, tag++);
         layout->addWidget(button);
     }
     connect(emailLangSel, &QButtonGroup::idClicked, window, &TfrmMain::btnEmailLanguageClick);
     PopupEMailLangSelection->hide();
+}
+
+bool TSaleScreenControls::LanguageChoiceOffered() const
+{
+    return !btnEmailEnglish->isHidden() || !btnEmailGerman->isHidden() || !btnEmailFrench->isHidden()
+        || !btnEmailSpanish->isHidden();
 }

@@ -54,6 +54,11 @@ public:
     TTLButton *cbPrintAddress = nullptr;        // "Adres"
     QFrame *PopupEMailLangSelection = nullptr;
     QButtonGroup *emailLangSel = nullptr;       // tags 0 to 4 as button ids
+    TTLButton *btnEmailDutch = nullptr;         // "Nederlands" (0)
+    TTLButton *btnEmailEnglish = nullptr;       // "Engels" (1)
+    TTLButton *btnEmailGerman = nullptr;        // "Duits" (2)
+    TTLButton *btnEmailFrench = nullptr;        // "Frans" (3)
+    TTLButton *btnEmailSpanish = nullptr;       // "Spaans" (4)
     QWidget *PanelButtonsPayment = nullptr;
     TTLButton *btnBookBackOrderItems = nullptr; // "Terugboeken"
     QLabel *lblBookbackCount = nullptr;
@@ -64,6 +69,9 @@ public:
 
     // The badge of each button: the count label is the badge.
     QLabel *PanelPrice() const { return lblCount; }
+    // A language other than Dutch is offered for e-tickets (the member's choice, applied at
+    // the start of work): only then is there a language to pick.
+    bool LanguageChoiceOffered() const;
 
 private:
     void BuildRightTop(TfrmMain *window);

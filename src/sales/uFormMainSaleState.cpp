@@ -194,7 +194,8 @@ void TfrmMain::SetMailToggle(bool visible)
     s.cbSendMail->setChecked(fUserPushedEmailButton && !s.cbPrint->isChecked());
     s.cbSendMail->setVisible(visible);
     s.cbSendMail->setEnabled(!visitorField(QStringLiteral("Email")).trimmed().isEmpty() && !IsHorecaRetailMode);
-    s.btnLangETicket->setVisible(visible);
+    // The language button belongs to the e-mail toggle and goes with it.
+    s.btnLangETicket->setVisible(visible && s.LanguageChoiceOffered());
 }
 
 void TfrmMain::SetAddressToggle(bool visible)

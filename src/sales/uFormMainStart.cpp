@@ -19,6 +19,7 @@
 #include "platform/TMsg.h"
 #include "sales/NotificationBanner.h"
 #include "sales/SideMenu.h"
+#include "sales/uFormMainSaleLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -241,17 +242,33 @@ TLeftTabFlags TfrmMain::TabsWithFrames() const
 {
     TLeftTabFlags has{};
     auto set = [&has](TLeftTab tab, bool value) { has[LeftTabIndex(tab)] = value; };
+    // The member's frames are built by the rights and options of the login; until then a
+    // frame the program can build counts as standing, so the login's tabs are known early.
+    const bool dayView = FrameOneDay || fFactory.HasFrame(TMainFrameKind::OneDay);
     // The day view moves between the matrix and the schedule tab.
-    set(TLeftTab::Matrix, bool(FrameOneDay));
-    set(TLeftTab::Schedule, bool(FrameOneDay));
+    set(TLeftTab::Matrix, dayView);
+    set(TLeftTab::Schedule, dayView);
     set(TLeftTab::List, bool(FrameProgramList));
-    set(TLeftTab::Roommap, bool(FrameRoommap));
-    set(TLeftTab::HorecaRetail, bool(FrameHorecaRetail));
+    set(TLeftTab::Roommap, FrameRoommap || fFactory.HasFrame(TMainFrameKind::Roommap));
+    set(TLeftTab::HorecaRetail, FrameHorecaRetail || fFactory.HasFrame(TMainFrameKind::HorecaRetail));
     set(TLeftTab::Products, bool(FrameProducts));
     set(TLeftTab::Collectors, bool(FrameCollecting));
     set(TLeftTab::Visitor, bool(FrameVisitor));
     set(TLeftTab::History, bool(FrameOrderHistory));
     return has;
+}
+
+TTabSecurityInput TfrmMain::TabSecurityInput() const
+{
+    TTabSecurityInput input;
+    input.HasScheduleView = MemberOption(QStringLiteral("HasScheduleView"));
+    input.HasMatrixInSaleScreen = MemberOption(QStringLiteral("HasMatrixInSaleScreen"));
+    input.HasRoommap = MemberOption(QStringLiteral("HasRoommap"));
+    input.HasBarRegisterModule = MemberOption(QStringLiteral("HasBarRegisterModule"));
+    input.TilloraType = TilloraType();
+    input.UserCannotAccessVisitorData = IsInRole(TRolls::UserCannotAccessVisitorData);
+    input.HasFrame = TabsWithFrames();
+    return input;
 }
 
 void TfrmMain::CreateMemberFrames()
@@ -309,15 +326,7 @@ void TfrmMain::SetSecurityInGUI()
     if (FrameVisitor)
         FrameVisitor->InitMember();
 
-    TTabSecurityInput input;
-    input.HasScheduleView = MemberOption(QStringLiteral("HasScheduleView"));
-    input.HasMatrixInSaleScreen = MemberOption(QStringLiteral("HasMatrixInSaleScreen"));
-    input.HasRoommap = MemberOption(QStringLiteral("HasRoommap"));
-    input.HasBarRegisterModule = MemberOption(QStringLiteral("HasBarRegisterModule"));
-    input.TilloraType = TilloraType();
-    input.UserCannotAccessVisitorData = IsInRole(TRolls::UserCannotAccessVisitorData);
-    input.HasFrame = TabsWithFrames();
-    const TTabSecurity security = LeftTabSecurity(input);
+    const TTabSecurity security = LeftTabSecurity(TabSecurityInput());
     // Show first, then hide: hiding the current tab lets the tab bar pick a visible one.
     for (int i = 0; i < LeftTabCount; ++i) {
         if (security.Visible[i])
@@ -343,6 +352,9 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
     CardsCloseAllTables(ResetAlsoPreInits);
 
     SetOrderStatusTexts(QString(), QString());
+    SaleScreen->PopupEMailLangSelection->hide();
+    // The next order starts with every line checked.
+    SaleScreen->btnSelectAll->setChecked(true);
     btnPeekActionCodes->hide();
     PopupActionCodes->hide();
     MenuMainMultiView->hide();
@@ -434,16 +446,17 @@ void TfrmMain::ActivateProgramTab()
 {
     if (!dmMain || !dmMain->UserIsLoggedOn)
         return;
-    TLeftTabFlags visible{};
-    for (int i = 0; i < LeftTabCount; ++i)
-        visible[i] = TabControlMainLeft->isTabVisible(i);
+    // The start of work chooses the tab before it applies the login's rights and options, so
+    // the choice is made on the tabs this login will have, never on those an earlier login
+    // left visible; the reset after the rights then opens it.
+    const TLeftTabFlags visible = LeftTabSecurity(TabSecurityInput()).Visible;
     std::optional<TLeftTab> tab = fLastProgramTab;
     if (!tab || !visible[LeftTabIndex(*tab)]) {
         tab = DefaultProgramTab(TilloraType(), MemberOption(QStringLiteral("HasMatrixInSaleScreen")), visible);
         if (tab && IsProgramTab(*tab))
             fLastProgramTab = tab;
     }
-    if (tab)
+    if (tab && IsLeftTabVisible(*tab))
         TabControlMainLeft->setCurrentIndex(LeftTabIndex(*tab));
 }
 

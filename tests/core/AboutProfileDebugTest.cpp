@@ -330,6 +330,8 @@ TEST_F(DebugFormTest, ShowsTheModulesTablesButNoSecret)
     EXPECT_GE(members->ColumnOfCaption(QStringLiteral("Name")), 0);
     ASSERT_NE(form->GridOf(module->TableTilloras), nullptr);
     EXPECT_EQ(form->GridOf(module->TableTilloras)->RowCount(), module->TableTilloras->recordCount());
+    // The order lines grouped as the order panel shows them, beside the lines themselves.
+    EXPECT_NE(form->GridOf(module->vqOrderDetailsGrouped), nullptr);
     EXPECT_GT(form->GridClientHeaders->RowCount(), 0);
 
     const QStringList cells = Cells();

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <typeindex>
@@ -186,6 +187,37 @@ TEST(MessageRoutes, NameTheirPublishersAndListeners)
     const TMessageRoute *bookback = MessageRouteOf<TBookbackMessage>();
     ASSERT_NE(bookback, nullptr);
     EXPECT_EQ(bookback->HeardBy.size(), 3u);
+
+    // A refused book-back is not announced: its listeners would clear the order on screen.
+    EXPECT_TRUE(bookback->Note.contains(QStringLiteral("refus")));
+
+    // The modules that publish or listen already: each route names them as built.
+    const struct {
+        std::type_index type;
+        const char *endpoint;
+        bool publisher;
+    } built[] = {
+        {typeid(TLoginSuccesFullMessage), "TformLogin", true},
+        {typeid(TUpdateMessage), "TformLogin", false},
+        {typeid(TRequestPriceChangeOptionMessage), "TdmMain (order operations)", true},
+        {typeid(TOrderIsLoaded), "TdmMain (commit, book-back, loading)", true},
+        {typeid(TReloadOrderItems), "TFrameOrderItems", true},
+        {typeid(TChangeTicketTypeMessage), "TFrameOrderItems", false},
+        {typeid(TChangeTicketTypeMessage), "TFrameOrderItemTicket", true},
+        {typeid(TBuyGiveCardMessage), "TFrameProducts", true},
+        {typeid(TServerResult), "TdmMain (session text of crash reports)", false},
+    };
+    for (const auto &b : built) {
+        const TMessageRoute *route = FindMessageRoute(b.type);
+        ASSERT_NE(route, nullptr) << b.endpoint;
+        const std::vector<TMessageEndpoint> &ends = b.publisher ? route->PublishedBy : route->HeardBy;
+        const auto found = std::find_if(ends.begin(), ends.end(), [&](const TMessageEndpoint &e) {
+            return e.Name.startsWith(QString::fromLatin1(b.endpoint));
+        });
+        ASSERT_NE(found, ends.end()) << route->Message.toStdString() << " " << b.endpoint;
+        EXPECT_TRUE(found->Built) << route->Message.toStdString() << " " << b.endpoint;
+    }
+    EXPECT_TRUE(MessageRouteOf<TChangeTicketTypeMessage>()->Wired());
 
     // Messages nobody listens to, and the record that never travels on the bus.
     EXPECT_TRUE(MessageRouteOf<THorecaProductsLoaded>()->HeardBy.empty());

@@ -305,6 +305,15 @@ TEST_P(TwoDialogsTest, ClosingEitherHidesTheHostsMaskAndLeavesTheOther)
 INSTANTIATE_TEST_SUITE_P(Order, TwoDialogsTest, ::testing::Values(0, 1),
                          [](const auto &info) { return info.param == 0 ? std::string("First") : std::string("Second"); });
 
+TEST(FormTitle, NamesFromTheServerAreShownAsWrittenNotAsMarkup)
+{
+    HostForm host;
+    const QString caption = QStringLiteral("Kassa: <b>Foyer</b> & <img src=x> - Gebruiker: Kees");
+    host->SetCaption(caption);
+    EXPECT_EQ(host->lblTitle->textFormat(), Qt::PlainText);
+    EXPECT_EQ(host->lblTitle->text(), caption);
+}
+
 TEST(SubForm, DialogFreedWithItsHostNeverTouchesTheGoneMask)
 {
     auto *host = new TFormBase;

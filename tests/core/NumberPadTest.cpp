@@ -163,6 +163,14 @@ TEST_F(NumberPadDialogTest, KeypadSevenReplacesTheAmountAndOkCommitsIt)
     EXPECT_FALSE(host->IsFormModalMaskShown());
 }
 
+TEST_F(NumberPadDialogTest, ProductNameFromTheServerIsShownAsWrittenNotAsMarkup)
+{
+    const QString name = QStringLiteral("<b>Wijn</b> & <a href=\"x\">bier</a>");
+    pad->InitCurrencyInput(name, amount12_5);
+    EXPECT_EQ(pad->lblProductName->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pad->lblProductName->text(), name);
+}
+
 TEST_F(NumberPadDialogTest, TypingOnTheKeyboardFollowsTheSameRules)
 {
     QTest::keyClick(pad->EditNumber, '7');

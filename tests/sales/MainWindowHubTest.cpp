@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testsupport::waitUntil;
 
 namespace salestest {
@@ -36,6 +38,7 @@ class MainWindowHubTest : public MainWindowFixture {
 protected:
     // The notifications in the order they were published, as "<type>:<text>".
     QStringList notifications;
+    int answers = 0;  // server results broadcast
     void recordNotifications()
     {
         TMsg::Subscribe<TNotificationItem>([this](const TNotificationItem &item) {
@@ -340,6 +343,23 @@ TEST_F(MainWindowKeysTest, KeypadPlusAndMinusChangeTheTicketCount)
     EXPECT_TRUE(window->tbSearch->text().isEmpty());
 }
 
+TEST_F(MainWindowKeysTest, KeypadPlusAndMinusAlsoReachTheBoxTheyAreTypedIn)
+{
+    auto *ticketTypes = frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes);
+    ASSERT_NE(ticketTypes, nullptr);
+    for (QLineEdit *box : {list->SearchBox, list->FilterBox, window->tbSearch}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->clear();
+        ticketTypes->Amount = 1;
+        focus(box);
+        QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(box, Qt::Key_Plus, Qt::KeypadModifier);
+        QTest::keyClick(box, Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("++-"));
+        EXPECT_EQ(ticketTypes->Amount, 2);
+    }
+}
+
 TEST_F(MainWindowKeysTest, KeysInADialogStayInTheDialog)
 {
     focus(list->Grid);
@@ -406,6 +426,57 @@ TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonC
     EXPECT_FALSE(window->lblLastOrder->isVisible());
     EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightStart);
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowHubTest, AFailedOrderLookUpLeavesTheOpenOrderAlone)
+{
+    createWindow();
+    login();
+    const FakeShow &show = server->state().programme.shows.front();
+    const FakeTicketType &type = show.ticketTypes.front();
+    TOrderItem item;
+    item.ShowId = show.id;
+    item.ShowTitle = show.title;
+    item.TicketTypeId = type.id;
+    item.RankId = type.rankId;
+    item.Count = 1;
+    item.Ticketname = type.name;
+    item.SalePrice = Currency::fromCents(type.salePriceCents);
+    item.ProductPrice = item.SalePrice;
+    TMsg::Send(item);
+    ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() == 3 && !window->IsBusyMaskShown(); }));
+    const int orderId = module->CurrentOrderId();
+    const int lines = module->TableOrderDetails->recordCount();
+    recordNotifications();
+    TMsg::Subscribe<TServerResult>([this](const TServerResult &) { ++answers; });
+
+    const struct {
+        const char *name;
+        std::function<void()> script;
+        std::function<void()> publish;
+    } cases[] = {
+        {"RefusedLineLookUp",
+         [&] { server->scriptStatus(QStringLiteral("GetOrderIdFromDetail"), 200, Notification::Error, QStringLiteral("Onbekend.")); },
+         [] { TMsg::Send(TOrderDetailIdMessage{false, 4242}); }},
+        {"LineOfNoOrder", [] {}, [] { TMsg::Send(TOrderDetailIdMessage{true, 987654}); }},
+        {"FailedRebookLookUp", [&] { server->script500(QStringLiteral("GetOrderIdFromRebookId")); },
+         [&] { TMsg::Send(TOrderIdRebookedByMessage{true, orderId}); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearScripts();
+        c.script();
+        const int before = answers;
+        c.publish();
+        ASSERT_TRUE(waitUntil([&] { return answers > before; }));
+        EXPECT_FALSE(window->IsBusyMaskShown());
+        EXPECT_EQ(module->CurrentOrderId(), orderId);
+        EXPECT_EQ(module->OrderStatus(), 3);
+        EXPECT_EQ(module->TableOrderDetails->recordCount(), lines);
+    }
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("GetOrderDetails")).isEmpty());
+    for (const QString &shown : std::as_const(notifications))
+        EXPECT_FALSE(shown.contains(QStringLiteral("Niets gevonden"))) << shown.toStdString();
 }
 
 // ---- menu ----------------------------------------------------------------------------------

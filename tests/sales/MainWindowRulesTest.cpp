@@ -114,6 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultTabCase{"Nothing", 0, true, TLeftTabFlags{}, std::nullopt}),
     [](const ::testing::TestParamInfo<DefaultTabCase> &info) { return testsupport::caseName(info.index, info.param.name); });
 
+// ---- the window's halves ----------------------------------------------------------------------
+
+TEST(WindowHalves, RightHalfStartsTenFurtherAndIsTenNarrower)
+{
+    struct Case {
+        int width;
+        TWindowHalves halves;
+    };
+    const Case cases[] = {
+        {1448, {724, 734, 714}},
+        {1449, {724, 734, 714}},  // an odd pixel stays unused at the right edge
+        {800, {400, 410, 390}},
+        {12, {6, 16, 0}},          // never a negative width
+        {0, {0, 10, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WindowHalves(c.width), c.halves) << c.width;
+}
+
 // ---- results and banner lines ----------------------------------------------------------------
 
 TEST(ServerResultNotifications, UnauthorisedAndCancelledReadAsFixedTexts)

@@ -6,6 +6,7 @@
 #include "core/uTranslatorHelp.h"
 #include "sales/NotificationBanner.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -162,6 +163,44 @@ TEST_F(MainWindowStartTest, LogoutAndLoginRenewTheDayViewButKeepRoommapAndHospit
     EXPECT_EQ(journal.created[TMainFrameKind::HorecaRetail], 1);
     EXPECT_EQ(window->FrameRoommap.widget(), roommap.data());
     EXPECT_EQ(window->FrameHorecaRetail.widget(), horeca.data());
+}
+
+TEST_F(MainWindowStartTest, FirstShowTabFollowsTheNewLoginNotTheTabsOfTheLastOne)
+{
+    // Till 19 sells tickets and has the shop tab beside them; till 20 is a pure bar.
+    server->state().tills[1].tilloraTypeId = 2;
+    useAllTestFrames();
+    createWindow();
+    login(20, QStringLiteral("kassa"));
+    ASSERT_EQ(window->ActiveLeftTab(), T::HorecaRetail);
+    ASSERT_TRUE(IsHorecaRetailMode);
+
+    window->btnMenuLogoutClick();
+    login(19, QStringLiteral("kassa"));
+    EXPECT_TRUE(window->IsLeftTabVisible(T::HorecaRetail));
+    // The member shows the matrix: that is where the ticket till starts, not in the shop.
+    EXPECT_EQ(window->ActiveLeftTab(), T::Matrix);
+    EXPECT_EQ(window->fLastProgramTab, T::Matrix);
+    EXPECT_FALSE(IsHorecaRetailMode);
+    EXPECT_FALSE(window->LayoutTicketTypeAndPayments->isHidden());
+    EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightStart);
+}
+
+TEST_F(MainWindowStartTest, RightHalfStartsTenPastTheLeftHalfAndIsTenNarrower)
+{
+    createWindow();
+    for (const QSize size : {QSize(1448, 776), QSize(1001, 700)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        const int width = window->LayoutContainer->width();
+        const QRect left = window->LayoutContentLeft->geometry();
+        const QRect right = window->LayoutContentRight->geometry();
+        EXPECT_EQ(left.x(), 0);
+        EXPECT_EQ(left.width(), width / 2) << width;
+        EXPECT_EQ(right.x(), left.width() + 10) << width;
+        EXPECT_EQ(right.width(), left.width() - 10) << width;
+        EXPECT_EQ(right.height(), left.height());
+    }
 }
 
 TEST_F(MainWindowStartTest, PinMonitorStartsOnlyOnATillWithAPinTerminal)

@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include <array>
+#include <optional>
+
 using namespace salestest;
 using testsupport::waitUntil;
 
@@ -84,6 +87,47 @@ protected:
 
     QList<TMainDialogKind> openedDialogs;
     QVariantHash lastDialogArgs;
+
+    // Logs out when someone is logged in, then logs the user in on the till.
+    void relogin(const QString &user)
+    {
+        if (window->lblTitle->isVisible())
+            window->btnMenuLogoutClick();
+        login(18, user);
+    }
+
+    void waitWhileBusy() { ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); })); }
+
+    // Tickets of the evening show, committed without printing: a finished order that the
+    // till can load, collect and book back. The screens are reset afterwards, as a commit does.
+    int sellAndCommit(int tickets)
+    {
+        loadEveningShow();
+        ticketTypes()->Amount = tickets;
+        window->OrderAddItem(nullptr, true);
+        waitWhileBusy();
+        const int orderId = module->CurrentOrderId();
+        EXPECT_GT(orderId, 0);
+        std::optional<TServerResult> committed;
+        module->OrderCommit(false, false, false, false, [&](const TServerResult &r) { committed = r; });
+        EXPECT_TRUE(waitUntil([&] { return committed.has_value(); }));
+        EXPECT_FALSE(committed && committed->HasError());
+        window->ResetScreens(false, false, false);
+        return orderId;
+    }
+
+    // Each line's id with its check mark.
+    QList<QPair<int, bool>> checkMarks() const
+    {
+        QList<QPair<int, bool>> marks;
+        MemTable *lines = module->TableOrderDetails;
+        for (int row = 0; lines->isActive() && row < lines->recordCount(); ++row)
+            marks.append({lines->valueAt(row, QStringLiteral("OrderItemId")).toInt(),
+                          lines->valueAt(row, QStringLiteral("IsChecked")).toBool()});
+        return marks;
+    }
+
+    QList<TBookbackMessage> bookbacks;
 
     void removeRole(const QString &role)
     {
@@ -414,6 +458,175 @@ TEST_F(SaleScreenTest, ALanguageChoicePressesEmailEvenForAVisitorWithoutAddress)
     // Without a visitor with an e-mail address the toggle itself cannot be pressed.
     window->ShowOrderState(false);
     EXPECT_FALSE(sale().cbSendMail->isEnabled());
+}
+
+// ---------------------------------------------------------------- rights and member options
+
+TEST_F(SaleScreenTest, OnlyAUserWithTheRightToCollectAgainGetsTheActionMenu)
+{
+    useAllTestFrames();
+    createWindow();
+    const struct {
+        const char *user;
+        bool shown;
+    } users[] = {{"kassa", true}, {"bar", false}, {"kassa", true}};
+    for (const auto &u : users) {
+        SCOPED_TRACE(u.user);
+        relogin(QString::fromLatin1(u.user));
+        module->CurrentTilloraMode = TTilloraMode::Afhalen;
+        window->ShowOrderState(false);
+        // The counter mode enables the button; whether it is there at all is the right's.
+        EXPECT_TRUE(sale().btnOrderDetailActions->isEnabled());
+        EXPECT_EQ(!sale().btnOrderDetailActions->isHidden(), u.shown);
+        window->btnOrderDetailActionsClick();
+        EXPECT_EQ(window->PopupOrderDetailActions->isVisible(), u.shown);
+        window->PopupOrderDetailActions->hide();
+    }
+}
+
+TEST_F(SaleScreenTest, TheMembersLanguagesDecideTheLanguageButtons)
+{
+    const char *flags[] = {"dutchLanguage", "englishLanguage", "germanLanguage", "frenchLanguage", "spanishLanguage"};
+    const struct {
+        const char *name;
+        std::array<bool, 5> offered;  // Dutch, English, German, French, Spanish
+        bool languageButton;
+    } cases[] = {
+        {"AllFive", {true, true, true, true, true}, true},
+        {"DutchOnly", {true, false, false, false, false}, false},
+        {"SpanishBesideDutch", {true, false, false, false, true}, true},
+        {"None", {false, false, false, false, false}, false},
+    };
+    useAllTestFrames();
+    createWindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 5; ++i)
+            memberOption(flags[i], c.offered[i]);
+        relogin(QStringLiteral("kassa"));
+        module->CurrentTilloraMode = TTilloraMode::VerkopenNormaal;
+        window->ShowOrderState(false);
+        const TTLButton *buttons[] = {sale().btnEmailDutch, sale().btnEmailEnglish, sale().btnEmailGerman,
+                                      sale().btnEmailFrench, sale().btnEmailSpanish};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(!buttons[i]->isHidden(), c.offered[i]) << flags[i];
+        ASSERT_FALSE(sale().cbSendMail->isHidden());
+        EXPECT_EQ(!sale().btnLangETicket->isHidden(), c.languageButton);
+
+        // The language button goes with the e-mail toggle.
+        module->CurrentTilloraMode = TTilloraMode::TerugboekenBM;
+        window->ShowOrderState(false);
+        EXPECT_TRUE(sale().cbSendMail->isHidden());
+        EXPECT_TRUE(sale().btnLangETicket->isHidden());
+    }
+}
+
+// ---------------------------------------------------------------- book-back, loading and resets
+
+TEST_F(SaleScreenTest, ARefusedBookBackLeavesTheOrderAsItWasAndOnlyASuccessClearsIt)
+{
+    start();
+    TMsg::Subscribe<TBookbackMessage>([this](const TBookbackMessage &m) { bookbacks.append(m); });
+    const int orderId = sellAndCommit(2);
+    window->LoadOrderItems(orderId);
+    waitWhileBusy();
+    ASSERT_EQ(module->CurrentOrderId(), orderId);
+    const TTilloraMode mode = module->CurrentTilloraMode;
+    ASSERT_EQ(mode, TTilloraMode::Afhalen);
+    const QList<QPair<int, bool>> marks = checkMarks();
+    ASSERT_EQ(marks.size(), 2);
+    auto bookBack = [&] {
+        std::optional<TServerResult> answer;
+        module->OrderBookback(18, 1, [&](const TServerResult &r, int) { answer = r; }, false);
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(TServerResult());
+    };
+
+    server->scriptStatus(QStringLiteral("BookbackOrderItems"), 200, Notification::Error,
+                         QStringLiteral("Terugboeken kan nu niet."));
+    EXPECT_TRUE(bookBack().HasError());
+    EXPECT_TRUE(bookbacks.isEmpty());
+    EXPECT_EQ(module->CurrentOrderId(), orderId);
+    EXPECT_EQ(module->CurrentTilloraMode, mode);
+    EXPECT_EQ(checkMarks(), marks);
+    EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightTickets);
+
+    // Taken by the server: the screen is cleared, and the ticket types panel, shown by its own
+    // flag while the welcome page is up, is bound again.
+    server->clearScripts();
+    window->ShowRightStartTab();
+    const QString bindTypes = MainFrameKindName(TMainFrameKind::TicketTypes) + QStringLiteral(".BindTicketTypes");
+    const int bindsBefore = journal.count(bindTypes);
+    EXPECT_FALSE(bookBack().HasError());
+    ASSERT_EQ(bookbacks.size(), 1);
+    EXPECT_FALSE(bookbacks.front().ForceReload);
+    EXPECT_EQ(module->CurrentOrderId(), 0);
+    EXPECT_GT(journal.count(bindTypes), bindsBefore);
+}
+
+TEST_F(SaleScreenTest, ALoadedOrderPutsTheFocusOnItsNextStep)
+{
+    registerDialog(TMainDialogKind::CommitOrder);
+    start();
+    const int finished = sellAndCommit(1);
+    ticketTypes()->Amount = 1;
+    window->OrderAddItem(nullptr, true);
+    waitWhileBusy();
+    const int open = module->CurrentOrderId();
+    ASSERT_GT(open, 0);
+    ASSERT_NE(open, finished);
+
+    // An open order is paid next, a finished one collected.
+    const struct {
+        int orderId;
+        TTLButton *next;
+    } loads[] = {{open, sale().btnCommitOrder}, {finished, sale().btnDoTakePartialOrder}};
+    for (const auto &load : loads) {
+        SCOPED_TRACE(load.orderId);
+        window->tbSearch->setFocus();
+        window->LoadOrderItems(load.orderId);
+        waitWhileBusy();
+        ASSERT_TRUE(load.next->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), load.next);
+    }
+}
+
+TEST_F(SaleScreenTest, AResetChecksSelectAllAndClosesTheLanguagePopup)
+{
+    start();
+    sale().btnSelectAll->setChecked(false);
+    window->btnLangETicketClick();
+    ASSERT_TRUE(sale().PopupEMailLangSelection->isVisible());
+    window->ResetScreens(false, true, false);
+    EXPECT_TRUE(sale().btnSelectAll->isChecked());
+    EXPECT_FALSE(sale().PopupEMailLangSelection->isVisible());
+}
+
+TEST_F(SaleScreenTest, AnAddStartedByAnEarlierRefusalKeepsItsBusyMaskUntilItsAnswer)
+{
+    memberOption("HasReservations", true);
+    start();
+    loadEveningShow();
+    window->OrderAddItem(nullptr, true);
+    waitWhileBusy();
+    ASSERT_GT(module->CurrentOrderId(), 0);
+    // A reservation whose cost product is in the show's list, not yet in the cart.
+    module->SetHotPaymentTypeId(PaymentTypeReservation);
+    const int cost = CurrentShowId * 100 + 21;
+    ASSERT_GE(module->TableTicketTypes->findRow({QStringLiteral("TicketTypeId")}, {cost}), 0);
+    ASSERT_TRUE(module->TableMember->edit());
+    module->TableMember->setValue(QStringLiteral("AutomaticReservationProductId"), cost);
+    ASSERT_TRUE(module->TableMember->post());
+
+    // The add is refused before asking (no count); its completion adds the cost, which is sent.
+    ticketTypes()->NextAmounts = {0};
+    ticketTypes()->Amount = 1;
+    server->clearRecording();
+    window->OrderAddItem(nullptr, true);
+    EXPECT_TRUE(window->IsBusyMaskShown());
+    waitWhileBusy();
+    EXPECT_EQ(server->requestsFor(QStringLiteral("AddOrderItem")).size(), 1);
+    EXPECT_GE(module->TableOrderDetails->findRow({QStringLiteral("TicketTypeId")}, {cost}), 0);
 }
 
 } // namespace

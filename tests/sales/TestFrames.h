@@ -64,10 +64,13 @@ class TicketTypesFrame : public TestFrame<ITicketTypesFrame> {
 public:
     using TestFrame::TestFrame;
     int Amount = 1;
+    // Counts the next reads give, one each, before Amount again: the box as the cashier
+    // changes it between two adds.
+    mutable QList<int> NextAmounts;
     void ShowTicketsCategory() override { note(QStringLiteral("ShowTicketsCategory")); }
     void HideTicketsCategory() override { note(QStringLiteral("HideTicketsCategory")); }
     void Reset(bool clear) override { note(QStringLiteral("Reset(%1)").arg(clear)); }
-    int AmountTickets() const override { return Amount; }
+    int AmountTickets() const override { return NextAmounts.isEmpty() ? Amount : NextAmounts.takeFirst(); }
     void SetAmountTickets(int count) override { Amount = count; }
     void AddAmountTickets(int delta) override
     {
