@@ -393,11 +393,10 @@ TEST_F(MainWindowHubTest, OnTheShopTabTypingGoesToTheShopSearchAndEnterAddsTheBa
 
 // ---- orders --------------------------------------------------------------------------------
 
-TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonClears)
+// One ticket of the programme's first show, as a published order item carries it.
+TOrderItem firstTicketOfTheProgramme(const FakeState &state)
 {
-    createWindow();
-    login();
-    const FakeShow &show = server->state().programme.shows.front();
+    const FakeShow &show = state.programme.shows.front();
     const FakeTicketType &type = show.ticketTypes.front();
     TOrderItem item;
     item.ShowId = show.id;
@@ -409,7 +408,14 @@ TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonC
     item.SalePrice = Currency::fromCents(type.salePriceCents);
     item.ProductPrice = item.SalePrice;
     item.BookPrice = Currency::fromCents(type.bookingPriceCents);
-    TMsg::Send(item);
+    return item;
+}
+
+TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonClears)
+{
+    createWindow();
+    login();
+    TMsg::Send(firstTicketOfTheProgramme(server->state()));
     ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() == 3 && !window->IsBusyMaskShown(); }));
     EXPECT_EQ(window->TabControlMainRight->currentWidget(), window->TabItemRightTickets);
     EXPECT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(module->CurrentOrderId()));
@@ -432,18 +438,7 @@ TEST_F(MainWindowHubTest, AFailedOrderLookUpLeavesTheOpenOrderAlone)
 {
     createWindow();
     login();
-    const FakeShow &show = server->state().programme.shows.front();
-    const FakeTicketType &type = show.ticketTypes.front();
-    TOrderItem item;
-    item.ShowId = show.id;
-    item.ShowTitle = show.title;
-    item.TicketTypeId = type.id;
-    item.RankId = type.rankId;
-    item.Count = 1;
-    item.Ticketname = type.name;
-    item.SalePrice = Currency::fromCents(type.salePriceCents);
-    item.ProductPrice = item.SalePrice;
-    TMsg::Send(item);
+    TMsg::Send(firstTicketOfTheProgramme(server->state()));
     ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() == 3 && !window->IsBusyMaskShown(); }));
     const int orderId = module->CurrentOrderId();
     const int lines = module->TableOrderDetails->recordCount();
