@@ -297,10 +297,12 @@ public:
     void FetchCollectionOfActionCodes(const QString &codes, TOnResult OnFinished);
 
     bool PaymenTypeIsOfWalletType(int paymentTypeId) const;
-    // Posts the row being entered in TableOrderPaymentTypes: the card-balance cap first (a
-    // card payment never takes more than the card holds; OnOrderPaymentAddedError tells the
-    // cashier), then OnOrderPaymentAdded. Every payment row is posted through here.
+    // Posts the row being entered in TableOrderPaymentTypes. The table's own post events give
+    // every post, also a direct one, its id and the card-balance cap first (a card payment
+    // never takes more than the card holds; OnOrderPaymentAddedError tells the cashier), and
+    // OnOrderPaymentAdded after.
     bool PostOrderPayment();
+    void BeforeOrderPaymentPost(MemTable &rows);
     // Drops the payment rows when the order becomes a reservation, except the rows whose
     // external payment is complete: that money was taken and stays recorded.
     void DiscardOpenOrderPayments();

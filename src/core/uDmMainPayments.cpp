@@ -21,6 +21,11 @@ bool TdmMain::PostOrderPayment()
     MemTable &rows = *TableOrderPaymentTypes;
     if (rows.state() != DataSetState::Edit && rows.state() != DataSetState::Insert)
         return rows.isActive();
+    return rows.post();
+}
+
+void TdmMain::BeforeOrderPaymentPost(MemTable &rows)
+{
     if (rows.isNull(QStringLiteral("Id")))
         rows.setValue(QStringLiteral("Id"), m_nextOrderPaymentId++);
 
@@ -40,11 +45,6 @@ bool TdmMain::PostOrderPayment()
     }
     if (capped && OnOrderPaymentAddedError)
         OnOrderPaymentAddedError(CardBalanceCapText());
-    if (!rows.post())
-        return false;
-    if (OnOrderPaymentAdded)
-        OnOrderPaymentAdded();
-    return true;
 }
 
 void TdmMain::DiscardOpenOrderPayments()

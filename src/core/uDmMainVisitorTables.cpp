@@ -239,6 +239,13 @@ void TdmMain::CreateVisitorTables()
     m_paymentTypesLookup = new MemTable(QStringLiteral("PaymentTypesLookup"), this);
     m_paymentTypesLookup->cloneCursor(*TablePaymentTypes);
     TableOrderPaymentTypes = localTable(QStringLiteral("TableOrderPaymentTypes"), this, orderPaymentFields());
+    // Every post of a payment row, from wherever, gets its id and the card-balance cap, and
+    // tells the screens.
+    TableOrderPaymentTypes->setBeforePostHandler([this](MemTable &rows) { BeforeOrderPaymentPost(rows); });
+    TableOrderPaymentTypes->setAfterPostHandler([this](MemTable &) {
+        if (OnOrderPaymentAdded)
+            OnOrderPaymentAdded();
+    });
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalTypeId"), 0);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExtenalIsComplete"), false);
     TableOrderPaymentTypes->setCalcFieldsHandler([this](MemTable &, CalcRecord &record) {

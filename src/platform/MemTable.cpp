@@ -464,6 +464,19 @@ bool MemTable::post()
         return true;
     if (m_state == DataSetState::Inactive)
         return false;
+    if (m_beforePost)
+        m_beforePost(*this);
+    if (!postBuffer())
+        return false;
+    if (m_afterPost)
+        m_afterPost(*this);
+    return true;
+}
+
+bool MemTable::postBuffer()
+{
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        return false;
 
     if (m_state == DataSetState::Insert) {
         auto owned = m_store->newRow(std::move(m_buffer));

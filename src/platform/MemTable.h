@@ -197,6 +197,12 @@ public:
     void setCalcFieldsHandler(CalcFieldsHandler handler);
     void refreshCalculatedFields();
 
+    // --- Post events of this cursor: before a post of an edited or appended row (the row's
+    // values can still be set), and after it stood. Fills and appendRecord raise neither.
+    using PostHandler = std::function<void(MemTable &)>;
+    void setBeforePostHandler(PostHandler handler) { m_beforePost = std::move(handler); }
+    void setAfterPostHandler(PostHandler handler) { m_afterPost = std::move(handler); }
+
     // --- Controls
     void disableControls();
     void enableControls();
@@ -280,6 +286,7 @@ private:
     const QVariant *currentValues() const;
     void setState(DataSetState state);
     void dropEditState();
+    bool postBuffer();
     bool checkBrowseMode();                               // posts a pending edit, as scrolling does
 
     bool signalsOn() const { return m_controlsDisabled == 0; }
@@ -305,6 +312,8 @@ private:
     bool m_filterCaseInsensitive = false;
     bool m_filtered = false;
     FilterPredicate m_filterPredicate;
+    PostHandler m_beforePost;
+    PostHandler m_afterPost;
     std::shared_ptr<FilterExpression> m_filterExpression;
 
     int m_controlsDisabled = 0;

@@ -67,6 +67,28 @@ TEST_F(DmMainPayments, TheFirstRowIsCappedToTheCardBalanceToo)
     EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(1, "Id").toInt(), 2);
 }
 
+TEST_F(DmMainPayments, ADirectPostOfThePaymentTableIsCappedAndAnnouncedAsWell)
+{
+    // A screen that edits the rows and posts the table itself gets the same rules.
+    MemTable &rows = *main->TableOrderPaymentTypes;
+    rows.append();
+    rows.setValue("PaymentTypeId", 12);
+    rows.setValue("Amount", QVariant::fromValue(euros("30.00")));
+    rows.setValue("ExternalRef1", "VXW-0501-7731");
+    rows.setValue("CardCurrentBalance", QVariant::fromValue(euros("12.50")));
+    ASSERT_TRUE(rows.post());
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("12.50")}));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(rows.valueAt(0, "Id").toInt(), 1);
+
+    ASSERT_TRUE(rows.edit());
+    rows.setValue("Amount", QVariant::fromValue(euros("20.00")));
+    ASSERT_TRUE(rows.post());
+    EXPECT_EQ(amounts(), (QList<Currency>{euros("12.50")})) << "an edit is capped too";
+    EXPECT_EQ(added, 2);
+}
+
 TEST_F(DmMainPayments, WalletTypesCountOnlyForMembersWithWallets)
 {
     EXPECT_TRUE(main->PaymenTypeIsOfWalletType(12));
