@@ -20,13 +20,20 @@ QString BuildCapacitiesViewSql(const QList<TCapacityGroupColumn> &groups, bool h
                                const QString &rankCaption)
 {
     QStringList columns;
+    // Every column needs a name of its own: a group without a name, or with the name of
+    // another column (the rank, the total, an earlier group), gets its id to tell it apart.
+    QStringList taken = {rankCaption.toLower(), QStringLiteral("totaal")};
     for (const TCapacityGroupColumn &group : groups) {
         const QString id = QString::number(group.Id);
+        QString caption = group.Name.trimmed().isEmpty() ? QStringLiteral("Groep ") + id : group.Name;
+        if (taken.contains(caption.toLower()))
+            caption += QStringLiteral(" (") + id + u')';
+        taken.append(caption.toLower());
         columns << QStringLiteral("CAST(sum(case when CapacityGroupId = %1 then Capacity end) as varchar) || \" / \" || "
                                   "CAST(sum(case when CapacityGroupId = %1 then (Capacity-Sold) end) as varchar) || "
                                   "\" / \" || CAST(sum(case when CapacityGroupId = %1 then sold end) as varchar) as ")
                            .arg(id)
-                       + textColumnAlias(group.Name);
+                       + textColumnAlias(caption);
     }
 
     QString sql = QStringLiteral("select rankname as ") + textColumnAlias(rankCaption);

@@ -135,6 +135,31 @@ TEST(CapacitiesViewSql, TheTotalAsFirstWrittenWasNoValidSql)
     EXPECT_EQ(result.asString("Totaal"), "10 / 6 / 4 (1) (2)");
 }
 
+TEST(CapacitiesViewSql, EveryColumnHasANameOfItsOwn)
+{
+    MemTable capacities(QStringLiteral("TableCapacitiesAvailable"));
+    capacities.addField("rankname", FieldType::String, 20);
+    capacities.addField("capacityGroupId", FieldType::Integer);
+    capacities.addField("capacity", FieldType::Integer);
+    capacities.addField("sold", FieldType::Integer);
+    capacities.addField("reserved", FieldType::Integer);
+    capacities.addField("locked", FieldType::Integer);
+    capacities.addField("rankSortorder", FieldType::Integer);
+    capacities.open();
+    for (int group = 1; group <= 4; ++group)
+        capacities.appendRecord({"1e rang", group, 10, 4, 0, 0, 1});
+    LocalSql sql;
+    sql.registerTable(QStringLiteral("TableCapacitiesAvailable"), &capacities);
+    MemTable result;
+    ASSERT_TRUE(sql.open(BuildCapacitiesViewSql({{1, ""}, {2, "Totaal"}, {3, "Parterre"}, {4, "parterre"}}, false, "Rang"),
+                         result));
+    QStringList names;
+    for (const FieldDef &def : result.fieldDefs())
+        names << def.name;
+    EXPECT_EQ(names, (QStringList{"Rang", "Groep 1", "Totaal (2)", "Parterre", "parterre (4)", "Totaal"}));
+    EXPECT_EQ(result.asString("Totaal"), "40 / 24 / 16 (0)");
+}
+
 // ------------------------------------------------------------------ the data module
 
 QByteArray rows(const char *root, const QJsonArray &array)
