@@ -86,6 +86,67 @@ int nextOrderId(FakeState &state)
     return ++state.orders.lastOrderId;
 }
 
+// A rebook gives back lines that still stand in one finished earlier order, each once.
+QString rebookRefusalOf(FakeState &state, const Commit &commit)
+{
+    QSet<int> seen;
+    int earlierOrderId = 0;
+    for (const Commit::RebookLine &rebook : commit.rebookLines) {
+        const FakeOrderLine *line = state.programme.orderLine(rebook.orderId, rebook.orderItemId);
+        if (!line)
+            return QStringLiteral("Orderregel %1 hoort niet bij bestelling %2.").arg(rebook.orderItemId).arg(rebook.orderId);
+        if (rebook.orderId == commit.orderId)
+            return QStringLiteral("Een bestelling kan niet naar zichzelf worden omgeboekt.");
+        if (earlierOrderId != 0 && rebook.orderId != earlierOrderId)
+            return QStringLiteral("Er kan maar uit één bestelling tegelijk worden omgeboekt.");
+        earlierOrderId = rebook.orderId;
+        const FakeOrder *earlier = findOrder(state, rebook.orderId);
+        if (!earlier || earlier->status != 0 || earlier->bookbackOfOrderId > 0)
+            return QStringLiteral("Alleen regels van een afgeronde bestelling kunnen worden omgeboekt.");
+        const FakeOrderLineState &s = lineState(state, rebook.orderItemId);
+        if (seen.contains(rebook.orderItemId) || s.bookedBackIn > 0 || s.isRebook || line->count < 0)
+            return QStringLiteral("Orderregel %1 is al teruggeboekt of omgeboekt.").arg(rebook.orderItemId);
+        seen.insert(rebook.orderItemId);
+    }
+    return QString();
+}
+
+// The given-back lines free their places and point at the new order; the new order gets a
+// rebook line of negative value for each, which holds no place of its own.
+void takeOverRebookLines(FakeState &state, int orderId, const QList<Commit::RebookLine> &rebookLines, int status)
+{
+    if (rebookLines.isEmpty())
+        return;
+    const int earlierOrderId = rebookLines.first().orderId;
+    findOrder(state, orderId)->rebookOfOrderId = earlierOrderId;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Commit::RebookLine &rebook : rebookLines) {
+        const FakeOrderLine original = *state.programme.orderLine(rebook.orderId, rebook.orderItemId);
+        givePlaceBack(state, original);
+        FakeOrderLineState &given = lineState(state, original.orderItemId);
+        given.bookedBackIn = orderId;
+        given.rebookedInOrderId = orderId;
+        given.rebookOrderId = orderId;
+        const FakeOrderLineState givenState = given;
+
+        FakeOrderLine giving = original;
+        giving.orderId = orderId;
+        giving.orderItemId = nextOrderItemId(state);
+        // As the till builds it: the count stands, the price gives the value back.
+        giving.salePriceCents = -original.salePriceCents;
+        giving.orderStatus = status;
+        giving.orderDateTime = now;
+        state.programme.orderLines.append(giving);
+        FakeOrderLineState &s = lineState(state, giving.orderItemId);
+        s.isShopProduct = givenState.isShopProduct;
+        s.seat = givenState.seat;
+        s.seatRow = givenState.seatRow;
+        s.seatSection = givenState.seatSection;
+        s.extraInfo = givenState.extraInfo;
+        s.isRebook = true;
+    }
+}
+
 } // namespace
 
 bool isOpen(const FakeOrder &order)
@@ -223,7 +284,10 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
         s.capacityIsUnlimited = item.capacityIsUnlimited;
         s.priceIsEditable = isProduct;
         s.extraInfo = item.extraInfo;
-        s.seat = item.seats.value(i);
+        const FakeSeatPlace place = show->seatPlace(item.seats.value(i));
+        s.seat = place.seat;
+        s.seatRow = place.row;
+        s.seatSection = place.section;
         s.holdsPlace = takesPlaces;
         if (takesPlaces) {
             if (FakeCapacity *capacity = capacityOf(state, show->id, rankId, type->capacityGroupId))
@@ -266,19 +330,32 @@ QString discardOrderItems(FakeState &state, int orderId, const QList<int> &order
     return QString();
 }
 
-QString commitOrder(FakeState &state, const Commit &commit, int *status)
+QString commitOrder(FakeState &state, const Commit &commit, int *status, int *committedOrderId)
 {
-    FakeOrder *order = findOrder(state, commit.orderId);
-    if (!order)
+    const bool onlyRebook = commit.orderId == 0 && !commit.rebookLines.isEmpty() && commit.orderItemIds.isEmpty();
+    FakeOrder *order = onlyRebook ? nullptr : findOrder(state, commit.orderId);
+    if (!order && !onlyRebook)
         return QStringLiteral("De bestelling %1 is niet gevonden.").arg(commit.orderId);
-    if (!isOpen(*order))
+    if (order && !isOpen(*order))
         return QStringLiteral("De bestelling %1 is al afgerond.").arg(commit.orderId);
-    const QList<FakeOrderLine *> lines = linesOf(state, commit.orderId);
-    if (lines.isEmpty())
+    if (order && linesOf(state, commit.orderId).isEmpty() && commit.rebookLines.isEmpty())
         return QStringLiteral("De bestelling %1 heeft geen regels.").arg(commit.orderId);
     for (int id : commit.orderItemIds) {
         if (!state.programme.orderLine(commit.orderId, id))
             return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
+    }
+    const QString rebookRefusal = rebookRefusalOf(state, commit);
+    if (!rebookRefusal.isEmpty())
+        return rebookRefusal;
+
+    // Looking orders up may add records to the order list: hold the id, not the record.
+    int orderId = commit.orderId;
+    if (onlyRebook) {
+        FakeOrder fresh;
+        fresh.id = nextOrderId(state);
+        fresh.created = QDateTime::currentDateTime();
+        state.orders.orders.append(fresh);
+        orderId = fresh.id;
     }
 
     int newStatus = 0;
@@ -290,6 +367,10 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status)
             newStatus = 4;
         paidCents += payment.amountCents;
     }
+    takeOverRebookLines(state, orderId, commit.rebookLines, newStatus);
+    order = findOrder(state, orderId);
+
+    const QList<FakeOrderLine *> lines = linesOf(state, orderId);
     int totalCents = 0;
     for (const FakeOrderLine *line : lines)
         totalCents += line->salePriceCents * line->count;
@@ -307,7 +388,7 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status)
         line->orderStatus = newStatus;
     for (const Commit::Payment &payment : commit.payments) {
         FakeOrderPayment row;
-        row.orderId = order->id;
+        row.orderId = orderId;
         row.paymentTypeId = payment.paymentTypeId;
         row.amount = amountText(payment.amountCents);
         row.externalTypeId = payment.externalTypeId;
@@ -316,6 +397,8 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status)
         state.orderPayments.append(row);
     }
     *status = newStatus;
+    if (committedOrderId)
+        *committedOrderId = orderId;
     return QString();
 }
 
@@ -336,7 +419,8 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
             return QStringLiteral("Er zijn geen regels gekozen om terug te boeken.");
         // A whole reservation: every line that still stands.
         for (const FakeOrderLine *line : linesOf(state, orderId)) {
-            if (lineState(state, line->orderItemId).bookedBackIn == 0)
+            const FakeOrderLineState &s = lineState(state, line->orderItemId);
+            if (s.bookedBackIn == 0 && !s.isRebook)
                 ids.append(line->orderItemId);
         }
         if (ids.isEmpty())
@@ -348,6 +432,9 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
             return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
         if (lineState(state, id).bookedBackIn > 0 || line->count < 0)
             return QStringLiteral("Orderregel %1 is al teruggeboekt.").arg(id);
+        // A rebook line gives a line of another order back; it cannot be given back itself.
+        if (lineState(state, id).isRebook)
+            return QStringLiteral("Orderregel %1 is een omboeking en kan niet worden teruggeboekt.").arg(id);
     }
 
     // Snapshot the originals first: appending lines may move the list's storage.
@@ -423,7 +510,11 @@ QString releaseHorecaTables(FakeState &state, int orderId)
     FakeOrder *order = findOrder(state, orderId);
     if (!order)
         return QStringLiteral("De bestelling %1 is niet gevonden.").arg(orderId);
-    order->horecaTables.clear();
+    if (!order->horecaTables.isEmpty()) {
+        order->closedHorecaTables = order->horecaTables;
+        order->horecaTables.clear();
+    }
+    order->horecaBookingClosed = true;
     return QString();
 }
 
@@ -438,14 +529,17 @@ int orderIdFromDetail(FakeState &state, int orderItemId, bool reversed)
 
 int orderIdFromRebookId(FakeState &state, int orderId, bool isBookedBackOrder)
 {
-    if (isBookedBackOrder) {
-        const FakeOrder *order = findOrder(state, orderId);
-        return order ? order->bookbackOfOrderId : 0;
-    }
+    const FakeOrder *order = findOrder(state, orderId);
+    if (!order)
+        return 0;
+    if (order->rebookOfOrderId > 0)
+        return order->rebookOfOrderId;
+    if (isBookedBackOrder)
+        return order->bookbackOfOrderId;
     int latest = 0;
-    for (const FakeOrder &order : std::as_const(state.orders.orders)) {
-        if (order.bookbackOfOrderId == orderId)
-            latest = qMax(latest, order.id);
+    for (const FakeOrder &other : std::as_const(state.orders.orders)) {
+        if (other.bookbackOfOrderId == orderId || other.rebookOfOrderId == orderId)
+            latest = qMax(latest, other.id);
     }
     return latest;
 }

@@ -28,7 +28,7 @@ struct FakeOrderLineState
 {
     bool ticketTaken = false;
     QString ticketScanStatus = QStringLiteral("N");
-    int bookedBackIn = 0;          // the book-back order that took the line back; 0 while it stands
+    int bookedBackIn = 0;          // the book-back or rebook order that took the line back; 0 while it stands
     bool isShopProduct = false;
     bool holdsPlace = false;       // the line took a place of the show's capacity
     int ticketId = 0;
@@ -38,7 +38,15 @@ struct FakeOrderLineState
     bool capacityIsUnlimited = false;
     bool priceIsEditable = false;
     QString extraInfo;
-    QString seat;                  // the room-map seat id the line was sold on
+    QString seat;                  // the room-map seat the line was sold on (FakeShow::seatPlace)
+    QString seatRow;
+    QString seatSection;
+    // A rebook moves lines of a finished order into a new one. The given-back line names the
+    // new order twice: per line ("Omgeboekt naar" of the line) and as the order's rebook link
+    // ("Omgeboekt naar" of the order, read from its current line).
+    int rebookedInOrderId = 0;     // OrderItemRebookOrderId
+    int rebookOrderId = 0;         // RebookOrderId
+    bool isRebook = false;         // a negative line of the new order that gives a line back
     int defaultSortOrder = 0;
 };
 
@@ -55,7 +63,12 @@ struct FakeOrder
     QString tilloraName;
     QString accountName;
     int bookbackOfOrderId = 0;     // a book-back order: the order whose lines it took back
+    int rebookOfOrderId = 0;       // a rebook order: the order whose lines it took over
     QList<FakeHorecaTable> horecaTables;
+    // DeleteOrderFromHorecaTableOrders closes the table booking: the tables are free again,
+    // yet the order still tells which ones it had (the done info's status reads "c").
+    bool horecaBookingClosed = false;
+    QList<FakeHorecaTable> closedHorecaTables;
 };
 
 struct FakeOrders
@@ -102,7 +115,15 @@ struct Commit
     QString visitorName;
     QString tilloraName;
     QString accountName;
-    QList<int> orderItemIds;       // the lines the till sent
+    QList<int> orderItemIds;       // the lines of this order the till sent
+    // Lines of an earlier order that this order gives back (the till's rebook lines carry the
+    // earlier line's own ids).
+    struct RebookLine
+    {
+        int orderId = 0;
+        int orderItemId = 0;
+    };
+    QList<RebookLine> rebookLines;
     struct Payment
     {
         int paymentTypeId = 0;
@@ -126,7 +147,9 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId);
 QString discardOrder(FakeState &state, int orderId);
 QString discardOrderItems(FakeState &state, int orderId, const QList<int> &orderItemIds);
 // The status the order got: 0 finished, 2 reservation (payment type 7), 4 waiting list (10).
-QString commitOrder(FakeState &state, const Commit &commit, int *status);
+// With rebook lines the given-back lines of the earlier order are booked back into this order
+// (their places come free); an order id 0 then starts a new order that holds only those.
+QString commitOrder(FakeState &state, const Commit &commit, int *status, int *committedOrderId = nullptr);
 // An empty list books a whole reservation back.
 QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, int paymentTypeId,
                  int *bookbackOrderId);
@@ -135,7 +158,9 @@ QString releaseHorecaTables(FakeState &state, int orderId);
 
 // 0 when unknown. Reversed: the book-back order that took the line back.
 int orderIdFromDetail(FakeState &state, int orderItemId, bool reversed);
-// For a book-back order its original; for an original its latest book-back order.
+// A rebook order always answers the order it took lines over from. Otherwise: booked back,
+// a book-back order's original; not booked back, the latest order that took lines of this one
+// back (a book-back or a rebook).
 int orderIdFromRebookId(FakeState &state, int orderId, bool isBookedBackOrder);
 
 // Places still free for a rank and capacity group of a show; -1 when the show has none.

@@ -44,6 +44,23 @@ const FakeRank *FakeShow::rank(int rankId) const
     return nullptr;
 }
 
+FakeSeatPlace FakeShow::seatPlace(const QString &seatId) const
+{
+    const QString id = seatId.trimmed();
+    bool isNumber = false;
+    const int code = id.toInt(&isNumber);
+    const int sectionId = code / 10000;
+    const int row = code / 100 % 100;
+    const int seat = code % 100;
+    if (isNumber && row > 0 && seat > 0) {
+        for (const FakeSection &section : sections) {
+            if (section.id == sectionId)
+                return {section.name, QString::number(row), QString::number(seat)};
+        }
+    }
+    return {QString(), QString(), id};
+}
+
 const FakeCapacity *FakeShow::capacity(int rankId, int capacityGroupId) const
 {
     for (const FakeCapacity &c : capacities) {

@@ -23,6 +23,14 @@ struct FakeSection
     int sortOrder = 0;
 };
 
+// Where a room-map seat is, as the till shows it on an order line.
+struct FakeSeatPlace
+{
+    QString section;          // the section's name; empty when the seat id names none
+    QString row;
+    QString seat;
+};
+
 struct FakeTicketCategory
 {
     int id = 0;
@@ -96,6 +104,10 @@ struct FakeShow
     int totalReserved() const;
     const FakeTicketType *ticketType(int id) const;
     const FakeRank *rank(int id) const;
+    // The fake keeps no seat map: a seat id encodes its place as section * 10000 + row * 100
+    // + seat ("10412": section 1, row 4, seat 12). An id that does not decode to a section of
+    // this show is shown as it came, without row or section.
+    FakeSeatPlace seatPlace(const QString &seatId) const;
     // The places of one rank in one capacity group; null when the show has none there.
     FakeCapacity *capacity(int rankId, int capacityGroupId);
     const FakeCapacity *capacity(int rankId, int capacityGroupId) const;

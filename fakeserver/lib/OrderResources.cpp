@@ -61,12 +61,13 @@ bool isTicketManagerTypeName(const QString &name)
     return names.contains(name);
 }
 
+// A closed table booking still names the tables it had, so the till can say it was closed.
 QJsonArray horecaTablesJson(const FakeOrder *order)
 {
     QJsonArray rows;
     if (!order)
         return rows;
-    for (const FakeHorecaTable &table : order->horecaTables)
+    for (const FakeHorecaTable &table : order->horecaBookingClosed ? order->closedHorecaTables : order->horecaTables)
         rows.append(QJsonObject{{"Id", table.id}, {"TableName", table.tableName}, {"SeatCount", table.seatCount},
                                 {"SortOrder", table.sortOrder}});
     return rows;
@@ -208,8 +209,13 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
     commit.visitorName = request.header(QStringLiteral("visitorName"));
     commit.tilloraName = request.header(QStringLiteral("tilloraName"));
     commit.accountName = request.header(QStringLiteral("accountName"));
-    for (const QJsonValue &line : lines.array())
-        commit.orderItemIds.append(line.toObject().value("orderItemId").toInt());
+    for (const QJsonValue &value : lines.array()) {
+        const QJsonObject line = value.toObject();
+        if (line.value("isRebook").toBool())
+            commit.rebookLines.append({line.value("orderId").toInt(), line.value("orderItemId").toInt()});
+        else
+            commit.orderItemIds.append(line.value("orderItemId").toInt());
+    }
     for (const QJsonValue &value : payments.array()) {
         const QJsonObject p = value.toObject();
         commit.payments.append({p.value("paymentTypeId").toInt(), centsOf(p.value("amount")),
@@ -217,7 +223,8 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
                                 p.value("externalRef2").toString()});
     }
     int status = 0;
-    const QString refusal = fakeorders::commitOrder(state, commit, &status);
+    int committedOrderId = 0;
+    const QString refusal = fakeorders::commitOrder(state, commit, &status, &committedOrderId);
     if (!refusal.isEmpty())
         return refused(refusal);
 
@@ -227,11 +234,11 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
         Notification::Information, QStringLiteral("De bestelling is afgerond."),
         {{"CanPrintTemplatePass", false},
          {"HasCinevillePas", false},
-         {"OrderId", *orderId},
+         {"OrderId", committedOrderId},
          {"PassId", 0},
-         {"ReservationId", status == 2 ? *orderId : 0},
+         {"ReservationId", status == 2 ? committedOrderId : 0},
          {"TransactieStatus", 0},
-         {"ClientPrintLineA", printed ? ticketPrintData(state, *orderId) : QString()},
+         {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},
          {"ClientPrintLineB", QString()},
          {"ClientDoc", QString()},
          {"ClientProcessByteArray", QString()}});
@@ -343,7 +350,7 @@ FakeResponse orderDetails(FakeState &state, const FakeRequest &request)
         info.append(QJsonObject{{"tilloraName", order->tilloraName},
                                 {"AccountName", order->accountName},
                                 {"TimeDateStamp", serverDateText(order->finished)},
-                                {"Status", QString::number(order->status)}});
+                                {"Status", order->horecaBookingClosed ? QStringLiteral("c") : QString::number(order->status)}});
     data.insert("orderInfo", info);
     return FakeResponse::envelope(Notification::Information, {}, data);
 }
@@ -418,6 +425,8 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {"Count", line->count},
             {"BookedBackIn", s.bookedBackIn},
             {"RoommapSeat", s.seat},
+            {"RoommapRow", s.seatRow},
+            {"RoommapSection", s.seatSection},
             {"Location", show ? show->location : QString()},
             {"HasRoommap", show && show->roommapId > 0},
             {"ExtraInfo", s.extraInfo},
@@ -433,6 +442,9 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {"RevenueType", s.revenueType},
             {"CapacityIsUnlimited", s.capacityIsUnlimited},
             {"DefaultSortOrder", s.defaultSortOrder},
+            {"RebookOrderId", s.rebookOrderId},
+            {"OrderItemRebookOrderId", s.rebookedInOrderId},
+            {"IsRebook", s.isRebook},
         });
     }
     return rows;
