@@ -124,7 +124,6 @@ void takeOverRebookLines(FakeState &state, int orderId, const QList<Commit::Rebo
         const FakeOrderLine original = *state.programme.orderLine(rebook.orderId, rebook.orderItemId);
         givePlaceBack(state, original);
         FakeOrderLineState &given = lineState(state, original.orderItemId);
-        given.bookedBackIn = orderId;
         given.rebookedInOrderId = orderId;
         given.rebookOrderId = orderId;
         const FakeOrderLineState givenState = given;
@@ -137,6 +136,8 @@ void takeOverRebookLines(FakeState &state, int orderId, const QList<Commit::Rebo
         giving.orderStatus = status;
         giving.orderDateTime = now;
         state.programme.orderLines.append(giving);
+        // Booked back in: the line that gives it back (a detail id, as the till looks it up).
+        lineState(state, original.orderItemId).bookedBackIn = giving.orderItemId;
         FakeOrderLineState &s = lineState(state, giving.orderItemId);
         s.isShopProduct = givenState.isShopProduct;
         s.seat = givenState.seat;
@@ -456,10 +457,11 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
     int refundCents = 0;
     for (const FakeOrderLine &original : std::as_const(originals)) {
         givePlaceBack(state, original);
-        lineState(state, original.orderItemId).bookedBackIn = back.id;
         FakeOrderLine negative = original;
         negative.orderId = back.id;
         negative.orderItemId = nextOrderItemId(state);
+        // Booked back in: the negative line (a detail id, as the till looks it up).
+        lineState(state, original.orderItemId).bookedBackIn = negative.orderItemId;
         negative.count = -original.count;
         negative.salePriceCents = -original.salePriceCents;
         negative.orderStatus = 0;
@@ -521,8 +523,20 @@ QString releaseHorecaTables(FakeState &state, int orderId)
 int orderIdFromDetail(FakeState &state, int orderItemId, bool reversed)
 {
     for (const FakeOrderLine &line : std::as_const(state.programme.orderLines)) {
-        if (line.orderItemId == orderItemId)
-            return reversed ? lineState(state, orderItemId).bookedBackIn : line.orderId;
+        if (line.orderItemId != orderItemId)
+            continue;
+        if (!reversed)
+            return line.orderId;
+        // Reversed: the other side of a book-back or rebook. A line that gives back names the
+        // order it gives back from; a given-back line names the order it was given back in.
+        if (const FakeOrder *order = findOrder(state, line.orderId)) {
+            if (order->bookbackOfOrderId > 0)
+                return order->bookbackOfOrderId;
+            if (order->rebookOfOrderId > 0 && lineState(state, orderItemId).isRebook)
+                return order->rebookOfOrderId;
+        }
+        const int givenBackIn = lineState(state, orderItemId).bookedBackIn;
+        return givenBackIn > 0 ? orderIdFromDetail(state, givenBackIn, false) : 0;
     }
     return 0;
 }

@@ -179,7 +179,10 @@ TEST_F(DmMainCommit, AWholeSaleFromFirstLineToBookBack)
     EXPECT_EQ(OrderedJson::parse(back.body.toStdString()), selected);
     EXPECT_EQ(selected[0]["orderItemId"], adult);
     EXPECT_EQ(selected[0]["orderStatus"], 0);
-    EXPECT_EQ(lineValue(adult, "BookedBackIn"), backOrderId);
+    // Booked back in the book-back order's line: the panel's "Teruggeboekt in" looks that
+    // line up.
+    const int bookedBackIn = lineValue(adult, "BookedBackIn");
+    EXPECT_GT(bookedBackIn, adult);
     EXPECT_EQ(main->CurrentTilloraMode, TTilloraMode::IsTeruggeboektAndNietAfgehaald);
     EXPECT_EQ(main->CurrentOrderId(), orderId);
     ASSERT_EQ(bookbacks.size(), 1);
@@ -187,6 +190,14 @@ TEST_F(DmMainCommit, AWholeSaleFromFirstLineToBookBack)
 
     // The booked-back line can be found from either side.
     std::optional<int> found;
+    main->GetOrderIdFromOrderDetailId(bookedBackIn, false, [&](int id) { found = id; });
+    ASSERT_TRUE(waitUntil([&] { return found.has_value(); }));
+    EXPECT_EQ(*found, backOrderId);
+    found.reset();
+    main->GetOrderIdFromOrderDetailId(bookedBackIn, true, [&](int id) { found = id; });
+    ASSERT_TRUE(waitUntil([&] { return found.has_value(); }));
+    EXPECT_EQ(*found, orderId) << "the negative line names the order it gives back from";
+    found.reset();
     main->GetOrderIdFromOrderDetailId(adult, true, [&](int id) { found = id; });
     ASSERT_TRUE(waitUntil([&] { return found.has_value(); }));
     EXPECT_EQ(*found, backOrderId);

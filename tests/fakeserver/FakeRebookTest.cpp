@@ -204,7 +204,8 @@ TEST_F(FakeRebook, ACommittedRebookLinksBothOrdersAndFreesTheGivenBackPlaces)
     const QJsonObject givenNow = line(earlier, given["OrderItemId"].toInt());
     EXPECT_EQ(givenNow["OrderItemRebookOrderId"].toInt(), later);
     EXPECT_EQ(givenNow["RebookOrderId"].toInt(), later);
-    EXPECT_EQ(givenNow["BookedBackIn"].toInt(), later);
+    // Given back in the new order's rebook line (a line id, as the till looks it up).
+    EXPECT_EQ(givenNow["BookedBackIn"].toInt(), lines(later).at(1).toObject()["OrderItemId"].toInt());
     EXPECT_FALSE(givenNow["IsRebook"].toBool());
     EXPECT_EQ(line(earlier, kept["OrderItemId"].toInt()), kept);
 
