@@ -2,10 +2,12 @@
 
 #include "DemoProgramme.h"
 #include "DemoResources.h"
+#include "FakeMoney.h"
 #include "FakeOrders.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
+#include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -104,9 +106,10 @@ public:
                    QJsonDocument(included).toJson(QJsonDocument::Compact));
     }
 
-    static QJsonObject payment(int paymentTypeId, double amount)
+    // The amount in whole cents, written as the JSON number the till sends.
+    static QJsonObject payment(int paymentTypeId, qint64 cents)
     {
-        return {{"externalTypeId", 0}, {"paymentTypeId", paymentTypeId}, {"amount", amount},
+        return {{"externalTypeId", 0}, {"paymentTypeId", paymentTypeId}, {"amount", moneyJson(cents)},
                 {"externalRef2", ""}, {"externalRef1", ""}};
     }
 
@@ -114,10 +117,11 @@ public:
     void finish(int orderId)
     {
         QJsonArray included;
-        double total = 0;
+        qint64 total = 0;
         for (const QJsonValue &row : lines(orderId)) {
             included.append(sent(row.toObject()));
-            total += row["SalePrice"].toDouble();
+            // The answer's amounts read as their decimal text, never summed as floating point.
+            total += amountCents(QString::number(row["SalePrice"].toDouble(), 'g', QLocale::FloatingPointShortest)).value_or(0);
         }
         const QJsonObject answer = commit(orderId, included, {payment(Cash, total)});
         ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
@@ -192,7 +196,7 @@ TEST_F(FakeRebook, ACommittedRebookLinksBothOrdersAndFreesTheGivenBackPlaces)
     const int later = sell(0, student(), 1, "10501");
     const QJsonObject own = lines(later).first().toObject();
     const QJsonObject answer = commit(later, {sent(own), sent(given, true)},
-                                      {payment(RebookPayment, 32.50), payment(Cash, -8.00)});
+                                      {payment(RebookPayment, 3250), payment(Cash, -800)});
     ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
     EXPECT_EQ(answer["OrderId"].toInt(), later);
 
@@ -248,7 +252,7 @@ TEST_F(FakeRebook, ARebookWithoutNewLinesStartsAnOrderOfItsOwn)
     const int soldBefore = show().totalSold();
     const QJsonObject given = lines(earlier).first().toObject();
 
-    const QJsonObject answer = commit(0, {sent(given, true)}, {payment(RebookPayment, 32.50)});
+    const QJsonObject answer = commit(0, {sent(given, true)}, {payment(RebookPayment, 3250)});
     ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
     const int later = answer["OrderId"].toInt();
     EXPECT_GT(later, earlier);
@@ -292,7 +296,7 @@ TEST_P(FakeRefusedRebook, IsRefusedAndChangesNothing)
         return Snapshot{lines(earlier), order["orderDetails"].toArray(), order["orderStatus"].toInt(), show().totalSold()};
     };
     const Snapshot before = snapshot();
-    const QJsonObject answer = commit(later, included, {payment(RebookPayment, 32.50)});
+    const QJsonObject answer = commit(later, included, {payment(RebookPayment, 3250)});
     EXPECT_TRUE(answer["hasError"].toBool());
     EXPECT_FALSE(answer["message"].toString().isEmpty());
     EXPECT_TRUE(snapshot() == before);
@@ -313,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                         const QJsonArray rebook = firstAsRebook(f.lines(earlier));
                         const int first = f.sell(0, f.adult(), 1);
                         const QJsonObject answer = f.commit(first, {FakeRebook::sent(f.lines(first).first().toObject()), rebook.first()},
-                                                            {FakeRebook::payment(RebookPayment, 32.50)});
+                                                            {FakeRebook::payment(RebookPayment, 3250)});
                         EXPECT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
                         return rebook;
                     }},
