@@ -101,7 +101,9 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
     if (!m_peerVerifyName.isEmpty())
         r.setPeerVerifyName(m_peerVerifyName);
     r.setTransferTimeout(timeoutMs);
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The login headers (pw, m, the bearer token) go with every request: a redirect is
+    // followed only within the same server, never to another host or scheme.
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     r.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     r.setRawHeader("Accept", m_accept.toUtf8());
     r.setRawHeader("Accept-Charset", m_acceptCharset.toUtf8());

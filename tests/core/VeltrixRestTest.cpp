@@ -142,6 +142,25 @@ TEST_F(RestTableTest, ParameterHeadersTravelUrlEncodedUnlessMarkedToGoAsTheyAre)
     EXPECT_TRUE(run(*table).HasError()) << "a header sent as it is keeps no DEL";
 }
 
+TEST_F(RestTableTest, ARedirectToAnotherHostIsNotFollowedWithTheLoginHeaders)
+{
+    client->setHeader("pw", "geheim");
+    client->setHeader("Authorization", "Bearer abc");
+    // The same server under another name is another origin.
+    QUrl elsewhere = server->baseUrl();
+    elsewhere.setHost(QStringLiteral("localhost"));
+    elsewhere.setPath(QStringLiteral("/genres"));
+    server->route("GET", "moved", [elsewhere](const FakeRequest &) {
+        FakeResponse response = FakeResponse::raw(QByteArray(), "text/plain", 302);
+        response.headers.append({"Location", elsewhere.toEncoded()});
+        return response;
+    });
+    auto table = makeTable("TableGenres", "moved");
+    const TServerResult result = run(*table);
+    EXPECT_TRUE(result.HasError());
+    EXPECT_EQ(server->requestsFor("genres").size(), 0) << "the login headers never reach another origin";
+}
+
 struct WireCase {
     const char *name;
     FakeScript script;
