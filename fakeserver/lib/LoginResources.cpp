@@ -154,6 +154,16 @@ FakeResponse notLoggedIn(const QString &message)
     return FakeResponse::envelope(Notification::ErrorPopup, message, {}, 401);
 }
 
+FakeHandler memberOnly(FakeServer &server, std::function<FakeResponse(FakeState &, const FakeRequest &)> handler)
+{
+    FakeServer *owner = &server;
+    return [owner, handler = std::move(handler)](const FakeRequest &request) -> FakeResponse {
+        if (!hasMemberToken(owner->state(), request))
+            return notLoggedIn();
+        return handler(owner->state(), request);
+    };
+}
+
 QString UnscramblePassword(const QString &scrambled, int key)
 {
     if (scrambled.size() < 2 * ScramblePadding)

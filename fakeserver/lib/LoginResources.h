@@ -3,6 +3,9 @@
 #include "FakeRequest.h"
 #include "FakeResponse.h"
 #include "FakeState.h"
+#include "RouteTable.h"
+
+#include <functional>
 
 #include <QString>
 
@@ -16,6 +19,9 @@ void registerLoginResources(FakeServer &server);
 bool hasMemberToken(const FakeState &state, const FakeRequest &request);
 // The answer to a request without the right token, or with refused login data.
 FakeResponse notLoggedIn(const QString &message = QStringLiteral("U bent niet ingelogd."));
+// A route handler that answers notLoggedIn without the member's token and otherwise runs
+// `handler` on the server's state.
+FakeHandler memberOnly(FakeServer &server, std::function<FakeResponse(FakeState &, const FakeRequest &)> handler);
 
 // The password as typed, from the scrambled header value: five filler characters at each
 // end, every code unit between them XOR-ed with the key. Empty when the text is too short.

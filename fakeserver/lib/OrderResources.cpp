@@ -452,23 +452,15 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
 
 void registerOrderResources(FakeServer &server)
 {
-    FakeServer *owner = &server;
-    auto guarded = [owner](auto handler) {
-        return [owner, handler](const FakeRequest &request) -> FakeResponse {
-            if (!hasMemberToken(owner->state(), request))
-                return notLoggedIn();
-            return handler(owner->state(), request);
-        };
-    };
-    server.route(QStringLiteral("POST"), QStringLiteral("AddOrderItem"), guarded(addOrderItem));
-    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrder"), guarded(discardOrder));
-    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrderItems"), guarded(discardOrderItems));
-    server.route(QStringLiteral("POST"), QStringLiteral("CommitOrder"), guarded(commitOrder));
-    server.route(QStringLiteral("POST"), QStringLiteral("BookbackOrderItems"), guarded(bookbackOrderItems));
-    server.route(QStringLiteral("POST"), QStringLiteral("TicketUpdate"), guarded(ticketUpdate));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromDetail"), guarded(orderIdFromDetail));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromRebookId"), guarded(orderIdFromRebookId));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderDetails"), guarded(orderDetails));
+    server.route(QStringLiteral("POST"), QStringLiteral("AddOrderItem"), memberOnly(server, addOrderItem));
+    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrder"), memberOnly(server, discardOrder));
+    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrderItems"), memberOnly(server, discardOrderItems));
+    server.route(QStringLiteral("POST"), QStringLiteral("CommitOrder"), memberOnly(server, commitOrder));
+    server.route(QStringLiteral("POST"), QStringLiteral("BookbackOrderItems"), memberOnly(server, bookbackOrderItems));
+    server.route(QStringLiteral("POST"), QStringLiteral("TicketUpdate"), memberOnly(server, ticketUpdate));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromDetail"), memberOnly(server, orderIdFromDetail));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromRebookId"), memberOnly(server, orderIdFromRebookId));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderDetails"), memberOnly(server, orderDetails));
     server.route(QStringLiteral("GET"), QStringLiteral("DeleteOrderFromHorecaTableOrders"),
-                 guarded(deleteFromHorecaTableOrders));
+                 memberOnly(server, deleteFromHorecaTableOrders));
 }

@@ -112,15 +112,7 @@ void registerProgrammeResources(FakeServer &server)
 {
     if (server.state().seriesState.packages.isEmpty() && server.state().seriesState.series.isEmpty())
         seedDemoPackagesAndSeries(server.state());
-    FakeServer *owner = &server;
-    auto guarded = [owner](auto handler) {
-        return [owner, handler](const FakeRequest &request) -> FakeResponse {
-            if (!hasMemberToken(owner->state(), request))
-                return notLoggedIn();
-            return handler(owner->state(), request);
-        };
-    };
-    server.route(QStringLiteral("GET"), QStringLiteral("Package"), guarded(packages));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetSeriePossibilities"), guarded(seriePossibilities));
-    server.route(QStringLiteral("GET"), QStringLiteral("UpdateSeriesDiscount"), guarded(updateSeriesDiscount));
+    server.route(QStringLiteral("GET"), QStringLiteral("Package"), memberOnly(server, packages));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetSeriePossibilities"), memberOnly(server, seriePossibilities));
+    server.route(QStringLiteral("GET"), QStringLiteral("UpdateSeriesDiscount"), memberOnly(server, updateSeriesDiscount));
 }

@@ -272,16 +272,8 @@ QJsonObject showJson(const FakeShow &show)
 
 void registerShowResources(FakeServer &server)
 {
-    FakeServer *owner = &server;
-    auto guarded = [owner](auto handler) {
-        return [owner, handler](const FakeRequest &request) -> FakeResponse {
-            if (!hasMemberToken(owner->state(), request))
-                return notLoggedIn();
-            return handler(owner->state(), request);
-        };
-    };
-    server.route(QStringLiteral("GET"), QStringLiteral("shows"), guarded(shows));
-    server.route(QStringLiteral("GET"), QStringLiteral("ShowStatus"), guarded(showStatus));
-    server.route(QStringLiteral("GET"), QStringLiteral("TicketTypes"), guarded(ticketTypes));
-    server.route(QStringLiteral("GET"), QStringLiteral("OrderItemUpdateTicketType"), guarded(updateTicketType));
+    server.route(QStringLiteral("GET"), QStringLiteral("shows"), memberOnly(server, shows));
+    server.route(QStringLiteral("GET"), QStringLiteral("ShowStatus"), memberOnly(server, showStatus));
+    server.route(QStringLiteral("GET"), QStringLiteral("TicketTypes"), memberOnly(server, ticketTypes));
+    server.route(QStringLiteral("GET"), QStringLiteral("OrderItemUpdateTicketType"), memberOnly(server, updateTicketType));
 }
