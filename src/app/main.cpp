@@ -7,8 +7,11 @@
 #include "core/uDmShows.h"
 #include "platform/Log.h"
 #include "platform/TMsg.h"
-#include "sales/FrameFactory.h"
+#include "ui/FrameFactory.h"
+#include "hospitality/HospitalityRegistrations.h"
+#include "payments/PaymentsRegistrations.h"
 #include "sales/SalesRegistrations.h"
+#include "visitors/VisitorsRegistrations.h"
 #include "sales/uFormMain.h"
 #include "sales/uFrameProducts.h"
 #include "visitors/uDmGiftcardAndWallets.h"
@@ -46,6 +49,9 @@ int main(int argc, char **argv)
     // (closing the login other than by logging in ends the program). The window writes the
     // request log and frees itself when closed; it must be gone before the data modules go.
     RegisterSalesFramesAndDialogs(frameFactory());
+    RegisterPaymentsFramesAndDialogs(frameFactory());
+    RegisterVisitorsFramesAndDialogs(frameFactory());
+    RegisterHospitalityFramesAndDialogs(frameFactory());
     QPointer<TfrmMain> window = new TfrmMain;
     window->show();
     const int exitCode = app.exec();

@@ -5,7 +5,7 @@
 #include "core/uFormLogin.h"
 #include "core/uFormProfile.h"
 #include "core/uFormServerConnection.h"
-#include "sales/FrameFactory.h"
+#include "ui/FrameFactory.h"
 #include "sales/uFormBatchActions.h"
 #include "sales/uFrameProducts.h"
 #include "sales/uFramePromoCodes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/uFormBase.h"
-#include "sales/FrameFactory.h"
+#include "ui/FrameFactory.h"
 #include "sales/MainWindowRules.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 
 #include "core/VXClasses.h"
 #include "core/uFrameBase.h"
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 
 class QPushButton;
 class QSpinBox;

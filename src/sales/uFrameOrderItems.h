@@ -7,7 +7,7 @@
 
 #include "core/uCommon.h"
 #include "core/uFrameBase.h"
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 
 #include <QList>
 #include <QPoint>

@@ -3,7 +3,7 @@
 // The products tab: the till's products (shows sold as products) in a grid with a word
 // filter, and the four buttons that start the sale or charging of a card.
 
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 #include "sales/TicketPanelRules.h"
 
 #include <QWidget>

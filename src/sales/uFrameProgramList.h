@@ -7,7 +7,7 @@
 
 #include "core/ShowFilter.h"
 #include "core/uFrameBase.h"
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 
 #include <QColor>
 #include <QHash>

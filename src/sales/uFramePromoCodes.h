@@ -2,7 +2,7 @@
 
 // The list of promo codes applied to the order, inside the main window's promo-code popup.
 
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 
 #include <QWidget>
 

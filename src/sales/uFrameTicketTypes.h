@@ -4,7 +4,7 @@
 // show (with the number already in the order and a delete button), the count box for the next
 // add, and the pickers for rank, capacity group and ticket category.
 
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 #include "sales/TicketPanelRules.h"
 
 #include <QFrame>

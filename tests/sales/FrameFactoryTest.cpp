@@ -1,6 +1,6 @@
 #include "TestFrames.h"
 
-#include "sales/FrameFactory.h"
+#include "ui/FrameFactory.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,8 +4,8 @@
 // records the calls the main window makes on it in one shared journal, so a test sees what the
 // window asked of which frame and in which order.
 
-#include "sales/FrameFactory.h"
-#include "sales/MainWindowFrames.h"
+#include "ui/FrameFactory.h"
+#include "ui/MainWindowFrames.h"
 
 #include <QLineEdit>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "sales/FrameFactory.h"
+#include "ui/FrameFactory.h"
 
 #include "platform/Log.h"
 

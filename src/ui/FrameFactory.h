@@ -5,7 +5,7 @@
 // main window is created); the main window asks by kind. A kind nobody registered gives
 // nothing, and the main window then keeps the tab or menu entry of that kind hidden.
 
-#include "sales/MainWindowFrames.h"
+#include "ui/MainWindowFrames.h"
 
 #include <QPointer>
 #include <QString>

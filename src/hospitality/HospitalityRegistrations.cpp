@@ -1,0 +1,8 @@
+#include "hospitality/HospitalityRegistrations.h"
+
+#include "ui/FrameFactory.h"
+
+void RegisterHospitalityFramesAndDialogs(TFrameFactory &factory)
+{
+    (void)factory;
+}

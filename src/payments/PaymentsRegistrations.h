@@ -1,0 +1,6 @@
+#pragma once
+
+class TFrameFactory;
+
+// Registers the frames and dialogs this subsystem builds with the main window's factory.
+void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory);
