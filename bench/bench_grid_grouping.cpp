@@ -2,7 +2,7 @@
 // thousand shows under a few hundred day headers. Grouping, closing and opening every group, a
 // sort within the groups and opening one day must all feel immediate at the counter.
 
-#include "core/TLGrids.h"
+#include "ui/TLGrids.h"
 #include "platform/MemTable.h"
 
 #include <QApplication>

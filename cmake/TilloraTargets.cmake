@@ -10,15 +10,21 @@ function(tillora_library name folder)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test executable per folder; every GoogleTest case becomes its own CTest test.
+# One test executable per folder; every GoogleTest case becomes its own CTest test. ENGINE
+# tests run without widgets; the others get the widget fixtures and application.
 function(tillora_test name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h ${folder}/*.qrc)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE tillora_test_support ${ARG_DEPS})
+  if(ARG_ENGINE)
+    add_executable(${name} ${sources} $<TARGET_OBJECTS:tillora_test_main>)
+    target_link_libraries(${name} PRIVATE tillora_test_support ${ARG_DEPS})
+  else()
+    add_executable(${name} ${sources} $<TARGET_OBJECTS:tillora_widget_test_main>)
+    target_link_libraries(${name} PRIVATE tillora_widget_test_support ${ARG_DEPS})
+  endif()
   add_dependencies(${name} test_certs)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -14,6 +14,7 @@
 #include "visitors/VisitorsRegistrations.h"
 #include "sales/uFormMain.h"
 #include "sales/uFrameProducts.h"
+#include "ui/PlatformMessageBox.h"
 #include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallPlatformMessageBoxes();
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     setAppConfig(AppConfig::Load(programFolder));

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QUrl>
-#include <QWidget>
 
 #include <algorithm>
 #include <limits>
@@ -380,14 +379,6 @@ void CloseAllDataSets(QObject *component)
 
 // ------------------------------------------------------------------------------- controls
 
-void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc)
-{
-    if (!control)
-        return;
-    for (QWidget *child : control->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        ForEachControl(child, proc);
-    proc(control);
-}
 
 // ------------------------------------------------------------------------------- pictures
 

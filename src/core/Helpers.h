@@ -16,7 +16,6 @@
 
 class MemTable;
 class QObject;
-class QWidget;
 
 // A colour as 32-bit ARGB (0xAARRGGBB), the form the notification records carry.
 using TAlphaColor = quint32;
@@ -91,10 +90,6 @@ bool DataSetIsEmpty(const MemTable *dataSet);
 // Closes every active memory table (REST tables included) among the object's direct children.
 void CloseAllDataSets(QObject *component);
 
-// --- Controls
-// Calls proc for every child widget, depth first (children before their parent), then for the
-// widget itself; nothing for a null widget.
-void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc);
 
 // --- Pictures
 // The rectangle of `source`'s shape scaled to fit inside `bounds`, aspect kept, centred.

@@ -1,47 +1,26 @@
 #include "core/MessageBoxService.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QPointer>
+#include "platform/Log.h"
 
 namespace {
 
-class TPlatformMessageBoxService final : public TMessageBoxService {
+// Without screens (a tool, an engine test) a notice is logged and answered at once: a
+// question counts as No, so nothing irreversible follows an unseen question.
+class TLoggedMessageBoxService final : public TMessageBoxService {
 public:
-    void Show(QWidget *parent, const TMessageBoxRequest &request, TMessageBoxDone done) override
+    void Show(QWidget *, const TMessageBoxRequest &request, TMessageBoxDone done) override
     {
-        auto *box = new QMessageBox(parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowTitle(request.Title);
-        box->setText(request.Text);
-        switch (request.Kind) {
-        case TMessageBoxKind::Information: box->setIcon(QMessageBox::Information); break;
-        case TMessageBoxKind::Warning: box->setIcon(QMessageBox::Warning); break;
-        case TMessageBoxKind::Critical: box->setIcon(QMessageBox::Critical); break;
-        case TMessageBoxKind::Question: box->setIcon(QMessageBox::Question); break;
-        }
-        const bool question = request.Kind == TMessageBoxKind::Question;
-        if (question) {
-            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box->button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
-            box->button(QMessageBox::No)->setText(QStringLiteral("Nee"));
-            box->setDefaultButton(QMessageBox::No);
-            box->setEscapeButton(QMessageBox::No);
-        } else {
-            box->setStandardButtons(QMessageBox::Ok);
-        }
-        // finished() comes once, whatever closed the box.
-        QObject::connect(box, &QMessageBox::finished, box, [box, question, done](int) {
-            TMessageBoxAnswer answer = TMessageBoxAnswer::Ok;
-            if (question)
-                answer = box->clickedButton() == box->button(QMessageBox::Yes) ? TMessageBoxAnswer::Yes
-                                                                               : TMessageBoxAnswer::No;
-            if (done)
-                done(answer);
-        });
-        box->open();
+        Log::info(QStringLiteral("Melding zonder scherm: %1: %2").arg(request.Title, request.Text));
+        if (done)
+            done(request.Kind == TMessageBoxKind::Question ? TMessageBoxAnswer::No : TMessageBoxAnswer::Ok);
     }
 };
+
+TMessageBoxServiceFactory &platformFactory()
+{
+    static TMessageBoxServiceFactory factory;
+    return factory;
+}
 
 std::unique_ptr<TMessageBoxService> &installedService()
 {
@@ -51,11 +30,21 @@ std::unique_ptr<TMessageBoxService> &installedService()
 
 } // namespace
 
+void SetPlatformMessageBoxFactory(TMessageBoxServiceFactory factory)
+{
+    platformFactory() = std::move(factory);
+    installedService().reset();
+}
+
 TMessageBoxService &messageBoxService()
 {
     std::unique_ptr<TMessageBoxService> &service = installedService();
-    if (!service)
-        service = std::make_unique<TPlatformMessageBoxService>();
+    if (!service) {
+        if (platformFactory())
+            service = platformFactory()();
+        else
+            service = std::make_unique<TLoggedMessageBoxService>();
+    }
     return *service;
 }
 

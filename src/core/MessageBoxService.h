@@ -35,6 +35,12 @@ public:
     virtual void Show(QWidget *parent, const TMessageBoxRequest &request, TMessageBoxDone done) = 0;
 };
 
+using TMessageBoxServiceFactory = std::function<std::unique_ptr<TMessageBoxService>()>;
+
+// The screens register the platform's box here (the engine links no widgets); until they
+// do, notices are logged and answered at once (a question as No).
+void SetPlatformMessageBoxFactory(TMessageBoxServiceFactory factory);
+
 // The service in use: the platform's, unless a test replaced it.
 TMessageBoxService &messageBoxService();
 // Installs a service and returns the one it replaces; null restores the platform's.

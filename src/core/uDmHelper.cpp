@@ -8,7 +8,7 @@
 #include "platform/MemTable.h"
 #include "platform/OrderedJson.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -358,13 +358,6 @@ QString TdmHelper::StyleSheetText(const TStyleBook &styleBook) const
 QString TdmHelper::ActiveStyleSheet() const
 {
     return StyleSheetText(ChosenStyleBook());
-}
-
-void TdmHelper::ApplyStyleBook(const TStyleBook &styleBook)
-{
-    UpdateIconColors(styleBook);
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setStyleSheet(StyleSheetText(styleBook));
 }
 
 QIcon TdmHelper::Icon(const QString &name) const

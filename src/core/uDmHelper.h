@@ -69,9 +69,6 @@ public:
     QString StyleSheetText(const TStyleBook &styleBook) const;
     // The style sheet of the chosen style book.
     QString ActiveStyleSheet() const;
-    // Makes a style book the application's: recolours the icons and sets the style sheet on
-    // the application (when one exists). Does not change `UserChosenTheme`.
-    void ApplyStyleBook(const TStyleBook &styleBook);
 
     // Icons by name ("login", "printer", ...; see IconNames). `Icon` is drawn in
     // `CurrentIconColor`, `WhiteIcon` always in white. An unknown name gives a null icon.

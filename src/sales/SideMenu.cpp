@@ -1,6 +1,6 @@
 #include "sales/SideMenu.h"
 
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 
 #include <QScreen>
 #include <QVBoxLayout>

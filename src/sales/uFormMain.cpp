@@ -4,10 +4,10 @@
 #include "sales/uFormMain.h"
 #include "sales/uFormMainSaleLayout.h"
 
-#include "core/BusyOverlay.h"
-#include "core/ModalMask.h"
+#include "ui/BusyOverlay.h"
+#include "ui/ModalMask.h"
 #include "core/SteppableTimer.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/uTranslatorHelp.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/uFormBase.h"
+#include "ui/uFormBase.h"
 #include "ui/FrameFactory.h"
 #include "sales/MainWindowRules.h"
 

@@ -14,7 +14,7 @@
 #include "core/uDataHelper.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
-#include "core/uFormNumberPad.h"
+#include "ui/uFormNumberPad.h"
 #include "core/uTranslatorHelp.h"
 #include "platform/MemTable.h"
 #include "platform/RestClient.h"

@@ -3,7 +3,7 @@
 
 #include "sales/uFormMain.h"
 
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/uDmMain.h"
 #include "sales/SideMenu.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/Helpers.h"
 #include "core/ShowFilter.h"
-#include "core/TLComponents.h"
-#include "core/TLGrids.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
 #include "core/Utils.h"
 #include "core/VXClasses.h"

@@ -1,7 +1,7 @@
 #include "sales/uFormMainSaleLayout.h"
 
-#include "core/TLComponents.h"
-#include "core/TLGrids.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
 #include "sales/uFormMain.h"
 #include "sales/uFormOrderNote.h"
 

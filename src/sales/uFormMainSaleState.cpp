@@ -6,7 +6,7 @@
 #include "sales/uFormMain.h"
 
 #include "core/Helpers.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/VeltrixRest.h"

@@ -3,7 +3,7 @@
 // The order note dialog ("Memo bij deze transactie"): edits the Note of the order row and
 // saves it on the server with "SetNoteOrder".
 
-#include "core/uFormDialogBase.h"
+#include "ui/uFormDialogBase.h"
 
 class QPlainTextEdit;
 class TVXRestFDMemTable;

@@ -4,7 +4,7 @@
 // again or back to be collected, and start a rebook of the checked tickets.
 
 #include "core/VXClasses.h"
-#include "core/uFrameBase.h"
+#include "ui/uFrameBase.h"
 #include "ui/MainWindowFrames.h"
 
 class QPushButton;

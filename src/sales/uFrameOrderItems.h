@@ -6,7 +6,7 @@
 // throws the shown lines away and builds them again from the grouped order view.
 
 #include "core/uCommon.h"
-#include "core/uFrameBase.h"
+#include "ui/uFrameBase.h"
 #include "ui/MainWindowFrames.h"
 
 #include <QList>

@@ -4,7 +4,7 @@
 // payments box and the hospitality tables box. Each is bound from the panel model once and
 // lives until the next bind of the panel.
 
-#include "core/uFrameBase.h"
+#include "ui/uFrameBase.h"
 #include "sales/OrderPanelModel.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "sales/uFrameProducts.h"
 
-#include "core/TLComponents.h"
-#include "core/TLGrids.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
 #include "core/uCommon.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"

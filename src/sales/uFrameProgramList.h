@@ -6,7 +6,7 @@
 // show and asks the main window (OnItemClick) to load it.
 
 #include "core/ShowFilter.h"
-#include "core/uFrameBase.h"
+#include "ui/uFrameBase.h"
 #include "ui/MainWindowFrames.h"
 
 #include <QColor>

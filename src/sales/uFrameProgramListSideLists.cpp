@@ -4,7 +4,7 @@
 #include "sales/uFrameProgramList.h"
 
 #include "core/Helpers.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "sales/uFramePromoCodes.h"
 
-#include "core/TLGrids.h"
+#include "ui/TLGrids.h"
 #include "core/uDmMain.h"
 
 #include <QHBoxLayout>

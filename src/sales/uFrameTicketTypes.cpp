@@ -1,6 +1,6 @@
 #include "sales/uFrameTicketTypes.h"
 
-#include "core/TLGrids.h"
+#include "ui/TLGrids.h"
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
 #include "core/VeltrixRest.h"

@@ -48,8 +48,11 @@ TEST(CrashReporterChild, DiesAsRequested)
     CrashReporter::install(qEnvironmentVariable(ChildFolderVariable), QStringLiteral("tillora-test"));
     CrashReporter::setSessionInfo(QStringLiteral("an older session text"));
     CrashReporter::setSessionInfo(SessionText);
-    if (mode == "segv")
-        *reinterpret_cast<volatile int *>(std::uintptr_t(16)) = 1;
+    if (mode == "segv") {
+        // Read through a volatile so the compiler cannot see (and warn about) the bad address.
+        volatile std::uintptr_t badAddress = 16;
+        *reinterpret_cast<volatile int *>(badAddress) = 1;
+    }
     else if (mode == "abort")
         std::abort();
     else if (mode == "exception")

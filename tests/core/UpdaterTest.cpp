@@ -1,149 +1,15 @@
-#include "UpdateTestSupport.h"
+#include "support/UpdaterFixture.h"
 
-#include "SetupResources.h"
 #include "core/AppConfig.h"
-#include "core/SelfUpdate.h"
-#include "core/uFormBase.h"
+#include "core/UpdateRestartGate.h"
 #include "core/updater.h"
-#include "platform/Clock.h"
-#include "platform/TMsg.h"
-#include "support/FakeServerFixture.h"
-#include "support/TestSupport.h"
-#include "support/WidgetTestSupport.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 using namespace updatetest;
 using testsupport::waitUntil;
 
 namespace {
-
-const QDateTime Now(QDate(2026, 3, 1), QTime(12, 0));
-
-const TestKey &OperatorKey()
-{
-    static const TestKey key(KeyKind::Ed25519);
-    return key;
-}
-
-const TestKey &StrangerKey()
-{
-    static const TestKey key(KeyKind::Ed25519);
-    return key;
-}
-
-QByteArray NewProgramArchive()
-{
-    return BuildZip({
-        {QStringLiteral("tillora"), "new program", std::nullopt},
-        {QStringLiteral("pdfium.so"), "new pdf library", std::nullopt},
-    });
-}
-
-QByteArray UpdaterText(const QString &version, const QString &release)
-{
-    return QStringLiteral("version= %1 \r\nrelease date = %2\r\n").arg(version, release).toUtf8();
-}
-
-// The setup host is the fake server; the program folder a temporary one of a till that runs
-// 3.2.16, with the operator's public key configured.
-class UpdaterTest : public testsupport::FakeServerFixture {
-protected:
-    void SetUp() override
-    {
-        FakeServerFixture::SetUp();
-        registerSetupResources(*server);
-        savedConfig = appConfig();
-        ASSERT_TRUE(dir.isValid());
-        program = dir.filePath(QStringLiteral("Tillora"));
-        WriteFile(ProgramPath("tillora"), "old program");
-        WriteFile(ProgramPath("pdfium.so"), "old pdf library");
-        keyFile = dir.filePath(QStringLiteral("update-public.pem"));
-        WriteFile(keyFile, OperatorKey().PublicPem());
-
-        options.ProgramFolder = program;
-        options.ExecutableName = QStringLiteral("tillora");
-        options.CurrentVersion = QStringLiteral("3.2.16.");
-        options.PublicKeyFile = keyFile;
-        options.Tls = client->sslConfiguration();
-    }
-
-    void TearDown() override
-    {
-        setAppConfig(savedConfig);
-        FakeServerFixture::TearDown();
-    }
-
-    QString ProgramPath(const QString &relative) const { return QDir(program).filePath(relative); }
-    QByteArray Content(const QString &relative) const
-    {
-        QFile file(ProgramPath(relative));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-    QString BaseUrl() const { return UpdateBaseUrl(server->baseUrl().toString()); }
-
-    void Publish(const QByteArray &updater, const QByteArray &archive, const QByteArray &signature)
-    {
-        auto &files = server->state().setupFiles;
-        files.clear();
-        if (!updater.isNull())
-            files.insert(QStringLiteral("updater.txt"), updater);
-        if (!archive.isNull())
-            files.insert(QStringLiteral("Tillora.zip"), archive);
-        if (!signature.isNull())
-            files.insert(QStringLiteral("Tillora.zip.sig"), signature);
-    }
-    void PublishSigned(const QByteArray &updater, const QByteArray &archive)
-    {
-        Publish(updater, archive, OperatorKey().Sign(archive));
-    }
-
-    bool StartCheck()
-    {
-        return CheckForUpdate(
-            BaseUrl(),
-            [this](bool installed) {
-                ++finishedCalls;
-                result = installed;
-            },
-            [this](const QString &text, LogLevel level) {
-                logLines.append(text);
-                if (level == LogLevel::Error)
-                    errorLines.append(text);
-            },
-            options);
-    }
-    // Runs one check to its end.
-    bool Run()
-    {
-        EXPECT_TRUE(StartCheck());
-        EXPECT_TRUE(waitUntil([this] { return finishedCalls > 0 && !UpdateCheckIsRunning(); }));
-        return result;
-    }
-    bool Logged(const QString &start) const
-    {
-        return std::any_of(logLines.cbegin(), logLines.cend(), [&](const QString &line) { return line.startsWith(start); });
-    }
-    int ArchiveRequests() const { return int(server->requestsFor(QStringLiteral("setup/TL3/Tillora.zip")).size()); }
-
-    ScopedFixedClock clock{Now};
-    AppConfig savedConfig;
-    QTemporaryDir dir;
-    QString program;
-    QString keyFile;
-    TUpdateOptions options;
-    int finishedCalls = 0;
-    bool result = false;
-    QStringList logLines;
-    QStringList errorLines;
-};
 
 TEST_F(UpdaterTest, ANewerReleasedVersionIsVerifiedAndInstalled)
 {
@@ -310,8 +176,6 @@ TEST_P(UpdaterNoInstallTest, LeavesTheProgramFolderAsItWasAndSaysWhy)
     EXPECT_FALSE(Logged(QStringLiteral("Finished installing.")));
 }
 
-const QByteArray Released = UpdaterText(QStringLiteral("3.3.0"), QStringLiteral("2026-03-01T06:00:00"));
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpdaterNoInstallTest,
     ::testing::Values(
@@ -421,95 +285,6 @@ TEST(UpdateRestartGate, OnlyAnOrderInTransactionBlocks)
     for (int status : {0, 1, 2, 4, 5})
         EXPECT_FALSE(OrderStatusBlocksRestart(status)) << status;
     EXPECT_TRUE(OrderStatusBlocksRestart(3));
-}
-
-// ------------------------------------------------------------------------------ the login's check
-
-class SelfUpdateTest : public UpdaterTest {
-protected:
-    void SetUp() override
-    {
-        UpdaterTest::SetUp();
-        TMsg::Subscribe<TUpdateMessage>([this](const TUpdateMessage &message) { messages.append(message); });
-        selfUpdate = std::make_unique<TSelfUpdate>([this] { return orderStatus == 3; }, host.get());
-        selfUpdate->BaseUrl = BaseUrl();
-        selfUpdate->Options = options;
-        selfUpdate->StartProcess = [this](const QString &, const QStringList &arguments) {
-            started.append(arguments);
-            return true;
-        };
-        selfUpdate->Quit = [this] { ++quits; };
-    }
-    void TearDown() override
-    {
-        selfUpdate.reset();
-        UpdaterTest::TearDown();
-    }
-    void Check()
-    {
-        selfUpdate->DoCheckForUpdate();
-        ASSERT_TRUE(waitUntil([] { return !UpdateCheckIsRunning(); }));
-    }
-
-    testsupport::HostForm host;
-    testsupport::ScriptedMessageBoxes boxes;
-    std::unique_ptr<TSelfUpdate> selfUpdate;
-    QList<TUpdateMessage> messages;
-    QList<QStringList> started;
-    int quits = 0;
-    int orderStatus = 0;
-};
-
-TEST_F(SelfUpdateTest, NothingNewSaysTheVersionIsCurrent)
-{
-    PublishSigned(UpdaterText(QStringLiteral("3.2.16"), QStringLiteral("2026-03-01T06:00:00")), NewProgramArchive());
-    Check();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].Visible);
-    EXPECT_EQ(messages[0].Text, QStringLiteral("Controleren voor een nieuwe update"));
-    EXPECT_TRUE(messages[1].Visible);
-    EXPECT_EQ(messages[1].Text, QStringLiteral("Deze versie is actueel"));
-    EXPECT_TRUE(boxes.Shown().isEmpty());
-    EXPECT_TRUE(started.isEmpty());
-}
-
-TEST_F(SelfUpdateTest, AnInstalledUpdateRestartsAfterTheNoticeWhenIdle)
-{
-    PublishSigned(Released, NewProgramArchive());
-    boxes.Script({TMessageBoxAnswer::Ok});
-    Check();
-
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_FALSE(messages[1].Visible);
-    ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Text,
-              QStringLiteral("Er is een nieuwe versie ge\u00efnstalleerd. De Tillora wordt automatisch opnieuw opgestart."));
-    ASSERT_EQ(started.size(), 1);
-    EXPECT_TRUE(started[0].join(u' ').startsWith(QStringLiteral("/pid:")));
-    EXPECT_EQ(quits, 1);
-}
-
-TEST_F(SelfUpdateTest, AnOpenOrderHoldsTheRestartBackUntilTheTillIsIdle)
-{
-    PublishSigned(Released, NewProgramArchive());
-    orderStatus = 3;
-    Check();
-
-    EXPECT_EQ(Content("tillora"), "new program");
-    EXPECT_TRUE(boxes.Shown().isEmpty());
-    EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(selfUpdate->RestartGate()->IsRestartPending());
-
-    selfUpdate->RestartGate()->TillBecameIdle();   // an order ended, another one is still open
-    EXPECT_TRUE(boxes.Shown().isEmpty());
-
-    orderStatus = 1;
-    selfUpdate->RestartGate()->TillBecameIdle();
-    ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_TRUE(started.isEmpty());   // the notice comes first
-    ASSERT_TRUE(boxes.AnswerPending(TMessageBoxAnswer::Ok));
-    EXPECT_EQ(started.size(), 1);
-    EXPECT_EQ(quits, 1);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "core/Helpers.h"
-#include "core/uFormLogin.h"
+#include "ui/uFormLogin.h"
 #include "core/Utils.h"
 #include "sales/NotificationBanner.h"
 #include "sales/SalesRegistrations.h"

@@ -2,7 +2,7 @@
 // restarts the time-out.
 
 #include "core/SteppableTimer.h"
-#include "core/uFormBase.h"
+#include "ui/uFormBase.h"
 #include "sales/NotificationBanner.h"
 #include "support/WidgetTestSupport.h"
 

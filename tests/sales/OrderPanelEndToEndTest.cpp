@@ -30,7 +30,7 @@ protected:
 
     TframeOrderItems *panel() const { return window->findChild<TframeOrderItems *>(); }
 
-    // A show still to come with two tickets and a product on sale.
+    // A show still to come, with places free, two tickets and a product on sale.
     const FakeShow *chooseShow()
     {
         const QDateTime now = QDateTime::currentDateTime();
@@ -40,7 +40,9 @@ protected:
                 tickets += type.prio == 1 ? 1 : 0;
                 products += type.prio == 2 ? 1 : 0;
             }
-            if (show.start > now && tickets >= 2 && products >= 1) {
+            // A sold-out show refuses every ticket; which show is next depends on the hour.
+            const bool placesFree = show.totalCapacity() - show.totalSold() - show.totalReserved() >= 4;
+            if (show.start > now && tickets >= 2 && products >= 1 && placesFree) {
                 CurrentShowId = show.id;
                 CurrentShowTitle = show.title;
                 CurrentShowStart = show.start;

@@ -10,8 +10,8 @@
 #include "sales/uFrameOrderDetailActions.h"
 #include "sales/uFrameOrderItems.h"
 #include "sales/uFrameOrderItemsRows.h"
-#include "core/uFormBase.h"
-#include "core/uSimpleTextDialog.h"
+#include "ui/uFormBase.h"
+#include "ui/uSimpleTextDialog.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
-#include "core/TLGrids.h"
+#include "ui/TLGrids.h"
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
 #include "sales/TicketPanelRules.h"
@@ -15,7 +15,7 @@
 #include "sales/uFramePromoCodes.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
-#include "core/uFormBase.h"
+#include "ui/uFormBase.h"
 #include "support/WidgetTestSupport.h"
 
 #include <QKeyEvent>

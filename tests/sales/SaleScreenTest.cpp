@@ -8,7 +8,7 @@
 #include "Envelope.h"
 #include "core/Helpers.h"
 #include "core/ShowFilter.h"
-#include "core/TLGrids.h"
+#include "ui/TLGrids.h"
 #include "core/OrderRules.h"
 #include "sales/SaleScreenRules.h"
 #include "sales/uFormMainSaleLayout.h"

@@ -13,7 +13,7 @@
 #include "sales/uFrameTicketTypes.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
-#include "core/uFormBase.h"
+#include "ui/uFormBase.h"
 #include "support/WidgetTestSupport.h"
 
 #include <QLabel>

@@ -1,11 +1,12 @@
-#include <QApplication>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
+// Engine tests run without widgets: a GUI application is enough for icons and pictures.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #include "support/WidgetTestSupport.h"
 
 #include "core/SteppableTimer.h"
-#include "core/uFormBase.h"
+#include "ui/uFormBase.h"
 
 #include <QCoreApplication>
 #include <QEvent>

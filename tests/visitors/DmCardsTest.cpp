@@ -6,7 +6,7 @@
 #include "DemoResources.h"
 #include "core/CardsModuleHook.h"
 #include "core/RestClientMain.h"
-#include "core/TLGridModel.h"
+#include "ui/TLGridModel.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "platform/Clock.h"

@@ -1,0 +1,240 @@
+#include "ui/TLComponents.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QPropertyAnimation>
+
+bool IsShownControl(const QWidget *control)
+{
+    return !control->isHidden() || !control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+// ---------------------------------------------------------------------------------------
+// TTLButton
+// ---------------------------------------------------------------------------------------
+
+TTLButton::TTLButton(QWidget *parent)
+    : TTLButton(QString(), TTLButtonType::btNormalButton, parent)
+{
+}
+
+TTLButton::TTLButton(const QString &text, TTLButtonType type, QWidget *parent)
+    : QToolButton(parent)
+    , fTLButtonType(type)
+{
+    setText(text);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedWidth(120);
+    ResizeToType();
+}
+
+QSize TTLButton::SizeForType(TTLButtonType type, QSize own)
+{
+    switch (type) {
+    case TTLButtonType::btNormalButton:
+        return {120, 40};
+    case TTLButtonType::btLargeButton:
+        return {180, 40};
+    case TTLButtonType::btExtraLargeButton:
+        return {240, 40};
+    case TTLButtonType::btToolButtonSmall:
+        return {40, own.height()};
+    case TTLButtonType::btToolButtonMedium:
+        return {60, own.height()};
+    case TTLButtonType::btToolButtonLarge:
+        return {80, own.height()};
+    case TTLButtonType::btToolButtonExtraLarge:
+        return {100, own.height()};
+    case TTLButtonType::btToolButtonXExtraLarge:
+        return {160, own.height()};
+    case TTLButtonType::tlPlainType:
+        return own;
+    case TTLButtonType::tlImageAboveNormal:
+        return {own.width(), 75};
+    }
+    return own;
+}
+
+void TTLButton::setTLButtonType(TTLButtonType type)
+{
+    fTLButtonType = type;
+    ResizeToType();
+}
+
+void TTLButton::ResizeToType()
+{
+    if (fTLButtonType == TTLButtonType::tlImageAboveNormal)
+        setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QSize target = SizeForType(fTLButtonType, size());
+    const bool typeSetsHeight = fTLButtonType == TTLButtonType::btNormalButton
+        || fTLButtonType == TTLButtonType::btLargeButton || fTLButtonType == TTLButtonType::btExtraLargeButton
+        || fTLButtonType == TTLButtonType::tlImageAboveNormal;
+    if (typeSetsHeight && (target.height() != height() || minimumHeight() != maximumHeight()))
+        setFixedHeight(target.height());
+    const bool typeSetsWidth = fTLButtonType != TTLButtonType::tlPlainType
+        && fTLButtonType != TTLButtonType::tlImageAboveNormal;
+    if (!typeSetsWidth) {
+        fNewButtonWidth = width();
+        return;
+    }
+
+    const bool widthChanges = target.width() != width();
+    fNewButtonWidth = target.width();
+    if (!fUseAnimation || !widthChanges || !isVisible()) {
+        setFixedWidth(target.width());
+        return;
+    }
+    // A button that changes size mid-screen fades in at its new size rather than jumping.
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    setFixedWidth(target.width());
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(400);
+    fade->setEasingCurve(QEasingCurve::Linear);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this]() { setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// ---------------------------------------------------------------------------------------
+// Bars
+// ---------------------------------------------------------------------------------------
+
+TTLBar::TTLBar(int height, QWidget *parent)
+    : QFrame(parent)
+{
+    setFixedHeight(height);
+    // A bar never forces its window wider: a dialog keeps the size its content asks for, and
+    // what does not fit a toolbar is the responsive mode's business.
+    setMinimumWidth(1);
+    fLayout = new QHBoxLayout(this);
+    fLayout->setContentsMargins(10, 10, 10, 10);
+    fLayout->setSpacing(10);
+}
+
+void TTLBar::AddControl(QWidget *control, int stretch, Qt::Alignment alignment)
+{
+    fLayout->addWidget(control, stretch, alignment);
+}
+
+void TTLBar::AddStretch(int stretch) { fLayout->addStretch(stretch); }
+
+void TTLBar::AddSpacing(int size) { fLayout->addSpacing(size); }
+
+TTLButtonBottomBar::TTLButtonBottomBar(QWidget *parent)
+    : TTLBar(60, parent)
+{
+}
+
+// ---------------------------------------------------------------------------------------
+// Elastic controls
+// ---------------------------------------------------------------------------------------
+
+QSize ElasticContentSize(const QWidget *control)
+{
+    const QMargins margins = control->contentsMargins();
+    if (QLayout *layout = control->layout())
+        return layout->sizeHint().grownBy(margins);
+    QRect bounds;
+    for (QObject *child : control->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || !IsShownControl(widget))
+            continue;
+        bounds = bounds.united(widget->geometry());
+    }
+    return QSize(bounds.width() + margins.left() + margins.right(),
+                 bounds.height() + margins.top() + margins.bottom());
+}
+
+void ElasticRealign(QWidget *control, TElasticAlign align)
+{
+    const QSize size = ElasticContentSize(control);
+    const bool heldAtTopOrBottom = align == TElasticAlign::Top || align == TElasticAlign::Bottom;
+    const bool heldAtSide = align == TElasticAlign::Left || align == TElasticAlign::Right;
+    if (!heldAtTopOrBottom && control->width() != size.width())
+        control->setFixedWidth(size.width());
+    if (!heldAtSide && control->height() != size.height())
+        control->setFixedHeight(size.height());
+}
+
+TElasticSupport::TElasticSupport(QWidget *control)
+    : QObject(control)
+    , m_control(control)
+{
+    control->installEventFilter(this);
+}
+
+void TElasticSupport::setIsElastic(bool on)
+{
+    if (fIsElastic == on)
+        return;
+    fIsElastic = on;
+    if (on)
+        for (QObject *child : m_control->children())
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+    Realign();
+}
+
+void TElasticSupport::setElasticAlign(TElasticAlign align)
+{
+    fAlign = align;
+    Realign();
+}
+
+void TElasticSupport::Realign()
+{
+    if (!fIsElastic || fRealigning)
+        return;
+    fRealigning = true;
+    ElasticRealign(m_control, fAlign);
+    fRealigning = false;
+}
+
+bool TElasticSupport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_control) {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+            Realign();
+            break;
+        case QEvent::ChildRemoved:
+        case QEvent::LayoutRequest:
+            Realign();
+            break;
+        default:
+            break;
+        }
+    } else if (watched->parent() == m_control) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            Realign();
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+TElasticLayout::TElasticLayout(QWidget *parent)
+    : QWidget(parent)
+    , fElastic(new TElasticSupport(this))
+{
+}
+
+TElasticPanel::TElasticPanel(QWidget *parent)
+    : QFrame(parent)
+    , fElastic(new TElasticSupport(this))
+{
+}

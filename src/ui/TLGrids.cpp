@@ -1,0 +1,583 @@
+#include "ui/TLGrids.h"
+
+#include "ui/TLGridGroupModel.h"
+#include "ui/TLGridModel.h"
+#include "platform/MemTable.h"
+#include "platform/MemTableModel.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScroller>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString SettingPropertyName = QStringLiteral("Visible");
+// The first entry of a column's filter drop-down: shows all rows again.
+const QString ShowAllText = QStringLiteral("(Alles tonen)");
+
+bool isNumericType(FieldType type)
+{
+    return type == FieldType::Integer || type == FieldType::LargeInt || type == FieldType::Float
+        || type == FieldType::Currency;
+}
+
+} // namespace
+
+TTLGrid::TTLGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    m_header = new TTLGridHeader(this);
+    setHorizontalHeader(m_header);
+    m_source = new MemTableModel(nullptr, this);
+    m_proxy = new TTLGridModel(this);
+    m_proxy->setMemTableModel(m_source);
+    m_groups = new TTLGridGroupModel(this);
+    m_groups->setSourceModel(m_proxy);
+    setModel(m_groups);
+
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(36);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    m_header->setSortIndicatorShown(false);
+    m_header->setMinimumSectionSize(1);
+    // The counter's screens are touch screens: a finger drags the list.
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+
+    connect(this, &QTableView::clicked, this, &TTLGrid::OnCellClicked);
+    // The view's reset (a bind, a refill) comes first: it gives the header back its defaults.
+    connect(m_groups, &QAbstractItemModel::modelReset, this, [this]() {
+        ReapplyColumnLayout();
+        ApplyRowLayout();
+    });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &TTLGrid::ApplyFilters);
+    connect(m_groups, &QAbstractItemModel::layoutChanged, this, &TTLGrid::ApplyRowLayout);
+    connect(m_groups, &QAbstractItemModel::rowsInserted, this, &TTLGrid::ApplyRowLayout);
+    connect(m_groups, &QAbstractItemModel::rowsRemoved, this, &TTLGrid::ApplyRowLayout);
+    // Widths set by the host or the user stay when the table is refilled.
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        const int column = GridColumnOfLogical(logical);
+        if (m_applyingLayout || column < 0 || column >= m_columnWidths.size())
+            return;
+        // The stretched last column's width follows the grid's, not a choice.
+        if (m_header->stretchLastSection() && m_header->visualIndex(logical) == m_header->count() - 1)
+            return;
+        m_columnWidths[column] = newSize;
+    });
+    connect(m_header, &TTLGridHeader::sortClicked, this,
+            [this](int logical) { SortClick(GridColumnOfLogical(logical)); });
+    connect(m_header, &TTLGridHeader::sectionResizedByUser, this, &TTLGrid::OnUserResizedColumn);
+    connect(m_header, &TTLGridHeader::userResizeFinished, this, &TTLGrid::SaveColumnWidths);
+    connect(m_header, &TTLGridHeader::filterButtonClicked, this,
+            [this](int logical) { ShowFilterDropDown(GridColumnOfLogical(logical)); });
+    ApplyColours();
+}
+
+TTLGrid::~TTLGrid() = default;
+
+std::optional<int> TTLGrid::ParseSavedWidth(const QString &text)
+{
+    QString number = text.trimmed();
+    // Written with the number format of the machine that saved it: the last separator is the
+    // decimal one, any other is grouping.
+    const qsizetype decimal = std::max(number.lastIndexOf(QLatin1Char(',')), number.lastIndexOf(QLatin1Char('.')));
+    if (decimal >= 0) {
+        QString whole = number.left(decimal);
+        whole.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+        number = whole + QLatin1Char('.') + number.mid(decimal + 1);
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return int(std::nearbyint(value));   // the default rounding mode: ties to even
+}
+
+int TTLGrid::ClampWidth(int width) const
+{
+    width = std::max(width, int(std::ceil(m_minColumnWidth)));
+    if (m_maxColumnWidth != -1)
+        width = std::min(width, int(m_maxColumnWidth));
+    return std::max(width, 1);
+}
+
+void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
+{
+    m_dataSet = DataSet;
+    fSaveAppSettings = options.SaveAppSettings;
+    m_minColumnWidth = options.MinColumnWidth;
+    m_maxColumnWidth = options.MaxColumnWidth;
+
+    // The fields: the given ones that the table has, or all of the table's.
+    QList<TTLGridField> fields;
+    if (DataSet) {
+        if (!options.Fields.isEmpty()) {
+            for (const TTLGridField &field : options.Fields)
+                if (field.Visible && DataSet->hasField(field.FieldName))
+                    fields.append(field);
+        } else {
+            for (const FieldDef &def : DataSet->fieldDefs()) {
+                TTLGridField field;
+                field.FieldName = def.name;
+                fields.append(field);
+            }
+        }
+    }
+
+    // A grid reads its saved widths once; later binds use the list in memory.
+    if (!m_settingsLoaded && options.LoadAppSettings) {
+        fSettings = options.LoadAppSettings(objectName());
+        m_settingsLoaded = true;
+    }
+    for (TTLGridField &field : fields) {
+        const auto saved = std::find_if(fSettings.cbegin(), fSettings.cend(),
+                                        [&](const TAppSetting &s) { return s.Id == field.Caption(); });
+        if (saved != fSettings.cend())
+            if (const std::optional<int> width = ParseSavedWidth(saved->Value))
+                field.DisplayWidth = *width;
+    }
+    fFields = fields;
+    m_columnWidths.clear();
+    for (const TTLGridField &field : fFields)
+        m_columnWidths.append(ClampWidth(field.DisplayWidth));
+
+    m_keyField = DataSet && !options.KeyFields.isEmpty() && DataSet->hasField(options.KeyFields)
+        ? options.KeyFields
+        : QString();
+
+    // Walk the records for the host's row procedure before the view reads them.
+    if (DataSet && DataSet->isActive() && options.OnDataRow) {
+        DataSet->disableControls();
+        const Bookmark position = DataSet->bookmark();
+        DataSet->first();
+        for (int row = 0; !DataSet->eof(); ++row) {
+            options.OnDataRow(row);
+            DataSet->next();
+        }
+        DataSet->gotoBookmark(position);
+        DataSet->enableControls();
+    }
+
+    m_source->setTable(nullptr);
+    if (DataSet) {
+        QStringList shown;
+        for (const TTLGridField &field : fFields)
+            shown.append(field.FieldName.toLower());
+        for (const FieldDef &def : DataSet->fieldDefs())
+            m_source->setFieldHidden(def.name, !shown.contains(def.name.toLower()));
+        for (const TTLGridField &field : fFields)
+            m_source->setColumnLabel(field.FieldName, field.Caption());
+    }
+    m_source->setTable(DataSet);
+    ReapplyColumnLayout();
+    m_header->setStretchLastSection(options.StretchLastColumn && !fFields.isEmpty());
+
+    ApplyFilters();
+    // The user's sort survives a rebind.
+    if (m_sortColumn >= fFields.size())
+        m_sortColumn = -1;
+    m_proxy->sort(LogicalColumn(m_sortColumn), m_sortOrder);
+    UpdateSortIndicator();
+
+    ApplyRowLayout();
+    // The row last clicked is selected again, wherever the rebind put it.
+    int selectDataRow = -1;
+    if (DataSet && DataSet->isActive() && !m_keyField.isEmpty() && LastKeyValue.isValid())
+        selectDataRow = DataSet->findRow({m_keyField}, {LastKeyValue});
+    if (selectDataRow >= 0 && m_proxy->viewRowOf(selectDataRow) >= 0) {
+        SelectDataRow(selectDataRow);
+    } else {
+        // Nothing selected, the first row focused: Enter never acts on a row of the old data.
+        clearSelection();
+        fLastRowClicked = -1;
+        if (m_groups->rowCount() > 0 && !m_logical.isEmpty())
+            selectionModel()->setCurrentIndex(m_groups->index(0, LogicalColumn(0)), QItemSelectionModel::NoUpdate);
+        else
+            selectionModel()->clearCurrentIndex();
+    }
+}
+
+void TTLGrid::ReapplyColumnLayout()
+{
+    // A model reset (a bind, or the table refilled) gives the header its default order and
+    // widths: put back the bound order, the widths and the columns' look.
+    m_applyingLayout = true;
+    m_logical.clear();
+    m_proxy->clearColumnInfo();
+    const MemTable *table = m_source->table();
+    for (int column = 0; column < fFields.size(); ++column) {
+        const TTLGridField &field = fFields[column];
+        const int logical = table ? m_source->columnOfField(field.FieldName) : -1;
+        m_logical.append(logical);
+        if (logical < 0)
+            continue;
+        m_header->moveSection(m_header->visualIndex(logical), column);
+        TTLGridColumnInfo info;
+        info.DisplayFormat = field.DisplayFormat;
+        info.Alignment = field.Alignment;
+        if (!info.Alignment)
+            info.Alignment = isNumericType(table->fieldDef(table->fieldIndex(field.FieldName)).type) ? Qt::AlignRight
+                                                                                                   : Qt::AlignLeft;
+        m_proxy->setColumnInfo(logical, info);
+        m_header->setSectionFilterable(logical, field.Tag != -1);
+        setColumnWidth(logical, m_columnWidths.value(column, ClampWidth(field.DisplayWidth)));
+        setColumnHidden(logical, m_hiddenFields.contains(field.FieldName.toLower()));
+    }
+    m_applyingLayout = false;
+}
+
+int TTLGrid::RowCount() const { return m_groups->rowCount(); }
+
+int TTLGrid::ColumnCount() const { return int(m_logical.size()); }
+
+QString TTLGrid::CellText(int column, int row) const
+{
+    const int logical = LogicalColumn(column);
+    if (logical < 0 || row < 0 || row >= m_groups->rowCount())
+        return {};
+    return m_groups->index(row, logical).data(Qt::DisplayRole).toString();
+}
+
+QString TTLGrid::ColumnCaption(int column) const
+{
+    return column >= 0 && column < fFields.size() ? fFields[column].Caption() : QString();
+}
+
+int TTLGrid::ColumnOfCaption(const QString &caption) const
+{
+    for (int column = 0; column < fFields.size(); ++column)
+        if (fFields[column].Caption() == caption)
+            return column;
+    return -1;
+}
+
+int TTLGrid::DataRowOf(int row) const { return m_proxy->sourceRowOf(m_groups->sourceRowOf(row)); }
+
+int TTLGrid::RowOfDataRow(int dataRow) const { return m_groups->rowOfSource(m_proxy->viewRowOf(dataRow)); }
+
+void TTLGrid::SelectRow(int row)
+{
+    if (row < 0 || row >= m_groups->rowCount() || m_logical.isEmpty() || m_groups->isGroupRow(row))
+        return;
+    const QModelIndex index = m_groups->index(row, LogicalColumn(0));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void TTLGrid::SelectDataRow(int dataRow)
+{
+    m_groups->expandGroupOf(m_proxy->viewRowOf(dataRow));
+    SelectRow(RowOfDataRow(dataRow));
+}
+
+QRect TTLGrid::CellRect(int column, int row) const
+{
+    const int logical = LogicalColumn(column);
+    if (logical < 0 || row < 0 || row >= m_groups->rowCount())
+        return {};
+    return visualRect(m_groups->index(row, logical));
+}
+
+void TTLGrid::SetFieldHidden(const QString &fieldName, bool hidden)
+{
+    if (hidden)
+        m_hiddenFields.insert(fieldName.toLower());
+    else
+        m_hiddenFields.remove(fieldName.toLower());
+    for (int column = 0; column < fFields.size(); ++column)
+        if (fFields[column].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && LogicalColumn(column) >= 0)
+            setColumnHidden(LogicalColumn(column), hidden);
+    ApplyRowLayout();
+}
+
+void TTLGrid::SetDataRowHeight(std::function<int(int dataRow)> height)
+{
+    m_dataRowHeight = std::move(height);
+    ApplyRowLayout();
+}
+
+// ------------------------------------------------------------------------------ grouping
+
+void TTLGrid::GroupByField(const QString &fieldName, const QString &displayFormat)
+{
+    m_groupField = fieldName;
+    m_groups->setGrouping(
+        [this, fieldName, displayFormat](int row) {
+            return m_proxy->fieldText(m_proxy->sourceRowOf(row), fieldName, displayFormat);
+        },
+        [this, fieldName](int a, int b) {
+            return m_proxy->fieldLess(m_proxy->sourceRowOf(a), m_proxy->sourceRowOf(b), fieldName);
+        });
+}
+
+void TTLGrid::Ungroup()
+{
+    m_groupField.clear();
+    m_groups->clearGrouping();
+}
+
+bool TTLGrid::IsGroupRow(int row) const { return m_groups->isGroupRow(row); }
+
+bool TTLGrid::IsGroupExpanded(int row) const { return m_groups->isExpanded(row); }
+
+void TTLGrid::SetGroupExpanded(int row, bool expanded) { m_groups->setExpanded(row, expanded); }
+
+void TTLGrid::CollapseAllGroups() { m_groups->collapseAll(); }
+
+void TTLGrid::ExpandAllGroups() { m_groups->expandAll(); }
+
+void TTLGrid::ApplyRowLayout()
+{
+    clearSpans();
+    const int rows = m_groups->rowCount();
+    if (m_groups->isGrouped()) {
+        // A header row reads as one line over the columns the cashier sees.
+        int firstVisual = 0;
+        while (firstVisual < m_header->count() && m_header->isSectionHidden(m_header->logicalIndex(firstVisual)))
+            ++firstVisual;
+        const int span = m_header->count() - firstVisual;
+        if (span > 1)
+            for (int row = 0; row < rows; ++row)
+                if (m_groups->isGroupRow(row))
+                    setSpan(row, m_header->logicalIndex(firstVisual), 1, span);
+    }
+    if (m_dataRowHeight) {
+        const int plain = verticalHeader()->defaultSectionSize();
+        for (int row = 0; row < rows; ++row) {
+            const int dataRow = DataRowOf(row);
+            setRowHeight(row, dataRow >= 0 ? m_dataRowHeight(dataRow) : plain);
+        }
+    }
+}
+
+void TTLGrid::SetColumnMinWidth(int column, int width)
+{
+    m_columnMinWidths.insert(column, width);
+    const int logical = LogicalColumn(column);
+    if (logical >= 0 && columnWidth(logical) < width)
+        setColumnWidth(logical, width);
+}
+
+void TTLGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        fLastRowClicked = current.row();
+}
+
+void TTLGrid::OnCellClicked(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    if (m_groups->isGroupRow(index.row())) {
+        m_groups->setExpanded(index.row(), !m_groups->isExpanded(index.row()));
+        return;
+    }
+    const int column = std::max(GridColumnOfLogical(index.column()), 0);
+    MoveTableToRow(index.row());
+    Q_EMIT CellClick(column, index.row());
+}
+
+void TTLGrid::MoveTableToRow(int row)
+{
+    fLastRowClicked = row;
+    // The shown row is not the table's row once the user sorted or filtered: go through the
+    // proxy to the record and move the table there by its bookmark.
+    if (m_dataSet && m_dataSet->isActive()) {
+        const int dataRow = DataRowOf(row);
+        if (dataRow >= 0) {
+            if (!m_keyField.isEmpty())
+                LastKeyValue = m_dataSet->valueAt(dataRow, m_keyField);
+            m_dataSet->gotoBookmark(m_dataSet->bookmarkAt(dataRow));
+        }
+    }
+    viewport()->update();
+}
+
+void TTLGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        const QModelIndex current = currentIndex();
+        const int row = current.isValid() ? current.row() : fLastRowClicked;
+        if (m_groups->isGroupRow(row)) {
+            m_groups->setExpanded(row, !m_groups->isExpanded(row));
+        } else if (row >= 0 && row < m_groups->rowCount()) {
+            MoveTableToRow(row);
+            Q_EMIT CellClick(0, row);
+        }
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TTLGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QTableView::keyReleaseEvent(event);
+}
+
+void TTLGrid::OnUserResizedColumn(int logical, int newSize)
+{
+    const int column = GridColumnOfLogical(logical);
+    if (column < 0)
+        return;
+    const int minimum = m_columnMinWidths.value(column, 0);
+    if (newSize < minimum)
+        setColumnWidth(logical, minimum);
+}
+
+void TTLGrid::SaveColumnWidths()
+{
+    // One entry per caption (the first column of a shared caption), in column order.
+    fSettings.clear();
+    QStringList captions;
+    for (int column = 0; column < fFields.size(); ++column) {
+        const QString caption = fFields[column].Caption();
+        if (captions.contains(caption))
+            continue;
+        captions.append(caption);
+        fSettings.append({caption, SettingPropertyName, QString::number(columnWidth(LogicalColumn(column)))});
+    }
+    m_settingsLoaded = true;
+    if (fSaveAppSettings)
+        fSaveAppSettings(objectName(), fSettings);
+}
+
+void TTLGrid::setSortingOn(bool on)
+{
+    m_sortingOn = on;
+    if (!on)
+        ClearSort();
+}
+
+void TTLGrid::SortClick(int column)
+{
+    if (!m_sortingOn || column < 0 || column >= ColumnCount())
+        return;
+    if (column == m_sortColumn && m_sortOrder == Qt::DescendingOrder) {
+        ClearSort();
+        return;
+    }
+    m_sortOrder = column == m_sortColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_proxy->sort(LogicalColumn(column), m_sortOrder);
+    UpdateSortIndicator();
+}
+
+void TTLGrid::ClearSort()
+{
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    m_proxy->sort(-1);
+    UpdateSortIndicator();
+}
+
+void TTLGrid::UpdateSortIndicator()
+{
+    m_header->setSortMark(LogicalColumn(m_sortColumn), m_sortOrder);
+}
+
+void TTLGrid::setFilterDropDown(bool on)
+{
+    m_filterDropDown = on;
+    m_header->setFilterButtonsVisible(on);
+}
+
+void TTLGrid::SetColumnFilter(int column, const QStringList &acceptedTexts)
+{
+    const QString caption = ColumnCaption(column);
+    if (caption.isEmpty())
+        return;
+    m_filters.insert(caption, acceptedTexts);
+    ApplyFilters();
+}
+
+void TTLGrid::ClearColumnFilter(int column)
+{
+    if (m_filters.remove(ColumnCaption(column)))
+        ApplyFilters();
+}
+
+void TTLGrid::ClearFilters()
+{
+    m_filters.clear();
+    ApplyFilters();
+}
+
+void TTLGrid::ApplyFilters()
+{
+    m_proxy->clearColumnFilters();
+    for (int logical = 0; logical < m_header->count(); ++logical)
+        m_header->setSectionFiltered(logical, false);
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
+        const int logical = LogicalColumn(ColumnOfCaption(it.key()));
+        if (logical < 0)
+            continue;
+        m_proxy->setColumnFilter(logical, it.value());
+        m_header->setSectionFiltered(logical, true);
+    }
+}
+
+void TTLGrid::ShowFilterDropDown(int column)
+{
+    const int logical = LogicalColumn(column);
+    if (!m_filterDropDown || logical < 0)
+        return;
+    if (!m_filterMenu) {
+        m_filterMenu = new QMenu(this);
+        m_filterMenu->setObjectName(QStringLiteral("FilterDropDown"));
+    }
+    m_filterMenu->clear();
+    m_filterMenu->setMinimumWidth(300);
+    m_filterMenu->setMaximumHeight(600);
+    m_filterMenu->addAction(ShowAllText, this, [this, column]() { ClearColumnFilter(column); });
+    m_filterMenu->addSeparator();
+    const QStringList chosen = m_filters.value(ColumnCaption(column));
+    for (const QString &text : m_proxy->distinctTexts(logical)) {
+        QAction *action = m_filterMenu->addAction(text, this, [this, column, text]() { SetColumnFilter(column, {text}); });
+        action->setCheckable(true);
+        action->setChecked(chosen.contains(text));
+    }
+    const QPoint below(m_header->sectionViewportPosition(logical), m_header->height());
+    m_filterMenu->popup(m_header->mapToGlobal(below));
+}
+
+void TTLGrid::setGridCellColor(const QColor &color)
+{
+    const QColor chosen = color.isValid() ? color : DefaultGridCellColor();
+    // Setting the grid's own sheet polishes it again, which sets the style's colours again.
+    if (chosen == m_gridCellColor)
+        return;
+    m_gridCellColor = chosen;
+    ApplyColours();
+}
+
+void TTLGrid::setGridBorderColor(const QColor &color)
+{
+    const QColor chosen = color.isValid() ? color : DefaultGridBorderColor();
+    if (chosen == m_gridBorderColor)
+        return;
+    m_gridBorderColor = chosen;
+    ApplyColours();
+}
+
+void TTLGrid::ApplyColours()
+{
+    // Only these two colours are the grid's own; everything else comes from the active style.
+    setStyleSheet(QStringLiteral("TTLGrid { gridline-color: %1; border: 2px solid %2; }")
+                      .arg(m_gridCellColor.name(QColor::HexRgb), m_gridBorderColor.name(QColor::HexRgb)));
+}

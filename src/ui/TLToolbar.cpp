@@ -1,0 +1,437 @@
+#include "ui/TLComponents.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int ListRowHeight = 40;
+constexpr int MaxListRows = 10;
+constexpr int ModeButtonWidth = 75;
+constexpr int PopUpBarHeight = 40;
+
+// The width a control asks for in a row: its fixed width when it has one.
+int PreferredWidth(const QWidget *control)
+{
+    if (control->minimumWidth() == control->maximumWidth())
+        return control->minimumWidth();
+    return std::max(control->sizeHint().width(), control->minimumWidth());
+}
+
+// The bar at the top of the drop-down: a click anywhere on it closes the drop-down.
+class PopUpCloseBar : public QFrame {
+public:
+    PopUpCloseBar(std::function<void()> onClick, QWidget *parent)
+        : QFrame(parent)
+        , m_onClick(std::move(onClick))
+    {
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick();
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+} // namespace
+
+TTLToolbar::TTLToolbar(QWidget *parent)
+    : TTLBar(50, parent)
+{
+}
+
+TTLToolbar::~TTLToolbar()
+{
+    // The drop-down lives on the host, not on the toolbar.
+    delete fPopup.data();
+}
+
+void TTLToolbar::setIsElastic(bool on)
+{
+    if (fIsElastic == on)
+        return;
+    fIsElastic = on;
+    DoRealign();
+}
+
+void TTLToolbar::setAutoSelectButtonType(bool on)
+{
+    fAutoSelectButtonType = on;
+    DoRealign();
+}
+
+void TTLToolbar::setMinimalButtonType(TTLButtonType type)
+{
+    fMinimalButtonType = type;
+    DoRealign();
+}
+
+void TTLToolbar::setMaximalButtonType(TTLButtonType type)
+{
+    fMaximalButtonType = type;
+    DoRealign();
+}
+
+void TTLToolbar::setUseResponsive(bool on)
+{
+    if (fUseResponsive == on)
+        return;
+    fUseResponsive = on;
+    if (!on)
+        setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
+    DoRealign();
+}
+
+void TTLToolbar::setToolbarMode(TTLToolbarMode mode)
+{
+    if (fToolbarMode == mode)
+        return;
+    fToolbarMode = mode;
+    ApplyToolbarMode();
+}
+
+void TTLToolbar::setResponsiveModeText(const QString &text)
+{
+    fResponsiveModeText = text;
+    if (fResponsiveModeButton)
+        fResponsiveModeButton->setText(text);
+}
+
+QList<QWidget *> TTLToolbar::RowControls() const
+{
+    QList<QWidget *> controls;
+    for (int i = 0; i < fLayout->count(); ++i) {
+        QWidget *widget = fLayout->itemAt(i)->widget();
+        if (widget && widget != fResponsiveModeHolder)
+            controls.append(widget);
+    }
+    return controls;
+}
+
+int TTLToolbar::AvailableWidth() const
+{
+    const QMargins margins = fLayout->contentsMargins();
+    return width() - margins.left() - margins.right();
+}
+
+int TTLToolbar::ControlsTotalWidth() const
+{
+    int total = 0;
+    for (int i = 0; i < fLayout->count(); ++i) {
+        QWidget *widget = fLayout->itemAt(i)->widget();
+        if (widget && IsShownControl(widget))
+            total += PreferredWidth(widget) + fLayout->spacing();
+    }
+    return total;
+}
+
+TTLButtonType TTLToolbar::SelectButtonType(int availableWidth) const
+{
+    int buttons = 0;
+    for (QWidget *control : RowControls())
+        if (qobject_cast<TTLButton *>(control) && IsShownControl(control))
+            ++buttons;
+    const auto totalAt = [&](int toolWidth) { return buttons * (toolWidth + fLayout->spacing()); };
+    if (totalAt(160) < availableWidth)
+        return TTLButtonType::btToolButtonXExtraLarge;
+    if (totalAt(100) < availableWidth)
+        return TTLButtonType::btToolButtonExtraLarge;
+    if (totalAt(80) < availableWidth)
+        return TTLButtonType::btToolButtonLarge;
+    if (totalAt(60) < availableWidth)
+        return TTLButtonType::btToolButtonMedium;
+    return TTLButtonType::btToolButtonSmall;
+}
+
+TTLButtonType TTLToolbar::BoundedButtonType(int availableWidth) const
+{
+    const int chosen = int(SelectButtonType(availableWidth));
+    return TTLButtonType(std::clamp(chosen, int(fMinimalButtonType), std::max(int(fMinimalButtonType), int(fMaximalButtonType))));
+}
+
+void TTLToolbar::resizeEvent(QResizeEvent *event)
+{
+    TTLBar::resizeEvent(event);
+    DoRealign();
+}
+
+bool TTLToolbar::event(QEvent *event)
+{
+    // A control shown, hidden or added changes what fits.
+    if (event->type() == QEvent::LayoutRequest)
+        ScheduleRealign();
+    return TTLBar::event(event);
+}
+
+void TTLToolbar::ScheduleRealign()
+{
+    if (fRealignPending)
+        return;
+    fRealignPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        fRealignPending = false;
+        DoRealign();
+    });
+}
+
+void TTLToolbar::DoRealign()
+{
+    if (fCustomRealigning)
+        return;
+    fCustomRealigning = true;
+    if (fIsElastic)
+        ElasticRealign(this, TElasticAlign::Top);
+
+    if (fAutoSelectButtonType) {
+        const TTLButtonType type = BoundedButtonType(AvailableWidth());
+        for (QWidget *control : RowControls())
+            if (auto *button = qobject_cast<TTLButton *>(control); button && IsShownControl(button)) {
+                button->setUseAnimation(fUseAnimation);
+                button->setTLButtonType(type);
+            }
+    }
+
+    if (fUseResponsive) {
+        const int total = ControlsTotalWidth();
+        const int available = AvailableWidth();
+        if (available < total && fToolbarMode == TTLToolbarMode::TTLToolbarModeNormal) {
+            fResponsiveTriggerWidth = total;
+            setToolbarMode(TTLToolbarMode::TTLToolbarModeResponsive);
+        } else if (available > fResponsiveTriggerWidth) {
+            fResponsiveTriggerWidth = 0;
+            setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
+        }
+    }
+    fCustomRealigning = false;
+}
+
+void TTLToolbar::ApplyToolbarMode()
+{
+    if (fToolbarMode == TTLToolbarMode::TTLToolbarModeResponsive)
+        EnterResponsiveMode();
+    else
+        LeaveResponsiveMode();
+}
+
+void TTLToolbar::CaptureOriginal(TResponsiveOriginal &original) const
+{
+    QWidget *control = original.Control;
+    original.OrgIndex = fLayout->indexOf(control);
+    if (original.OrgIndex >= 0) {
+        original.OrgStretch = fLayout->stretch(original.OrgIndex);
+        original.OrgAlign = fLayout->itemAt(original.OrgIndex)->alignment();
+    }
+    original.OrgX = control->x();
+    original.OrgWidth = PreferredWidth(control);
+    original.OrgMinimumSize = control->minimumSize();
+    original.OrgMaximumSize = control->maximumSize();
+    original.OrgSizePolicy = control->sizePolicy();
+    original.OrgVisible = IsShownControl(control);
+}
+
+void TTLToolbar::AddToResponsiveControls(const QList<QWidget *> &controls)
+{
+    const bool wasResponsive = fToolbarMode == TTLToolbarMode::TTLToolbarModeResponsive && fResponsiveModeHolder;
+    if (wasResponsive)
+        LeaveResponsiveMode();
+    fResponsiveMaxWidth = 0;
+    fResponsiveMaxLeft = width();
+    fResponsiveControlListToMove.clear();
+    for (QWidget *control : controls) {
+        if (!control || !IsShownControl(control))
+            continue;
+        TResponsiveOriginal original;
+        original.Control = control;
+        CaptureOriginal(original);
+        fResponsiveMaxWidth = std::max(fResponsiveMaxWidth, original.OrgWidth);
+        fResponsiveMaxLeft = std::min(fResponsiveMaxLeft, original.OrgX);
+        fResponsiveControlListToMove.append(original);
+    }
+    if (wasResponsive)
+        EnterResponsiveMode();
+}
+
+void TTLToolbar::EnterResponsiveMode()
+{
+    if (fResponsiveModeHolder)
+        return;
+    if (fResponsiveControlListToMove.isEmpty()) {
+        QList<QWidget *> visible;
+        for (QWidget *control : RowControls())
+            if (IsShownControl(control))
+                visible.append(control);
+        AddToResponsiveControls(visible);
+    }
+    // Controls may have moved in the row since they were registered.
+    fResponsiveControlListToMove.removeIf([](const TResponsiveOriginal &o) { return o.Control.isNull(); });
+    fResponsiveMaxWidth = 0;
+    int insertAt = fLayout->count();
+    for (TResponsiveOriginal &original : fResponsiveControlListToMove) {
+        CaptureOriginal(original);
+        fResponsiveMaxWidth = std::max(fResponsiveMaxWidth, original.OrgWidth);
+        if (original.OrgIndex >= 0)
+            insertAt = std::min(insertAt, original.OrgIndex);
+    }
+    for (const TResponsiveOriginal &original : fResponsiveControlListToMove)
+        fLayout->removeWidget(original.Control);
+
+    // The mode button takes the place of the first control it replaces.
+    auto *holder = new QWidget(this);
+    auto *holderLayout = new QHBoxLayout(holder);
+    holderLayout->setContentsMargins(int(fResponsiveButtonMarginLeft), 0, 0, 0);
+    auto *modeButton = new QToolButton(holder);
+    modeButton->setObjectName(QStringLiteral("ResponsiveModeButton"));
+    modeButton->setText(fResponsiveModeText);
+    modeButton->setFixedWidth(ModeButtonWidth);
+    modeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    holderLayout->addWidget(modeButton);
+    holder->setFixedWidth(ModeButtonWidth + int(fResponsiveButtonMarginLeft));
+    fLayout->insertWidget(std::min(insertAt, int(fLayout->count())), holder);
+    fResponsiveModeHolder = holder;
+    fResponsiveModeButton = modeButton;
+    connect(modeButton, &QToolButton::clicked, this, &TTLToolbar::ShowResponsivePopUp);
+
+    // The drop-down sits on the host so that it can hang below the toolbar.
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    auto *popup = new QFrame(host);
+    popup->setObjectName(QStringLiteral("ResponsivePopUp"));
+    popup->setFrameShape(QFrame::StyledPanel);
+    popup->setAutoFillBackground(true);
+    popup->hide();
+    auto *popupLayout = new QVBoxLayout(popup);
+    popupLayout->setContentsMargins(0, 0, 0, 0);
+    popupLayout->setSpacing(0);
+
+    auto *closeBar = new PopUpCloseBar([this]() { CloseResponsivePopUp(); }, popup);
+    closeBar->setFixedHeight(PopUpBarHeight);
+    auto *barLayout = new QHBoxLayout(closeBar);
+    barLayout->setContentsMargins(10, 5, 5, 5);
+    auto *closeLabel = new QLabel(QStringLiteral("Sluiten"), closeBar);
+    QFont bold = closeLabel->font();
+    bold.setBold(true);
+    closeLabel->setFont(bold);
+    barLayout->addWidget(closeLabel);
+    barLayout->addStretch(1);
+    auto *closeButton = new QToolButton(closeBar);
+    closeButton->setObjectName(QStringLiteral("stoptoolbutton"));
+    closeButton->setFixedWidth(40);
+    connect(closeButton, &QToolButton::clicked, this, &TTLToolbar::CloseResponsivePopUp);
+    barLayout->addWidget(closeButton);
+    popupLayout->addWidget(closeBar);
+
+    auto *list = new QListWidget(popup);
+    const int count = int(fResponsiveControlListToMove.size());
+    const int rows = std::min(count, MaxListRows);
+    const Qt::ScrollBarPolicy scrollBars = count > MaxListRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    list->setVerticalScrollBarPolicy(scrollBars);
+    list->setHorizontalScrollBarPolicy(scrollBars);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    popupLayout->addWidget(list);
+    const int popupWidth = std::max(int(fResponsiveMaxWidth), ModeButtonWidth);
+    popup->setFixedSize(popupWidth, rows * ListRowHeight + PopUpBarHeight + 4);
+
+    for (int i = 0; i < count; ++i) {
+        const TResponsiveOriginal &original = fResponsiveControlListToMove[i];
+        QWidget *control = original.Control;
+        auto *row = new QWidget;
+        auto *rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, i + 1 < count ? 3 : 0);
+        control->setParent(row);
+        control->setMinimumSize(0, 0);
+        control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        control->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        rowLayout->addWidget(control);
+        control->setVisible(original.OrgVisible);
+        auto *item = new QListWidgetItem(list);
+        item->setSizeHint(QSize(popupWidth, ListRowHeight));
+        list->setItemWidget(item, row);
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            fPopupConnections.append(connect(button, &QAbstractButton::clicked, this, &TTLToolbar::CloseResponsivePopUp));
+    }
+    connect(list, &QListWidget::itemClicked, this, [this, list](QListWidgetItem *item) {
+        const int row = list->row(item);
+        if (row >= 0 && row < fResponsiveControlListToMove.size()
+            && qobject_cast<QAbstractButton *>(fResponsiveControlListToMove[row].Control.data())) {
+            CloseResponsivePopUp();
+            list->clearSelection();
+        }
+    });
+    fPopup = popup;
+    fListBox = list;
+}
+
+void TTLToolbar::LeaveResponsiveMode()
+{
+    if (!fResponsiveModeHolder)
+        return;
+    CloseResponsivePopUp();
+    for (const QMetaObject::Connection &connection : fPopupConnections)
+        disconnect(connection);
+    fPopupConnections.clear();
+
+    fLayout->removeWidget(fResponsiveModeHolder);
+    fResponsiveModeHolder->hide();
+    fResponsiveModeHolder->deleteLater();
+
+    // Back in ascending order of their old places, so every place is valid when it is used.
+    QList<TResponsiveOriginal> byIndex = fResponsiveControlListToMove;
+    std::stable_sort(byIndex.begin(), byIndex.end(),
+                     [](const TResponsiveOriginal &a, const TResponsiveOriginal &b) { return a.OrgIndex < b.OrgIndex; });
+    for (const TResponsiveOriginal &original : byIndex) {
+        QWidget *control = original.Control;
+        if (!control)
+            continue;
+        control->setParent(this);
+        control->setMinimumSize(original.OrgMinimumSize);
+        control->setMaximumSize(original.OrgMaximumSize);
+        control->setSizePolicy(original.OrgSizePolicy);
+        if (original.OrgIndex >= 0) {
+            fLayout->insertWidget(std::min(original.OrgIndex, int(fLayout->count())), control, original.OrgStretch,
+                                  original.OrgAlign);
+        } else {
+            control->move(int(original.OrgX), control->y());
+            control->resize(int(original.OrgWidth), control->height());
+        }
+        control->setVisible(original.OrgVisible);
+    }
+
+    if (fPopup) {
+        fPopup->hide();
+        fPopup->deleteLater();
+    }
+    fPopup = nullptr;
+    fListBox = nullptr;
+    fResponsiveModeButton = nullptr;
+    fResponsiveModeHolder = nullptr;
+}
+
+void TTLToolbar::ShowResponsivePopUp()
+{
+    if (!fPopup || !fResponsiveModeButton)
+        return;
+    QWidget *host = fPopup->parentWidget();
+    const QPoint below = fResponsiveModeButton->mapTo(host, QPoint(0, fResponsiveModeButton->height()));
+    fPopup->move(below);
+    fPopup->raise();
+    fPopup->show();
+}
+
+void TTLToolbar::CloseResponsivePopUp()
+{
+    if (fPopup)
+        fPopup->hide();
+}
