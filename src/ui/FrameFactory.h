@@ -42,6 +42,7 @@ enum class TMainDialogKind {
     BatchActions,             // TfrmBatchActions
     Scanning,                 // TfrmScanning
     PinTerminal,              // TFrmPinTerminal
+    PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
     Profile,                  // TfrmProfile
     About,                    // TfrmAbout
     Debug,                    // TfrmDebug (a window of its own)
