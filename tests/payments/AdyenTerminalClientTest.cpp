@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,4 +295,20 @@ TEST_F(AdyenTerminalClient, TheKeyAndCardDataStayOutOfTheLog)
     EXPECT_TRUE(log.contains("result=Refused&refusalReason=Blocked card")) << log.toStdString();
     for (const char *secret : {"AQE-test-key", "Jansen", "4242"})
         EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
+TEST(AdyenTerminalEndpoints, ComeFromTheIniWithTheProvidersHostsAsDefaults)
+{
+    QTemporaryDir folder;
+    const AppConfig defaults = AppConfig::Load(folder.path());
+    EXPECT_EQ(defaults.TerminalLiveEndpoint, "https://terminal-api-live.adyen.com/sync");
+    EXPECT_EQ(defaults.TerminalTestEndpoint, "https://terminal-api-test.adyen.com/sync");
+    {
+        QSettings ini(folder.filePath("tillora.ini"), QSettings::IniFormat);
+        ini.setValue("Terminal/LiveEndpoint", "https://pay.example.test/sync");
+        ini.setValue("Terminal/TestEndpoint", "https://pay-test.example.test/sync");
+    }
+    const AppConfig read = AppConfig::Load(folder.path());
+    EXPECT_EQ(read.TerminalLiveEndpoint, "https://pay.example.test/sync");
+    EXPECT_EQ(read.TerminalTestEndpoint, "https://pay-test.example.test/sync");
 }
