@@ -89,6 +89,10 @@ int main(int argc, char **argv)
 
     FakeServer server;
     registerDemoResources(server);
+    // The demo member pays on a cloud terminal, which this server plays as well ("sync"); the
+    // key is the demo's own and opens nothing else.
+    server.state().member.options.insert(QStringLiteral("AdyenApiKey"), QStringLiteral("demo-terminal-key"));
+    server.state().terminal.apiKey = QStringLiteral("demo-terminal-key");
     if (!server.start(parser.value(certDirOption), false, quint16(port))) {
         std::fprintf(stderr, "Fake ticketing server cannot start: %s\n", qPrintable(server.errorString()));
         return 1;

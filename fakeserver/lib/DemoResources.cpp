@@ -9,6 +9,7 @@
 #include "ProgrammeResources.h"
 #include "SetupResources.h"
 #include "ShowResources.h"
+#include "TerminalResources.h"
 #include "VisitorResources.h"
 
 void registerDemoResources(FakeServer &server)
@@ -28,4 +29,5 @@ void registerDemoResources(FakeServer &server)
     registerVisitorResources(server);
     registerCardResources(server);
     registerProgrammeResources(server);
+    registerTerminalResources(server);
 }

@@ -50,6 +50,25 @@ struct FakeUser
 };
 
 // One row of a visitor's order history ("GetOrderHistory").
+// How the fake cloud terminal answers one payment.
+struct FakeTerminalPayment
+{
+    QString result = QStringLiteral("Success");  // Response.Result
+    QString additionalResponse;                  // as the terminal sends it (URL-encoded pairs)
+    bool eventNotification = false;              // answer an event notification instead
+    QString eventDetails;                        // its EventDetails (URL-encoded)
+};
+
+// The payment provider's cloud terminal, as the till reaches it through "sync".
+struct FakeTerminal
+{
+    QString apiKey;                               // the x-api-key it accepts; empty: the terminal is off
+    QList<FakeTerminalPayment> nextPayments;      // answers of the next payments; then success
+    QStringList chargedServiceIds;                // payments it answered with success
+    QStringList abortedServiceIds;                // payments an abort named
+    QStringList printedServiceIds;                // prints and QR prints, in arrival order
+};
+
 struct FakeHistoryLine
 {
     int id = 0;
@@ -99,6 +118,8 @@ struct FakeState
     // The error reports mailed through "SendMail"; show documents by show id ("GetShowMemo").
     QList<FakeMail> sentMails;
     QHash<int, FakeDocument> showDocuments;
+
+    FakeTerminal terminal;
 
     const FakeTill *till(int id) const;
     // User names compare without regard to case, as the server's login does.

@@ -67,6 +67,10 @@ int main(int argc, char **argv)
         ini.setValue(QStringLiteral("Server/TrustedCertificateFile"), ca.absoluteFilePath());
         // The fake server also plays the setup host, so the update check stays on this machine.
         ini.setValue(QStringLiteral("Update/SetupHost"), QStringLiteral("https://127.0.0.1:%1").arg(port));
+        // And the cloud payment terminal's endpoint, live and test alike.
+        const QString terminal = QStringLiteral("https://127.0.0.1:%1/sync").arg(port);
+        ini.setValue(QStringLiteral("Terminal/LiveEndpoint"), terminal);
+        ini.setValue(QStringLiteral("Terminal/TestEndpoint"), terminal);
         ini.sync();
         if (ini.status() != QSettings::NoError) {
             std::fprintf(stderr, "tillora-demo-setup: cannot write %s\n", qPrintable(ini.fileName()));
@@ -82,7 +86,9 @@ int main(int argc, char **argv)
     const bool stored = setSetting(settings, QStringLiteral("UseLAN"), true)
                         && setSetting(settings, QStringLiteral("LAN_SERVER_SELECTED"), address)
                         && setSetting(settings, QStringLiteral("LAN_SERVER_ADDRESS_1"), address)
-                        && setSetting(settings, QStringLiteral("LAN_SERVER_NAME_1"), QStringLiteral("Demo server"));
+                        && setSetting(settings, QStringLiteral("LAN_SERVER_NAME_1"), QStringLiteral("Demo server"))
+                        // This computer's till pays on the demo venue's cloud terminal.
+                        && setSetting(settings, QStringLiteral("ExternalPinUID"), QStringLiteral("V400m-346123456"));
     if (!stored) {
         std::fprintf(stderr, "tillora-demo-setup: the settings could not be changed\n");
         return 1;

@@ -32,6 +32,8 @@ AppConfig AppConfig::Load(const QString &folder)
     text("SuperUser/MemberCode", config.SuperUserMemberCode);
     text("SuperUser/UserName", config.SuperUserName);
     text("SuperUser/Password", config.SuperUserPassword);
+    text("Terminal/LiveEndpoint", config.TerminalLiveEndpoint);
+    text("Terminal/TestEndpoint", config.TerminalTestEndpoint);
     return config;
 }
 

@@ -27,6 +27,10 @@ struct AppConfig {
     QString SuperUserMemberCode = QStringLiteral("VELTRIX");
     QString SuperUserName = QStringLiteral("Veltrix");
     QString SuperUserPassword = QStringLiteral("5820461937");
+    // The payment provider's cloud terminal API: the live endpoint, and the test endpoint that
+    // the beta and release-candidate marker files choose. HTTPS only.
+    QString TerminalLiveEndpoint = QStringLiteral("https://terminal-api-live.adyen.com/sync");
+    QString TerminalTestEndpoint = QStringLiteral("https://terminal-api-test.adyen.com/sync");
 
     // Reads `tillora.ini` from the folder (the program's folder when empty).
     static AppConfig Load(const QString &folder = {});

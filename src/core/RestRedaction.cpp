@@ -15,7 +15,7 @@ const QStringList &secretMembers()
 const QStringList &secretHeaders()
 {
     static const QStringList names = {QStringLiteral("pw"), QStringLiteral("UserPW"),
-                                      QStringLiteral("Authorization")};
+                                      QStringLiteral("Authorization"), QStringLiteral("x-api-key")};
     return names;
 }
 

@@ -36,6 +36,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::BatchActions: return "TfrmBatchActions";
     case TMainDialogKind::Scanning: return "TfrmScanning";
     case TMainDialogKind::PinTerminal: return "TFrmPinTerminal";
+    case TMainDialogKind::PinExternal: return "TFormPinExternal";
     case TMainDialogKind::Profile: return "TfrmProfile";
     case TMainDialogKind::About: return "TfrmAbout";
     case TMainDialogKind::Debug: return "TfrmDebug";

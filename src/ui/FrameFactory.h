@@ -50,7 +50,8 @@ enum class TMainDialogKind {
     HorecaRetailReserveTable, // TfrmHorecaRetailReserveTable: TableId
     PaymentTypes,             // TfrmPaymentTypes: PaymentTypeId, Text
     BookBackOrderItems,       // the book-back of the checked order lines
-    CommitOrder               // the commit of the current order
+    CommitOrder,              // the commit of the current order
+    PinExternal               // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

@@ -25,16 +25,18 @@ TEST(RestRedaction, MasksNumbersAndBrokenBodies)
 
 TEST(RestRedaction, MasksSecretHeaders)
 {
-    const QList<QPair<QString, QString>> headers = {{"m", "DEMO"}, {"pw", "x1"}, {"userpw", "x2"}, {"Authorization", "Bearer t"}, {"TilloraId", "3"}};
+    const QList<QPair<QString, QString>> headers = {{"m", "DEMO"}, {"pw", "x1"}, {"userpw", "x2"}, {"Authorization", "Bearer t"}, {"TilloraId", "3"}, {"X-API-Key", "AQE-9"}};
     const auto out = RedactHeaders(headers);
     EXPECT_EQ(out[0].second, "DEMO");
     EXPECT_EQ(out[1].second, "***");
     EXPECT_EQ(out[2].second, "***");
     EXPECT_EQ(out[3].second, "***");
     EXPECT_EQ(out[4].second, "3");
-    const QString text = RedactSecrets(QStringLiteral("Authorization: Bearer abc\r\npw=secret\r\nm: DEMO"));
+    EXPECT_EQ(out[5].second, "***");
+    const QString text = RedactSecrets(QStringLiteral("Authorization: Bearer abc\r\npw=secret\r\nx-api-key: AQE-7\r\nm: DEMO"));
     EXPECT_FALSE(text.contains(QLatin1String("abc")));
     EXPECT_FALSE(text.contains(QLatin1String("secret")));
+    EXPECT_FALSE(text.contains(QLatin1String("AQE-7")));
     EXPECT_TRUE(text.contains(QLatin1String("m: DEMO")));
 }
 

@@ -1,0 +1,209 @@
+#include "payments/AdyenTerminalMessages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringList>
+
+namespace {
+
+// The terminal service reads these bodies as they have always been sent, blanks included.
+const char *const kAbortTemplate = "{\"SaleToPOIRequest\":{\"MessageHeader\":{\"ProtocolVersion\":\"3.0\",\"MessageClass\":\"Service\",\"MessageCategory\":\"Abort\",\"MessageType\":\"Request\",\"SaleID\":\"%s\",\"ServiceID\":\"%s\",\"POIID\":\"%s\"},\"AbortRequest\":{\"AbortReason\":\"MerchantAbort\",\"MessageReference\":{\"MessageCategory\":\"Payment\",\"SaleID\":\"%s\",\"ServiceID\":\"%s\"} } } }";
+const char *const kPrintTemplate = "{\"SaleToPOIRequest\":{\"MessageHeader\":{\"ProtocolVersion\":\"3.0\",\"MessageClass\":\"Device\",\"MessageCategory\":\"Print\",\"MessageType\":\"Request\",\"SaleID\":\"%s\",\"ServiceID\":\"%s\",\"POIID\":\"%s\"},\"PrintRequest\": {   \"PrintOutput\": {     \"DocumentQualifier\": \"Document\",    \"ResponseMode\": \"PrintEnd\",    \"OutputContent\": {       \"OutputFormat\": \"Text\",       \"OutputText\": [%s]}   }}}}";
+const char *const kQrCodeTemplate = "{\"SaleToPOIRequest\":{\"MessageHeader\":{\"ProtocolVersion\":\"3.0\",\"MessageClass\":\"Device\",\"MessageCategory\":\"Print\",\"MessageType\":\"Request\",\"SaleID\":\"%s\",\"ServiceID\":\"%s\",\"POIID\":\"%s\"},\"PrintRequest\": {   \"PrintOutput\": {     \"DocumentQualifier\": \"CustomerReceipt\",    \"ResponseMode\": \"PrintEnd\",    \"OutputContent\": {       \"OutputFormat\": \"BarCode\",        \"OutputBarcode\": {            \"BarcodeType\": \"QRCode\",            \"BarcodeValue\": \"%s\"              }      }   }}}}";
+
+// The contents of a JSON string (without its quotes) holding `text`.
+QString JsonStringContent(const QString &text)
+{
+    const std::string dumped = OrderedJson(text.toStdString()).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    return QString::fromStdString(dumped.substr(1, dumped.size() - 2));
+}
+
+// Fills each "%s" of the template with the next value, as it is (values may hold "%").
+QByteArray FillTemplate(const char *tmpl, const QStringList &values)
+{
+    const QString text = QString::fromLatin1(tmpl);
+    QString out;
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        out += text.mid(from, at - from);
+        out += value;
+        from = at + 2;
+    }
+    out += text.mid(from);
+    return out.toUtf8();
+}
+
+QJsonObject Member(const QJsonObject &object, const char *name)
+{
+    return object.value(QLatin1String(name)).toObject();
+}
+
+} // namespace
+
+QString AdyenErrorReason()
+{
+    return QStringLiteral("Excuses. Er heeft een fout plaatsgevonden.");
+}
+
+QString AdyenCancelledReason()
+{
+    return QStringLiteral("Request cancelled.");
+}
+
+QString AdyenServiceId(int attempt, const QString &orderId)
+{
+    return QString::number(attempt) + orderId;
+}
+
+OrderedJson AdyenPaymentRequestJson(const TAdyenPaymentRequest &request)
+{
+    OrderedJson eventNotification = OrderedJson::object();
+    eventNotification["eventDetails"] = "";
+    eventNotification["eventToNotify"] = "";
+    eventNotification["rejectedMessage"] = "";
+    // An empty date-time, as the request classes have always written it.
+    eventNotification["timeStamp"] = "1899-12-30T00:00:00.000Z";
+
+    OrderedJson header = OrderedJson::object();
+    header["MessageCategory"] = "Payment";
+    header["MessageClass"] = "Service";
+    header["MessageType"] = "Request";
+    header["POIID"] = toStd(request.TerminalId);
+    header["ProtocolVersion"] = "3.0";
+    header["SaleID"] = toStd(request.TilloraName);
+    header["ServiceID"] = toStd(request.ServiceId);
+
+    OrderedJson amounts = OrderedJson::object();
+    amounts["Currency"] = "EUR";
+    // The terminal takes the amount as a JSON number; whole cents keep its text exact.
+    amounts["RequestedAmount"] = request.Amount.roundedToCents().toDouble();
+    OrderedJson transaction = OrderedJson::object();
+    transaction["AmountsReq"] = amounts;
+
+    QDateTime stamp = request.TimeStamp;
+    stamp = stamp.toOffsetFromUtc(stamp.offsetFromUtc());
+    OrderedJson saleTransaction = OrderedJson::object();
+    saleTransaction["TimeStamp"] = toStd(stamp.toString(Qt::ISODateWithMs));
+    saleTransaction["TransactionID"] = toStd(request.OrderId);
+    OrderedJson saleData = OrderedJson::object();
+    saleData["SaleTransactionID"] = saleTransaction;
+    saleData["SaleToAcquirerData"] =
+        request.PosHandleReceipt ? "tenderOption=ReceiptHandler" : "tenderOption=";
+
+    OrderedJson payment = OrderedJson::object();
+    payment["PaymentTransaction"] = transaction;
+    payment["SaleData"] = saleData;
+
+    OrderedJson sale = OrderedJson::object();
+    sale["EventNotification"] = eventNotification;
+    sale["MessageHeader"] = header;
+    sale["PaymentRequest"] = payment;
+    OrderedJson root = OrderedJson::object();
+    root["SaleToPOIRequest"] = sale;
+    return root;
+}
+
+QByteArray AdyenPaymentRequestBody(const TAdyenPaymentRequest &request)
+{
+    return toJsonBody(AdyenPaymentRequestJson(request));
+}
+
+QByteArray AdyenAbortBody(const QString &tilloraName, const QString &serviceId, const QString &terminalId)
+{
+    const QString sale = JsonStringContent(tilloraName);
+    const QString service = JsonStringContent(serviceId);
+    return FillTemplate(kAbortTemplate, {sale, service, JsonStringContent(terminalId), sale, service});
+}
+
+std::optional<QByteArray> AdyenPrintBody(const QString &tilloraName, const QString &serviceId,
+                                         const QString &terminalId, const QString &outputText)
+{
+    QJsonParseError error;
+    const QJsonDocument list = QJsonDocument::fromJson(QByteArray("[") + outputText.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError || !list.isArray())
+        return std::nullopt;
+    for (const QJsonValue &item : list.array()) {
+        if (!item.isObject())
+            return std::nullopt;
+    }
+    return FillTemplate(kPrintTemplate, {JsonStringContent(tilloraName), JsonStringContent(serviceId),
+                                         JsonStringContent(terminalId), outputText});
+}
+
+QByteArray AdyenQrCodeBody(const QString &tilloraName, const QString &serviceId, const QString &terminalId,
+                           const QString &barcodeValue)
+{
+    return FillTemplate(kQrCodeTemplate, {JsonStringContent(tilloraName), JsonStringContent(serviceId),
+                                          JsonStringContent(terminalId), JsonStringContent(barcodeValue)});
+}
+
+QString AdyenTerminalPrintLine(const QString &terminalId, const QString &printLine)
+{
+    if (terminalId.toUpper().contains(QLatin1String("V400C")))
+        return printLine;
+    QString line = printLine;
+    line.replace(QString(53, u'-'), QString(32, u'-'));
+    line.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);
+    return line;
+}
+
+QString AdyenUrlDecode(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+QString AdyenPairValue(const QString &pairs, const QString &name)
+{
+    for (const QString &pair : pairs.split(u'&')) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const QString pairName = equals < 0 ? pair : pair.left(equals);
+        if (pairName == name)
+            return equals < 0 ? QString() : pair.mid(equals + 1);
+    }
+    return {};
+}
+
+QString AdyenLoggableResponse(const QString &decodedAdditionalResponse)
+{
+    QStringList kept;
+    for (const char *name : {"result", "refusalReason"}) {
+        const QString value = AdyenPairValue(decodedAdditionalResponse, QLatin1String(name));
+        if (!value.isEmpty())
+            kept << QLatin1String(name) + u'=' + value;
+    }
+    return kept.join(u'&');
+}
+
+std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+    const QJsonObject response = Member(Member(Member(root, "SaleToPOIResponse"), "PaymentResponse"), "Response");
+    const QString result = response.value(QLatin1String("Result")).toString();
+    const QString additional = AdyenUrlDecode(response.value(QLatin1String("AdditionalResponse")).toString());
+
+    TTerminalOrderStatus status;
+    status.AdditionalResponse = additional;
+    if (result.toLower() == QLatin1String("success")) {
+        status.Status = TTerminalOrderResultStatus::torSuccess;
+        return status;
+    }
+    status.Status = TTerminalOrderResultStatus::torFailure;
+    status.Reason = AdyenPairValue(additional, QStringLiteral("refusalReason"));
+    if (status.Reason.isEmpty()) {
+        const QJsonValue details =
+            Member(Member(root, "SaleToPOIRequest"), "EventNotification").value(QLatin1String("EventDetails"));
+        status.Reason = AdyenUrlDecode(details.toString());
+    }
+    return status;
+}

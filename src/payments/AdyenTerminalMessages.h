@@ -1,0 +1,80 @@
+#pragma once
+
+// The messages of the cloud payment terminal (the provider's terminal API, protocol "3.0"):
+// what the till posts to the terminal endpoint and how it reads the answer of a payment.
+// Pure functions without network or widgets, so every byte can be checked in a table.
+
+#include "platform/Currency.h"
+#include "platform/OrderedJson.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+enum class TTerminalOrderResultStatus { torSuccess, torFailure };
+
+// Outcome of one payment on the terminal.
+struct TTerminalOrderStatus {
+    TTerminalOrderResultStatus Status = TTerminalOrderResultStatus::torFailure;
+    QString Reason;              // shown under "Aansturen PIN terminal mislukt."
+    QString AdditionalResponse;  // the terminal's additional response, URL-decoded
+};
+
+// Outcome of one print on the terminal's receipt printer (`msg` is for the log, not the screen).
+struct TAdyenResult {
+    bool ResultOk = false;
+    QString msg;
+};
+
+// The fixed texts of a failed payment.
+QString AdyenErrorReason();      // "Excuses. Er heeft een fout plaatsgevonden."
+QString AdyenCancelledReason();  // "Request cancelled."
+
+// What a payment request carries.
+struct TAdyenPaymentRequest {
+    QString TerminalId;   // POIID
+    QString TilloraName;  // SaleID
+    QString ServiceId;    // attempt number followed by the order id
+    QString OrderId;      // TransactionID
+    Currency Amount;
+    bool PosHandleReceipt = false;  // the till prints its receipts on the terminal
+    QDateTime TimeStamp;            // local time; written with its UTC offset
+};
+
+// "%d%s": attempt 1 of order 4711 is "14711".
+QString AdyenServiceId(int attempt, const QString &orderId);
+
+// The payment request, members in the order the terminal service documents them.
+OrderedJson AdyenPaymentRequestJson(const TAdyenPaymentRequest &request);
+QByteArray AdyenPaymentRequestBody(const TAdyenPaymentRequest &request);
+
+// The abort of the payment with `serviceId`. The texts are inserted as JSON string contents,
+// so a till called `Bar "boven"` still gives a valid body.
+QByteArray AdyenAbortBody(const QString &tilloraName, const QString &serviceId, const QString &terminalId);
+
+// A text print. `outputText` is the list of output-text objects the server composed (what
+// stands between the brackets of "OutputText"); nothing when it is not such a list, so a
+// broken fragment never reaches the terminal.
+std::optional<QByteArray> AdyenPrintBody(const QString &tilloraName, const QString &serviceId,
+                                         const QString &terminalId, const QString &outputText);
+QByteArray AdyenQrCodeBody(const QString &tilloraName, const QString &serviceId, const QString &terminalId,
+                           const QString &barcodeValue);
+
+// The print line as the terminal gets it: terminals other than the V400C (letter case ignored)
+// have a narrower paper, so a line of 53 dashes becomes 32 and "&nbsp;" (any case) a blank.
+QString AdyenTerminalPrintLine(const QString &terminalId, const QString &printLine);
+
+// Form-style URL decoding: %XX as UTF-8 bytes, "+" as a blank.
+QString AdyenUrlDecode(const QString &text);
+// The value of `name` among name=value pairs split strictly on "&" (the first pair wins).
+QString AdyenPairValue(const QString &pairs, const QString &name);
+// Of an additional response only these pairs may reach the log: "result" and "refusalReason".
+QString AdyenLoggableResponse(const QString &decodedAdditionalResponse);
+
+// Reads the answer of a payment that arrived whole with a success status: a result of
+// "success" in any letter case succeeds; otherwise the refusal reason of the additional
+// response, else the event details of an event notification. Nothing when the answer is not
+// a JSON object (the caller reports AdyenErrorReason()).
+std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray &body);

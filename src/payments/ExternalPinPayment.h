@@ -1,0 +1,60 @@
+#pragma once
+
+// The PIN payment row of an order taken through the cloud terminal: what the payment dialog
+// ("Pin transactie") does, without widgets. One object per dialog; its attempts count the
+// payment requests of that dialog (attempt n of order 4711 has service id n4711).
+//
+// A payment on its way is never dropped: Abort() asks the terminal to stop it, and whatever
+// the terminal then answers decides. A success, also one that arrives after an abort, marks
+// the row complete (ExtenalIsComplete) exactly once, so the commit never charges it again.
+
+#include "payments/uAdyenTerminalPayment.h"
+#include "platform/MemTable.h"
+
+#include <functional>
+
+class TExternalPinPayment {
+public:
+    enum class TState {
+        Idle,          // nothing started yet
+        NothingToPay,  // no PIN row left to pay: the order may go on
+        Paying,        // the payment is on the terminal
+        Aborting,      // the cashier asked to stop it; its answer is still awaited
+        Succeeded,     // paid: the row is complete
+        Failed         // not paid; Start() tries again
+    };
+
+    // `terminal` and `payments` (the order's payment rows) must outlive this object.
+    TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTable &payments);
+
+    // Pays the first row that is for the PIN terminal and not complete yet.
+    void Start(const QString &orderId, bool posHandleReceipt);
+    // Sends the terminal's abort for the payment on its way (once); nothing otherwise.
+    void Abort();
+
+    TState State() const { return m_state; }
+    bool InFlight() const { return m_state == TState::Paying || m_state == TState::Aborting; }
+    int Attempt() const { return m_attempt; }
+    Currency Amount() const { return m_amount; }
+    // The terminal's verdict on the last attempt.
+    const TTerminalOrderStatus &Status() const { return m_status; }
+
+    // Runs after every change of state.
+    std::function<void()> OnChanged;
+
+    // The row of `payments` the terminal pays next; -1 when none.
+    static int PinPaymentRow(const MemTable &payments);
+
+private:
+    void Finished(const TTerminalOrderStatus &status);
+    void SetState(TState state);
+
+    TAdyenTerminalPayment &m_terminal;
+    MemTable &m_payments;
+    TState m_state = TState::Idle;
+    int m_attempt = 0;
+    Currency m_amount;
+    Bookmark m_row;
+    QString m_orderId;
+    TTerminalOrderStatus m_status;
+};

@@ -1,0 +1,164 @@
+#include "core/DmMainVisitorSideFixture.h"
+#include "core/TLComponents.h"
+#include "core/uDmHelper.h"
+#include "payments/PaymentsRegistrations.h"
+#include "payments/TerminalFixture.h"
+#include "payments/uFormPinExternal.h"
+#include "support/WidgetTestSupport.h"
+#include "ui/FrameFactory.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::waitUntil;
+
+namespace {
+
+// The payment dialog as the commit opens it, over a host form, against the demo member with
+// its cloud terminal played by the fake server over TLS.
+class PinExternalDialog : public DmMainVisitorSide {
+protected:
+    void SetUp() override
+    {
+        DmMainVisitorSide::SetUp();
+        terminal = std::make_unique<TerminalOnFakeServer>(*server);
+        helper = std::make_unique<TdmHelper>(settingsFolder.path());
+        MemTable &settings = *helper->TableSettings;
+        ASSERT_TRUE(settings.edit());
+        settings.setValue("ExternalPinUID", " V400m-346123456 ");
+        ASSERT_TRUE(settings.post());
+        setMemberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey + "  ");
+        fill(*main->TableOrder, QJsonArray{QJsonObject{{"Id", 4711}, {"Status", 3}}});
+        main->TableOrderPaymentTypes->open();
+        RegisterPaymentsFramesAndDialogs(factory);
+    }
+
+    void TearDown() override
+    {
+        helper.reset();
+        terminal.reset();
+        DmMainVisitorSide::TearDown();
+    }
+
+    void addPayment(int paymentTypeId, const char *amount)
+    {
+        MemTable &rows = *main->TableOrderPaymentTypes;
+        rows.append();
+        rows.setValue("PaymentTypeId", paymentTypeId);
+        rows.setValue("Amount", QVariant::fromValue(Currency::parse(amount).value()));
+        rows.setValue("ExtenalIsComplete", false);
+        ASSERT_TRUE(rows.post());
+    }
+
+    TFormPinExternal *open()
+    {
+        TDialogRequest request;
+        request.Host = host.get();
+        request.OnOk = [this] { ++completed; };
+        request.OnClosed = [this] { ++closed; };
+        return qobject_cast<TFormPinExternal *>(factory.OpenDialog(TMainDialogKind::PinExternal, request));
+    }
+
+    bool rowComplete(int row = 0) const
+    {
+        return main->TableOrderPaymentTypes->valueAt(row, "ExtenalIsComplete").toBool();
+    }
+
+    FakeTerminal &fake() { return server->state().terminal; }
+
+    QTemporaryDir settingsFolder;
+    std::unique_ptr<TdmHelper> helper;
+    std::unique_ptr<TerminalOnFakeServer> terminal;
+    TFrameFactory factory;
+    testsupport::HostForm host;
+    int completed = 0;
+    int closed = 0;
+};
+
+} // namespace
+
+TEST_F(PinExternalDialog, PaysTheOpenPinRowAndGoesOn)
+{
+    addPayment(1, "5.00");
+    addPayment(2, "12.50");
+    server->scriptDelay("sync", 600000);
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Caption(), "Pin transactie");
+    EXPECT_TRUE(dialog->btnYes->isHidden());
+    EXPECT_TRUE(dialog->btnNo->isHidden());
+    EXPECT_TRUE(dialog->btnClose->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return server->delayedAnswerCount() == 1; }));
+    EXPECT_EQ(dialog->lblStatus->text(), QStringLiteral("Betaling actief: \u20ac 12,50"));
+    EXPECT_TRUE(dialog->lblStatus->isVisible());
+
+    const RecordedRequest sent = server->requestsFor("sync").first();
+    EXPECT_EQ(sent.rawHeader("x-api-key"), TerminalOnFakeServer::kApiKey.toUtf8()) << "the key is trimmed";
+    const QJsonObject header = sent.jsonObject()["SaleToPOIRequest"].toObject()["MessageHeader"].toObject();
+    EXPECT_EQ(header["ServiceID"].toString(), "14711");
+    EXPECT_EQ(header["SaleID"].toString(), "Kassa Foyer");
+    EXPECT_EQ(header["POIID"].toString(), "V400m-346123456");
+
+    server->releaseDelayedAnswers();
+    ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
+    EXPECT_TRUE(rowComplete(1));
+    EXPECT_FALSE(rowComplete(0));
+    EXPECT_FALSE(dialog);
+    EXPECT_FALSE(host->IsFormModalMaskShown());
+}
+
+TEST_F(PinExternalDialog, AFailureShowsTheReasonAndRetriesWithTheNextAttempt)
+{
+    addPayment(2, "20.00");
+    fake().nextPayments << refusedPayment("refusalReason=Not%20enough%20balance");
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
+    EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+    EXPECT_EQ(dialog->lblReason->text(), "Not enough balance");
+    EXPECT_TRUE(dialog->btnNo->isVisible());
+    EXPECT_EQ(completed, 0);
+
+    QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+    EXPECT_EQ(sentServiceIds(*server), QStringList({"14711", "24711"}));
+    EXPECT_TRUE(rowComplete());
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
+}
+
+// Escape while the card is on the terminal sends the abort but keeps the dialog; the payment
+// went through before the abort, and that late success is recorded once: the row is complete
+// and the commit goes on, so the card is never charged a second time.
+TEST_F(PinExternalDialog, EscapeAbortsButTheLateSuccessIsRecordedOnce)
+{
+    addPayment(2, "30.00");
+    server->scriptDelay("sync", 600000);
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return server->delayedAnswerCount() == 1; }));
+
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return fake().abortedServiceIds.size() == 1; }));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog && dialog->isVisible()) << "no close while the payment is on its way";
+    EXPECT_EQ(fake().abortedServiceIds, QStringList({"14711"}));
+    EXPECT_EQ(completed, 0);
+
+    server->releaseDelayedAnswers();
+    ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
+    EXPECT_TRUE(rowComplete());
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711"}));
+    EXPECT_EQ(sentServiceIds(*server), QStringList({"14711", "14711"})) << "the payment and its abort only";
+}
+
+TEST_F(PinExternalDialog, NothingToPayGoesOnAtOnce)
+{
+    addPayment(1, "10.00");
+    QPointer<TFormPinExternal> dialog = open();
+    // Opened and closed within the test's own call, outside any event loop: its deferred
+    // deletion is run here, as the program's event loop would.
+    testsupport::processDeferredDeletes();
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(server->requestsFor("sync").isEmpty());
+}

@@ -1,0 +1,245 @@
+#include "payments/CupsSpooler.h"
+#include "payments/PrintOutput.h"
+#include "payments/PrivateCupsd.h"
+#include "platform/Cp1252.h"
+#include "payments/LoopbackPrinter.h"
+#include "payments/RecordingSpooler.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+const QString kBoca = QStringLiteral("Boca BIDI");
+
+} // namespace
+
+TEST(PrintOutput, OneRawJobPerCallWithTheTicketsCounted)
+{
+    struct Case {
+        const char *what;
+        QString data;
+        int mode;
+        QByteArray job;
+        int count;
+    } const cases[] = {
+        {"three tickets, one closed in upper case", "A<p>B<P>C<p>", 4, "A<p>B<p>C<p>", 3},
+        {"a blank piece with a line break", "A<p>  \r\n", 4, "A<p>", 1},
+        {"tickets are trimmed of blanks and controls", "\r\n<RC1,1>X \x1b<p><p>\tY\r\n", 4, "<RC1,1>X<p>Y<p>", 2},
+        {"only blank pieces still make the one job", " <p>\r\n", 4, "", 0},
+        {"mode 2 leaves the text as it is", "A<p>B<P> \r\n", 2, "A<p>B<P> \r\n", 0},
+        {"ANSI text on the spooler", QStringLiteral("\u20ac 5,00 caf\u00e9<p>"), 4, "\x80 5,00 caf\xe9<p>", 1},
+    };
+    for (const Case &c : cases) {
+        ScopedRecordingSpooler spooler;
+        int count = -1;
+        QString message = QStringLiteral("stale");
+        EXPECT_TRUE(SendPrintTicketsToPrinter(kBoca, c.data, 4711, c.mode, &count, &message)) << c.what;
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_TRUE(message.isEmpty()) << c.what;
+        ASSERT_EQ(spooler->Jobs.size(), 1) << c.what;
+        EXPECT_EQ(spooler->Jobs[0].Data, c.job) << c.what;
+        EXPECT_EQ(spooler->Jobs[0].Printer, kBoca) << c.what << ": the name exactly as passed in";
+        EXPECT_EQ(spooler->Jobs[0].DocName, "Boca ticket [Order ID:4711 - 1/1]") << c.what;
+    }
+}
+
+TEST(PrintOutput, FailuresReachTheCaller)
+{
+    struct Case {
+        const char *what;
+        QString printer;
+        std::function<void(RecordingSpooler &)> arrange;
+        QString message;
+    } const cases[] = {
+        {"printer not installed", "Zebra", {}, "Printer not found: Zebra"},
+        {"no name never matches", "", {}, "Printer not found: "},
+        {"printer list unreadable", kBoca, [](RecordingSpooler &s) { s.TitlesFail = true; }, "Printer not found: Boca BIDI"},
+        {"spooler refuses the job", kBoca, [](RecordingSpooler &s) { s.RefuseWith = "Spooler: queue stopped"; },
+         "Spooler: queue stopped"},
+        {"spooler raises", kBoca, [](RecordingSpooler &s) { s.Throw = true; }, "spooler crashed"},
+    };
+    for (const Case &c : cases) {
+        ScopedRecordingSpooler spooler;
+        if (c.arrange)
+            c.arrange(*spooler);
+        int count = -1;
+        QString message;
+        EXPECT_FALSE(SendPrintTicketsToPrinter(c.printer, "A<p>B<p>", 1, 4, &count, &message)) << c.what;
+        EXPECT_EQ(message, c.message) << c.what;
+        EXPECT_EQ(count, 0) << c.what;
+        EXPECT_TRUE(spooler->Jobs.isEmpty()) << c.what;
+    }
+
+    ScopedRecordingSpooler spooler;
+    int count = -1;
+    QString message;
+    EXPECT_TRUE(SendPrintTicketsToPrinter("epson", "", 1, 4, &count, &message));
+    EXPECT_EQ(message, "Nothing to print.");
+    EXPECT_TRUE(spooler->Jobs.isEmpty());
+}
+
+TEST(PrintOutput, PrinterExistsByPartOfTheTitle)
+{
+    ScopedRecordingSpooler spooler;
+    struct Case {
+        const char *name;
+        bool exists;
+    } const cases[] = {{"Boca BIDI FGL 26/46 200 DPI", true}, {"boca", true}, {"TM-T88", true}, {"receipt", true},
+                       {"Zebra", false}, {"", false}, {"Boca  BIDI", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(PrinterExists(c.name), c.exists) << c.name;
+}
+
+TEST(PrintOutput, Windows1252ThroughOurOwnTable)
+{
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    } const cases[] = {
+        {QStringLiteral("\u20ac \u00e9 \u00fc \u2014"), "\x80 \xe9 \xfc \x97"},
+        {QStringLiteral("\u201cJa\u201d \u2026 \u0160\u017e\u0178"), "\x93Ja\x94 \x85 \x8a\x9e\x9f"},
+        {QStringLiteral("\x1d!\x11\x1b\x64\n"), "\x1d!\x11\x1b\x64\n"},
+        {QStringLiteral("\u0133 \u20b9 \U0001F600 \u0081"), "? ? ? ?"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ToWindows1252(c.text), c.bytes) << c.text.toStdString();
+}
+
+// The receipt printer's test print holds command bytes below the blank at both ends: they
+// reach the printer exactly, not trimmed and without a ticket marker.
+TEST(PrintOutput, TestPrintsReachThePrinterByteExact)
+{
+    ScopedRecordingSpooler spooler;
+    QString message;
+    ASSERT_TRUE(SendTestPrintToPrinter(PrinterKind::ReceiptTickets, "EPSON", &message)) << message.toStdString();
+    ASSERT_TRUE(SendTestPrintToPrinter(PrinterKind::ReceiptBills, "EPSON", &message)) << message.toStdString();
+    ASSERT_TRUE(SendTestPrintToPrinter(PrinterKind::BocaUsb, "Boca", &message)) << message.toStdString();
+    EXPECT_FALSE(SendTestPrintToPrinter(PrinterKind::ReceiptBills, "Zebra", &message));
+    EXPECT_EQ(message, "Printer not found: Zebra");
+
+    ASSERT_EQ(spooler->Jobs.size(), 3);
+    const QByteArray receipt("\x1d\x21\x11\"Veltrix\x1b\x64\x0a\x1d\x56\x42", 17);
+    EXPECT_EQ(spooler->Jobs[0].Data, receipt);
+    EXPECT_EQ(spooler->Jobs[1].Data, receipt);
+    EXPECT_EQ(spooler->Jobs[2].Data, "<RC50,50><F9>VELTRIX TEST<RC200,50><OP8><X3>^TESTING123^<p>");
+    EXPECT_EQ(spooler->Jobs[2].DocName, "Boca ticket [Order ID:0 - 1/1]");
+}
+
+
+TEST(NetworkPrinter, OneConnectionOfUtf8ClosedByCrLf)
+{
+    struct Case {
+        const char *what;
+        QString data;
+        QByteArray sent;
+        int count;
+    } const cases[] = {
+        {"a trailing line break is a piece", "T1<p>T2<p>\n", "T1<p>T2<p>\n<p>\r\n", 3},
+        {"upper-case markers, untrimmed pieces", "T1<P>  <p>", "T1<p>  <p>\r\n", 2},
+        {"UTF-8 on the wire", QStringLiteral("\u20ac 5<p>"), "\xe2\x82\xac 5<p>\r\n", 1},
+    };
+    for (const Case &c : cases) {
+        LoopbackPrinter printer;
+        int count = -1;
+        const TNetworkPrintResult result =
+            SendPrintTicketsToNetworkPrinter(c.data, &count, " 127.0.0.1 ", " " + printer.port() + " ");
+        EXPECT_TRUE(result.Ok) << c.what << ": " << result.Message.toStdString();
+        EXPECT_EQ(count, c.count) << c.what;
+        ASSERT_TRUE(waitUntil([&] { return printer.allClosed(); })) << c.what;
+        ASSERT_EQ(printer.received().size(), 1) << c.what;
+        EXPECT_EQ(printer.received()[0], c.sent) << c.what;
+    }
+
+    LoopbackPrinter idle;
+    int count = -1;
+    EXPECT_TRUE(SendPrintTicketsToNetworkPrinter("<p><P>", &count, "127.0.0.1", idle.port()).Ok);
+    EXPECT_EQ(count, 0);
+    QTest::qWait(0);
+    EXPECT_TRUE(idle.received().isEmpty()) << "nothing to send opens no connection";
+}
+
+TEST(NetworkPrinter, FailuresAreReportedAndNeverHang)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    struct Case {
+        const char *what;
+        QString host, port;
+    } const cases[] = {
+        {"a port that is no number", "127.0.0.1", "91OO"},
+        {"a port out of range", "127.0.0.1", "70000"},
+        {"no address", " ", "9100"},
+        {"nobody listens", "127.0.0.1", QString::number(closedPort)},
+    };
+    for (const Case &c : cases) {
+        const TNetworkPrintResult result = SendPrintToNetworkPrinter(c.host, c.port, "T<p>", 2000);
+        EXPECT_FALSE(result.Ok) << c.what;
+        EXPECT_FALSE(result.Message.isEmpty()) << c.what;
+    }
+
+    // A printer that takes the connection but never reads: the write gives up.
+    QTcpServer stuck;
+    ASSERT_TRUE(stuck.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> accepted;
+    QObject::connect(&stuck, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = stuck.nextPendingConnection()) {
+            socket->setReadBufferSize(1);
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            accepted << socket;
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const QString huge(64 * 1024 * 1024, u'x');
+    const TNetworkPrintResult result = SendPrintToNetworkPrinter("127.0.0.1", QString::number(stuck.serverPort()), huge, 300);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+// The spooler path through a real CUPS scheduler with a raw queue: the bytes that reach the
+// printer are the job's, in Windows-1252, with nothing added.
+TEST(CupsSpooler, RawJobsThroughARealScheduler)
+{
+    LoopbackPrinter device;
+    PrivateCupsd cupsd;
+    QString why;
+    if (!cupsd.start(QStringLiteral("Boca_BIDI_USB"), device.port().toUShort(), &why))
+        GTEST_SKIP() << why.toStdString();
+    setRawSpooler(std::make_shared<TCupsSpooler>(cupsd.server()));
+    struct Restore {
+        ~Restore() { setRawSpooler(nullptr); }
+    } restore;
+
+    EXPECT_TRUE(PrinterExists("boca_bidi"));
+    EXPECT_FALSE(PrinterExists("Zebra"));
+
+    int count = -1;
+    QString message;
+    ASSERT_TRUE(SendPrintTicketsToPrinter("Boca_BIDI_USB", QStringLiteral("\u20ac A<p>B<P>  \r\n"), 7, 4, &count, &message))
+        << message.toStdString();
+    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(waitUntil([&] { return device.allClosed(); }, 20000)) << cupsd.errorLog().toStdString();
+    ASSERT_EQ(device.received().size(), 1);
+    EXPECT_EQ(device.received()[0], "\x80 A<p>B<p>");
+
+    ASSERT_TRUE(SendTestPrintToPrinter(PrinterKind::ReceiptTickets, "Boca_BIDI_USB", &message)) << message.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return device.received().size() == 2 && device.allClosed(); }, 20000))
+        << cupsd.errorLog().toStdString();
+    EXPECT_EQ(device.received()[1], ReceiptTestPrintBytes());
+
+    // A queue the scheduler does not know: the spooler's refusal is the caller's failure.
+    EXPECT_FALSE(PrintRaw("Not_There", "doc", "x", &message));
+    EXPECT_TRUE(message.startsWith("Spooler: ")) << message.toStdString();
+}
