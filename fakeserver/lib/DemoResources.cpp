@@ -1,6 +1,7 @@
 #include "DemoResources.h"
 
 #include "CardResources.h"
+#include "CashBookResources.h"
 #include "FakeServer.h"
 #include "LoginResources.h"
 #include "MainWindowResources.h"
@@ -28,4 +29,5 @@ void registerDemoResources(FakeServer &server)
     registerVisitorResources(server);
     registerCardResources(server);
     registerProgrammeResources(server);
+    registerCashBookResources(server);
 }
