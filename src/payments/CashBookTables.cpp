@@ -3,6 +3,8 @@
 #include "core/TableDesignHelpers.h"
 #include "platform/ServerDateTime.h"
 
+#include <QUrl>
+
 using namespace tabledesign;
 using F = FieldType;
 
@@ -119,7 +121,9 @@ QList<TCashBookHeader> CashBookSaveHeaders(const TCashBookSave &save)
         {QStringLiteral("kasVerschilSaldo"), amount(save.Totals.KasVerschilSaldo), true},
         {QStringLiteral("kasOmzet"), amount(save.Totals.KasOmzet), true},
         {QStringLiteral("theoretischeOmzet"), amount(save.Totals.TheoretischeOmzet), true},
-        {QStringLiteral("notities"), save.Notities},
+        // Free text with line breaks: encoded here, whole, so the breaks travel as %0D%0A and
+        // the server reads the notes back as typed. The request layer would refuse them raw.
+        {QStringLiteral("notities"), QString::fromLatin1(QUrl::toPercentEncoding(save.Notities)), true},
         {QStringLiteral("kasBedrag"), amount(save.KasBedrag), true},
     };
     for (const bool begin : {true, false}) {

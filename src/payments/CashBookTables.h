@@ -52,6 +52,6 @@ struct TCashBookHeader {
 };
 
 // Every header of a save in the order the server lists them. Amounts go as "1234.50" and
-// dates as the server's wall-clock text, both as they are; the notes travel percent-encoded,
-// so no line break of the free text ever reaches a header line.
+// dates as the server's wall-clock text, both as they are; the notes travel percent-encoded
+// (line breaks included), so no line break of the free text ever reaches a header line.
 QList<TCashBookHeader> CashBookSaveHeaders(const TCashBookSave &save);

@@ -115,7 +115,9 @@ TCashBookPaymentGrid::TCashBookPaymentGrid(QWidget *parent) : QTableView(parent)
 
 void TCashBookPaymentGrid::CommitPendingEdit()
 {
-    if (QWidget *editor = m_delegate->OpenEditor) {
+    QWidget *editor = m_delegate->OpenEditor;
+    m_delegate->OpenEditor = nullptr;
+    if (editor && state() == QAbstractItemView::EditingState) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

@@ -1,5 +1,6 @@
 #include "CashBookFixture.h"
 
+#include "core/Helpers.h"
 #include "core/TLComponents.h"
 #include "core/TLGrids.h"
 #include "core/uSimpleTextDialog.h"
@@ -75,6 +76,7 @@ protected:
 TEST_F(CashBookDialog, ANewBookCountedAndSavedIsListedWithEveryHeaderAndThePaymentsInGridOrder)
 {
     recordTurnover(9101, 2, "50.00");
+    recordTurnover(9102, 1, "40.00");
     TfrmCashBooks *list = openList();
     ASSERT_EQ(list->GridCashBooks->RowCount(), 2);  // the demo's closed and open book
 
@@ -130,9 +132,12 @@ TEST_F(CashBookDialog, ANewBookCountedAndSavedIsListedWithEveryHeaderAndThePayme
     typeCount(book->edtEnd[5], "1");  // a note of 5 more in the drawer makes up for it
     EXPECT_FALSE(book->lblKasVerschilEind->styleSheet().contains(QColor::fromRgba(GetAlertColor()).name()));
 
-    book->MemoNotities->setPlainText(QStringLiteral("Lade klemt\r\nbij de 20"));
+    book->MemoNotities->setPlainText(QStringLiteral("Lade klemt\nbij de 20 %"));
+    testsupport::ScriptedMessageBoxes boxes;
+    boxes.Script({TMessageBoxAnswer::Ok});
     book->btnYes->click();
     ASSERT_TRUE(waitUntil([list] { return list->GridCashBooks->RowCount() == 3; }));
+    EXPECT_TRUE(boxes.Shown().isEmpty());
 
     const RecordedRequest save = server->requestsFor(QStringLiteral("SaveCashbook")).last();
     EXPECT_EQ(save.rawHeader("id"), QByteArray("-1"));
@@ -146,11 +151,12 @@ TEST_F(CashBookDialog, ANewBookCountedAndSavedIsListedWithEveryHeaderAndThePayme
     EXPECT_FALSE(save.rawHeader("notities").contains('\r'));
 
     const FakeCashBook &stored = server->state().cashBooks.last();
-    EXPECT_EQ(stored.notities, QStringLiteral("Lade klemt\r\nbij de 20"));
+    EXPECT_EQ(stored.notities, QStringLiteral("Lade klemt\nbij de 20 %"));
+    EXPECT_EQ(save.rawHeader("notities"), QByteArray("Lade%20klemt%0Abij%20de%2020%20%25"));
     EXPECT_EQ(stored.tilloraId, 18);
     EXPECT_EQ(stored.accountId, 1);
     EXPECT_EQ(stored.paymentsJson,
-              QByteArray("[{\"PaymentTypeId\":1,\"Amount\":45,\"TheoreticalAmount\":0},"
+              QByteArray("[{\"PaymentTypeId\":1,\"Amount\":45,\"TheoreticalAmount\":40},"
                          "{\"PaymentTypeId\":2,\"Amount\":45.1,\"TheoreticalAmount\":50},"
                          "{\"PaymentTypeId\":3,\"Amount\":0,\"TheoreticalAmount\":0},"
                          "{\"PaymentTypeId\":4,\"Amount\":0,\"TheoreticalAmount\":0},"
@@ -343,7 +349,8 @@ TEST_F(CashBookDialog, PrintingGivesOnePageWhoseContentIsTheDialog)
     QRect inked;
     for (int y = 0; y < page.height(); ++y) {
         for (int x = 0; x < page.width(); ++x) {
-            if (QColor(page.pixel(x, y)).lightness() < 250)
+            const QRgb pixel = page.pixel(x, y);
+            if (qAlpha(pixel) > 0 && QColor(pixel).lightness() < 250)
                 inked |= QRect(x, y, 1, 1);
         }
     }

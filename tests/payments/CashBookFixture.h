@@ -3,6 +3,7 @@
 #include "DemoLoginData.h"
 #include "DemoResources.h"
 #include "core/RestClientMain.h"
+#include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "platform/Clock.h"
 #include "platform/MemTable.h"

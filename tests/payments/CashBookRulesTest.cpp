@@ -49,7 +49,7 @@ TEST(CashBookRules, EveryTotalFollowsTheCountsTheFloatAndTheRows)
          {"100", "100", "0", "0", "20", "55", "-35"}, {"0", "20"}},
         {"the drawer's growth is the cash row's counted turnover",
          counts({{I20, 5}}), counts({{I20, 5}, {I1, 12}, {I050, 1}}), "90",
-         {{2, euros("45.00"), euros("50.00")}, {1, Currency(), euros("12.50")}},
+         {{2, euros("50.00"), euros("45.00")}, {1, euros("12.50"), Currency()}},
          {"100", "112.5", "12.5", "10", "57.5", "62.5", "-5"}, {"45", "12.5"}},
         {"maximum counts of every denomination stay exact",
          TCashCounts{999, 999, 999, 999, 999, 999, 999, 999, 999, 999, 999, 999}, TCashCounts{}, "0", {},
@@ -155,7 +155,7 @@ TEST(CashBookRules, SaveHeadersCarryAmountsAsInvariantTextAndTheNotesEncoded)
         {"AantalEind200", "0", false},
         {"closed", "True", false},
         // Free text goes percent-encoded, so its line break never reaches a header line.
-        {"notities", "regel 1\r\nregel 2", false},
+        {"notities", "regel%201%0D%0Aregel%202", true},
     };
     for (const Expect &e : expected) {
         const QString name = QString::fromLatin1(e.name);
