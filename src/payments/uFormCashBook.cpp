@@ -55,7 +55,7 @@ QLabel *amountLabel(QWidget *parent, const char *name)
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(110);
+    label->setMinimumWidth(80);
     return label;
 }
 
@@ -75,7 +75,7 @@ TfrmCashBook::TfrmCashBook(QWidget *parent) : TDialogBase(parent)
 {
     setObjectName(QStringLiteral("frmCashBook"));
     SetCaption(QStringLiteral("Kasboek"));
-    resize(1000, 720);
+    resize(1000, 740);
 
     RestClient *client = mainRestClient();
     TableCashbook = new TVXRestFDMemTable(QStringLiteral("TableCashbook"), this);
@@ -250,7 +250,6 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
     for (TTLButton *button : {btnOwnPaymentTypes, btnAllPaymentTypes}) {
         button->setCheckable(true);
         button->setAutoExclusive(true);
-        button->setMinimumWidth(150);
     }
     btnOwnPaymentTypes->setChecked(true);
     btnRefresh = new TTLButton(QStringLiteral("Vernieuwen"), TTLButtonType::btNormalButton, panel);
@@ -260,9 +259,11 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
     toggles->addWidget(btnOwnPaymentTypes);
     toggles->addWidget(btnAllPaymentTypes);
     toggles->addStretch();
-    toggles->addWidget(btnRefresh);
-    toggles->addWidget(btnPrint);
     column->addLayout(toggles);
+    // Print and refresh stand at the left of the bottom bar, away from the counting.
+    QHBoxLayout *bottomBar = TLButtonBottomBar1->ContentLayout();
+    bottomBar->insertWidget(0, btnRefresh);
+    bottomBar->insertWidget(0, btnPrint);
     connect(btnOwnPaymentTypes, &QAbstractButton::clicked, this, [this] { SwitchPaymentTypes(true); });
     connect(btnAllPaymentTypes, &QAbstractButton::clicked, this, [this] { SwitchPaymentTypes(false); });
     connect(btnRefresh, &QAbstractButton::clicked, this, [this] { StartLoadData(); });
@@ -271,11 +272,11 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
     GridPaymentTypes->setObjectName(QStringLiteral("GridPaymentTypes"));
     GridPaymentTypes->verticalHeader()->setDefaultSectionSize(36);
     GridPaymentTypes->verticalHeader()->hide();
-    GridPaymentTypes->horizontalHeader()->setStretchLastSection(true);
-    GridPaymentTypes->setMinimumHeight(220);
+    // The columns share the room there is, so no amount hides behind a scroll bar.
+    GridPaymentTypes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    GridPaymentTypes->setMinimumHeight(180);
     fPaymentModel = new TCashBookPaymentModel(TablePaymentTypes, this);
     GridPaymentTypes->setModel(fPaymentModel);
-    GridPaymentTypes->setColumnWidth(0, 160);
     column->addWidget(GridPaymentTypes, 1);
 
     auto *totals = new QGridLayout;
@@ -306,7 +307,7 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
     column->addWidget(new QLabel(QStringLiteral("Notities"), panel));
     MemoNotities = new QPlainTextEdit(panel);
     MemoNotities->setObjectName(QStringLiteral("MemoNotities"));
-    MemoNotities->setMaximumHeight(90);
+    MemoNotities->setMaximumHeight(70);
     MemoNotities->installEventFilter(this);
     column->addWidget(MemoNotities);
     auto *bottom = new QHBoxLayout;
@@ -342,6 +343,9 @@ void TfrmCashBook::CustomShow(int CashBookId)
                          TableTilloras->valueAt(row, QStringLiteral("id")));
     btnYes->setEnabled(IsInRole(TRolls::KasOpmaakSluiten));
     SetPeriodControls();
+    // On a small screen the book scrolls inside the host rather than standing out of it.
+    if (parentWidget())
+        resize(size().boundedTo(parentWidget()->size()));
     show();
 }
 
@@ -776,7 +780,6 @@ void TfrmCashBook::SwitchPaymentTypes(bool own)
         if (!self)
             return;
         self->HideFormModalMask();
-        self->GridPaymentTypes->resizeColumnsToContents();
     });
 }
 

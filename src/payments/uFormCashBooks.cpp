@@ -37,7 +37,7 @@ TfrmCashBooks::TfrmCashBooks(QWidget *parent) : TDialogBase(parent)
     tbShowsRange = new QLineEdit(LayoutContent);
     tbShowsRange->setObjectName(QStringLiteral("tbShowsRange"));
     tbShowsRange->setReadOnly(true);
-    tbShowsRange->setMinimumWidth(360);
+    tbShowsRange->setMinimumWidth(300);
     tbShowsRange->installEventFilter(this);
     btnPast = new TTLButton(QStringLiteral("Verleden"), TTLButtonType::btNormalButton, LayoutContent);
     btnPast->setObjectName(QStringLiteral("btnPast"));
@@ -52,11 +52,12 @@ TfrmCashBooks::TfrmCashBooks(QWidget *parent) : TDialogBase(parent)
     bar->addWidget(tbShowsRange, 1);
     bar->addWidget(btnPast);
     bar->addWidget(btnShowListRefresh);
-    bar->addStretch();
-    bar->addWidget(btnAdd);
-    bar->addWidget(btnEdit);
-    bar->addWidget(btnDelete);
     column->addLayout(bar);
+    // The book actions stand at the left of the bottom bar, so the list keeps its width.
+    QHBoxLayout *bottom = TLButtonBottomBar1->ContentLayout();
+    bottom->insertWidget(0, btnDelete);
+    bottom->insertWidget(0, btnEdit);
+    bottom->insertWidget(0, btnAdd);
 
     lblLoadError = new QLabel(LayoutContent);
     lblLoadError->setObjectName(QStringLiteral("lblLoadError"));
@@ -104,6 +105,8 @@ QString TfrmCashBooks::PeriodText(const QDateTime &from, const QDateTime &to)
 void TfrmCashBooks::showEvent(QShowEvent *event)
 {
     if (!fPeriodSet) {
+        if (parentWidget())
+            resize(size().boundedTo(parentWidget()->size()));
         fPeriodSet = true;
         const QDateTime now = Clock::now();
         SetPeriod(now, now.addSecs(-168 * 3600));
