@@ -564,6 +564,7 @@ void TfrmCashBook::FillPaymentRows()
 
 void TfrmCashBook::FinishLoad()
 {
+    fLoaded = true;
     TDialogBase::LoadData();
     ApplyEditRights();
 }
@@ -573,6 +574,7 @@ void TfrmCashBook::LoadFailed(const TServerResult &result)
     // The reason stands in the dialog (it also reached the notifications); Cancel and Escape
     // work again, OK stays off since the book is not whole.
     const QString reason = result.Message.isEmpty() ? QStringLiteral("onbekende fout") : result.Message;
+    fLoaded = false;
     lblLoadError->setText(QStringLiteral("Laden niet gelukt: ") + reason);
     lblLoadError->show();
     HideFormModalMask();
@@ -664,6 +666,8 @@ bool TfrmCashBook::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == edtKasBedrag) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)
+            QMetaObject::invokeMethod(edtKasBedrag, &QLineEdit::selectAll, Qt::QueuedConnection);
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->text() == QStringLiteral(".")) {
@@ -671,17 +675,27 @@ bool TfrmCashBook::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        if (event->type() == QEvent::FocusOut && !edtKasBedrag->isReadOnly()) {
-            bool ok = false;
-            const Currency amount = StrToCurrAsSingle(edtKasBedrag->text(), &ok);
-            SetCashbookValue(QStringLiteral("kasBedrag"), QVariant::fromValue(ok ? amount : Currency()));
-            edtKasBedrag->setText((ok ? amount : Currency()).toDutchNumberText());
-            RecalcAll();
-        }
+        if (event->type() == QEvent::FocusOut)
+            CommitKasBedrag();
     }
     if (watched == MemoNotities && event->type() == QEvent::FocusOut && !MemoNotities->isReadOnly())
         SetCashbookValue(QStringLiteral("notities"), MemoNotities->toPlainText());
     return TDialogBase::eventFilter(watched, event);
+}
+
+void TfrmCashBook::CommitKasBedrag()
+{
+    if (edtKasBedrag->isReadOnly() || DataSetIsEmpty(TableCashbook))
+        return;
+    bool ok = false;
+    const QString text = edtKasBedrag->text().trimmed();
+    const Currency typed = text.isEmpty() ? Currency() : StrToCurrAsSingle(text, &ok);
+    // A text that is no amount changes nothing: the float stays what it was.
+    const Currency amount = ok || text.isEmpty() ? typed : TableCashbook->asCurrency(QStringLiteral("kasBedrag"));
+    if (amount != TableCashbook->asCurrency(QStringLiteral("kasBedrag")))
+        SetCashbookValue(QStringLiteral("kasBedrag"), QVariant::fromValue(amount));
+    edtKasBedrag->setText(amount.toDutchNumberText());
+    RecalcAll();
 }
 
 QList<TCashBookPaymentRow> TfrmCashBook::PaymentRows() const
@@ -789,6 +803,8 @@ QString TfrmCashBook::Refusal() const
 {
     if (!IsInRole(TRolls::KasOpmaakSluiten))
         return QStringLiteral("U heeft geen rechten om een kasboek op te slaan.");
+    if (!fLoaded)
+        return QStringLiteral("Het kasboek is niet volledig geladen.");
     if (fClosedForEdit)
         return QStringLiteral("Dit kasboek is afgedragen en kan niet meer worden gewijzigd.");
     if (ChosenTillId() != OwnTillId() && !IsInRole(TRolls::KasOpmaakVoorAndereKassaMaken))
@@ -824,9 +840,11 @@ void TfrmCashBook::DoOk()
 
 void TfrmCashBook::SaveCashBook(std::function<void(bool saved, const QString &message)> SavedSuccesfull)
 {
+    // The OK button takes no focus, so what is still being typed is taken in here.
     GridPaymentTypes->CommitPendingEdit();
     if (TablePaymentTypes->state() != DataSetState::Browse)
         TablePaymentTypes->post();
+    CommitKasBedrag();
     SetCashbookValue(QStringLiteral("notities"), MemoNotities->toPlainText());
     RecalcAll();
     ReadPeriod();

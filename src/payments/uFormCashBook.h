@@ -116,6 +116,7 @@ private:
     void ShowTotals();
     void SetCashbookValue(const QString &field, const QVariant &value);
     void CountEdited(bool begin, int index);
+    void CommitKasBedrag();
     void MoveCountFocus(QLineEdit *from, int step);
     void SwitchPaymentTypes(bool own);
     QString Refusal() const;
@@ -126,6 +127,7 @@ private:
     QDateTime fToDateTime;
     bool fLoadingPaymentTypes = false;
     bool fBookLoaded = false;
+    bool fLoaded = false;
     bool fClosedForEdit = false;
     bool fOwnPaymentTypes = true;
     TCashBookTotals fTotals;

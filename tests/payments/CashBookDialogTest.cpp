@@ -164,6 +164,49 @@ TEST_F(CashBookDialog, ANewBookCountedAndSavedIsListedWithEveryHeaderAndThePayme
                          "{\"PaymentTypeId\":12,\"Amount\":0,\"TheoreticalAmount\":0}]"));
 }
 
+TEST_F(CashBookDialog, AllPaymentTypesAddOtherTillsInGreyAndNothingCountedIsLost)
+{
+    recordTurnover(9201, 14, "20.00");
+    TfrmCashBook *book = openBook(-1);
+    auto *model = static_cast<TCashBookPaymentModel *>(book->GridPaymentTypes->model());
+    const int counted = model->columnOfField(QStringLiteral("OmzetKas"));
+    ASSERT_TRUE(model->setData(model->index(rowOfType(book, 2), counted), QVariant::fromValue(Currency::fromCents(1250))));
+    book->edtKasBedrag->selectAll();
+    QTest::keyClicks(book->edtKasBedrag, QStringLiteral("150.5"));
+    EXPECT_EQ(book->edtKasBedrag->text(), QStringLiteral("150,5"));
+
+    auto ids = [book] {
+        QList<int> list;
+        for (const TCashBookPaymentRow &row : book->PaymentRows())
+            list << row.Id;
+        return list;
+    };
+    book->btnAllPaymentTypes->click();
+    ASSERT_TRUE(waitUntil([&] { return !book->IsFormModalMaskShown(); }));
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4, 11, 12, 14}));
+    EXPECT_EQ(gridText(book, 14, "TheoOmzet"), QStringLiteral("€ 20,00"));
+    const int other = rowOfType(book, 14);
+    EXPECT_EQ(model->data(model->index(other, model->columnOfField(QStringLiteral("name"))), Qt::ForegroundRole).value<QColor>(),
+              QColor::fromRgba(GetGrayColor()));
+    EXPECT_NE(model->data(model->index(other, counted), Qt::ForegroundRole).value<QColor>(), QColor::fromRgba(GetGrayColor()));
+    EXPECT_EQ(model->data(model->index(other, counted), Qt::BackgroundRole).value<QColor>(), QColor::fromRgba(0xFFB0C4DE));
+    EXPECT_EQ(gridText(book, 2, "OmzetKas"), QStringLiteral("€ 12,50"));
+
+    book->btnOwnPaymentTypes->click();
+    ASSERT_TRUE(waitUntil([&] { return !book->IsFormModalMaskShown(); }));
+    EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4, 11, 12}));
+    EXPECT_EQ(gridText(book, 2, "OmzetKas"), QStringLiteral("€ 12,50"));
+
+    // OK takes no focus: the float still being typed is saved all the same.
+    book->btnYes->click();
+    ASSERT_TRUE(waitUntil([&] { return server->state().cashBooks.size() == 3; }));
+    const FakeCashBook &stored = server->state().cashBooks.last();
+    EXPECT_EQ(stored.kasBedrag, QStringLiteral("150.50"));
+    EXPECT_EQ(stored.kasVerschilBegin, QStringLiteral("-150.50"));
+    ASSERT_EQ(stored.payments.size(), 6);
+    EXPECT_EQ(stored.payments.at(1).amount, QStringLiteral("12.50"));
+}
+
 TEST_F(CashBookDialog, RightsAndAClosedBookDecideWhetherOkSaves)
 {
     struct Case {
