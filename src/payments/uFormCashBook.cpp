@@ -267,6 +267,10 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
     connect(btnOwnPaymentTypes, &QAbstractButton::clicked, this, [this] { SwitchPaymentTypes(true); });
     connect(btnAllPaymentTypes, &QAbstractButton::clicked, this, [this] { SwitchPaymentTypes(false); });
     connect(btnRefresh, &QAbstractButton::clicked, this, [this] { StartLoadData(); });
+    // The recorded turnover belongs to a till and a period: another choice asks for it again.
+    connect(cbKassa, &QComboBox::activated, this, [this] { ReloadTurnover(); });
+    for (QAbstractSpinBox *picker : std::initializer_list<QAbstractSpinBox *>{dtFrom, tmFrom, dtTo, tmTo})
+        connect(picker, &QAbstractSpinBox::editingFinished, this, [this] { ReloadTurnover(); });
 
     GridPaymentTypes = new TCashBookPaymentGrid(panel);
     GridPaymentTypes->setObjectName(QStringLiteral("GridPaymentTypes"));
@@ -788,6 +792,13 @@ void TfrmCashBook::ShowTotals()
 void TfrmCashBook::SwitchPaymentTypes(bool own)
 {
     fOwnPaymentTypes = own;
+    ReloadTurnover();
+}
+
+void TfrmCashBook::ReloadTurnover()
+{
+    if (IsLoadDataBusy())
+        return;
     ShowFormModalMask(TModalMaskOpacityMode::mmNormal);
     QPointer<TfrmCashBook> self(this);
     LoadOrderPaymentTypesDone([self] {

@@ -119,6 +119,7 @@ private:
     void CommitKasBedrag();
     void MoveCountFocus(QLineEdit *from, int step);
     void SwitchPaymentTypes(bool own);
+    void ReloadTurnover();
     QString Refusal() const;
     int ChosenTillId() const;
     int OwnTillId() const;

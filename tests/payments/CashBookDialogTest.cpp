@@ -167,6 +167,7 @@ TEST_F(CashBookDialog, ANewBookCountedAndSavedIsListedWithEveryHeaderAndThePayme
 TEST_F(CashBookDialog, AllPaymentTypesAddOtherTillsInGreyAndNothingCountedIsLost)
 {
     recordTurnover(9201, 14, "20.00");
+    recordTurnover(9202, 2, "30.00");
     TfrmCashBook *book = openBook(-1);
     auto *model = static_cast<TCashBookPaymentModel *>(book->GridPaymentTypes->model());
     const int counted = model->columnOfField(QStringLiteral("OmzetKas"));
@@ -197,6 +198,16 @@ TEST_F(CashBookDialog, AllPaymentTypesAddOtherTillsInGreyAndNothingCountedIsLost
     EXPECT_EQ(ids(), (QList<int>{1, 2, 3, 4, 11, 12}));
     EXPECT_EQ(gridText(book, 2, "OmzetKas"), QStringLiteral("€ 12,50"));
 
+    // Another till brings that till's turnover; the counted amounts stay.
+    EXPECT_EQ(gridText(book, 2, "TheoOmzet"), QStringLiteral("€ 30,00"));
+    const int zaal = book->cbKassa->findData(19);
+    book->cbKassa->setCurrentIndex(zaal);
+    Q_EMIT book->cbKassa->activated(zaal);
+    ASSERT_TRUE(waitUntil([&] { return !book->IsFormModalMaskShown(); }));
+    EXPECT_EQ(server->requestsFor(QStringLiteral("OrderedPaymentTypes")).last().rawHeader("tilloraIdPayments"), QByteArray("19"));
+    EXPECT_EQ(gridText(book, 2, "TheoOmzet"), QStringLiteral("€ 0,00"));
+    EXPECT_EQ(gridText(book, 2, "OmzetKas"), QStringLiteral("€ 12,50"));
+
     // OK takes no focus: the float still being typed is saved all the same.
     book->btnYes->click();
     ASSERT_TRUE(waitUntil([&] { return server->state().cashBooks.size() == 3; }));
@@ -205,6 +216,7 @@ TEST_F(CashBookDialog, AllPaymentTypesAddOtherTillsInGreyAndNothingCountedIsLost
     EXPECT_EQ(stored.kasVerschilBegin, QStringLiteral("-150.50"));
     ASSERT_EQ(stored.payments.size(), 6);
     EXPECT_EQ(stored.payments.at(1).amount, QStringLiteral("12.50"));
+    EXPECT_EQ(stored.tilloraId, 19);
 }
 
 TEST_F(CashBookDialog, RightsAndAClosedBookDecideWhetherOkSaves)
