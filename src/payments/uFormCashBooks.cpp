@@ -91,11 +91,6 @@ TfrmCashBooks::TfrmCashBooks(QWidget *parent) : TDialogBase(parent)
     });
 }
 
-QString TfrmCashBooks::DateTimeText(const QDateTime &value)
-{
-    return value.isValid() ? value.toString(QStringLiteral("d-M-yyyy HH:mm")) : QString();
-}
-
 QString TfrmCashBooks::PeriodText(const QDateTime &from, const QDateTime &to)
 {
     const QString format = QStringLiteral("dddd d MMMM yyyy H:mm");

@@ -42,8 +42,6 @@ public:
     void DoShowDateRange();
     void btnDeleteClick();
 
-    // "ddddd hh:mm" of the list's date-times; amounts as currency text with two decimals.
-    static QString DateTimeText(const QDateTime &value);
     // "dddddd t" of a period's end points, joined by " t/m ".
     static QString PeriodText(const QDateTime &from, const QDateTime &to);
 
