@@ -1,6 +1,7 @@
 #include "DemoResources.h"
 
 #include "CardResources.h"
+#include "CashBookResources.h"
 #include "FakeServer.h"
 #include "LoginResources.h"
 #include "MainWindowResources.h"
@@ -30,4 +31,5 @@ void registerDemoResources(FakeServer &server)
     registerCardResources(server);
     registerProgrammeResources(server);
     registerTerminalResources(server);
+    registerCashBookResources(server);
 }

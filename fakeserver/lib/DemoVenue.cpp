@@ -1,6 +1,7 @@
 #include "DemoVenue.h"
 
 #include "DemoCards.h"
+#include "DemoCashBooks.h"
 #include "DemoLoginData.h"
 #include "DemoProgramme.h"
 #include "DemoVisitors.h"
@@ -26,6 +27,7 @@ FakeState demoVenue()
     state.promoCodes = demoPromoCodes(state.programme, QDateTime::currentDateTime());
     state.orderPayments = demoOrderPayments();
     state.cards = demoCards(QDateTime::currentDateTime());
+    state.cashBooks = demoCashBooks(QDateTime::currentDateTime());
 
     // Different role sets so rights checks have something to tell apart: a manager with every
     // right the tests touch, a cashier who sells and reserves, a bar worker who sells only

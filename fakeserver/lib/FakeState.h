@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeCards.h"
+#include "FakeCashBooks.h"
 #include "FakeDocuments.h"
 #include "FakeOrders.h"
 #include "FakeProgramme.h"
@@ -111,6 +112,10 @@ struct FakeState
     FakeCards cards;
     // Packages and series of the programme list, and the series discounts granted.
     FakeSeriesState seriesState;
+
+    // The tills' cash books ("GetCashbooks", "SaveCashbook", ...).
+    QList<FakeCashBook> cashBooks;
+    int lastCashBookId = 300;
 
     // Files of the setup host's update folder ("setup/TL3/<name>"), by file name.
     QHash<QString, QByteArray> setupFiles;

@@ -1,7 +1,10 @@
 #include "payments/PaymentsRegistrations.h"
 
+#include "payments/uFormCashBooks.h"
 #include "payments/uFormPinExternal.h"
 #include "ui/FrameFactory.h"
+
+#include <QObject>
 
 void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
 {
@@ -17,6 +20,13 @@ void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
             QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
         dialog->show();
         dialog->StartPinTerminal();
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::CashBooks, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TfrmCashBooks>(request.Host);
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        dialog->show();
         return dialog;
     });
 }

@@ -1,7 +1,7 @@
 #include "payments/uFormPinExternal.h"
 
 #include "core/Helpers.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"

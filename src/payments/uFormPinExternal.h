@@ -8,7 +8,7 @@
 // the dialog (with its client) waits for the terminal's verdict, which is recorded whatever it
 // is, so a card charged just before the abort is never charged again.
 
-#include "core/uFormDialogBase.h"
+#include "ui/uFormDialogBase.h"
 #include "payments/ExternalPinPayment.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
 #include "core/DmMainVisitorSideFixture.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/uDmHelper.h"
 #include "payments/PaymentsRegistrations.h"
 #include "payments/TerminalFixture.h"
