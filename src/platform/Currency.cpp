@@ -2,19 +2,38 @@
 
 #include <QJsonValue>
 #include <QLocale>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 
 // Rounds a / b to the nearest integer, halves away from zero (b > 0).
-int64_t divideRounded(__int128 a, __int128 b)
+__int128 divideRounded128(__int128 a, __int128 b)
 {
     const bool negative = a < 0;
     const __int128 magnitude = negative ? -a : a;
     __int128 q = magnitude / b;
     if ((magnitude % b) * 2 >= b)
         ++q;
-    return int64_t(negative ? -q : q);
+    return negative ? -q : q;
+}
+
+// The same for results known to fit (a division by at least 1).
+int64_t divideRounded(__int128 a, __int128 b)
+{
+    return int64_t(divideRounded128(a, b));
+}
+
+Currency checkedRaw(__int128 raw)
+{
+    if (raw < INT64_MIN || raw > INT64_MAX)
+        throw CurrencyOverflow();
+    return Currency::fromRaw(int64_t(raw));
+}
+
+uint64_t magnitudeOf(int64_t v)
+{
+    return v < 0 ? 0 - uint64_t(v) : uint64_t(v);
 }
 
 QString groupThousands(QString digits, QChar separator)
@@ -26,68 +45,87 @@ QString groupThousands(QString digits, QChar separator)
 
 } // namespace
 
-std::optional<Currency> Currency::parse(const QString &input)
+std::optional<Currency> Currency::parse(const QString &input, QString *error)
 {
+    auto refuse = [&](const QString &message) -> std::optional<Currency> {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    };
+    const auto notANumber = [&] { return refuse(QStringLiteral("'%1' is geen geldig bedrag").arg(input.trimmed())); };
     QString text = input.trimmed();
     if (text.isEmpty())
-        return std::nullopt;
+        return notANumber();
     if (!text.contains(u'.') && text.count(u',') == 1)
         text.replace(u',', u'.');
 
-    int pos = 0;
+    // The digits without leading zeros, and where the decimal point falls among them.
+    qsizetype pos = 0;
     bool negative = false;
     if (text[pos] == u'+' || text[pos] == u'-') {
         negative = text[pos] == u'-';
         ++pos;
     }
-    __int128 mantissa = 0;
-    int decimals = 0;
+    QByteArray digits;
+    qint64 point = 0;           // digits before the point
     bool anyDigit = false;
     bool inFraction = false;
-    int exponent = 0;
+    qint64 exponent = 0;
     for (; pos < text.size(); ++pos) {
-        const QChar ch = text[pos];
-        if (ch.isDigit() && ch.unicode() < 128) {
+        const char16_t ch = text[pos].unicode();
+        if (ch >= u'0' && ch <= u'9') {
             anyDigit = true;
-            if (mantissa > (__int128(1) << 100))
-                return std::nullopt;
-            mantissa = mantissa * 10 + (ch.unicode() - '0');
-            if (inFraction)
-                ++decimals;
+            if (digits.isEmpty() && ch == u'0') {
+                if (inFraction)
+                    --point;
+                continue;
+            }
+            digits.append(char(ch));
+            if (!inFraction)
+                ++point;
         } else if (ch == u'.' && !inFraction) {
             inFraction = true;
         } else if ((ch == u'e' || ch == u'E') && anyDigit) {
-            bool ok = false;
-            exponent = text.mid(pos + 1).toInt(&ok);
-            if (!ok || exponent > 20 || exponent < -40)
-                return std::nullopt;
-            pos = text.size();
+            ++pos;
+            bool negativeExponent = false;
+            if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-'))
+                negativeExponent = text[pos++] == u'-';
+            if (pos >= text.size())
+                return notANumber();
+            for (; pos < text.size(); ++pos) {
+                const char16_t e = text[pos].unicode();
+                if (e < u'0' || e > u'9')
+                    return notANumber();
+                // Beyond a few hundred the amount is zero or out of range either way.
+                exponent = std::min<qint64>(exponent * 10 + (e - u'0'), 100000);
+            }
+            if (negativeExponent)
+                exponent = -exponent;
             break;
         } else {
-            return std::nullopt;
+            return notANumber();
         }
     }
     if (!anyDigit)
-        return std::nullopt;
+        return notANumber();
 
-    // value = mantissa * 10^(exponent - decimals); we want value * 10^4.
-    int shift = 4 + exponent - decimals;
-    int64_t raw = 0;
-    if (shift >= 0) {
-        __int128 v = mantissa;
-        for (int i = 0; i < shift; ++i) {
-            v *= 10;
-            if (v > (__int128(1) << 62))
-                return std::nullopt;
-        }
-        raw = int64_t(v);
-    } else {
-        __int128 divisor = 1;
-        for (int i = 0; i < -shift && i < 38; ++i)
-            divisor *= 10;
-        raw = divideRounded(mantissa, divisor);
+    // The ten-thousandths are the digits up to four places after the point; the next digit
+    // decides the rounding, halves away from zero.
+    const qint64 kept = point + exponent + 4;
+    const unsigned __int128 limit = negative ? (unsigned __int128)(1) << 63 : ((unsigned __int128)(1) << 63) - 1;
+    unsigned __int128 magnitude = 0;
+    bool outOfRange = false;
+    for (qint64 i = 0; i < kept && !outOfRange; ++i) {
+        magnitude = magnitude * 10 + (i < digits.size() ? unsigned(digits[i] - '0') : 0u);
+        outOfRange = magnitude > limit;     // the first digit is never 0: this ends quickly
     }
-    return fromRaw(negative ? -raw : raw);
+    if (!outOfRange && kept >= 0 && kept < digits.size() && digits[kept] >= '5')
+        ++magnitude;
+    if (outOfRange || magnitude > limit)
+        return refuse(QStringLiteral("Het bedrag %1 valt buiten het bereik van %2 tot %3")
+                          .arg(input.trimmed(), min().toDutchNumberText(), max().toDutchNumberText()));
+    const int64_t raw = negative ? int64_t(0 - uint64_t(magnitude)) : int64_t(uint64_t(magnitude));
+    return fromRaw(raw);
 }
 
 std::optional<Currency> Currency::fromJson(const QJsonValue &value)
@@ -101,12 +139,58 @@ std::optional<Currency> Currency::fromJson(const QJsonValue &value)
     return std::nullopt;
 }
 
-Currency Currency::fromDouble(double value)
+std::optional<Currency> Currency::fromDouble(double value)
 {
     // The shortest text that reads back as the same double is the decimal the server wrote.
-    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    return parse(text).value_or(Currency());
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return parse(QString::number(value, 'g', QLocale::FloatingPointShortest));
 }
+
+std::optional<Currency> Currency::plus(Currency o) const
+{
+    int64_t r = 0;
+    if (__builtin_add_overflow(m_raw, o.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+std::optional<Currency> Currency::minus(Currency o) const
+{
+    int64_t r = 0;
+    if (__builtin_sub_overflow(m_raw, o.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+std::optional<Currency> Currency::negated() const
+{
+    return Currency().minus(*this);
+}
+
+std::optional<Currency> Currency::times(int64_t n) const
+{
+    int64_t r = 0;
+    if (__builtin_mul_overflow(m_raw, n, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+namespace {
+
+Currency orOverflow(std::optional<Currency> result)
+{
+    if (!result)
+        throw CurrencyOverflow();
+    return *result;
+}
+
+} // namespace
+
+Currency Currency::operator-() const { return orOverflow(negated()); }
+Currency Currency::operator+(Currency o) const { return orOverflow(plus(o)); }
+Currency Currency::operator-(Currency o) const { return orOverflow(minus(o)); }
+Currency Currency::operator*(int64_t n) const { return orOverflow(times(n)); }
 
 Currency Currency::roundedToCents() const
 {
@@ -118,18 +202,18 @@ Currency Currency::dividedBy(int64_t n) const
     if (n == 0)
         return Currency();
     const int64_t sign = n < 0 ? -1 : 1;
-    return fromRaw(divideRounded(__int128(m_raw) * sign, __int128(n) * sign));
+    return checkedRaw(divideRounded128(__int128(m_raw) * sign, __int128(n) * sign));
 }
 
 Currency Currency::percentOf(Currency percentage) const
 {
-    return fromRaw(divideRounded(__int128(m_raw) * percentage.m_raw, __int128(100) * Scale));
+    return checkedRaw(divideRounded128(__int128(m_raw) * percentage.m_raw, __int128(100) * Scale));
 }
 
 QString Currency::toInvariantText() const
 {
     const int64_t cents = divideRounded(m_raw, 100);
-    const uint64_t magnitude = cents < 0 ? uint64_t(-cents) : uint64_t(cents);
+    const uint64_t magnitude = magnitudeOf(cents);
     return QStringLiteral("%1%2.%3")
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)
@@ -138,7 +222,7 @@ QString Currency::toInvariantText() const
 
 QString Currency::toPlainText() const
 {
-    const uint64_t magnitude = m_raw < 0 ? uint64_t(-m_raw) : uint64_t(m_raw);
+    const uint64_t magnitude = magnitudeOf(m_raw);
     QString text = QString::number(magnitude / Scale);
     uint64_t fraction = magnitude % Scale;
     if (fraction) {
@@ -153,7 +237,7 @@ QString Currency::toPlainText() const
 QString Currency::toDutchNumberText() const
 {
     const int64_t cents = divideRounded(m_raw, 100);
-    const uint64_t magnitude = cents < 0 ? uint64_t(-cents) : uint64_t(cents);
+    const uint64_t magnitude = magnitudeOf(cents);
     return QStringLiteral("%1%2,%3")
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(groupThousands(QString::number(magnitude / 100), u'.'))

@@ -5,6 +5,7 @@
 #include "platform/ServerDateTime.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -68,8 +69,8 @@ std::optional<Currency> toCurrency(const Value &v)
     switch (v.type) {
     case Value::Cur: return v.c;
     case Value::Bool: return Currency::fromUnits(v.b ? 1 : 0);
-    case Value::Int: return v.exactCurrency ? v.c : Currency::fromUnits(v.i);
-    case Value::Double: return v.exactCurrency ? v.c : Currency::fromDouble(v.d);
+    case Value::Int: return v.exactCurrency ? std::optional<Currency>(v.c) : Currency::fromUnits(1).times(v.i);
+    case Value::Double: return v.exactCurrency ? std::optional<Currency>(v.c) : Currency::fromDouble(v.d);
     case Value::Str: return Currency::parse(v.s);
     default: return std::nullopt;
     }
@@ -146,14 +147,31 @@ std::optional<int> compareValues(const Value &a, const Value &b, bool caseInsens
     return threeWay(da, db);
 }
 
-int64_t divideRounded(__int128 a, __int128 b)
+// a / b rounded half away from zero, as an amount; null when it leaves Currency's range.
+Value currencyQuotient(__int128 a, __int128 b)
 {
     const bool negative = (a < 0) != (b < 0);
     const __int128 ma = a < 0 ? -a : a, mb = b < 0 ? -b : b;
     __int128 q = ma / mb;
     if ((ma % mb) * 2 >= mb)
         ++q;
-    return int64_t(negative ? -q : q);
+    if (negative)
+        q = -q;
+    if (q < Currency::min().raw() || q > Currency::max().raw())
+        return Value::null();
+    return Value::currency(Currency::fromRaw(int64_t(q)));
+}
+
+// An overflow gives null, which every comparison treats as false, rather than a wrapped
+// number that could match anything.
+Value checkedCurrency(std::optional<Currency> c)
+{
+    return c ? Value::currency(*c) : Value::null();
+}
+
+Value checkedInteger(bool overflowed, qint64 value)
+{
+    return overflowed ? Value::null() : Value::integer(value);
 }
 
 Value arithmetic(char op, const Value &a, const Value &b)
@@ -170,13 +188,13 @@ Value arithmetic(char op, const Value &a, const Value &b)
         if (!ca || !cb)
             return Value::null();
         switch (op) {
-        case '+': return Value::currency(*ca + *cb);
-        case '-': return Value::currency(*ca - *cb);
-        case '*': return Value::currency(Currency::fromRaw(divideRounded(__int128(ca->raw()) * cb->raw(), Currency::Scale)));
+        case '+': return checkedCurrency(ca->plus(*cb));
+        case '-': return checkedCurrency(ca->minus(*cb));
+        case '*': return currencyQuotient(__int128(ca->raw()) * cb->raw(), Currency::Scale);
         default:
             if (cb->isZero())
                 return Value::null();
-            return Value::currency(Currency::fromRaw(divideRounded(__int128(ca->raw()) * Currency::Scale, cb->raw())));
+            return currencyQuotient(__int128(ca->raw()) * Currency::Scale, cb->raw());
         }
     }
     auto asNumber = [](const Value &v) -> std::optional<Value> {
@@ -192,10 +210,11 @@ Value arithmetic(char op, const Value &a, const Value &b)
     if (!na || !nb)
         return Value::null();
     if (na->type == Value::Int && nb->type == Value::Int && op != '/') {
+        qint64 r = 0;
         switch (op) {
-        case '+': return Value::integer(na->i + nb->i);
-        case '-': return Value::integer(na->i - nb->i);
-        default: return Value::integer(na->i * nb->i);
+        case '+': return checkedInteger(__builtin_add_overflow(na->i, nb->i, &r), r);
+        case '-': return checkedInteger(__builtin_sub_overflow(na->i, nb->i, &r), r);
+        default: return checkedInteger(__builtin_mul_overflow(na->i, nb->i, &r), r);
         }
     }
     const double da = na->type == Value::Int ? double(na->i) : na->d;
@@ -256,6 +275,22 @@ bool compareHolds(Node::Cmp cmp, int c)
     return false;
 }
 
+// A SUBSTRING position or length: whole, and held well inside qint64 so the arithmetic on
+// it cannot overflow (no text comes near the bounds).
+std::optional<qint64> position(const Value &v)
+{
+    constexpr qint64 bound = qint64(1) << 53;
+    switch (v.type) {
+    case Value::Bool: return qint64(v.b);
+    case Value::Int: return std::clamp(v.i, -bound, bound);
+    case Value::Double:
+        if (std::isnan(v.d))
+            return std::nullopt;
+        return qint64(std::clamp(std::trunc(v.d), double(-bound), double(bound)));
+    default: return std::nullopt;
+    }
+}
+
 Value evaluateFunction(const Node &node, const Context &ctx)
 {
     if (node.func == Node::Coalesce) {
@@ -288,16 +323,16 @@ Value evaluateFunction(const Node &node, const Context &ctx)
     }
     case Node::Length: return Value::integer(text.size());
     case Node::Substring: {
-        const Value start = evaluate(*node.kids[1], ctx);
-        if (!start.isNumeric())
+        const auto from0 = position(evaluate(*node.kids[1], ctx));
+        if (!from0)
             return Value::null();
-        qint64 from = start.type == Value::Double ? qint64(start.d) : (start.type == Value::Bool ? start.b : start.i);
+        qint64 from = *from0;
         qint64 length = text.size();
         if (node.kids.size() > 2) {
-            const Value len = evaluate(*node.kids[2], ctx);
-            if (!len.isNumeric())
+            const auto len = position(evaluate(*node.kids[2], ctx));
+            if (!len)
                 return Value::null();
-            length = len.type == Value::Double ? qint64(len.d) : (len.type == Value::Bool ? len.b : len.i);
+            length = *len;
         }
         if (from < 1) {
             length += from - 1;   // positions before the first character count, as in SQL
@@ -322,16 +357,25 @@ Value evaluate(const Node &node, const Context &ctx)
     case Node::Not:
         return Value::boolean(!truthy(evaluate(*node.kids[0], ctx)));
     case Node::And:
-        return Value::boolean(truthy(evaluate(*node.kids[0], ctx)) && truthy(evaluate(*node.kids[1], ctx)));
+        for (const auto &kid : node.kids)
+            if (!truthy(evaluate(*kid, ctx)))
+                return Value::boolean(false);
+        return Value::boolean(true);
     case Node::Or:
-        return Value::boolean(truthy(evaluate(*node.kids[0], ctx)) || truthy(evaluate(*node.kids[1], ctx)));
+        for (const auto &kid : node.kids)
+            if (truthy(evaluate(*kid, ctx)))
+                return Value::boolean(true);
+        return Value::boolean(false);
     case Node::Negate: {
         Value v = evaluate(*node.kids[0], ctx);
         switch (v.type) {
-        case Value::Int: return Value::integer(-v.i);
+        case Value::Int: {
+            qint64 r = 0;
+            return checkedInteger(__builtin_sub_overflow(qint64(0), v.i, &r), r);
+        }
         case Value::Bool: return Value::integer(-qint64(v.b));
         case Value::Double: return Value::real(-v.d);
-        case Value::Cur: return Value::currency(-v.c);
+        case Value::Cur: return checkedCurrency(v.c.negated());
         case Value::Str: {
             const auto d = numberFromText(v.s);
             return d ? Value::real(-*d) : Value::null();

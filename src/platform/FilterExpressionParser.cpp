@@ -9,6 +9,10 @@ namespace filterexpression {
 
 namespace {
 
+// Parsing and evaluating recurse once per level of nesting; this keeps the stack small
+// whatever text a filter is given, far beyond what a real filter nests.
+constexpr int MaxNesting = 128;
+
 // ---------------------------------------------------------------- tokens
 
 enum class Tok { End, Ident, Bracketed, String, DoubleQuoted, Number, Op, LParen, RParen, Comma };
@@ -185,50 +189,68 @@ private:
     }
     bool isOp(const Token &t, const char *op) const { return t.kind == Tok::Op && t.text == QLatin1String(op); }
 
-    NodePtr binary(Node::Kind kind, NodePtr left, NodePtr right)
+    // Null when the node nests too deeply to evaluate safely.
+    NodePtr withinNesting(NodePtr node, const Token &at)
     {
-        auto node = Node::make(kind);
-        node->kids.push_back(std::move(left));
-        node->kids.push_back(std::move(right));
+        if (node && node->depth > MaxNesting)
+            return failAt(at, QStringLiteral("Expression nested too deeply"));
         return node;
     }
 
-    NodePtr parseOr()
+    NodePtr binary(Node::Kind kind, NodePtr left, NodePtr right, const Token &at)
     {
-        NodePtr left = parseAnd();
-        while (left && isKeyword(peek(), "OR")) {
-            take();
-            NodePtr right = parseAnd();
-            if (!right)
-                return nullptr;
-            left = binary(Node::Or, std::move(left), std::move(right));
-        }
-        return left;
+        auto node = Node::make(kind);
+        node->add(std::move(left));
+        node->add(std::move(right));
+        return withinNesting(std::move(node), at);
     }
 
-    NodePtr parseAnd()
+    // Counts the parser's own recursion: "((((" and "not not not" nest without building
+    // a node per level.
+    class Nesting {
+    public:
+        explicit Nesting(int &level) : m_level(level) { ++m_level; }
+        ~Nesting() { --m_level; }
+        bool tooDeep() const { return m_level > MaxNesting; }
+    private:
+        int &m_level;
+    };
+
+    // One node for a whole chain of ORs or ANDs: a long generated list of alternatives
+    // ("(Id = 1) or (Id = 2) or ...") stays flat.
+    NodePtr parseChain(Node::Kind kind, const char *keyword, NodePtr (Parser::*operand)())
     {
-        NodePtr left = parseNot();
-        while (left && isKeyword(peek(), "AND")) {
+        NodePtr first = (this->*operand)();
+        if (!first || !isKeyword(peek(), keyword))
+            return first;
+        auto node = Node::make(kind);
+        node->add(std::move(first));
+        while (isKeyword(peek(), keyword)) {
             take();
-            NodePtr right = parseNot();
-            if (!right)
+            NodePtr next = (this->*operand)();
+            if (!next)
                 return nullptr;
-            left = binary(Node::And, std::move(left), std::move(right));
+            node->add(std::move(next));
         }
-        return left;
+        return withinNesting(std::move(node), peek());
     }
+
+    NodePtr parseOr() { return parseChain(Node::Or, "OR", &Parser::parseAnd); }
+    NodePtr parseAnd() { return parseChain(Node::And, "AND", &Parser::parseNot); }
 
     NodePtr parseNot()
     {
+        const Nesting nesting(m_nesting);
+        if (nesting.tooDeep())
+            return failAt(peek(), QStringLiteral("Expression nested too deeply"));
         if (isKeyword(peek(), "NOT")) {
-            take();
+            const Token at = take();
             NodePtr operand = parseNot();
             if (!operand)
                 return nullptr;
             auto node = Node::make(Node::Not);
-            node->kids.push_back(std::move(operand));
-            return node;
+            node->add(std::move(operand));
+            return withinNesting(std::move(node), at);
         }
         return parseComparison();
     }
@@ -245,19 +267,20 @@ private:
                 {"<=", Node::Le}, {">", Node::Gt}, {">=", Node::Ge}};
             for (const auto &[text, cmp] : cmps) {
                 if (isOp(t, text)) {
-                    take();
+                    const Token at = take();
                     NodePtr right = parseAdditive();
                     if (!right)
                         return nullptr;
-                    auto node = binary(Node::Compare, std::move(left), std::move(right));
-                    node->cmp = cmp;
+                    auto node = binary(Node::Compare, std::move(left), std::move(right), at);
+                    if (node)
+                        node->cmp = cmp;
                     return node;
                 }
             }
             return left;
         }
         if (isKeyword(t, "IS")) {
-            take();
+            const Token at = take();
             auto node = Node::make(Node::IsNull);
             if (isKeyword(peek(), "NOT")) {
                 take();
@@ -266,8 +289,8 @@ private:
             if (!isKeyword(peek(), "NULL"))
                 return failAt(peek(), QStringLiteral("Expected NULL after IS"));
             take();
-            node->kids.push_back(std::move(left));
-            return node;
+            node->add(std::move(left));
+            return withinNesting(std::move(node), at);
         }
         bool negated = false;
         if (isKeyword(t, "NOT") && (isKeyword(peek(1), "LIKE") || isKeyword(peek(1), "IN"))) {
@@ -275,32 +298,33 @@ private:
             negated = true;
         }
         if (isKeyword(peek(), "LIKE")) {
-            take();
+            const Token at = take();
             NodePtr pattern = parseAdditive();
             if (!pattern)
                 return nullptr;
-            auto node = binary(Node::Like, std::move(left), std::move(pattern));
-            node->negated = negated;
+            auto node = binary(Node::Like, std::move(left), std::move(pattern), at);
+            if (node)
+                node->negated = negated;
             return node;
         }
         if (isKeyword(peek(), "IN")) {
-            take();
+            const Token at = take();
             if (peek().kind != Tok::LParen)
                 return failAt(peek(), QStringLiteral("Expected ( after IN"));
             take();
             auto node = Node::make(Node::In);
             node->negated = negated;
-            node->kids.push_back(std::move(left));
+            node->add(std::move(left));
             do {
                 NodePtr item = parseAdditive();
                 if (!item)
                     return nullptr;
-                node->kids.push_back(std::move(item));
+                node->add(std::move(item));
             } while (peek().kind == Tok::Comma && (take(), true));
             if (peek().kind != Tok::RParen)
                 return failAt(peek(), QStringLiteral("Expected ) to close IN list"));
             take();
-            return node;
+            return withinNesting(std::move(node), at);
         }
         return left;
     }
@@ -309,15 +333,16 @@ private:
     {
         NodePtr left = parseMultiplicative();
         while (left && (isOp(peek(), "+") || isOp(peek(), "-") || isOp(peek(), "||"))) {
-            const QString op = take().text;
+            const Token at = take();
             NodePtr right = parseMultiplicative();
             if (!right)
                 return nullptr;
-            if (op == u"||") {
-                left = binary(Node::Concat, std::move(left), std::move(right));
+            if (at.text == u"||") {
+                left = binary(Node::Concat, std::move(left), std::move(right), at);
             } else {
-                left = binary(Node::Arith, std::move(left), std::move(right));
-                left->op = char(op[0].unicode());
+                left = binary(Node::Arith, std::move(left), std::move(right), at);
+                if (left)
+                    left->op = char(at.text[0].unicode());
             }
         }
         return left;
@@ -327,12 +352,13 @@ private:
     {
         NodePtr left = parseUnary();
         while (left && (isOp(peek(), "*") || isOp(peek(), "/"))) {
-            const char op = char(take().text[0].unicode());
+            const Token at = take();
             NodePtr right = parseUnary();
             if (!right)
                 return nullptr;
-            left = binary(Node::Arith, std::move(left), std::move(right));
-            left->op = op;
+            left = binary(Node::Arith, std::move(left), std::move(right), at);
+            if (left)
+                left->op = char(at.text[0].unicode());
         }
         return left;
     }
@@ -340,21 +366,28 @@ private:
     NodePtr parseUnary()
     {
         if (isOp(peek(), "-") || isOp(peek(), "+")) {
-            const bool minus = take().text == u"-";
+            const Nesting nesting(m_nesting);
+            if (nesting.tooDeep())
+                return failAt(peek(), QStringLiteral("Expression nested too deeply"));
+            const Token at = take();
             NodePtr operand = parseUnary();
-            if (!operand || !minus)
+            if (!operand || at.text != u"-")
                 return operand;
             if (operand->kind == Node::Literal
                 && (operand->literal.type == Value::Int || operand->literal.type == Value::Double)) {
+                // A literal's digits are never negative, so the sign flips without overflow.
                 Value &v = operand->literal;
                 v.i = -v.i;
                 v.d = -v.d;
-                v.c = -v.c;
+                if (const auto c = v.c.negated())
+                    v.c = *c;
+                else
+                    v.exactCurrency = false;
                 return operand;
             }
             auto node = Node::make(Node::Negate);
-            node->kids.push_back(std::move(operand));
-            return node;
+            node->add(std::move(operand));
+            return withinNesting(std::move(node), at);
         }
         return parsePrimary();
     }
@@ -473,7 +506,7 @@ private:
                 NodePtr arg = parseOr();
                 if (!arg)
                     return nullptr;
-                node->kids.push_back(std::move(arg));
+                node->add(std::move(arg));
             } while (peek().kind == Tok::Comma && (take(), true));
         }
         if (peek().kind != Tok::RParen)
@@ -482,11 +515,12 @@ private:
         const int count = int(node->kids.size());
         if (count < info->minArgs || count > info->maxArgs)
             return failAt(name, QStringLiteral("Wrong number of arguments for %1").arg(name.text));
-        return node;
+        return withinNesting(std::move(node), name);
     }
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_nesting = 0;
     const QList<FieldDef> &m_fields;
     QString m_error;
 };

@@ -6,6 +6,7 @@
 #include "platform/FilterExpression.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,14 @@ struct FilterExpression::Node {
     char op = '+';
     bool negated = false;       // NOT LIKE, NOT IN, IS NOT NULL
     Func func = Upper;
-    std::vector<std::unique_ptr<Node>> kids;
+    std::vector<std::unique_ptr<Node>> kids;     // AND and OR hold a whole chain, not a pair
+    int depth = 1;                               // levels below and including this node
+
+    void add(std::unique_ptr<Node> kid)
+    {
+        depth = std::max(depth, kid->depth + 1);
+        kids.push_back(std::move(kid));
+    }
 
     static std::unique_ptr<Node> make(Kind kind)
     {

@@ -86,6 +86,15 @@ QVariant scalarToField(const QVariant &scalar, FieldType type)
     }
 }
 
+bool memberReplaces(const QString &current, const QString &incoming, const QString &fieldName)
+{
+    if (incoming == current || incoming == fieldName)
+        return true;
+    if (current == fieldName)
+        return false;
+    return incoming < current;
+}
+
 QString compactJsonText(const QJsonValue &value)
 {
     if (value.isObject())

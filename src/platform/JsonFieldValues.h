@@ -26,6 +26,12 @@ QVariant scalarToField(const QVariant &scalar, FieldType type);
 QVariant fieldValueFromJson(const QJsonValue &value, FieldType type);
 // The type a field created from a member gets, from the member's first value.
 FieldDef inferField(const QString &name, const QJsonValue &value);
+// Two members of one object naming the same field (a repeated name, or spellings that
+// differ only in case): whether the incoming one fills it instead of the current one.
+// A repeated spelling replaces itself, as in QJsonObject; otherwise the spelling equal
+// to the field's name wins, and among the rest the first in ordinal order. Neither fill
+// path can depend on the order of the members, since a parsed object keeps them sorted.
+bool memberReplaces(const QString &current, const QString &incoming, const QString &fieldName);
 // Compact JSON text as QJsonDocument writes it.
 QString compactJsonText(const QJsonValue &value);
 

@@ -418,8 +418,7 @@ private:
             break;
         case Scalar::Number: {
             qint64 n = 0;
-            const auto r = std::from_chars(s.raw.begin, s.raw.end, n);
-            if (!s.integral || r.ec != std::errc())
+            if (!wholeNumber(s, &n))
                 def.type = FieldType::Float;
             else
                 def.type = (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
@@ -444,6 +443,7 @@ private:
         if (depth >= MaxDepth)
             return fail("nesting too deep");
         ++m_rowsStarted;
+        m_rowKeys.clear();
         auto row = std::make_unique<MemTableRow>();
         if (m_hasDefaults)
             row->values = m_defaults;
@@ -462,8 +462,11 @@ private:
             Scalar key, value;
             if (!scanString(&key) || !expect(':', "':' expected") || !readValue(&value, depth + 1))
                 return false;
+            m_rowKeys.push_back(key);
             const int field = fieldOfKey(key, position, value);
-            if (field >= 0) {
+            if (field >= 0 && !claimField(field, position, value)) {
+                // another member of this object fills it
+            } else if (field >= 0) {
                 if (field >= row->values.size())
                     row->values.resize(m_result->fields.size());
                 if (!store(value, m_result->fields[field].type, row->values.data()[field]))
@@ -526,10 +529,25 @@ private:
         return true;
     }
 
+    // A number QJsonDocument keeps as a 64-bit integer: integral text that fits, and any
+    // other number whose value is whole and fits ("3e8", "2.0"), so both fill paths store
+    // and write it the same way.
+    static bool wholeNumber(const Scalar &s, qint64 *n)
+    {
+        if (s.integral && std::from_chars(s.raw.begin, s.raw.end, *n).ec == std::errc())
+            return true;
+        double d = 0;
+        std::from_chars(s.raw.begin, s.raw.end, d);
+        if (std::trunc(d) != d || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return false;
+        *n = qint64(d);
+        return true;
+    }
+
     bool storeNumber(const Scalar &s, FieldType type, QVariant &out)
     {
         qint64 n = 0;
-        const bool whole = s.integral && std::from_chars(s.raw.begin, s.raw.end, n).ec == std::errc();
+        const bool whole = wholeNumber(s, &n);
         switch (type) {
         case FieldType::Integer:
             if (whole && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
@@ -568,6 +586,33 @@ private:
         return true;
     }
 
+    // Whether the member at position fills field in this row: the first member naming a
+    // field does; a later one only by the rule both fill paths share. While the first object
+    // creates the fields, the field takes the winning member's spelling and type.
+    bool claimField(int field, int position, const Scalar &value)
+    {
+        if (size_t(field) >= m_filledInRow.size()) {
+            m_filledInRow.resize(size_t(m_result->fields.size()), 0);
+            m_filledBy.resize(size_t(m_result->fields.size()), 0);
+        }
+        if (m_filledInRow[size_t(field)] != m_rowsStarted) {
+            m_filledInRow[size_t(field)] = m_rowsStarted;
+            m_filledBy[size_t(field)] = position;
+            return true;
+        }
+        const Scalar &currentKey = m_rowKeys[size_t(m_filledBy[size_t(field)])];
+        const QString current = decodeString(currentKey.raw, currentKey.plain);
+        const QString incoming = decodeString(m_rowKeys[size_t(position)].raw, m_rowKeys[size_t(position)].plain);
+        FieldDef &def = m_result->fields[field];
+        const bool creating = m_autoCreate && m_rowsStarted == 1;
+        if (creating ? !(incoming == current || incoming < current) : !memberReplaces(current, incoming, def.name))
+            return false;
+        if (creating)
+            def = inferFromScalar(incoming, value);
+        m_filledBy[size_t(field)] = position;
+        return true;
+    }
+
     struct Slot {
         QByteArray key;
         int field = -1;
@@ -583,6 +628,9 @@ private:
     int m_rowsStarted = 0;
     QList<QByteArray> m_path;
     std::vector<Slot> m_slots;
+    std::vector<Scalar> m_rowKeys;          // the member names of the row being read
+    std::vector<int> m_filledInRow;         // per field: the row (m_rowsStarted) that filled it
+    std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;
     QString m_error;
 };

@@ -1,6 +1,7 @@
 #include "platform/JsonText.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -34,6 +35,14 @@ StringScan scanString(const char *&p)
     return s;
 }
 
+// QString::fromUtf8 drops a U+FEFF at the start of its input, which here is any run after
+// an escape; the server's text keeps every character.
+QString utf8Text(const char *begin, qsizetype size)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    return decoder.decode(QByteArrayView(begin, size));
+}
+
 } // namespace
 
 int hexValue(char c)
@@ -58,7 +67,7 @@ QString decodeString(Span raw, bool plain)
         while (p < end && *p != '\\')
             ++p;
         if (p > run)
-            out += QString::fromUtf8(run, p - run);
+            out += utf8Text(run, p - run);
         if (p >= end)
             break;
         ++p;    // backslash

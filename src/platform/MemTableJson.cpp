@@ -85,16 +85,29 @@ bool MemTable::fillFromJson(const QJsonValue &root, const QString &rootElement, 
     RowList rows;
     rows.reserve(size_t(objects.size()));
     bool firstObject = true;
+    // Which member filled a field in the current row, for members naming the same field.
+    std::vector<qsizetype> filledInRow;
+    std::vector<QString> filledBy;
     for (const QJsonValue &element : std::as_const(objects)) {
         if (!element.isObject())
             continue;
         const QJsonObject object = element.toObject();
         auto row = std::make_unique<MemTableRow>();
         row->values = defaults;
+        const qsizetype rowNumber = qsizetype(rows.size());
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             const int field = members.fieldOf(it.key(), it.value(), firstObject);
             if (field < 0)
                 continue;
+            if (size_t(field) >= filledInRow.size()) {
+                filledInRow.resize(size_t(fields.size()), -1);
+                filledBy.resize(size_t(fields.size()));
+            }
+            if (filledInRow[size_t(field)] == rowNumber
+                && !jsonfill::memberReplaces(filledBy[size_t(field)], it.key(), fields[field].name))
+                continue;
+            filledInRow[size_t(field)] = rowNumber;
+            filledBy[size_t(field)] = it.key();
             if (field >= row->values.size())
                 row->values.resize(fields.size());
             row->values[field] = jsonfill::fieldValueFromJson(it.value(), fields[field].type);

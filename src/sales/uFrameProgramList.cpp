@@ -758,8 +758,13 @@ bool TFrameProgramListClassic::eventFilter(QObject *watched, QEvent *event)
     if (watched == GridShowList->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_pressPos = static_cast<QMouseEvent *>(event)->position().toPoint();
     } else if (watched == GridShowList->GridHeader()->viewport()) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        // Only mouse events are QMouseEvents: the viewport gets paints and resizes too.
+        const bool isMouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+                             || event->type() == QEvent::MouseButtonRelease;
+        auto *mouse = isMouse ? static_cast<QMouseEvent *>(event) : nullptr;
+        if (!mouse) {
+            // not ours
+        } else if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             m_headerPressPos = mouse->position().toPoint();
             m_headerPressSection = GridShowList->GridHeader()->logicalIndexAt(m_headerPressPos);
         } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)

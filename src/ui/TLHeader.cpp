@@ -231,6 +231,16 @@ TTLHeader::TTLHeader(QWidget *parent)
     RealignItems();
 }
 
+TTLHeader::~TTLHeader()
+{
+    // Qt deletes the items after this header's own part is gone; an event reaching an item
+    // meanwhile (a hide, a leave) must not call into what is left of it.
+    for (TTLHeaderItem *item : std::as_const(m_items))
+        item->m_header = nullptr;
+    if (m_lastItem)
+        m_lastItem->m_header = nullptr;
+}
+
 TTLHeaderItem *TTLHeader::AddItem(const QString &text, int width)
 {
     auto *item = new TTLHeaderItem(text, this);

@@ -106,6 +106,7 @@ public:
     static const QString CannotDeleteLastItemText;   // "You cannot delete a column by default"
 
     explicit TTLHeader(QWidget *parent = nullptr);
+    ~TTLHeader() override;
 
     TTLHeaderItem *AddItem(const QString &text, int width = 100);
     // Refuses the filler (error: CannotDeleteLastItemText).

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,32 @@ INSTANTIATE_TEST_SUITE_P(Texts, CurrencyParse, ::testing::Values(
     ParseCase{"abc", false, 0},
     ParseCase{"1.2.3", false, 0},
     ParseCase{"1,234.50", false, 0},
-    ParseCase{"-", false, 0}),
+    ParseCase{"-", false, 0},
+    // The range is the stored ten-thousandths', whatever the number of decimals.
+    ParseCase{"922337203685477.5807", true, INT64_MAX},
+    ParseCase{"-922337203685477.5808", true, INT64_MIN},
+    ParseCase{"922337203685477.58074", true, INT64_MAX},
+    ParseCase{"922337203685477.5808", false, 0},
+    ParseCase{"922337203685477.58075", false, 0},   // rounds up beyond the range
+    ParseCase{"922337203685477.5827", false, 0},
+    ParseCase{"-922337203685477.5809", false, 0},
+    ParseCase{"1000000000000000.0000", false, 0},
+    ParseCase{"1000000000000000", false, 0},
+    ParseCase{"777777777700000", true, 7777777777000000000},
+    ParseCase{"777777777700000.00000", true, 7777777777000000000},
+    ParseCase{"9.22337203685477e14", true, 9223372036854770000},
+    ParseCase{"1e15", false, 0},
+    ParseCase{"1e99999999999", false, 0},
+    ParseCase{"0e99999999999", true, 0},
+    ParseCase{"1e-99999999999", true, 0},
+    ParseCase{"0.0000000000000000000000000000000000000000000000001", true, 0},
+    ParseCase{"1.000000000000000000000000000000000000000000000000049", true, 10000},
+    ParseCase{"00000000000000000000000000000000000000012.5", true, 125000},
+    ParseCase{"1e", false, 0},
+    ParseCase{"1e+", false, 0},
+    ParseCase{"1e2x", false, 0},
+    ParseCase{"e2", false, 0},
+    ParseCase{"١٢", false, 0}),                    // digits of another script are not amounts
     [](const ::testing::TestParamInfo<ParseCase> &info) { return testsupport::caseName(info.index, info.param.text); });
 
 TEST(Currency, JsonNumbersKeepTheirDecimalValue)
@@ -96,6 +122,64 @@ TEST(Currency, ArithmeticStaysExact)
     EXPECT_EQ(Currency::parse("100")->percentOf(*Currency::parse("21")).toInvariantText(), "21.00");
     EXPECT_EQ(Currency::fromUnits(1).dividedBy(0).raw(), 0);
     EXPECT_LT(*Currency::parse("1.99"), *Currency::parse("2"));
+}
+
+TEST(Currency, ReadsBackEveryTextItWrites)
+{
+    const int64_t raws[] = {INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1, 5000000000000000000,
+                            -4611686018427387905, 4611686018427387904, 1, -1, 0, 99999, -100000};
+    for (const int64_t raw : raws) {
+        const Currency value = Currency::fromRaw(raw);
+        EXPECT_EQ(Currency::parse(value.toPlainText()), value) << value.toPlainText().toStdString();
+        EXPECT_EQ(Currency::fromDouble(value.toDouble()).has_value(), true) << raw;
+        EXPECT_EQ(Currency::parse(value.toInvariantText()), value.roundedToCents()) << raw;
+    }
+}
+
+TEST(Currency, SaysWhyATextIsRefused)
+{
+    struct Case { const char *text; const char *error; };
+    const Case cases[] = {
+        {"12x", "'12x' is geen geldig bedrag"},
+        {" 1000000000000000 ", "Het bedrag 1000000000000000 valt buiten het bereik van "
+                               "-922.337.203.685.477,58 tot 922.337.203.685.477,58"},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(c.text), &error).has_value()) << c.text;
+        EXPECT_EQ(error.toStdString(), c.error);
+    }
+}
+
+TEST(Currency, ArithmeticNeverWrapsRound)
+{
+    const Currency max = Currency::max(), min = Currency::min(), one = Currency::fromRaw(1);
+    struct Case { const char *what; std::optional<Currency> result; std::optional<Currency> expected; };
+    const Case cases[] = {
+        {"max + 1", max.plus(one), std::nullopt},
+        {"min - 1", min.minus(one), std::nullopt},
+        {"-min", min.negated(), std::nullopt},
+        {"-max", max.negated(), Currency::fromRaw(-INT64_MAX)},
+        {"max * 2", max.times(2), std::nullopt},
+        {"min * -1", min.times(-1), std::nullopt},
+        {"max - max", max.minus(max), Currency()},
+        {"min + max", min.plus(max), Currency::fromRaw(-1)},
+        {"3 * -2", Currency::fromRaw(3).times(-2), Currency::fromRaw(-6)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
+
+    EXPECT_THROW(max + one, CurrencyOverflow);
+    EXPECT_THROW(min - one, CurrencyOverflow);
+    EXPECT_THROW(-min, CurrencyOverflow);
+    EXPECT_THROW(max * 2, CurrencyOverflow);
+    EXPECT_THROW(min.dividedBy(-1), CurrencyOverflow);
+    EXPECT_THROW(max.percentOf(Currency::fromUnits(200)), CurrencyOverflow);
+    Currency total = max;
+    EXPECT_THROW(total += one, CurrencyOverflow);
+    EXPECT_EQ(total, max);
+    EXPECT_FALSE(Currency::fromDouble(std::nan("")).has_value());
+    EXPECT_FALSE(Currency::fromDouble(1e300).has_value());
 }
 
 } // namespace

@@ -209,3 +209,53 @@ TEST_F(FilterFixture, RowsFollowTheFilterWhenTheirValuesChange)
 }
 
 } // namespace
+
+// An overflow gives NULL, so every comparison on it is false and NOT of it true, the same
+// rule as for a missing value; a wrapped number would match rows at random.
+INSTANTIATE_TEST_SUITE_P(OverflowIsNull, FilterCases, ::testing::Values(
+    FilterCase{"9223372036854775807 + Id > 0", {}},
+    FilterCase{"9223372036854775806 + Id > 0", {1}},
+    FilterCase{"-9223372036854775807 - Id < 0", {1}},
+    FilterCase{"Id * 4611686018427387904 > 0", {1}},
+    FilterCase{"-(Id - 9223372036854775807 - 2) > 0", {2, 3, 4, 6}},
+    FilterCase{"not (9223372036854775807 + Id > 0)", {1, 2, 3, 4, 5, 6}},
+    FilterCase{"Amount + 922337203685477 > 0", {1, 2, 3, 6}},
+    FilterCase{"Amount * 100000000000000 > 0", {1, 3, 6}},
+    FilterCase{"Amount - 922337203685477.5807 < 0", {1, 3, 4, 6}},
+    FilterCase{"-(AmountPerUnit - 922337203685477.5807 - 0.0001) > 0", {1, 3, 4, 6}},
+    FilterCase{"Amount / 0.0001 > 100000", {4}},
+    FilterCase{"Amount = 100000000000000000000", {}},
+    FilterCase{"substring(Title, 1e300, 2) = ''", {1, 2, 3, 4, 6}},
+    FilterCase{"substring(Title, -1e300, 1e300) = ''", {1, 2, 3, 4, 6}},
+    FilterCase{"substring(Title, 2, 1e300) = substring(Title, 2)", {1, 2, 3, 4, 6}},
+    FilterCase{"substring(Title, -9223372036854775807 - 1, 9223372036854775807) = ''", {1, 2, 3, 4, 6}}));
+
+TEST_F(FilterFixture, NestingHasALimitWithAClearError)
+{
+    auto repeat = [](const char *text, int times) { return QString::fromUtf8(text).repeated(times); };
+    const QString tooDeep[] = {
+        repeat("(", 4000) + "Id = 1" + repeat(")", 4000),
+        repeat("not ", 100000) + "IsChecked",
+        repeat("- ", 100000) + "Id = 1",
+        "Id" + repeat(" + 1", 100000) + " > 0",
+        "Title" + repeat(" || 'a'", 100000) + " = ''",
+        repeat("upper(", 2000) + "Title" + repeat(")", 2000) + " = ''",
+    };
+    for (const QString &text : tooDeep) {
+        EXPECT_FALSE(table.setFilterText(text)) << text.left(40).toStdString();
+        EXPECT_TRUE(table.filterError().startsWith("Expression nested too deeply at position"))
+            << table.filterError().toStdString();
+    }
+
+    // What real filters do stays well inside: a hundred brackets, and a generated list of
+    // thousands of alternatives, which is one flat chain.
+    EXPECT_TRUE(table.setFilterText(repeat("(", 100) + "Id = 3" + repeat(")", 100))) << table.filterError().toStdString();
+    QStringList alternatives;
+    for (int id = 1000; id < 11000; ++id)
+        alternatives << QStringLiteral("(Id = %1)").arg(id);
+    alternatives << "(Id = 4)";
+    ASSERT_TRUE(table.setFilterText(alternatives.join(" or ") + " and " + alternatives.join(" or ")))
+        << table.filterError().toStdString();
+    table.setFiltered(true);
+    EXPECT_EQ(visibleIds(), (QList<int>{4}));
+}

@@ -173,7 +173,7 @@ TEST_F(LocalSqlTest, CurrencySumsAreExact)
         EXPECT_EQ(text(result.value(QStringLiteral("Total"))), c.total);
         // The till's own queries sum into a DOUBLE and read it back as money.
         ASSERT_TRUE(query(QStringLiteral("select ifnull(sum(Amount), 0.0) as \"Total::DOUBLE\" from Amounts")));
-        EXPECT_EQ(Currency::fromDouble(result.asFloat(QStringLiteral("Total"))).toPlainText().toStdString(), c.total);
+        EXPECT_EQ(Currency::fromDouble(result.asFloat(QStringLiteral("Total")))->toPlainText().toStdString(), c.total);
         EXPECT_EQ(result.asCurrency(QStringLiteral("Total")).toPlainText().toStdString(), c.total);
     }
 }

@@ -331,6 +331,90 @@ TEST(JsonReader, AgreesWithQJsonDocumentOnRandomDocuments)
     }
 }
 
+// Bodies where the two paths once stored different rows. Each is filled both ways, with the
+// fields created from the first object and with given fields; the tables must be the same
+// field for field (created fields compared by name: a parsed object keeps its members sorted).
+struct AgreementCase {
+    const char *what;
+    QByteArray body;
+    const char *member;         // a field to look at, and what it must hold in the first row
+    const char *expected;
+};
+
+void expectSameTables(const MemTable &bytes, const MemTable &parsed, const char *what)
+{
+    ASSERT_EQ(bytes.fieldCount(), parsed.fieldCount()) << what;
+    ASSERT_EQ(bytes.recordCount(), parsed.recordCount()) << what;
+    for (int f = 0; f < bytes.fieldCount(); ++f) {
+        const FieldDef &def = bytes.fieldDef(f);
+        const int other = parsed.fieldIndex(def.name);
+        ASSERT_GE(other, 0) << what << ": " << def.name.toStdString();
+        EXPECT_EQ(parsed.fieldDef(other).name, def.name) << what;
+        EXPECT_EQ(int(parsed.fieldDef(other).type), int(def.type)) << what << ": " << def.name.toStdString();
+        EXPECT_EQ(parsed.fieldDef(other).size, def.size) << what << ": " << def.name.toStdString();
+        for (int row = 0; row < bytes.recordCount(); ++row)
+            EXPECT_EQ(bytes.valueAt(row, f), parsed.valueAt(row, other))
+                << what << ": " << def.name.toStdString() << " of row " << row;
+    }
+}
+
+TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
+{
+    const AgreementCase cases[] = {
+        {"case variants: the first in ordinal order names the field", R"([{"id":1,"name":"a","Name":"b","NAME":"c"},{"id":2,"NAME":"d","Name":"e","name":"f"}])", "name", "c"},
+        {"case variants: else the first in ordinal order", R"([{"id":1,"nAme":"a","naMe":"b"},{"id":2,"naMe":"c","nAme":"d"}])", "nAme", "a"},
+        {"repeated name: the last counts", R"([{"id":1,"name":"a","name":"b"},{"id":2,"name":"c","name":"d"}])", "name", "b"},
+        {"repeated name while fields are created", R"([{"n":1,"n":"text","m":"x","m":2.5},{"n":"later","m":7}])", "n", "text"},
+        {"case variant while fields are created", R"([{"Key":1,"KEY":"x"},{"key":"y"}])", "KEY", "x"},
+        {"U+FEFF after an escape stays", "[{\"text\":\"\\n\xEF\xBB\xBFx\",\"id\":1}]", "text", "\n\xEF\xBB\xBFx"},
+        {"U+FEFF starts a text", "[{\"text\":\"\xEF\xBB\xBF\",\"id\":1}]", "text", "\xEF\xBB\xBF"},
+        {"whole numbers as text", R"([{"text":"s","id":1},{"text":3e8,"id":300000000.0},{"text":-0.0,"id":1E+2},{"text":2.5e20,"id":1}])", "text", "s"},
+    };
+    for (const AgreementCase &c : cases) {
+        MemTable bytes, parsed;
+        ASSERT_TRUE(fill(bytes, FillPath::Bytes, c.body, QString())) << c.what;
+        ASSERT_TRUE(fill(parsed, FillPath::Parsed, c.body, QString())) << c.what;
+        expectSameTables(bytes, parsed, c.what);
+        EXPECT_EQ(bytes.valueAt(0, QString::fromLatin1(c.member)).toString(), QString::fromUtf8(c.expected)) << c.what;
+
+        MemTable givenBytes, givenParsed;
+        for (MemTable *table : {&givenBytes, &givenParsed}) {
+            table->addField("Id", FieldType::Integer);
+            table->addField("Name", FieldType::String, 20);
+            table->addField("N", FieldType::Memo);
+            table->addField("Text", FieldType::String, 20);
+            table->addField("Key", FieldType::String, 20);
+        }
+        ASSERT_TRUE(fill(givenBytes, FillPath::Bytes, c.body, QString())) << c.what;
+        ASSERT_TRUE(fill(givenParsed, FillPath::Parsed, c.body, QString())) << c.what;
+        expectSameTables(givenBytes, givenParsed, c.what);
+    }
+
+    // The rules themselves, on given fields.
+    MemTable table;
+    table.addField("Name", FieldType::String, 20);
+    table.addField("Text", FieldType::String, 20);
+    ASSERT_TRUE(table.fillFromJson(QByteArray(R"([{"name":"a","Name":"b","NAME":"c","text":3e8},{"NAME":"x","name":"y"}])"), QString()));
+    EXPECT_EQ(table.valueAt(0, "Name").toString(), "b");
+    EXPECT_EQ(table.valueAt(0, "Text").toString(), "300000000");
+    EXPECT_EQ(table.valueAt(1, "Name").toString(), "x");
+}
+
+// A member name is matched by all of its characters: U+FEFF is one.
+TEST(JsonFillPaths, ByteOrderMarkInANameIsPartOfIt)
+{
+    MemTable table;
+    table.addField("Id", FieldType::Integer);
+    const QByteArray body = "{\"genres\":[{\"Id\":2}],\"\xEF\xBB\xBFgenres\":[{\"Id\":1}]}";
+    for (const FillPath path : {FillPath::Bytes, FillPath::Parsed}) {
+        ASSERT_TRUE(fill(table, path, body, "genres"));
+        ASSERT_EQ(table.recordCount(), 1);
+        EXPECT_EQ(table.valueAt(0, "Id").toInt(), 2);
+        ASSERT_TRUE(fill(table, path, "{\"\xEF\xBB\xBFgenres\":[{\"Id\":1}]}", "genres"));
+        EXPECT_EQ(table.recordCount(), 0);
+    }
+}
+
 // ---------------------------------------------------------------- our own storage format
 
 TEST(MemTableStorage, RoundTripIsExact)

@@ -1,0 +1,47 @@
+#pragma once
+
+// Shared by the fuzz targets: an offscreen application for the parts that need one, and a
+// check that stops the run with the input's story when a property does not hold.
+
+#include <QApplication>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+inline void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+[[noreturn]] inline void fail(const char *what, const QString &detail)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n  %s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+// Splits the input at its first NUL byte: two texts from one input.
+inline std::pair<QByteArray, QByteArray> split(const uint8_t *data, size_t size)
+{
+    const QByteArray all(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype at = all.indexOf('\0');
+    if (at < 0)
+        return {all, QByteArray()};
+    return {all.left(at), all.mid(at + 1)};
+}
+
+} // namespace fuzz
+
+#define FUZZ_CHECK(condition, detail) \
+    do { \
+        if (!(condition)) \
+            ::fuzz::fail(#condition, detail); \
+    } while (false)

@@ -1,0 +1,70 @@
+// The two ways of filling a table, from the answer's bytes and from a parsed document, must
+// store the same rows: the same fields (created fields compared by name) and the same values.
+
+#include "FuzzSupport.h"
+#include "platform/MemTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+void expectSame(const MemTable &bytes, const MemTable &parsed, const QByteArray &body)
+{
+    const QString story = QString::fromUtf8(body);
+    FUZZ_CHECK(bytes.fieldCount() == parsed.fieldCount(), story);
+    FUZZ_CHECK(bytes.recordCount() == parsed.recordCount(), story);
+    for (int f = 0; f < bytes.fieldCount(); ++f) {
+        const FieldDef &def = bytes.fieldDef(f);
+        const int other = parsed.fieldIndex(def.name);
+        FUZZ_CHECK(other >= 0 && parsed.fieldDef(other).name == def.name, u"field " + def.name + u" in " + story);
+        FUZZ_CHECK(parsed.fieldDef(other).type == def.type && parsed.fieldDef(other).size == def.size,
+                   u"type of " + def.name + u" in " + story);
+        for (int row = 0; row < bytes.recordCount(); ++row)
+            FUZZ_CHECK(bytes.valueAt(row, f) == parsed.valueAt(row, other),
+                       QStringLiteral("%1 of row %2: %3 / %4 in %5")
+                           .arg(def.name).arg(row).arg(bytes.valueAt(row, f).toString(),
+                                                       parsed.valueAt(row, other).toString(), story));
+    }
+}
+
+void defineFields(MemTable &table)
+{
+    table.addField("I", FieldType::Integer);
+    table.addField("L", FieldType::LargeInt);
+    table.addField("S", FieldType::String, 20);
+    table.addField("B", FieldType::Boolean);
+    table.addField("F", FieldType::Float);
+    table.addField("C", FieldType::Currency);
+    table.addField("D", FieldType::DateTime);
+    table.addField("M", FieldType::Memo);
+    table.addField("J", FieldType::Json);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return 0;
+    const QJsonValue root = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+
+    MemTable bytes, parsed;
+    // The byte reader is stricter than QJsonDocument (raw tabs, "\x"): only what both read counts.
+    if (!bytes.fillFromJson(body, QString()))
+        return 0;
+    FUZZ_CHECK(parsed.fillFromJson(root, QString()), QString::fromUtf8(body));
+    expectSame(bytes, parsed, body);
+
+    MemTable typedBytes, typedParsed;
+    defineFields(typedBytes);
+    defineFields(typedParsed);
+    FUZZ_CHECK(typedBytes.fillFromJson(body, QString()), QString::fromUtf8(body));
+    FUZZ_CHECK(typedParsed.fillFromJson(root, QString()), QString::fromUtf8(body));
+    expectSame(typedBytes, typedParsed, body);
+    return 0;
+}
