@@ -169,9 +169,16 @@ Value checkedCurrency(std::optional<Currency> c)
     return c ? Value::currency(*c) : Value::null();
 }
 
-Value checkedInteger(bool overflowed, qint64 value)
+Value checkedInteger(char op, qint64 a, qint64 b)
 {
-    return overflowed ? Value::null() : Value::integer(value);
+    qint64 r = 0;
+    bool overflowed = false;
+    switch (op) {
+    case '+': overflowed = __builtin_add_overflow(a, b, &r); break;
+    case '-': overflowed = __builtin_sub_overflow(a, b, &r); break;
+    default: overflowed = __builtin_mul_overflow(a, b, &r); break;
+    }
+    return overflowed ? Value::null() : Value::integer(r);
 }
 
 Value arithmetic(char op, const Value &a, const Value &b)
@@ -210,12 +217,7 @@ Value arithmetic(char op, const Value &a, const Value &b)
     if (!na || !nb)
         return Value::null();
     if (na->type == Value::Int && nb->type == Value::Int && op != '/') {
-        qint64 r = 0;
-        switch (op) {
-        case '+': return checkedInteger(__builtin_add_overflow(na->i, nb->i, &r), r);
-        case '-': return checkedInteger(__builtin_sub_overflow(na->i, nb->i, &r), r);
-        default: return checkedInteger(__builtin_mul_overflow(na->i, nb->i, &r), r);
-        }
+        return checkedInteger(op, na->i, nb->i);
     }
     const double da = na->type == Value::Int ? double(na->i) : na->d;
     const double db = nb->type == Value::Int ? double(nb->i) : nb->d;
@@ -369,10 +371,7 @@ Value evaluate(const Node &node, const Context &ctx)
     case Node::Negate: {
         Value v = evaluate(*node.kids[0], ctx);
         switch (v.type) {
-        case Value::Int: {
-            qint64 r = 0;
-            return checkedInteger(__builtin_sub_overflow(qint64(0), v.i, &r), r);
-        }
+        case Value::Int: return checkedInteger('-', 0, v.i);
         case Value::Bool: return Value::integer(-qint64(v.b));
         case Value::Double: return Value::real(-v.d);
         case Value::Cur: return checkedCurrency(v.c.negated());

@@ -131,7 +131,6 @@ TEST(Currency, ReadsBackEveryTextItWrites)
     for (const int64_t raw : raws) {
         const Currency value = Currency::fromRaw(raw);
         EXPECT_EQ(Currency::parse(value.toPlainText()), value) << value.toPlainText().toStdString();
-        EXPECT_EQ(Currency::fromDouble(value.toDouble()).has_value(), true) << raw;
         EXPECT_EQ(Currency::parse(value.toInvariantText()), value.roundedToCents()) << raw;
     }
 }

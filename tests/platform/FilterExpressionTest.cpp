@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(OverflowIsNull, FilterCases, ::testing::Values(
     FilterCase{"9223372036854775806 + Id > 0", {1}},
     FilterCase{"-9223372036854775807 - Id < 0", {1}},
     FilterCase{"Id * 4611686018427387904 > 0", {1}},
-    FilterCase{"-(Id - 9223372036854775807 - 2) > 0", {2, 3, 4, 6}},
+    FilterCase{"-(Id - 9223372036854775807 - 2) > 0", {2, 3, 4, 5, 6}},
     FilterCase{"not (9223372036854775807 + Id > 0)", {1, 2, 3, 4, 5, 6}},
     FilterCase{"Amount + 922337203685477 > 0", {1, 2, 3, 6}},
     FilterCase{"Amount * 100000000000000 > 0", {1, 3, 6}},

@@ -367,7 +367,7 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
         {"repeated name while fields are created", R"([{"n":1,"n":"text","m":"x","m":2.5},{"n":"later","m":7}])", "n", "text"},
         {"case variant while fields are created", R"([{"Key":1,"KEY":"x"},{"key":"y"}])", "KEY", "x"},
         {"U+FEFF after an escape stays", "[{\"text\":\"\\n\xEF\xBB\xBFx\",\"id\":1}]", "text", "\n\xEF\xBB\xBFx"},
-        {"U+FEFF starts a text", "[{\"text\":\"\xEF\xBB\xBF\",\"id\":1}]", "text", "\xEF\xBB\xBF"},
+        {"U+FEFF escaped", R"([{"text":"\ufeffx","id":1}])", "text", "\xEF\xBB\xBFx"},
         {"whole numbers as text", R"([{"text":"s","id":1},{"text":3e8,"id":300000000.0},{"text":-0.0,"id":1E+2},{"text":2.5e20,"id":1}])", "text", "s"},
     };
     for (const AgreementCase &c : cases) {
@@ -375,7 +375,7 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
         ASSERT_TRUE(fill(bytes, FillPath::Bytes, c.body, QString())) << c.what;
         ASSERT_TRUE(fill(parsed, FillPath::Parsed, c.body, QString())) << c.what;
         expectSameTables(bytes, parsed, c.what);
-        EXPECT_EQ(bytes.valueAt(0, QString::fromLatin1(c.member)).toString(), QString::fromUtf8(c.expected)) << c.what;
+        EXPECT_EQ(bytes.valueAt(0, QString::fromLatin1(c.member)).toString().toUtf8(), QByteArray(c.expected)) << c.what;
 
         MemTable givenBytes, givenParsed;
         for (MemTable *table : {&givenBytes, &givenParsed}) {
@@ -400,19 +400,25 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
     EXPECT_EQ(table.valueAt(1, "Name").toString(), "x");
 }
 
-// A member name is matched by all of its characters: U+FEFF is one.
-TEST(JsonFillPaths, ByteOrderMarkInANameIsPartOfIt)
+// A U+FEFF is text like any other character. QJsonDocument drops one that opens a string
+// when it is written as UTF-8 rather than escaped, so there the parsed path cannot see it.
+TEST(JsonFillPaths, ByteOrderMarkInATextOrANameIsPartOfIt)
 {
     MemTable table;
     table.addField("Id", FieldType::Integer);
-    const QByteArray body = "{\"genres\":[{\"Id\":2}],\"\xEF\xBB\xBFgenres\":[{\"Id\":1}]}";
+    table.addField("Text", FieldType::Memo);
+    const QByteArray escaped = R"({"genres":[{"Id":2}],"\ufeffgenres":[{"Id":1}]})";
     for (const FillPath path : {FillPath::Bytes, FillPath::Parsed}) {
-        ASSERT_TRUE(fill(table, path, body, "genres"));
+        ASSERT_TRUE(fill(table, path, escaped, "genres"));
         ASSERT_EQ(table.recordCount(), 1);
         EXPECT_EQ(table.valueAt(0, "Id").toInt(), 2);
-        ASSERT_TRUE(fill(table, path, "{\"\xEF\xBB\xBFgenres\":[{\"Id\":1}]}", "genres"));
-        EXPECT_EQ(table.recordCount(), 0);
     }
+    ASSERT_TRUE(table.fillFromJson(QByteArray("{\"genres\":[{\"Id\":2}],\"\xEF\xBB\xBFgenres\":[{\"Id\":1}]}"), "genres"));
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(table.valueAt(0, "Id").toInt(), 2);
+    ASSERT_TRUE(table.fillFromJson(QByteArray("[{\"Text\":\"\xEF\xBB\xBF\"},{\"Text\":\"\xEF\xBB\xBFx\\n\xEF\xBB\xBF\"}]"), QString()));
+    EXPECT_EQ(table.valueAt(0, "Text").toString(), QString(QChar(0xFEFF)));
+    EXPECT_EQ(table.valueAt(1, "Text").toString(), QChar(0xFEFF) + QStringLiteral("x\n") + QChar(0xFEFF));
 }
 
 // ---------------------------------------------------------------- our own storage format
