@@ -30,5 +30,5 @@ function(tillora_test name folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TILLORA_CERT_DIR=${TILLORA_CERT_DIR}"
-               TIMEOUT 120)
+               TIMEOUT 120 LABELS ${name})
 endfunction()
