@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QStringDecoder>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -81,7 +82,9 @@ QString decrypt(const QString &cipherTextBase64, const QString &passphrase, bool
     if (end == 0 || uchar(plain[end - 1]) != 0x80 || plain.size() - end >= BlockSize)
         return {};
     plain.truncate(end - 1);
-    const QString text = QString::fromUtf8(plain);
+    // Every character back, a U+FEFF at the start too (QString::fromUtf8 would drop it).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(plain);
     // A wrong key gives random bytes; they are no valid UTF-8 far more often than not.
     if (text.contains(QChar::ReplacementCharacter))
         return {};

@@ -1,26 +1,16 @@
 #pragma once
 
-// Shared by the fuzz targets: an offscreen application for the parts that need one, and a
-// check that stops the run with the input's story when a property does not hold.
+// Shared by the fuzz targets: a check that stops the run with the input's story when a
+// property does not hold.
 
-#include <QApplication>
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace fuzz {
-
-inline void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 [[noreturn]] inline void fail(const char *what, const QString &detail)
 {

@@ -10,6 +10,15 @@
 
 namespace {
 
+// A parsed document holds a number with more digits than a double keeps as that double; the
+// byte reader reads the amount exactly. Money differs only by that rounding.
+bool throughDouble(FieldType type, const QVariant &exact, const QVariant &parsed)
+{
+    if (type != FieldType::Currency || !exact.isValid() || !parsed.isValid())
+        return false;
+    return Currency::fromDouble(exact.value<Currency>().toDouble()) == parsed.value<Currency>();
+}
+
 void expectSame(const MemTable &bytes, const MemTable &parsed, const QByteArray &body)
 {
     const QString story = QString::fromUtf8(body);
@@ -18,11 +27,12 @@ void expectSame(const MemTable &bytes, const MemTable &parsed, const QByteArray 
     for (int f = 0; f < bytes.fieldCount(); ++f) {
         const FieldDef &def = bytes.fieldDef(f);
         const int other = parsed.fieldIndex(def.name);
-        FUZZ_CHECK(other >= 0 && parsed.fieldDef(other).name == def.name, u"field " + def.name + u" in " + story);
+        FUZZ_CHECK(other >= 0 && parsed.fieldDef(other).name == def.name, QStringLiteral("field ") + def.name + QStringLiteral(" in ") + story);
         FUZZ_CHECK(parsed.fieldDef(other).type == def.type && parsed.fieldDef(other).size == def.size,
-                   u"type of " + def.name + u" in " + story);
+                   QStringLiteral("type of ") + def.name + QStringLiteral(" in ") + story);
         for (int row = 0; row < bytes.recordCount(); ++row)
-            FUZZ_CHECK(bytes.valueAt(row, f) == parsed.valueAt(row, other),
+            FUZZ_CHECK(bytes.valueAt(row, f) == parsed.valueAt(row, other)
+                           || throughDouble(def.type, bytes.valueAt(row, f), parsed.valueAt(row, other)),
                        QStringLiteral("%1 of row %2: %3 / %4 in %5")
                            .arg(def.name).arg(row).arg(bytes.valueAt(row, f).toString(),
                                                        parsed.valueAt(row, other).toString(), story));

@@ -5,10 +5,22 @@
 #include "core/uDmHelper.h"
 #include "platform/Log.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -21,7 +33,7 @@ void write(const QString &path, const QByteArray &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    fuzz::ensureApplication();
+    ensureApplication();
     static QTemporaryDir folder;
     static TdmHelper *module = [] {
         Log::init(folder.path() + QStringLiteral("/log"), QStringLiteral("fuzz"));

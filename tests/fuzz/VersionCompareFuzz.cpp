@@ -10,11 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto va = ParseVersion(a), vb = ParseVersion(b);
     if (va && vb) {
         const int ab = CompareVersions(*va, *vb), ba = CompareVersions(*vb, *va);
-        FUZZ_CHECK((ab > 0) == (ba < 0) && (ab == 0) == (ba == 0), a + u" / " + b);
+        FUZZ_CHECK((ab > 0) == (ba < 0) && (ab == 0) == (ba == 0), a + QStringLiteral(" / ") + b);
         FUZZ_CHECK(CompareVersions(*va, *va) == 0, a);
-        FUZZ_CHECK(IsNewerVersion(a, b) == (ab > 0), a + u" / " + b);
+        FUZZ_CHECK(IsNewerVersion(a, b) == (ab > 0), a + QStringLiteral(" / ") + b);
     } else {
-        FUZZ_CHECK(!IsNewerVersion(a, b), a + u" / " + b);
+        FUZZ_CHECK(!IsNewerVersion(a, b), a + QStringLiteral(" / ") + b);
     }
     return 0;
 }

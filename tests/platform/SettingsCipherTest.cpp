@@ -17,7 +17,8 @@ TEST(SettingsCipher, RoundTripsAnyText)
 {
     const QString pass = QStringLiteral("gravsun!");
     for (const QString &text : {QString(), QStringLiteral("a"), QStringLiteral("wachtwoord-met-é-en-€"),
-                                QString(15, u'x'), QString(16, u'y'), QString(17, u'z')}) {
+                                QString(15, u'x'), QString(16, u'y'), QString(17, u'z'),
+                                QChar(0xFEFF) + QStringLiteral("begint-met-een-bom"), QStringLiteral("nul\0binnen")}) {
         bool ok = false;
         EXPECT_EQ(SettingsCipher::decrypt(SettingsCipher::encrypt(text, pass), pass, &ok), text);
         EXPECT_TRUE(ok);

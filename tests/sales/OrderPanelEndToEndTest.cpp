@@ -1,6 +1,7 @@
 // The order panel in the running main window against the fake server: a sale built up and cut
 // down, and the order note saved through "SetNoteOrder".
 
+#include "FakeOrders.h"
 #include "MainWindowFixture.h"
 #include "platform/Clock.h"
 #include "sales/uFormOrderNote.h"
@@ -30,14 +31,19 @@ protected:
 
     TframeOrderItems *panel() const { return window->findChild<TframeOrderItems *>(); }
 
-    // A show still to come, with places free, two tickets and a product on sale.
+    // A show still to come, with places free for the two tickets it adds, and a product on sale.
     const FakeShow *chooseShow()
     {
         const QDateTime now = QDateTime::currentDateTime();
         for (const FakeShow &show : server->state().programme.shows) {
             int tickets = 0, products = 0;
             for (const FakeTicketType &type : show.ticketTypes) {
-                tickets += type.prio == 1 ? 1 : 0;
+                if (type.prio == 1 && tickets < 2) {
+                    const int rankId = type.rankId > 0 ? type.rankId : (show.ranks.isEmpty() ? 0 : show.ranks.first().id);
+                    if (fakeorders::freePlaces(server->state(), show.id, rankId, type.capacityGroupId) < 2)
+                        break;
+                    ++tickets;
+                }
                 products += type.prio == 2 ? 1 : 0;
             }
             // A sold-out show refuses every ticket; which show is next depends on the hour.
@@ -73,10 +79,11 @@ protected:
     {
         const int before = module->TableOrderDetails->isActive() ? module->TableOrderDetails->recordCount() : 0;
         window->OrderAddItem(&item, false);
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            return !window->IsBusyMaskShown() && module->TableOrderDetails->isActive()
-                && module->TableOrderDetails->recordCount() == before + 1;
-        }));
+        // The mask stays up until the answer is handled, refusal or not: a refused add fails
+        // here at once instead of waiting out the clock for a row that never comes.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        ASSERT_TRUE(module->TableOrderDetails->isActive());
+        ASSERT_EQ(module->TableOrderDetails->recordCount(), before + 1);
     }
 
     QList<int> panelLineIds() const
