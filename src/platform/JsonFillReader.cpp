@@ -396,7 +396,7 @@ private:
         for (int i = 0; i < fields.size(); ++i)
             if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
                 return fields[i].calculated ? -1 : i;
-        if (!m_autoCreate || m_rowsStarted > 1)
+        if (!m_autoCreate || m_rowsStarted > 1 || name.isEmpty())
             return -1;
         fields.append(inferFromScalar(name, value));
         m_result->fieldsCreated = true;

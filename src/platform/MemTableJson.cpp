@@ -32,7 +32,8 @@ public:
         for (int i = 0; i < m_fields.size() && field < 0; ++i)
             if (m_fields[i].name.compare(member, Qt::CaseInsensitive) == 0)
                 field = m_fields[i].calculated ? -2 : i;
-        if (field == -1 && m_autoCreate && firstObject) {
+        // A field needs a name: a member named "" is no column anyone can address or store.
+        if (field == -1 && m_autoCreate && firstObject && !member.isEmpty()) {
             m_fields.append(jsonfill::inferField(member, value));
             field = int(m_fields.size()) - 1;
         }

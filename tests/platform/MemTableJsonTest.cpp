@@ -368,6 +368,7 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
         {"case variant while fields are created", R"([{"Key":1,"KEY":"x"},{"key":"y"}])", "KEY", "x"},
         {"U+FEFF after an escape stays", "[{\"text\":\"\\n\xEF\xBB\xBFx\",\"id\":1}]", "text", "\n\xEF\xBB\xBFx"},
         {"U+FEFF escaped", R"([{"text":"\ufeffx","id":1}])", "text", "\xEF\xBB\xBFx"},
+        {"an empty member name makes no field", R"([{"":"a","id":7},{"":1,"id":8}])", "id", "7"},
         {"whole numbers as text", R"([{"text":"s","id":1},{"text":3e8,"id":300000000.0},{"text":-0.0,"id":1E+2},{"text":2.5e20,"id":1}])", "text", "s"},
     };
     for (const AgreementCase &c : cases) {
@@ -376,6 +377,10 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
         ASSERT_TRUE(fill(parsed, FillPath::Parsed, c.body, QString())) << c.what;
         expectSameTables(bytes, parsed, c.what);
         EXPECT_EQ(bytes.valueAt(0, QString::fromLatin1(c.member)).toString().toUtf8(), QByteArray(c.expected)) << c.what;
+        // What was created can be stored and read back.
+        MemTable stored;
+        QString error;
+        EXPECT_TRUE(stored.loadFromJson(bytes.saveToJson(), &error)) << c.what << ": " << error.toStdString();
 
         MemTable givenBytes, givenParsed;
         for (MemTable *table : {&givenBytes, &givenParsed}) {
