@@ -140,6 +140,12 @@ public:
     // result is null when nothing was asked (a count below 1); orderItemId is the newest line.
     using TOnOrderItemAdded = std::function<void(const TServerResult *result, int orderItemId, bool orderCreated)>;
     using TOnOrderItemsDeleted = std::function<void(bool orderDeleted, bool selectionRefused)>;
+    // What became of the open transaction when the till tried to let go of it.
+    enum class TPendingDiscard {
+        NoOpenOrder,  // nothing was held open: the till may reset
+        Discarded,    // the server let go of it: the till may reset
+        Kept,         // the server still holds it (refused, failed, or lines left): keep it
+    };
     // bookbackedOrderId is -1 when nothing was sent.
     using TOnBookedBack = std::function<void(const TServerResult &result, int bookbackedOrderId)>;
 
@@ -191,7 +197,9 @@ public:
     void AutomaticallyDetermineTilloraMode();
     // Deletes one line, or (id 0 or less) the checked lines; all lines delete the order.
     void OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion);
-    void DeleteAllPendingLockedItems(std::function<void(bool orderDeleted)> completion);
+    // Discards the open transaction (status 3) on the server. Only NoOpenOrder and Discarded
+    // let a caller forget the order: with Kept the server still holds it with its seats.
+    void DeleteAllPendingLockedItems(std::function<void(TPendingDiscard outcome)> completion);
 
     // Check marks. A count other than 0 checks the first `count` lines and unchecks the rest;
     // booked-back lines never change.
@@ -317,6 +325,10 @@ public:
     static QString CardCurrentBalanceText(Currency balance);
 
     // Rebook: checked lines of a finished order carried into a new order as negative lines.
+    // The user has the right `Terugboeken` and the member a payment type for rebooking.
+    bool AccountCanRebook();
+    // Whether this user may rebook the loaded order at all (reason: why not).
+    bool RebookIsAllowed(QString &reason);
     bool PrepareRebookIsValid(QString &reason);
     void PrepareRebook();
     void AddRebookTableToOrderDetail();
@@ -431,6 +443,8 @@ private:
     // Refills a table from its root of the answer. A root the answer lacks leaves the table
     // as it was, unless emptyWhenMissing (a loaded order replaces everything).
     void RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWhenMissing = false);
+    // Whether the feeder's answer holds at least one row at its root.
+    static bool AnswerHasRows(const TVXRESTResponseDataSetAdapter *feeder);
     void BindOrderRequest(TVXRestFDMemTable *request);
     void OrderAddItemFinished(const TServerResult &result, const TOrderItem &item, TOnOrderItemAdded completion);
     void SendDiscardOrder(TOnOrderItemsDeleted completion);
