@@ -377,6 +377,9 @@ public:
     int TicketTypesOnlyShowId = 0;
     int TicketTypesOnlyRankId = 0;
     int TicketTypesOnlyVisitorId = 0;
+    // The promo characteristics the remembered types were asked with: a promo code added or
+    // removed since offers other types for the same show, rank and visitor.
+    QString TicketTypesOnlyKenmerkIds;
     // Set by the main window; runs after an order line's ticket type was changed.
     std::function<void()> OnTicketTypeChanged;
 
