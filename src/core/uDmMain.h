@@ -308,9 +308,12 @@ public:
     // Posts the row being entered in TableOrderPaymentTypes. The table's own post events give
     // every post, also a direct one, its id and the card-balance cap first (a card payment
     // never takes more than the card holds; OnOrderPaymentAddedError tells the cashier), and
-    // OnOrderPaymentAdded after.
+    // OnOrderPaymentAdded after. A card with nothing on it pays nothing: the row is refused
+    // (the cashier is told), dropped, and the answer is false.
     bool PostOrderPayment();
     void BeforeOrderPaymentPost(MemTable &rows);
+    // The card-balance rule of a row: lowers it to the balance, or refuses a card without one.
+    bool OrderPaymentMayPost(MemTable &rows);
     // Drops the payment rows when the order becomes a reservation, except the rows whose
     // external payment is complete: that money was taken and stays recorded.
     void DiscardOpenOrderPayments();
