@@ -146,8 +146,11 @@ void TdmMain::ResetLoginData()
     TableExtPinTerminals->close();
     PaymentColors.clear();
     qryGetPassProductsInCart->close();
-    TableGetPromocode->close();
     QryCapgroupNamesInLoadedShow->close();
+    // Every request table keeps the last answer it had (an order's id, a promo code): none of
+    // them may still hold one of the previous login's.
+    for (TVXRestFDMemTable *request : findChildren<TVXRestFDMemTable *>())
+        request->close();
     LastCommitedOrderId = 0;
 }
 

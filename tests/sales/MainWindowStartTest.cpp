@@ -308,7 +308,8 @@ TEST_F(MainWindowTransactionTest, LogoutAfterAWorkingSessionLeavesNothingOfThatL
     QStringList left;
     for (const MemTable *table : module->findChildren<MemTable *>()) {
         if (table->isActive() && !table->isEmpty())
-            left << table->name();
+            left << (table->name().isEmpty() ? table->objectName() : table->name()) + u'('
+                    + QString::number(table->recordCount()) + u')';
     }
     EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
     const QString after = module->GetSessionInfoText();

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "DemoProgramme.h"
 #include "FakeOrders.h"
 #include "core/VXClasses.h"
 
