@@ -25,7 +25,8 @@ void registerSetupResources(FakeServer &server)
     } files[] = {
         {"updater.txt", "text/plain; charset=utf-8"},
         {"Tillora.zip", "application/zip"},
-        {"Tillora.zip.sig", "application/octet-stream"},
+        {"Tillora.manifest", "text/plain; charset=utf-8"},
+        {"Tillora.manifest.sig", "application/octet-stream"},
     };
     for (const auto &file : files) {
         const QString name = QString::fromLatin1(file.name);

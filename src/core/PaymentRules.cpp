@@ -14,11 +14,19 @@ bool PaymentPaysWithCard(int paymentTypeId, bool isWalletType, int cardCinemaPay
     return isWalletType || isCardCinema;
 }
 
-std::optional<Currency> CardBalanceCap(Currency amount, Currency cardBalance)
+QString CardWithoutBalanceText()
 {
-    if (amount > cardBalance)
-        return cardBalance;
-    return std::nullopt;
+    return QStringLiteral("Er staat geen saldo op de kaart. Kies een andere betaalwijze.");
+}
+
+TCardBalanceVerdict CardBalanceCap(Currency amount, Currency cardBalance)
+{
+    using Kind = TCardBalanceVerdict::Kind;
+    if (amount <= cardBalance)
+        return {Kind::Fits, amount};
+    if (cardBalance <= Currency())
+        return {Kind::Refused, Currency()};
+    return {Kind::Capped, cardBalance};
 }
 
 bool PaymentNameIsPin(const QString &paymentName)

@@ -18,9 +18,18 @@ QString CardBalanceCapText();
 bool PaymentPaysWithCard(int paymentTypeId, bool isWalletType, int cardCinemaPaymentTypeId,
                          const QString &cardReference);
 
-// The amount a card payment may take: the card's balance when the amount asks for more;
-// std::nullopt when the amount fits (nothing to change).
-std::optional<Currency> CardBalanceCap(Currency amount, Currency cardBalance);
+// The text the cashier gets when a card without credit was asked to pay.
+QString CardWithoutBalanceText();
+
+// What a card payment may take. A payment within the balance stands; one asking for more is
+// lowered to the balance; a card with nothing on it (zero or below) pays nothing, so it can
+// never turn a payment into money paid out.
+struct TCardBalanceVerdict {
+    enum class Kind { Fits, Capped, Refused };
+    Kind Verdict = Kind::Fits;
+    Currency Amount;   // what the row may take (Capped: the balance)
+};
+TCardBalanceVerdict CardBalanceCap(Currency amount, Currency cardBalance);
 
 // A payment type whose name begins with "pin" (in any case) is paid on the PIN terminal.
 bool PaymentNameIsPin(const QString &paymentName);

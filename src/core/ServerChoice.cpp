@@ -98,6 +98,18 @@ bool containsMarker(const QString &lowerHost, const QString &marker)
 
 } // namespace
 
+QString LanServerBaseUrl(const QString &address)
+{
+    const QString lan = address.trimmed();
+    if (lan.startsWith(u'['))
+        return https(lan.contains(QStringLiteral("]:")) ? lan : lan + QStringLiteral(":443"));
+    // A bare IPv6 address is all colons: it takes brackets before a port can follow it.
+    QHostAddress ip;
+    if (lan.count(u':') > 1 && ip.setAddress(lan) && ip.protocol() == QAbstractSocket::IPv6Protocol)
+        return https(u'[' + lan + QStringLiteral("]:443"));
+    return https(lan.contains(u':') ? lan : lan + QStringLiteral(":443"));
+}
+
 bool ChooseServerWithoutLookup(const TServerChoiceInput &input, TServerChoice *choice)
 {
     TServerChoice result;
@@ -111,7 +123,7 @@ bool ChooseServerWithoutLookup(const TServerChoiceInput &input, TServerChoice *c
 
     const QString lan = input.LanServerSelected.trimmed();
     if (input.UseLAN && !lan.isEmpty()) {
-        result.BaseUrl = https(lan.contains(u':') ? lan : lan + QStringLiteral(":443"));
+        result.BaseUrl = LanServerBaseUrl(lan);
         result.Note = QStringLiteral("LAN server %1").arg(lan);
         *choice = result;
         return true;

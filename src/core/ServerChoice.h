@@ -84,6 +84,11 @@ struct TServerChoice {
     QString Note;                    // how the choice was made, for the log
 };
 
+// The base URL of a LAN server as the settings give it: an address or host name gets ":443"
+// unless it names its port; an IPv6 address goes in brackets ("fd00::5" gives
+// "https://[fd00::5]:443", "[fd00::5]:8443" stays as it is).
+QString LanServerBaseUrl(const QString &address);
+
 // The choice that needs no name server: markers, LAN server, test hosts. Returns false when
 // the production host must be resolved first (then `choice` holds the host so far).
 bool ChooseServerWithoutLookup(const TServerChoiceInput &input, TServerChoice *choice);

@@ -45,12 +45,10 @@ QString unzipError(int code)
     return code == UNZ_CRCERROR ? QStringLiteral("CRC error") : QStringLiteral("zip error %1").arg(code);
 }
 
-TUnpacked unpack(const QByteArray &archive, const QString &folder)
+TUnpacked unpack(QIODevice *archive, const QString &folder)
 {
     TUnpacked result;
-    QBuffer buffer;
-    buffer.setData(archive);
-    QuaZip zip(&buffer);
+    QuaZip zip(archive);
     if (!zip.open(QuaZip::mdUnzip)) {
         result.Error = QStringLiteral("not a zip archive (%1)").arg(unzipError(zip.getZipError()));
         return result;
@@ -264,6 +262,19 @@ std::optional<QString> SafeArchivePath(const QString &entryName)
 }
 
 TInstallResult InstallUpdate(const QByteArray &archive, const TInstallTarget &target, const TInstallLog &log)
+{
+    QBuffer buffer;
+    buffer.setData(archive);
+    return InstallUpdate(&buffer, target, log);
+}
+
+TInstallResult InstallUpdateFile(const QString &archivePath, const TInstallTarget &target, const TInstallLog &log)
+{
+    QFile file(archivePath);
+    return InstallUpdate(&file, target, log);
+}
+
+TInstallResult InstallUpdate(QIODevice *archive, const TInstallTarget &target, const TInstallLog &log)
 {
     const QDir program(target.ProgramFolder);
     if (target.ProgramFolder.isEmpty() || !program.exists())

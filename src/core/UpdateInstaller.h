@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,9 @@ struct TInstallResult {
 
 constexpr qint64 MaxUnpackedUpdateBytes = qint64(2) * 1024 * 1024 * 1024;
 
+// The archive as a device (opened by the installer), as a file, or in memory.
+TInstallResult InstallUpdate(QIODevice *archive, const TInstallTarget &target, const TInstallLog &log = {});
+TInstallResult InstallUpdateFile(const QString &archivePath, const TInstallTarget &target, const TInstallLog &log = {});
 TInstallResult InstallUpdate(const QByteArray &archive, const TInstallTarget &target, const TInstallLog &log = {});
 
 // The entry's path relative to the folder it is unpacked into ("\" read as "/", empty and "."

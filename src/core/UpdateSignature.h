@@ -3,18 +3,19 @@
 #include <QByteArray>
 #include <QString>
 
-// The update archive is installed only when its detached signature checks out against the
-// operator's public key (`Update/PublicKeyFile` in tillora.ini), so neither a compromised
-// setup host nor anything between it and the till can hand the till a program of its own.
+// An update is installed only when the detached signature of its release manifest (version,
+// size and digest of the archive, UpdateManifest.h) checks out against the operator's public
+// key (`Update/PublicKeyFile` in tillora.ini), so neither a compromised setup host nor
+// anything between it and the till can hand the till a program of its own, or an old one.
 //
 // The key is a PEM public key ("-----BEGIN PUBLIC KEY-----") of one of two kinds, and its
 // kind fixes the scheme:
-//  - Ed25519: a pure Ed25519 signature over the archive's bytes
+//  - Ed25519: a pure Ed25519 signature over the manifest's bytes
 //      openssl genpkey -algorithm ed25519 -out update-key.pem
 //      openssl pkey -in update-key.pem -pubout -out update-public.pem
-//      openssl pkeyutl -sign -rawin -inkey update-key.pem -in Tillora.zip -out Tillora.zip.sig
-//  - RSA of at least 2048 bits: RSASSA-PKCS1-v1_5 over the SHA-256 digest of the archive
-//      openssl dgst -sha256 -sign update-key.pem -out Tillora.zip.sig Tillora.zip
+//      openssl pkeyutl -sign -rawin -inkey update-key.pem -in Tillora.manifest -out Tillora.manifest.sig
+//  - RSA of at least 2048 bits: RSASSA-PKCS1-v1_5 over the SHA-256 digest of the manifest
+//      openssl dgst -sha256 -sign update-key.pem -out Tillora.manifest.sig Tillora.manifest
 // The signature file holds the raw signature bytes as these commands write them. Any other
 // key kind (DSA, EC, small RSA keys) is refused.
 

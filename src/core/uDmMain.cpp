@@ -105,6 +105,10 @@ void TdmMain::ResetLoginData()
     CurrentShowTitle.clear();
     CurrentShowStart = Clock::now().addMonths(-2400);
     CurrentShowLocation.clear();
+    // What the last user picked or chose must not show in the next user's session text or in
+    // a crash report.
+    CurrentProductTitle.clear();
+    EmailCultureTemplate.clear();
     // The six taken and not-taken counters keep their values until the next derivation.
     OrderLineCounts.TicketsAll = 0;
     OrderLineCounts.ProductsAll = 0;
@@ -142,6 +146,11 @@ void TdmMain::ResetLoginData()
     TableExtPinTerminals->close();
     PaymentColors.clear();
     qryGetPassProductsInCart->close();
+    QryCapgroupNamesInLoadedShow->close();
+    // Every request table keeps the last answer it had (an order's id, a promo code): none of
+    // them may still hold one of the previous login's.
+    for (TVXRestFDMemTable *request : findChildren<TVXRestFDMemTable *>())
+        request->close();
     LastCommitedOrderId = 0;
 }
 

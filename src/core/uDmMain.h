@@ -140,6 +140,12 @@ public:
     // result is null when nothing was asked (a count below 1); orderItemId is the newest line.
     using TOnOrderItemAdded = std::function<void(const TServerResult *result, int orderItemId, bool orderCreated)>;
     using TOnOrderItemsDeleted = std::function<void(bool orderDeleted, bool selectionRefused)>;
+    // What became of the open transaction when the till tried to let go of it.
+    enum class TPendingDiscard {
+        NoOpenOrder,  // nothing was held open: the till may reset
+        Discarded,    // the server let go of it: the till may reset
+        Kept,         // the server still holds it (refused, failed, or lines left): keep it
+    };
     // bookbackedOrderId is -1 when nothing was sent.
     using TOnBookedBack = std::function<void(const TServerResult &result, int bookbackedOrderId)>;
 
@@ -191,7 +197,9 @@ public:
     void AutomaticallyDetermineTilloraMode();
     // Deletes one line, or (id 0 or less) the checked lines; all lines delete the order.
     void OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion);
-    void DeleteAllPendingLockedItems(std::function<void(bool orderDeleted)> completion);
+    // Discards the open transaction (status 3) on the server. Only NoOpenOrder and Discarded
+    // let a caller forget the order: with Kept the server still holds it with its seats.
+    void DeleteAllPendingLockedItems(std::function<void(TPendingDiscard outcome)> completion);
 
     // Check marks. A count other than 0 checks the first `count` lines and unchecks the rest;
     // booked-back lines never change.
@@ -300,9 +308,12 @@ public:
     // Posts the row being entered in TableOrderPaymentTypes. The table's own post events give
     // every post, also a direct one, its id and the card-balance cap first (a card payment
     // never takes more than the card holds; OnOrderPaymentAddedError tells the cashier), and
-    // OnOrderPaymentAdded after.
+    // OnOrderPaymentAdded after. A card with nothing on it pays nothing: the row is refused
+    // (the cashier is told), dropped, and the answer is false.
     bool PostOrderPayment();
     void BeforeOrderPaymentPost(MemTable &rows);
+    // The card-balance rule of a row: lowers it to the balance, or refuses a card without one.
+    bool OrderPaymentMayPost(MemTable &rows);
     // Drops the payment rows when the order becomes a reservation, except the rows whose
     // external payment is complete: that money was taken and stays recorded.
     void DiscardOpenOrderPayments();
@@ -317,6 +328,10 @@ public:
     static QString CardCurrentBalanceText(Currency balance);
 
     // Rebook: checked lines of a finished order carried into a new order as negative lines.
+    // The user has the right `Terugboeken` and the member a payment type for rebooking.
+    bool AccountCanRebook();
+    // Whether this user may rebook the loaded order at all (reason: why not).
+    bool RebookIsAllowed(QString &reason);
     bool PrepareRebookIsValid(QString &reason);
     void PrepareRebook();
     void AddRebookTableToOrderDetail();
@@ -365,6 +380,9 @@ public:
     int TicketTypesOnlyShowId = 0;
     int TicketTypesOnlyRankId = 0;
     int TicketTypesOnlyVisitorId = 0;
+    // The promo characteristics the remembered types were asked with: a promo code added or
+    // removed since offers other types for the same show, rank and visitor.
+    QString TicketTypesOnlyKenmerkIds;
     // Set by the main window; runs after an order line's ticket type was changed.
     std::function<void()> OnTicketTypeChanged;
 
@@ -431,6 +449,8 @@ private:
     // Refills a table from its root of the answer. A root the answer lacks leaves the table
     // as it was, unless emptyWhenMissing (a loaded order replaces everything).
     void RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWhenMissing = false);
+    // Whether the feeder's answer holds at least one row at its root.
+    static bool AnswerHasRows(const TVXRESTResponseDataSetAdapter *feeder);
     void BindOrderRequest(TVXRestFDMemTable *request);
     void OrderAddItemFinished(const TServerResult &result, const TOrderItem &item, TOnOrderItemAdded completion);
     void SendDiscardOrder(TOnOrderItemsDeleted completion);

@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -145,6 +146,17 @@ void TdmMain::RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWh
     QString error;
     if (!feeder->UpdateDataSet(&error))
         Log(QStringLiteral("Order: ") + feeder->Dataset->name() + QStringLiteral(": ") + error, LogLevel::Error);
+}
+
+bool TdmMain::AnswerHasRows(const TVXRESTResponseDataSetAdapter *feeder)
+{
+    const TRestResponse *response = feeder ? feeder->Response() : nullptr;
+    if (!response || !AnswerHasRoot(*response, feeder->RootElement))
+        return false;
+    QJsonValue value = response->Json().object();
+    for (const QString &part : feeder->RootElement.split(u'.'))
+        value = value.toObject().value(part);
+    return value.isObject() || !value.toArray().isEmpty();
 }
 
 void TdmMain::ResetOrderState()
@@ -567,17 +579,29 @@ void TdmMain::SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted 
         true);
 }
 
-void TdmMain::DeleteAllPendingLockedItems(std::function<void(bool orderDeleted)> completion)
+void TdmMain::DeleteAllPendingLockedItems(std::function<void(TPendingDiscard outcome)> completion)
 {
-    if (OrderStatus() != 3) {
+    auto report = [completion](TPendingDiscard outcome) {
         if (completion)
-            completion(false);
+            completion(outcome);
+    };
+    if (OrderStatus() != 3)
+        return report(TPendingDiscard::NoOpenOrder);
+    // An open order whose lines are all gone still holds its place on the server.
+    if (!HasOrderItems() && DataSetIsEmpty(tblHorecaTablesInOrder)) {
+        SendDiscardOrder([report](bool orderDeleted, bool) {
+            report(orderDeleted ? TPendingDiscard::Discarded : TPendingDiscard::Kept);
+        });
         return;
     }
     OrderSelectAllItems(true);
-    OrderDeleteItems(0, [completion = std::move(completion)](bool orderDeleted, bool) {
-        if (completion)
-            completion(orderDeleted);
+    OrderDeleteItems(0, [this, report](bool orderDeleted, bool refused) {
+        if (orderDeleted)
+            return report(TPendingDiscard::Discarded);
+        // With a table booking the order stays as the table's open bill once its lines are
+        // gone; any line still on the till means the server kept it.
+        const bool onlyTheTableLeft = !refused && !HasOrderItems() && !DataSetIsEmpty(tblHorecaTablesInOrder);
+        report(onlyTheTableLeft ? TPendingDiscard::Discarded : TPendingDiscard::Kept);
     });
 }
 

@@ -53,6 +53,16 @@ void TdmMain::OrderLoad(int orderId, TOnResult completion)
             return finish();
         }
 
+        // An order the server does not know replaces nothing: the till keeps what it holds,
+        // above all an open transaction whose seats the server still keeps.
+        const int loadedId = DataSetIsEmpty(ReqOrderDetails) ? 0 : ReqOrderDetails->asInteger(QStringLiteral("orderId"));
+        if (loadedId == 0 && !AnswerHasRows(m_loadFeeders.front())) {
+            for (MemTable *table : filled)
+                table->enableControls();
+            SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
+            return finish();
+        }
+
         TableOrder->close();
         TableOrder->open();
         TableOrderDoneInfo->close();
@@ -67,11 +77,6 @@ void TdmMain::OrderLoad(int orderId, TOnResult completion)
         for (MemTable *table : filled)
             table->enableControls();
 
-        const int loadedId = DataSetIsEmpty(ReqOrderDetails) ? 0 : ReqOrderDetails->asInteger(QStringLiteral("orderId"));
-        if (DataSetIsEmpty(TableOrderDetails) && loadedId == 0) {
-            SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
-            return finish();
-        }
         TableOrder->append();
         TableOrder->setValue(QStringLiteral("Id"), loadedId);
         TableOrder->setValue(QStringLiteral("Status"), ReqOrderDetails->asInteger(QStringLiteral("orderStatus")));

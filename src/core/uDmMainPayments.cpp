@@ -21,30 +21,45 @@ bool TdmMain::PostOrderPayment()
     MemTable &rows = *TableOrderPaymentTypes;
     if (rows.state() != DataSetState::Edit && rows.state() != DataSetState::Insert)
         return rows.isActive();
-    return rows.post();
+    if (rows.post())
+        return true;
+    // A refused row is not left half entered: the cashier was told why and enters another.
+    rows.cancel();
+    return false;
 }
 
 void TdmMain::BeforeOrderPaymentPost(MemTable &rows)
 {
     if (rows.isNull(QStringLiteral("Id")))
         rows.setValue(QStringLiteral("Id"), m_nextOrderPaymentId++);
+}
 
+bool TdmMain::OrderPaymentMayPost(MemTable &rows)
+{
     // The cap holds for every row, the first one included: money a card does not hold must
     // be paid some other way.
     const int paymentTypeId = rows.asInteger(QStringLiteral("PaymentTypeId"));
     const int cardCinemaPaymentTypeId =
         DataSetIsEmpty(TableMember) ? 0 : TableMember->asInteger(QStringLiteral("CardCinemaPaymentTypeId"));
-    bool capped = false;
-    if (PaymentPaysWithCard(paymentTypeId, PaymenTypeIsOfWalletType(paymentTypeId), cardCinemaPaymentTypeId,
-                            rows.asString(QStringLiteral("ExternalRef1")))) {
-        if (const auto cap = CardBalanceCap(rows.asCurrency(QStringLiteral("Amount")),
-                                            rows.asCurrency(QStringLiteral("CardCurrentBalance")))) {
-            rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(*cap));
-            capped = true;
-        }
+    if (!PaymentPaysWithCard(paymentTypeId, PaymenTypeIsOfWalletType(paymentTypeId), cardCinemaPaymentTypeId,
+                             rows.asString(QStringLiteral("ExternalRef1"))))
+        return true;
+    const TCardBalanceVerdict verdict = CardBalanceCap(rows.asCurrency(QStringLiteral("Amount")),
+                                                       rows.asCurrency(QStringLiteral("CardCurrentBalance")));
+    switch (verdict.Verdict) {
+    case TCardBalanceVerdict::Kind::Fits:
+        return true;
+    case TCardBalanceVerdict::Kind::Capped:
+        rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(verdict.Amount));
+        if (OnOrderPaymentAddedError)
+            OnOrderPaymentAddedError(CardBalanceCapText());
+        return true;
+    case TCardBalanceVerdict::Kind::Refused:
+        if (OnOrderPaymentAddedError)
+            OnOrderPaymentAddedError(CardWithoutBalanceText());
+        return false;
     }
-    if (capped && OnOrderPaymentAddedError)
-        OnOrderPaymentAddedError(CardBalanceCapText());
+    return true;
 }
 
 void TdmMain::DiscardOpenOrderPayments()

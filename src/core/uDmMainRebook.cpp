@@ -32,6 +32,25 @@ QList<FieldDef> rebookFields(const MemTable &orderLines)
 
 } // namespace
 
+bool TdmMain::AccountCanRebook()
+{
+    const int rebookPaymentTypeId =
+        DataSetIsEmpty(TableMember) ? 0 : TableMember->asInteger(QStringLiteral("RebookPaymenttypeId"));
+    return IsInRole(TRolls::Terugboeken) && rebookPaymentTypeId > 0;
+}
+
+bool TdmMain::RebookIsAllowed(QString &reason)
+{
+    reason.clear();
+    if (!IsInRole(TRolls::Terugboeken))
+        reason = QStringLiteral("U heeft geen rechten om om te boeken.");
+    else if (!AccountCanRebook())
+        reason = QStringLiteral("Er is geen betaalwijze voor omboeken ingesteld.");
+    else if (OrderIsReservation())
+        reason = QStringLiteral("Een reservering kan niet worden omgeboekt.");
+    return reason.isEmpty();
+}
+
 bool TdmMain::PrepareRebookIsValid(QString &reason)
 {
     reason.clear();

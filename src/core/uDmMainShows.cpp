@@ -197,6 +197,7 @@ bool TdmMain::OpenCapgroupNamesInLoadedShow()
 void TdmMain::GetTicketTypesOnly(int ShowId, int TicketTypeId, int RankId, std::function<void()> Finished)
 {
     const int visitor = LoadedVisitorId();
+    const QString kenmerkIds = ForcedKenmerkIds();
     const QString rankFilter = QStringLiteral("rankId = ") + QString::number(RankId);
     auto positionOnTicketType = [this, rankFilter, TicketTypeId] {
         TableTicketTypesOnly->setFiltered(false);
@@ -206,7 +207,7 @@ void TdmMain::GetTicketTypesOnly(int ShowId, int TicketTypeId, int RankId, std::
     };
 
     if (ShowId == TicketTypesOnlyShowId && RankId == TicketTypesOnlyRankId && visitor == TicketTypesOnlyVisitorId
-        && TableTicketTypesOnly->isActive()) {
+        && kenmerkIds == TicketTypesOnlyKenmerkIds && TableTicketTypesOnly->isActive()) {
         positionOnTicketType();
         if (Finished)
             Finished();
@@ -218,20 +219,23 @@ void TdmMain::GetTicketTypesOnly(int ShowId, int TicketTypeId, int RankId, std::
     TicketTypesOnlyShowId = 0;
     TicketTypesOnlyRankId = 0;
     TicketTypesOnlyVisitorId = 0;
+    TicketTypesOnlyKenmerkIds.clear();
     TRestParams &params = TableTicketTypesOnly->RestRequestParams();
     params.SetValue(QStringLiteral("ShowId"), ShowId);
     params.SetValue(QStringLiteral("VisitorId"), visitor);
-    params.SetValue(QStringLiteral("ForcedKenmerkIds"), ForcedKenmerkIds());
+    params.SetValue(QStringLiteral("ForcedKenmerkIds"), kenmerkIds);
     TableTicketTypesOnly->disableControls();
     bindToApplicationClient(*TableTicketTypesOnly, RESTClientMain);
     TableTicketTypesOnly->RestRequestExecuteAsync(
-        [this, positionOnTicketType, ShowId, RankId, visitor, Finished = std::move(Finished)](const TServerResult &result) {
+        [this, positionOnTicketType, ShowId, RankId, visitor, kenmerkIds,
+         Finished = std::move(Finished)](const TServerResult &result) {
             // A failed answer leaves the previous show's types in the table: they must not
             // pass for this show's on the next call.
             if (!result.HasError()) {
                 TicketTypesOnlyShowId = ShowId;
                 TicketTypesOnlyRankId = RankId;
                 TicketTypesOnlyVisitorId = visitor;
+                TicketTypesOnlyKenmerkIds = kenmerkIds;
             }
             positionOnTicketType();
             TableTicketTypesOnly->enableControls();
@@ -292,6 +296,7 @@ void TdmMain::ResetShowsState()
     TicketTypesOnlyShowId = 0;
     TicketTypesOnlyRankId = 0;
     TicketTypesOnlyVisitorId = 0;
+    TicketTypesOnlyKenmerkIds.clear();
 }
 
 void TdmMain::CloseShowsCapacityAndTicketInfo()

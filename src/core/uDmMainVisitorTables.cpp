@@ -242,6 +242,7 @@ void TdmMain::CreateVisitorTables()
     // Every post of a payment row, from wherever, gets its id and the card-balance cap, and
     // tells the screens.
     TableOrderPaymentTypes->setBeforePostHandler([this](MemTable &rows) { BeforeOrderPaymentPost(rows); });
+    TableOrderPaymentTypes->setPostCheck([this](MemTable &rows) { return OrderPaymentMayPost(rows); });
     TableOrderPaymentTypes->setAfterPostHandler([this](MemTable &) {
         if (OnOrderPaymentAdded)
             OnOrderPaymentAdded();

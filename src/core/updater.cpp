@@ -2,7 +2,9 @@
 
 #include "core/AppConfig.h"
 #include "core/RestClientMain.h"
+#include "core/UpdateDownload.h"
 #include "core/UpdateInstaller.h"
+#include "core/UpdateManifest.h"
 #include "core/UpdateSignature.h"
 #include "core/Utils.h"
 #include "core/VersionCompare.h"
@@ -10,17 +12,21 @@
 #include "platform/RestClient.h"
 #include "platform/ServerDateTime.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -58,16 +64,16 @@ public:
         }
         const QString url = m_baseUrl + UpdaterFileName();
         Say(QStringLiteral("Get updater: ") + url);
-        Get(url, [this](int status, const QString &error, const QByteArray &body) {
-            if (status != 200)
-                return Fail(StatusLine(QStringLiteral("Get updater failed with status: "), status, error));
+        GetText(url, [this](const TUpdateDownload &got, const QByteArray &body) {
+            if (!got.Whole())
+                return Fail(StatusLine(QStringLiteral("Get updater failed with status: "), got));
             Say(QStringLiteral("Get updater OK"));
             Decide(ParseUpdaterText(body));
         });
     }
 
 private:
-    using TReplied = std::function<void(int status, const QString &error, const QByteArray &body)>;
+    using TTextReplied = std::function<void(const TUpdateDownload &got, const QByteArray &body)>;
 
     void Decide(const TUpdaterInfo &info)
     {
@@ -101,26 +107,75 @@ private:
         if (!keyFile.open(QIODevice::ReadOnly))
             return Fail(QStringLiteral("Cannot read the update public key ") + m_options.PublicKeyFile + QStringLiteral(": ")
                         + keyFile.errorString() + QStringLiteral(". No update installed."));
-        m_publicKey = keyFile.readAll();
+        m_publicKey = keyFile.read(MaxUpdateTextBytes);
 
-        Say(QStringLiteral("Downloading update."));
-        Get(m_baseUrl + UpdateArchiveName(), [this](int status, const QString &error, const QByteArray &body) {
-            if (status != 200)
-                return Fail(StatusLine(QStringLiteral("Get new update failed with status: "), status, error));
-            m_archive = body;
-            Get(m_baseUrl + UpdateSignatureName(), [this](int status, const QString &error, const QByteArray &body) {
-                if (status != 200)
-                    return Fail(StatusLine(QStringLiteral("Get update signature failed with status: "), status, error));
-                Say(QStringLiteral("Downloading OK. Start installing."));
-                Install(body);
-            });
+        GetText(m_baseUrl + UpdateManifestName(), [this, info](const TUpdateDownload &got, const QByteArray &manifest) {
+            if (!got.Whole())
+                return Fail(StatusLine(QStringLiteral("Get update manifest failed with status: "), got));
+            GetText(m_baseUrl + UpdateManifestSignatureName(),
+                    [this, info, manifest](const TUpdateDownload &got, const QByteArray &signature) {
+                        if (!got.Whole())
+                            return Fail(StatusLine(QStringLiteral("Get update signature failed with status: "), got));
+                        CheckManifest(info, manifest, signature);
+                    });
         });
     }
 
-    void Install(const QByteArray &signature)
+    // The version that is installed is the one the operator signed, never the announcement's.
+    void CheckManifest(const TUpdaterInfo &info, const QByteArray &text, const QByteArray &signature)
     {
-        // Hashing and unpacking a large archive would stall the screens: a worker does it and
-        // hands every log line and the result back to this object on the main thread.
+        const TSignatureCheck verdict = VerifyUpdateSignature(text, signature, m_publicKey);
+        if (!verdict.Valid)
+            return Fail(QStringLiteral("Update signature invalid: ") + verdict.Error + QStringLiteral(". No update installed."));
+        QString error;
+        const std::optional<TUpdateManifest> manifest = ParseUpdateManifest(text, &error);
+        if (!manifest)
+            return Fail(QStringLiteral("Update manifest unreadable: ") + error + QStringLiteral(". No update installed."));
+        Say(QStringLiteral("Update signature verified. Signed version: ") + manifest->Version);
+        const QString current = m_options.CurrentVersion.trimmed();
+        if (!IsNewerVersion(manifest->Version, current))
+            return Fail(QStringLiteral("Signed update version ") + manifest->Version
+                        + QStringLiteral(" is not newer than the running version ") + current
+                        + QStringLiteral(". No update installed."));
+        if (CompareVersions(*ParseVersion(manifest->Version), *ParseVersion(info.Version)) != 0)
+            return Fail(QStringLiteral("Signed update version ") + manifest->Version
+                        + QStringLiteral(" differs from the announced version ") + info.Version
+                        + QStringLiteral(". No update installed."));
+        m_manifest = *manifest;
+        DownloadArchive();
+    }
+
+    void DownloadArchive()
+    {
+        Say(QStringLiteral("Downloading update."));
+        // Beside the program, so the installer's staging and the download share a file system
+        // and nothing of the archive is held in memory.
+        m_archiveFile = std::make_unique<QTemporaryFile>(
+            QDir(m_options.ProgramFolder).filePath(QStringLiteral(".tillora-download-XXXXXX.zip")));
+        if (!m_archiveFile->open())
+            return Fail(QStringLiteral("Cannot store the update download: ") + m_archiveFile->errorString());
+        const qint64 cap = qMin(m_options.MaxArchiveBytes > 0 ? m_options.MaxArchiveBytes : MaxUpdateArchiveBytes,
+                                m_manifest.Size);
+        DownloadCapped(m_network, Request(m_baseUrl + UpdateArchiveName()), m_archiveFile.get(), cap, this,
+                       [this](const TUpdateDownload &got) {
+                           if (!got.Whole())
+                               return Fail(StatusLine(QStringLiteral("Get new update failed with status: "), got));
+                           if (!m_archiveFile->flush())
+                               return Fail(QStringLiteral("Cannot store the update download: ")
+                                           + m_archiveFile->errorString());
+                           if (got.Bytes != m_manifest.Size || got.Sha256 != m_manifest.Sha256)
+                               return Fail(QStringLiteral("Update archive does not match its signed manifest. "
+                                                          "No update installed."));
+                           Say(QStringLiteral("Downloading OK. Start installing."));
+                           Install();
+                       });
+    }
+
+    void Install()
+    {
+        // Unpacking a large archive would stall the screens: a worker does it and hands every
+        // log line and the result back to this object on the main thread. The download stays
+        // until this object goes, after the worker has reported.
         QPointer<TUpdateCheck> self(this);
         auto post = [self](std::function<void(TUpdateCheck *)> work) {
             QMetaObject::invokeMethod(
@@ -131,22 +186,13 @@ private:
                 },
                 Qt::QueuedConnection);
         };
-        const QByteArray archive = std::exchange(m_archive, {});
-        const QByteArray key = m_publicKey;
+        const QString archivePath = m_archiveFile->fileName();
         const TInstallTarget target{m_options.ProgramFolder, m_options.ExecutableName};
-        QThreadPool::globalInstance()->start([post, archive, signature, key, target] {
+        QThreadPool::globalInstance()->start([post, archivePath, target] {
             auto log = [post](const QString &text, LogLevel level) {
                 post([text, level](TUpdateCheck *check) { check->Say(text, level); });
             };
-            const TSignatureCheck verdict = VerifyUpdateSignature(archive, signature, key);
-            if (!verdict.Valid) {
-                log(QStringLiteral("Update signature invalid: ") + verdict.Error + QStringLiteral(". No update installed."),
-                    LogLevel::Error);
-                post([](TUpdateCheck *check) { check->Finish(false); });
-                return;
-            }
-            log(QStringLiteral("Update signature verified."), LogLevel::Info);
-            const TInstallResult result = InstallUpdate(archive, target, log);
+            const TInstallResult result = InstallUpdateFile(archivePath, target, log);
             post([ok = result.Ok](TUpdateCheck *check) {
                 if (ok)
                     check->Finish(true, QStringLiteral("Finished installing. Update ready."));
@@ -156,7 +202,7 @@ private:
         });
     }
 
-    void Get(const QString &url, TReplied replied)
+    QNetworkRequest Request(const QString &url) const
     {
         QNetworkRequest request{QUrl(url)};
         QSslConfiguration ssl = m_options.Tls ? *m_options.Tls
@@ -170,22 +216,25 @@ private:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TL Update"));
         request.setRawHeader("Pragma", "no-cache");
-        QNetworkReply *reply = m_network.get(request);
-        connect(reply, &QNetworkReply::finished, this, [reply, replied = std::move(replied)] {
-            reply->deleteLater();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            // A body cut off halfway carries status 200 and an error: not a download.
-            const bool whole = reply->error() == QNetworkReply::NoError;
-            const QByteArray body = reply->readAll();
-            replied(whole ? status : (status == 200 ? 0 : status), whole ? QString() : reply->errorString(), body);
-        });
+        return request;
     }
 
-    static QString StatusLine(const QString &line, int status, const QString &error)
+    // A small text of the setup folder, held in memory up to MaxUpdateTextBytes.
+    void GetText(const QString &url, TTextReplied replied)
     {
-        QString text = line + QString::number(status);
-        if (status == 0 && !error.isEmpty())
-            text += QStringLiteral(" (") + error + QLatin1Char(')');
+        auto buffer = std::make_shared<QBuffer>();
+        buffer->open(QIODevice::WriteOnly);
+        DownloadCapped(m_network, Request(url), buffer.get(), MaxUpdateTextBytes, this,
+                       [buffer, replied = std::move(replied)](const TUpdateDownload &got) {
+                           replied(got, got.Whole() ? buffer->data() : QByteArray());
+                       });
+    }
+
+    static QString StatusLine(const QString &line, const TUpdateDownload &got)
+    {
+        QString text = line + QString::number(got.Status);
+        if ((got.Status == 0 || got.TooLarge) && !got.Error.isEmpty())
+            text += QStringLiteral(" (") + got.Error + QLatin1Char(')');
         return text;
     }
 
@@ -211,6 +260,8 @@ private:
             Say(line);
         if (m_finished)
             m_finished(installed);
+        // Nothing of the download stays behind, installed or not.
+        m_archiveFile.reset();
         Say(QStringLiteral("End checking for update."));
         g_checkRunning = false;
         deleteLater();
@@ -222,7 +273,8 @@ private:
     TUpdateOptions m_options;
     QNetworkAccessManager m_network;
     QByteArray m_publicKey;
-    QByteArray m_archive;
+    TUpdateManifest m_manifest;
+    std::unique_ptr<QTemporaryFile> m_archiveFile;
     bool m_done = false;
 };
 

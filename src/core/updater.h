@@ -15,14 +15,17 @@
 //   updater.txt       lines "name=value"; "version" (3.2.17) and "release date" (the local
 //                     wall clock, "2026-03-01T06:00:00" with or without "Z")
 //   Tillora.zip       the new program files
-//   Tillora.zip.sig   the archive's detached signature (see UpdateSignature.h)
+//   Tillora.manifest  the release's signed version, size and digest (UpdateManifest.h)
+//   Tillora.manifest.sig  its detached signature (see UpdateSignature.h)
 //
 // CheckForUpdate reads updater.txt; when its version is newer than the running one (compared
 // part by part) and its release moment has come (both on the local wall clock, nothing
-// converted), it downloads the archive and its signature, checks the signature against the
-// public key of `Update/PublicKeyFile` (no key configured: nothing is installed) and installs
-// the archive into the program folder (UpdateInstaller.h: staged, then swapped, rolled back
-// on failure). It never restarts the program: `Finished(true)` means the new files are in
+// converted), it fetches the manifest and its signature and checks the signature against the
+// public key of `Update/PublicKeyFile` (no key configured: nothing is fetched). The signed
+// version must be the announced one and newer than the running one; updater.txt only says
+// when to look. The archive then streams to disk and must have the signed size and digest
+// before it is installed into the program folder (UpdateInstaller.h: staged, then swapped,
+// rolled back on failure). Every download is capped: a host that sends more is cut off. It never restarts the program: `Finished(true)` means the new files are in
 // place, and the caller restarts when the till is idle (TUpdateRestartGate, TSelfUpdate).
 //
 // The downloads run on the calling (main) thread's event loop; only the signature check and
@@ -41,7 +44,12 @@ struct TUpdateOptions {
     // The TLS set-up (certificate authorities) of the downloads; the main REST client's when
     // absent, so a configured certificate file is trusted here too. Verification stays on.
     std::optional<QSslConfiguration> Tls;
+    qint64 MaxArchiveBytes = 0;   // 0: MaxUpdateArchiveBytes
 };
+
+// The caps of the downloads: updater.txt, the manifest and its signature are small texts.
+constexpr qint64 MaxUpdateTextBytes = 64 * 1024;
+constexpr qint64 MaxUpdateArchiveBytes = qint64(1) * 1024 * 1024 * 1024;
 
 // The setup folder's address: the configured setup host (a host name or an https address)
 // followed by "/setup/TL3/".
@@ -73,8 +81,13 @@ inline const QString &UpdateArchiveName()
     static const QString name = QStringLiteral("Tillora.zip");
     return name;
 }
-inline const QString &UpdateSignatureName()
+inline const QString &UpdateManifestName()
 {
-    static const QString name = QStringLiteral("Tillora.zip.sig");
+    static const QString name = QStringLiteral("Tillora.manifest");
+    return name;
+}
+inline const QString &UpdateManifestSignatureName()
+{
+    static const QString name = QStringLiteral("Tillora.manifest.sig");
     return name;
 }

@@ -466,6 +466,8 @@ bool MemTable::post()
         return false;
     if (m_beforePost)
         m_beforePost(*this);
+    if (m_postCheck && !m_postCheck(*this))
+        return false;
     if (!postBuffer())
         return false;
     if (m_afterPost)

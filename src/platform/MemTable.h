@@ -202,6 +202,10 @@ public:
     using PostHandler = std::function<void(MemTable &)>;
     void setBeforePostHandler(PostHandler handler) { m_beforePost = std::move(handler); }
     void setAfterPostHandler(PostHandler handler) { m_afterPost = std::move(handler); }
+    // A rule that may refuse the row after the before-post handler ran: post() then returns
+    // false and the row stays in edit for the caller to correct or cancel.
+    using PostCheck = std::function<bool(MemTable &)>;
+    void setPostCheck(PostCheck check) { m_postCheck = std::move(check); }
 
     // --- Controls
     void disableControls();
@@ -314,6 +318,7 @@ private:
     FilterPredicate m_filterPredicate;
     PostHandler m_beforePost;
     PostHandler m_afterPost;
+    PostCheck m_postCheck;
     std::shared_ptr<FilterExpression> m_filterExpression;
 
     int m_controlsDisabled = 0;

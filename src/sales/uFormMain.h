@@ -186,6 +186,11 @@ public:
     bool FormCloseQuery();
     // The order is locked on the server for a transaction (status 3): no logout, no close.
     bool TransactionIsActive() const;
+    // The one guard of every step that would take the till's order away (loading another
+    // order, starting a rebook): while the server holds the till's order open, the step is
+    // refused with the reason shown, so the till never forgets an order the server holds.
+    // `nextOrderId` is the order the step would put in its place (the same order may reload).
+    bool OpenTransactionBlocks(int nextOrderId = 0);
 
     std::optional<TLeftTab> ActiveLeftTab() const;
     bool IsLeftTabVisible(TLeftTab tab) const;
@@ -245,8 +250,11 @@ public:
     // in SaleScreen (uFormMainSaleLayout.h).
     // =====================================================================================
 
-    // The reset button: pending seat locks are released, the transaction is cleared.
+    // The reset button: pending seat locks are released, the transaction is cleared. When the
+    // server keeps the transaction (a refusal, a failure), the till keeps it too.
     void btnRefreshClick();
+    // Opens the capacity edit only for a member with capacity groups and a user with the right.
+    void btnEditCapacityClick();
     void btnPeekActionCodesClick();
     void LoadShows(bool ForceReload, bool BindHorecaTab);
     void LoadShowStatus(bool IsTicket, std::function<void()> Finished = {});

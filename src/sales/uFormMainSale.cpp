@@ -54,18 +54,39 @@ void TfrmMain::btnRefreshClick()
     if (!dmMain || !dmMain->UserIsLoggedOn)
         return;
     QPointer<TfrmMain> self(this);
-    dmMain->DeleteAllPendingLockedItems([self](bool orderDeleted) {
+    ShowBusyMask(true, QString());
+    dmMain->DeleteAllPendingLockedItems([self](TdmMain::TPendingDiscard outcome) {
         if (!self)
             return;
+        self->HideBusyMask();
+        if (outcome == TdmMain::TPendingDiscard::Kept) {
+            // The server still holds the order with its seats: clearing the screen would
+            // orphan it there and let the cashier log out past it.
+            self->RefreshOrderView(-1);
+            self->ShowTextMessage(QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. "
+                                                 "Probeer het opnieuw."),
+                                  QString(), false, true, true);
+            return;
+        }
         const bool showTabWasActive = self->fLastProgramTab && self->ActiveLeftTab() == self->fLastProgramTab;
         self->ShowRightStartTab();
         self->ResetScreens(false, true, false);
         self->SetLastOrderLabel(0);
-        if (orderDeleted)
+        if (outcome == TdmMain::TPendingDiscard::Discarded)
             SendNotification(QStringLiteral("Transactie verwijderd"), TNotificationType::Information);
         if (showTabWasActive)
             self->LoadShows(true, false);
     });
+}
+
+void TfrmMain::btnEditCapacityClick()
+{
+    // The button is shown only to those who may; the action checks again, as every way in
+    // (a key, a stale button) ends here.
+    if (!dmMain || !dmMain->AccountCanEditCapacities()) {
+        ShowSimpleMessage(QStringLiteral("U heeft geen rechten om de capaciteiten aan te passen."));
+        return;
+    }
 }
 
 void TfrmMain::btnPeekActionCodesClick()
@@ -307,7 +328,7 @@ void TfrmMain::RefreshSeriesList(std::function<void()> then)
 
 void TfrmMain::LoadOrderItems(int orderId, std::function<void()> OnFinished)
 {
-    if (!dmMain)
+    if (!dmMain || OpenTransactionBlocks(orderId))
         return;
     ShowBusyMask(true, QString());
     fUserPushedEmailButton = false;
@@ -440,7 +461,10 @@ void TfrmMain::PrepareRebook()
     if (!dmMain)
         return;
     QString reason;
-    if (!dmMain->PrepareRebookIsValid(reason)) {
+    // The rebook clears the till for the new order: an open transaction would be forgotten.
+    if (OpenTransactionBlocks())
+        return;
+    if (!dmMain->RebookIsAllowed(reason) || !dmMain->PrepareRebookIsValid(reason)) {
         ShowTextMessage(reason, QStringLiteral("Opgelet"), false, true, true);
         return;
     }

@@ -68,6 +68,15 @@ bool TfrmMain::TransactionIsActive() const
     return dmMain && OrderStatusBlocksRestart(dmMain->OrderStatus());
 }
 
+bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
+{
+    if (!TransactionIsActive() || (nextOrderId > 0 && nextOrderId == dmMain->CurrentOrderId()))
+        return false;
+    ShowTextMessage(QStringLiteral("Er is nog een transactie actief. Sluit of rond eerst deze transactie af."),
+                    QString(), false, false, true);
+    return true;
+}
+
 bool TfrmMain::FormCloseQuery()
 {
     if (!TransactionIsActive())

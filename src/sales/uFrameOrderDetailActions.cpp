@@ -78,10 +78,7 @@ void TframeOrderDetailActions::Init()
     bool canRebook = false;
     bool isReservation = false;
     if (dmMain) {
-        const int rebookPaymentTypeId = DataSetIsEmpty(dmMain->TableMember)
-            ? 0
-            : dmMain->TableMember->asInteger(QStringLiteral("RebookPaymenttypeId"));
-        canRebook = dmMain->IsInRole(TRolls::Terugboeken) && rebookPaymentTypeId > 0;
+        canRebook = dmMain->AccountCanRebook();
         isReservation = dmMain->OrderIsReservation();
     }
     btnRebook->setVisible(canRebook);

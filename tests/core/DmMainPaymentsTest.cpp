@@ -67,6 +67,40 @@ TEST_F(DmMainPayments, TheFirstRowIsCappedToTheCardBalanceToo)
     EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(1, "Id").toInt(), 2);
 }
 
+TEST_F(DmMainPayments, ACardWithNothingOnItPaysNothingAndIsNeverPaidOut)
+{
+    const struct {
+        const char *balance;
+        bool posted;
+        const char *amount;   // the row's amount when posted
+        QString told;
+    } cases[] = {
+        {"-5.00", false, nullptr, CardWithoutBalanceText()},
+        {"0.00", false, nullptr, CardWithoutBalanceText()},
+        {"0.01", true, "0.01", CardBalanceCapText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.balance);
+        main->TableOrderPaymentTypes->emptyDataSet();
+        errors.clear();
+        added = 0;
+
+        EXPECT_EQ(enter(12, "30.00", "VXW-0501-7731", c.balance), c.posted);
+
+        EXPECT_EQ(errors, QStringList{c.told});
+        EXPECT_EQ(main->TableOrderPaymentTypes->state(), DataSetState::Browse) << "nothing is left half entered";
+        if (c.posted) {
+            EXPECT_EQ(amounts(), (QList<Currency>{euros(c.amount)}));
+            EXPECT_EQ(added, 1);
+        } else {
+            EXPECT_TRUE(amounts().isEmpty());
+            EXPECT_EQ(added, 0);
+        }
+        for (const Currency amount : amounts())
+            EXPECT_GE(amount, Currency());
+    }
+}
+
 TEST_F(DmMainPayments, ADirectPostOfThePaymentTableIsCappedAndAnnouncedAsWell)
 {
     // A screen that edits the rows and posts the table itself gets the same rules.

@@ -547,6 +547,36 @@ TEST_F(DmMainShows, APromoCodeUnlocksTheTicketTypesOfItsCharacteristic)
     EXPECT_FALSE(visibleTicketTypeIds(*main->TableTicketTypesOnly).contains(vip));
 }
 
+TEST_F(DmMainShows, TicketTypesAskedBeforeAPromoCodeAreAskedAgainAfterIt)
+{
+    const FakeShow &show = grandHallToday();
+    const int spring = show.id * 100 + 10;  // bound to the characteristic of the code VOORJAAR
+    int finished = 0;
+    main->GetTicketTypesOnly(show.id, spring, DemoIds::RankFirst, [&] { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    EXPECT_FALSE(visibleTicketTypeIds(*main->TableTicketTypesOnly).contains(spring));
+
+    std::optional<TServerResult> fetched;
+    main->FetchCollectionOfActionCodes(QStringLiteral("VOORJAAR"), [&](const TServerResult &r) { fetched = r; });
+    ASSERT_TRUE(waitUntil([&] { return fetched.has_value(); }));
+    ASSERT_FALSE(fetched->HasError());
+
+    // Same show, rank and visitor, but the promo's characteristic is new: the server is asked.
+    main->GetTicketTypesOnly(show.id, spring, DemoIds::RankFirst, [&] { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
+    const QList<RecordedRequest> asked = server->requestsFor("TicketTypes");
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.last().header("ForcedKenmerkIds"), main->GetActionCodeKenmerkIds());
+    EXPECT_FALSE(main->GetActionCodeKenmerkIds().isEmpty());
+    EXPECT_TRUE(visibleTicketTypeIds(*main->TableTicketTypesOnly).contains(spring));
+    EXPECT_EQ(main->TableTicketTypesOnly->asInteger("TicketTypeId"), spring);
+
+    // Asked once more with the same code: answered from the table.
+    main->GetTicketTypesOnly(show.id, spring, DemoIds::RankFirst, [&] { ++finished; });
+    EXPECT_EQ(finished, 3);
+    EXPECT_EQ(server->requestsFor("TicketTypes").size(), 2);
+}
+
 TEST_F(DmMainShows, TicketTypeTotalsCountTheOrderLinesOfShowAndRank)
 {
     const FakeShow &show = grandHallToday();

@@ -22,20 +22,29 @@ struct CardCapCase {
     const char *card;
     const char *amount;
     const char *balance;
-    const char *posted;   // the amount that is posted
+    const char *posted;   // the amount that is posted; nullptr: the row is refused
     bool reported;        // the cashier is told
 };
 
 void PrintTo(const CardCapCase &c, std::ostream *os) { *os << c.description; }
 
-// Everything the cap decides for one row: whether it applies and what it leaves.
-std::pair<Currency, bool> applyCap(const CardCapCase &c)
+// Everything the cap decides for one row: whether it applies and what it leaves (nullopt:
+// nothing may be posted).
+std::pair<std::optional<Currency>, bool> applyCap(const CardCapCase &c)
 {
     const Currency amount = euros(c.amount);
     if (!PaymentPaysWithCard(c.paymentTypeId, c.isWalletType, c.cardCinemaPaymentTypeId, QString::fromLatin1(c.card)))
         return {amount, false};
-    const std::optional<Currency> cap = CardBalanceCap(amount, euros(c.balance));
-    return {cap.value_or(amount), cap.has_value()};
+    const TCardBalanceVerdict verdict = CardBalanceCap(amount, euros(c.balance));
+    switch (verdict.Verdict) {
+    case TCardBalanceVerdict::Kind::Fits:
+        return {verdict.Amount, false};
+    case TCardBalanceVerdict::Kind::Capped:
+        return {verdict.Amount, true};
+    case TCardBalanceVerdict::Kind::Refused:
+        return {std::nullopt, true};
+    }
+    return {};
 }
 
 class CardBalanceCapRule : public ::testing::TestWithParam<CardCapCase> {};
@@ -44,7 +53,10 @@ TEST_P(CardBalanceCapRule, PostsWhatTheCardHolds)
 {
     const CardCapCase &c = GetParam();
     const auto [posted, reported] = applyCap(c);
-    EXPECT_EQ(posted, euros(c.posted));
+    if (c.posted)
+        EXPECT_EQ(posted, std::optional<Currency>(euros(c.posted)));
+    else
+        EXPECT_FALSE(posted.has_value()) << "posted " << posted->toDutchNumberText().toStdString();
     EXPECT_EQ(reported, c.reported);
 }
 
@@ -54,13 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         CardCapCase{"wallet pays more than its balance", 12, true, 0, "VXW-1", "30.00", "12.50", "12.50", true},
         CardCapCase{"wallet within its balance", 12, true, 0, "VXW-1", "10.00", "12.50", "10.00", false},
         CardCapCase{"wallet exactly its balance", 12, true, 0, "VXW-1", "12.50", "12.50", "12.50", false},
-        CardCapCase{"empty card takes nothing", 12, true, 0, "VXW-1", "5.00", "0", "0", true},
+        CardCapCase{"empty card is refused", 12, true, 0, "VXW-1", "5.00", "0", nullptr, true},
+        CardCapCase{"one cent on the card pays one cent", 12, true, 0, "VXW-1", "5.00", "0.01", "0.01", true},
         CardCapCase{"wallet type without a card", 12, true, 0, "", "30.00", "12.50", "30.00", false},
         CardCapCase{"card-cinema type", 9, false, 9, "CC-77", "20.00", "7.25", "7.25", true},
         CardCapCase{"cash with a card number", 1, false, 9, "CC-77", "20.00", "7.25", "20.00", false},
         CardCapCase{"no card-cinema type never matches type 0", 0, false, 0, "CC-77", "20.00", "1.00", "20.00",
                     false},
-        CardCapCase{"negative balance", 12, true, 0, "VXW-1", "5.00", "-2.00", "-2.00", true},
+        CardCapCase{"negative balance is refused, never paid out", 12, true, 0, "VXW-1", "5.00", "-2.00", nullptr, true},
+        CardCapCase{"card-cinema card in debt is refused", 9, false, 9, "CC-77", "20.00", "-5.00", nullptr, true},
         CardCapCase{"refund below the balance", 12, true, 0, "VXW-1", "-5.00", "12.50", "-5.00", false}),
     [](const auto &info) { return testsupport::caseName(info.index, info.param.description); });
 

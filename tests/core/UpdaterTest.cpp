@@ -34,9 +34,9 @@ TEST_F(UpdaterTest, ANewerReleasedVersionIsVerifiedAndInstalled)
         QStringLiteral("Current datetime: 2026-03-01T12:00:00.000Z"),
         QStringLiteral("Update release datetime: 2026-03-01T11:00:00.000Z"),
         QStringLiteral("Update available."),
+        QStringLiteral("Update signature verified. Signed version: 3.3.0"),
         QStringLiteral("Downloading update."),
         QStringLiteral("Downloading OK. Start installing."),
-        QStringLiteral("Update signature verified."),
         QStringLiteral("Starting unzip download."),
         QStringLiteral("Unzip OK."),
         QStringLiteral("Finished installing. Update ready."),
@@ -135,17 +135,17 @@ QByteArray ArchiveBytes(Archive archive)
     return {};
 }
 
-QByteArray SignatureBytes(Signature signature, const QByteArray &archive)
+QByteArray SignatureBytes(Signature signature, const QByteArray &manifest)
 {
     switch (signature) {
     case Signature::Valid:
-        return OperatorKey().Sign(archive);
+        return OperatorKey().Sign(manifest);
     case Signature::Missing:
         return {};
     case Signature::StrangersKey:
-        return StrangerKey().Sign(archive);
+        return StrangerKey().Sign(manifest);
     case Signature::OfOtherBytes:
-        return OperatorKey().Sign(archive + "tampered");
+        return OperatorKey().Sign(manifest + "tampered");
     }
     return {};
 }
@@ -162,7 +162,9 @@ TEST_P(UpdaterNoInstallTest, LeavesTheProgramFolderAsItWasAndSaysWhy)
         setAppConfig(config);
     }
     const QByteArray archive = ArchiveBytes(c.archive);
-    Publish(c.updater, archive, archive.isNull() ? QByteArray() : SignatureBytes(c.signature, archive));
+    // A missing archive is still announced by a manifest of the one the operator meant.
+    const QByteArray manifest = ManifestFor(archive.isNull() ? NewProgramArchive() : archive, QStringLiteral("3.3.0"));
+    Publish(c.updater, archive, manifest, SignatureBytes(c.signature, manifest));
     const auto before = FolderSnapshot(program);
 
     EXPECT_FALSE(Run());
@@ -200,11 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         NoInstallCase{"no archive", Released, Archive::Missing, Signature::Valid, true,
                       "Get new update failed with status: 404", true},
         NoInstallCase{"no signature", Released, Archive::Valid, Signature::Missing, true,
-                      "Get update signature failed with status: 404", true},
+                      "Get update signature failed with status: 404", false},
         NoInstallCase{"signed with another key", Released, Archive::Valid, Signature::StrangersKey, true,
-                      "Update signature invalid: ", true},
-        NoInstallCase{"archive changed after signing", Released, Archive::Valid, Signature::OfOtherBytes, true,
-                      "Update signature invalid: ", true},
+                      "Update signature invalid: ", false},
+        NoInstallCase{"manifest changed after signing", Released, Archive::Valid, Signature::OfOtherBytes, true,
+                      "Update signature invalid: ", false},
         NoInstallCase{"signed archive that is no zip", Released, Archive::NotAZip, Signature::Valid, true,
                       "Unzip error: not a zip", true},
         NoInstallCase{"signed archive reaching outside", Released, Archive::Traversal, Signature::Valid, true,
@@ -212,6 +214,62 @@ INSTANTIATE_TEST_SUITE_P(
         NoInstallCase{"signed archive without the program", Released, Archive::WithoutProgram, Signature::Valid, true,
                       "Unzip error: the archive holds no tillora", true}),
     [](const auto &info) { return testsupport::caseName(info.index, info.param.description); });
+
+// The version installed is the one the operator signed, and every download has its cap.
+TEST_F(UpdaterTest, OnlyASignedNewerVersionOfTheSignedSizeAndDigestIsInstalled)
+{
+    const QByteArray oldArchive = BuildZip({{QStringLiteral("tillora"), "old release", std::nullopt}});
+    const QByteArray newArchive = NewProgramArchive();
+    const QByteArray otherArchive = BuildZip({{QStringLiteral("tillora"), "someone else's program", std::nullopt}});
+    const QByteArray padding(MaxUpdateTextBytes, '#');
+    QByteArray shortManifest = ManifestFor(newArchive, QStringLiteral("3.3.0"));
+    shortManifest.replace(QByteArray("size=") + QByteArray::number(newArchive.size()), "size=10");
+
+    const struct {
+        const char *name;
+        QByteArray updater;
+        QByteArray archive;    // served as Tillora.zip
+        QByteArray manifest;   // signed with the operator's key
+        qint64 maxArchiveBytes;
+        QString logLine;
+        bool downloads;
+    } cases[] = {
+        {"forged announcement beside a signed old release", UpdaterText(QStringLiteral("9.9.9"), QStringLiteral("2026-03-01T06:00:00")),
+         oldArchive, ManifestFor(oldArchive, QStringLiteral("3.2.9")), 0,
+         QStringLiteral("Signed update version 3.2.9 is not newer than the running version 3.2.16."), false},
+        {"signed release of the running version", Released, oldArchive, ManifestFor(oldArchive, QStringLiteral("3.2.16")), 0,
+         QStringLiteral("Signed update version 3.2.16 is not newer"), false},
+        {"signed version other than announced", Released, newArchive, ManifestFor(newArchive, QStringLiteral("3.4.0")), 0,
+         QStringLiteral("Signed update version 3.4.0 differs from the announced version 3.3.0."), false},
+        {"signed text that is no manifest", Released, newArchive, QByteArray("version=3.3.0\n"), 0,
+         QStringLiteral("Update manifest unreadable: "), false},
+        {"archive swapped after signing", Released, otherArchive, ManifestFor(newArchive, QStringLiteral("3.3.0")), 0,
+         QStringLiteral("Update archive does not match its signed manifest."), true},
+        {"archive longer than its signed size", Released, newArchive, shortManifest, 0,
+         QStringLiteral("Get new update failed with status: 0 (larger than 10 bytes)"), true},
+        {"archive larger than the cap", Released, newArchive, ManifestFor(newArchive, QStringLiteral("3.3.0")), 64,
+         QStringLiteral("Get new update failed with status: 0 (larger than 64 bytes)"), true},
+        {"announcement larger than the cap", Released + padding, newArchive, ManifestFor(newArchive, QStringLiteral("3.3.0")), 0,
+         QStringLiteral("Get updater failed with status: 0 (larger than %1 bytes)").arg(MaxUpdateTextBytes), false},
+    };
+    const auto before = FolderSnapshot(program);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logLines.clear();
+        finishedCalls = 0;
+        server->clearRecording();
+        options.MaxArchiveBytes = c.maxArchiveBytes;
+        Publish(c.updater, c.archive, c.manifest, OperatorKey().Sign(c.manifest));
+
+        EXPECT_FALSE(Run());
+
+        EXPECT_EQ(finishedCalls, 1);
+        EXPECT_EQ(FolderSnapshot(program), before);
+        EXPECT_TRUE(Logged(c.logLine)) << logLines.join(u'\n').toStdString();
+        EXPECT_EQ(ArchiveRequests() > 0, c.downloads);
+        EXPECT_FALSE(Logged(QStringLiteral("Finished installing.")));
+    }
+}
 
 TEST_F(UpdaterTest, ACallWhileACheckRunsDoesNothing)
 {

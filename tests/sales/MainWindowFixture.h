@@ -5,6 +5,7 @@
 // them), scripted platform message boxes and timers on virtual time.
 
 #include "DemoResources.h"
+#include "FakeServer.h"
 #include "TestFrames.h"
 #include "core/AppConfig.h"
 #include "core/SteppableTimer.h"
@@ -149,6 +150,24 @@ protected:
     int loginDialogsOpened = 0;
     QStringList opened;
 };
+
+// One ticket of the programme's first show, as a published order item carries it.
+inline TOrderItem firstTicketOfTheProgramme(const FakeState &state)
+{
+    const FakeShow &show = state.programme.shows.front();
+    const FakeTicketType &type = show.ticketTypes.front();
+    TOrderItem item;
+    item.ShowId = show.id;
+    item.ShowTitle = show.title;
+    item.TicketTypeId = type.id;
+    item.RankId = type.rankId;
+    item.Count = 1;
+    item.Ticketname = type.name;
+    item.SalePrice = Currency::fromCents(type.salePriceCents);
+    item.ProductPrice = item.SalePrice;
+    item.BookPrice = Currency::fromCents(type.bookingPriceCents);
+    return item;
+}
 
 inline void PrintTo(TLeftTab tab, std::ostream *os)
 {

@@ -393,24 +393,6 @@ TEST_F(MainWindowHubTest, OnTheShopTabTypingGoesToTheShopSearchAndEnterAddsTheBa
 
 // ---- orders --------------------------------------------------------------------------------
 
-// One ticket of the programme's first show, as a published order item carries it.
-TOrderItem firstTicketOfTheProgramme(const FakeState &state)
-{
-    const FakeShow &show = state.programme.shows.front();
-    const FakeTicketType &type = show.ticketTypes.front();
-    TOrderItem item;
-    item.ShowId = show.id;
-    item.ShowTitle = show.title;
-    item.TicketTypeId = type.id;
-    item.RankId = type.rankId;
-    item.Count = 1;
-    item.Ticketname = type.name;
-    item.SalePrice = Currency::fromCents(type.salePriceCents);
-    item.ProductPrice = item.SalePrice;
-    item.BookPrice = Currency::fromCents(type.bookingPriceCents);
-    return item;
-}
-
 TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonClears)
 {
     createWindow();

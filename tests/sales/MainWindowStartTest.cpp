@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using testsupport::waitUntil;
 
 namespace salestest {
@@ -273,6 +275,48 @@ TEST_F(MainWindowTransactionTest, LogoutIsRefusedWhileATransactionIsActive)
     EXPECT_EQ(messageDialogs().front()->Text(),
               QStringLiteral("Er is nog een transactie actief. Je kunt nog niet uitloggen. Wis eerst de transactie "
                              "voordat je uitlogt."));
+}
+
+TEST_F(MainWindowTransactionTest, LogoutAfterAWorkingSessionLeavesNothingOfThatLoginBehind)
+{
+    createWindow();
+    login();
+    // A session: a ticket sold on a show, a promo code typed, the capacity groups of the show
+    // looked up, a product picked and the e-mail language chosen.
+    TMsg::Send(firstTicketOfTheProgramme(server->state()));
+    ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() == 3 && !window->IsBusyMaskShown(); }));
+    std::optional<TServerResult> status;
+    module->ShowLoadStatus(server->state().programme.shows.front().id, true,
+                           [&](const TServerResult &r) { status = r; });
+    ASSERT_TRUE(waitUntil([&] { return status.has_value(); }));
+    std::optional<TServerResult> codes;
+    module->FetchCollectionOfActionCodes(QStringLiteral("VOORJAAR"), [&](const TServerResult &r) { codes = r; });
+    ASSERT_TRUE(waitUntil([&] { return codes.has_value(); }));
+    ASSERT_FALSE(module->TableGetPromocode->isEmpty());
+    module->GetCurrentCapacityGroupNames();
+    ASSERT_FALSE(module->QryCapgroupNamesInLoadedShow->isEmpty());
+    CurrentProductTitle = QStringLiteral("Koffie groot");
+    window->SetEmailLanguage(1);
+    const QString before = module->GetSessionInfoText();
+    ASSERT_TRUE(before.contains(QStringLiteral("Kees Kassa")));
+
+    window->btnRefreshClick();
+    ASSERT_TRUE(waitUntil([&] { return module->OrderStatus() != 3 && !window->IsBusyMaskShown(); }));
+    window->btnMenuLogoutClick();
+    ASSERT_TRUE(window->IsLoginMaskShown());
+
+    QStringList left;
+    for (const MemTable *table : module->findChildren<MemTable *>()) {
+        if (table->isActive() && !table->isEmpty())
+            left << (table->name().isEmpty() ? table->objectName() : table->name()) + u'('
+                    + QString::number(table->recordCount()) + u')';
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+    const QString after = module->GetSessionInfoText();
+    for (const QString &trace : {QStringLiteral("Theater De Demo"), QStringLiteral("Kees Kassa"),
+                                 QStringLiteral("Koffie groot"), QStringLiteral("en-US"),
+                                 server->state().programme.shows.front().title})
+        EXPECT_FALSE(after.contains(trace)) << trace.toStdString() << " in " << after.toStdString();
 }
 
 // ---- remembered proportions ----------------------------------------------------------------

@@ -576,13 +576,20 @@ TEST_F(SaleScreenTest, ALoadedOrderPutsTheFocusOnItsNextStep)
     ASSERT_GT(open, 0);
     ASSERT_NE(open, finished);
 
-    // An open order is paid next, a finished one collected.
+    // An open order is paid next, a finished one collected. The open sale is discarded
+    // before another order may take its place.
     const struct {
         int orderId;
         TTLButton *next;
-    } loads[] = {{open, sale().btnCommitOrder}, {finished, sale().btnDoTakePartialOrder}};
+        bool discardOpenSaleFirst;
+    } loads[] = {{open, sale().btnCommitOrder, false}, {finished, sale().btnDoTakePartialOrder, true}};
     for (const auto &load : loads) {
         SCOPED_TRACE(load.orderId);
+        if (load.discardOpenSaleFirst) {
+            window->btnRefreshClick();
+            waitWhileBusy();
+            ASSERT_FALSE(window->TransactionIsActive());
+        }
         window->tbSearch->setFocus();
         window->LoadOrderItems(load.orderId);
         waitWhileBusy();

@@ -10,6 +10,7 @@
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -47,6 +48,16 @@ inline QByteArray NewProgramArchive()
 inline QByteArray UpdaterText(const QString &version, const QString &release)
 {
     return QStringLiteral("version= %1 \r\nrelease date = %2\r\n").arg(version, release).toUtf8();
+}
+
+// The release manifest the operator signs: the version the archive installs, its size and digest.
+inline QByteArray ManifestFor(const QByteArray &archive, const QString &version)
+{
+    return QStringLiteral("version=%1\nsize=%2\nsha256=%3\n")
+        .arg(version)
+        .arg(archive.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()))
+        .toUtf8();
 }
 
 // The setup host is the fake server; the program folder a temporary one of a till that runs
@@ -87,7 +98,8 @@ protected:
     }
     QString BaseUrl() const { return UpdateBaseUrl(server->baseUrl().toString()); }
 
-    void Publish(const QByteArray &updater, const QByteArray &archive, const QByteArray &signature)
+    void Publish(const QByteArray &updater, const QByteArray &archive, const QByteArray &manifest,
+                 const QByteArray &signature)
     {
         auto &files = server->state().setupFiles;
         files.clear();
@@ -95,12 +107,16 @@ protected:
             files.insert(QStringLiteral("updater.txt"), updater);
         if (!archive.isNull())
             files.insert(QStringLiteral("Tillora.zip"), archive);
+        if (!manifest.isNull())
+            files.insert(QStringLiteral("Tillora.manifest"), manifest);
         if (!signature.isNull())
-            files.insert(QStringLiteral("Tillora.zip.sig"), signature);
+            files.insert(QStringLiteral("Tillora.manifest.sig"), signature);
     }
+    // The archive signed for the version the announcement names.
     void PublishSigned(const QByteArray &updater, const QByteArray &archive)
     {
-        Publish(updater, archive, OperatorKey().Sign(archive));
+        const QByteArray manifest = ManifestFor(archive, ParseUpdaterText(updater).Version);
+        Publish(updater, archive, manifest, OperatorKey().Sign(manifest));
     }
 
     bool StartCheck()
