@@ -71,8 +71,8 @@ void TRoommapView::ModelChanged()
     for (const TSeatLabel &label : fSeatMap->Labels)
         bounds = bounds.united(labelBox(label));
     fOrigin = QPointF(qMin<qreal>(0, bounds.left()), qMin<qreal>(0, bounds.top()));
-    const QSizeF size = (bounds.bottomRight() - fOrigin + QPointF(SeatLayout::Start, SeatLayout::Start)) * fScale;
-    setFixedSize(qMax(1, int(std::ceil(size.width()))), qMax(1, int(std::ceil(size.height()))));
+    const QPointF size = (bounds.bottomRight() - fOrigin + QPointF(SeatLayout::Start, SeatLayout::Start)) * fScale;
+    setFixedSize(qMax(1, int(std::ceil(size.x()))), qMax(1, int(std::ceil(size.y()))));
     update();
 }
 
@@ -210,7 +210,7 @@ void TRoommapView::WidenSweptArea(const QPointF &modelPoint)
 
 void TRoommapView::UpdateSweptArea()
 {
-    if (xMax < 0 || yMax < 0)
+    if (xMin > xMax || yMin > yMax)
         return;
     // A seat partly under the band changes colour as a whole.
     const QRectF swept = QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax))

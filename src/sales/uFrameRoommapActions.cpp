@@ -35,7 +35,7 @@ void fill(TVXRESTResponseDataSetAdapter *feeder)
         return;
     QString error;
     if (!feeder->UpdateDataSet(&error))
-        Log(QStringLiteral("Room map: ") + feeder->Dataset->name() + QStringLiteral(": ") + error, LogLevel::Error);
+        Log::error(QStringLiteral("Room map: ") + feeder->Dataset->name() + QStringLiteral(": ") + error);
 }
 
 } // namespace
