@@ -174,7 +174,7 @@ protected:
         const FakeTicketType *type = s.ticketType(ticketTypeId);
         ASSERT_NE(type, nullptr);
         TOrderItem item;
-        item.Count = 1;
+        item.Count = count;
         item.ShowId = s.id;
         item.ShowTitle = s.title;
         item.TicketTypeId = type->id;
@@ -390,7 +390,7 @@ TEST_F(RoommapFrame, BlockAsksForTheRightWhenPressed)
     ASSERT_FALSE(frame->btnBlock->isHidden());
     // The right went away after the map was opened (another user logged in on this till).
     MemTable *roles = module->TableRoles;
-    while (roles->locate(QStringLiteral("Name"), QStringLiteral("ContigentenInKassaAanpassen"), LocateOption::CaseInsensitive))
+    while (roles->locate(QStringLiteral("Rol"), QStringLiteral("ContigentenInKassaAanpassen"), LocateOption::CaseInsensitive))
         roles->deleteRecord();
     ASSERT_FALSE(module->AccountCanEditCapacities());
     click(*freeSeats(RankFirst).first());

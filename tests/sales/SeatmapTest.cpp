@@ -120,7 +120,7 @@ TEST(SeatmapLayout, LinesFollowTheColumnsNotTheRowNumbersAndGapsLeaveNoSpace)
         }
     }
     EXPECT_EQ(rows, (QStringList{"A@28", "B@46", "C@64"}));
-    EXPECT_EQ(columns, (QStringList{"9@30", "1@48", "x@66", "3@84"}));
+    EXPECT_EQ(columns, (QStringList{"9@30", "1@48", "2@66", "3@84"}));
 }
 
 struct ClickCase {
