@@ -161,6 +161,26 @@ QString checkSeatsFree(FakeState &state, int showId, const QStringList &seatIds)
     return QString();
 }
 
+QString checkSeatsNotTaken(FakeState &state, int showId, const QStringList &seatIds)
+{
+    const FakeShow *show = state.programme.show(showId);
+    if (seatIds.isEmpty() || !show)
+        return QString();
+    QSet<qint64> taken;
+    for (const FakeOrderLine &line : std::as_const(state.programme.orderLines)) {
+        const FakeOrderLineState &s = fakeorders::lineState(state, line.orderItemId);
+        if (line.showId == showId && lineHoldsSeat(line, s))
+            taken.insert(lineSeatId(*show, s));
+    }
+    for (const QString &text : seatIds) {
+        bool ok = false;
+        const qint64 id = text.trimmed().toLongLong(&ok);
+        if (ok && taken.contains(id))
+            return QStringLiteral("Stoel %1 is niet vrij.").arg(text.trimmed());
+    }
+    return QString();
+}
+
 QString lockSeats(FakeState &state, int showId, int orderId, const QStringList &seatIds)
 {
     FakeOrder *order = fakeorders::findOrder(state, orderId);

@@ -65,6 +65,9 @@ QList<FakeSeat> seatsNow(FakeState &state, int showId, int rankId, int sectionId
 
 // The refusal when one of the seat ids is no free seat of the show; empty when all are.
 QString checkSeatsFree(FakeState &state, int showId, const QStringList &seatIds);
+// The refusal when a line of an order already holds one of the seats: what "AddOrderItem"
+// checks, so a seat is never sold twice. Ids the plan does not know are left to the line.
+QString checkSeatsNotTaken(FakeState &state, int showId, const QStringList &seatIds);
 
 // Gives the seats to the order's lines of the show that have none, a seat to a line of its
 // rank. A refusal changes nothing.

@@ -130,7 +130,7 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
         item.seats = seats.split(u',');
 
     // A seat already taken is refused before the line is made, as the server does.
-    if (const QString taken = fakeseats::checkSeatsFree(state, item.showId, item.seats); !taken.isEmpty())
+    if (const QString taken = fakeseats::checkSeatsNotTaken(state, item.showId, item.seats); !taken.isEmpty())
         return refused(taken);
 
     int orderId = 0;
