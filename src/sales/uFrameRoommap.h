@@ -103,6 +103,10 @@ private:
     // Refills the seats (and the order's lines) from an action's answer when it carries them.
     void TakeActionAnswer(const TServerResult &result, TVXRESTResponseDataSetAdapter *seats,
                           TVXRESTResponseDataSetAdapter *orderDetails);
+    // Lock and unlock: the request, then the seats and the order's lines from its answer and
+    // the event to the main window.
+    void SendOrderSeatAction(TVXRestFDMemTable *table, TVXRESTResponseDataSetAdapter *seats,
+                             TVXRESTResponseDataSetAdapter *orderDetails, std::function<void()> IRoommapFrame::*after);
     void SaveSetting(const QString &field, const QVariant &value);
     void ApplySavedScaling();
 

@@ -60,48 +60,40 @@ void TFrameRoommap::btnLockClick()
     params.SetValue(QStringLiteral("rankId"), SelectedRankId());
     params.SetValue(QStringLiteral("orderId"), dmMain->CurrentOrderId());
     params.SetValue(QStringLiteral("seatsIdCsv"), GetHotSeatIdsCsv());
-    prepare(TableLockSeats);
-    ShowBusyMask(true, QString());
-    // Switched off here so that switching on in the completion balances it.
-    dmMain->TableOrderDetails->disableControls();
-    QPointer<TFrameRoommap> self(this);
-    TableLockSeats->RestRequestExecuteAsync([self](const TServerResult &result) {
-        if (!self)
-            return;
-        self->HideBusyMask();
-        self->TakeActionAnswer(result, self->fLockSeats, self->fLockOrderDetails);
-        if (dmMain)
-            dmMain->TableOrderDetails->enableControls();
-        self->UpdateSelectedCount(0);
-        self->RebuildSeats();
-        if (self->AfterLockSeats)
-            self->AfterLockSeats();
-    }, true);
+    SendOrderSeatAction(TableLockSeats, fLockSeats, fLockOrderDetails, &TFrameRoommap::AfterLockSeats);
 }
 
 void TFrameRoommap::btnUnlockClick()
 {
     if (!dmMain)
         return;
+    // No seat ids: the server gives back the order's locked seats of the rank.
     TRestParams &params = TableUnlockSeats->RestRequestParams();
     params.SetValue(QStringLiteral("showId"), CurrentShowId);
     params.SetValue(QStringLiteral("rankId"), SelectedRankId());
     params.SetValue(QStringLiteral("orderId"), dmMain->CurrentOrderId());
-    prepare(TableUnlockSeats);
+    SendOrderSeatAction(TableUnlockSeats, fUnlockSeats, fUnlockOrderDetails, &TFrameRoommap::AfterUnlockSeats);
+}
+
+void TFrameRoommap::SendOrderSeatAction(TVXRestFDMemTable *table, TVXRESTResponseDataSetAdapter *seats,
+                                        TVXRESTResponseDataSetAdapter *orderDetails, std::function<void()> IRoommapFrame::*after)
+{
+    prepare(table);
+    // Switched off here so that switching on in the completion balances it.
     dmMain->TableOrderDetails->disableControls();
     ShowBusyMask(true, QString());
     QPointer<TFrameRoommap> self(this);
-    TableUnlockSeats->RestRequestExecuteAsync([self](const TServerResult &result) {
+    table->RestRequestExecuteAsync([self, seats, orderDetails, after](const TServerResult &result) {
         if (!self)
             return;
         self->HideBusyMask();
-        self->TakeActionAnswer(result, self->fUnlockSeats, self->fUnlockOrderDetails);
+        self->TakeActionAnswer(result, seats, orderDetails);
         if (dmMain)
             dmMain->TableOrderDetails->enableControls();
         self->UpdateSelectedCount(0);
         self->RebuildSeats();
-        if (self->AfterUnlockSeats)
-            self->AfterUnlockSeats();
+        if (const std::function<void()> &event = self.data()->*after)
+            event();
     }, true);
 }
 
