@@ -1,6 +1,6 @@
 #include "sales/uFormLegend.h"
 
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 #include "sales/Seatmap.h"

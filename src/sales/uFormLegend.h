@@ -4,7 +4,7 @@
 // payment type in the colour the payment view gives seats paid with it. Shown over the room
 // map's form without a mask; only its OK button is shown.
 
-#include "core/uFormDialogBase.h"
+#include "ui/uFormDialogBase.h"
 
 #include <QList>
 #include <QString>

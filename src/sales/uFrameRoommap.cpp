@@ -2,7 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"

@@ -5,7 +5,7 @@
 // the seat actions (lock, unlock, release a reservation's seats, block or unblock) and the
 // legend. The main window reaches it through IRoommapFrame.
 
-#include "core/uFrameBase.h"
+#include "ui/uFrameBase.h"
 #include "sales/Seatmap.h"
 #include "ui/MainWindowFrames.h"
 

@@ -6,7 +6,7 @@
 #include "core/Helpers.h"
 #include "platform/Log.h"
 #include "core/RestClientMain.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"
 #include "core/uDmMain.h"
