@@ -8,6 +8,7 @@
 #include "OrderNoteResources.h"
 #include "OrderResources.h"
 #include "ProgrammeResources.h"
+#include "SeatResources.h"
 #include "SetupResources.h"
 #include "ShowResources.h"
 #include "TerminalResources.h"
@@ -32,4 +33,5 @@ void registerDemoResources(FakeServer &server)
     registerProgrammeResources(server);
     registerTerminalResources(server);
     registerCashBookResources(server);
+    registerSeatResources(server);
 }

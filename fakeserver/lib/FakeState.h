@@ -5,6 +5,7 @@
 #include "FakeDocuments.h"
 #include "FakeOrders.h"
 #include "FakeProgramme.h"
+#include "FakeSeats.h"
 #include "FakeVisitors.h"
 #include "ProgrammeResources.h"
 
@@ -112,6 +113,8 @@ struct FakeState
     FakeCards cards;
     // Packages and series of the programme list, and the series discounts granted.
     FakeSeriesState seriesState;
+    // The room maps' seats, by show.
+    FakeSeatPlans seatPlans;
 
     // The tills' cash books ("GetCashbooks", "SaveCashbook", ...).
     QList<FakeCashBook> cashBooks;

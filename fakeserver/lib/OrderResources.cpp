@@ -129,6 +129,10 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     if (!seats.isEmpty())
         item.seats = seats.split(u',');
 
+    // A seat already taken is refused before the line is made, as the server does.
+    if (const QString taken = fakeseats::checkSeatsNotTaken(state, item.showId, item.seats); !taken.isEmpty())
+        return refused(taken);
+
     int orderId = 0;
     const QString refusal = fakeorders::addItem(state, item, &orderId);
     if (!refusal.isEmpty())

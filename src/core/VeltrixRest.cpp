@@ -581,3 +581,23 @@ QString DescribeTransportError(int networkError, const QString &detail)
         text += QStringLiteral(" (") + detail + u')';
     return text;
 }
+
+// Whether the answer holds the dotted root at all; a missing root is something else than an
+// empty list.
+bool AnswerHasRoot(const TRestResponse &response, const QString &root)
+{
+    if (!response.JsonIsValid())
+        return false;
+    QJsonValue value = response.Json().isObject() ? QJsonValue(response.Json().object()) : QJsonValue();
+    if (root.isEmpty())
+        return value.isObject();
+    for (const QString &part : root.split(u'.')) {
+        if (!value.isObject())
+            return false;
+        const QJsonObject object = value.toObject();
+        if (!object.contains(part))
+            return false;
+        value = object.value(part);
+    }
+    return value.isArray() || value.isObject();
+}

@@ -211,5 +211,9 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
                            const QObject *guard = nullptr, int timeoutMs = 30000,
                            const QString &contentType = {}, const QStringList &unencodedHeaders = {});
 
+// Whether the answer holds the dotted root at all ("orderDetails"); a missing root is something
+// else than an empty list, and a table whose root is missing keeps its rows.
+bool AnswerHasRoot(const TRestResponse &response, const QString &root);
+
 // Dutch text for a failed exchange, with the technical reason for the maintainer.
 QString DescribeTransportError(int networkError, const QString &detail);

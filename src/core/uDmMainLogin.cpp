@@ -187,7 +187,9 @@ void TdmMain::PreLoad(TOnResult OnFinished)
 quint32 TdmMain::PaymentPaletteColor(int counter)
 {
     static constexpr std::array<quint32, 20> palette = {
-        0x00F13A13, 0xFFD1EEEE, 0xFF388E8E, 0xFF65909A, 0xFF8F8FBC, 0xFFAAAAFF, 0xFFFAAFBE,
+        // The first entry is opaque: a payment type given it would otherwise paint its seats
+        // invisible.
+        0xFFF13A13, 0xFFD1EEEE, 0xFF388E8E, 0xFF65909A, 0xFF8F8FBC, 0xFFAAAAFF, 0xFFFAAFBE,
         0xFF1589FF, 0xFF307D7E, 0xFFD1EEEE, 0xFF7D312F, 0xFFF6768E, 0xFF00538A, 0xFFFF7A5C,
         0xFF53377A, 0xFFFF8E00, 0xFFB32851, 0xFFF4C800, 0xFF7F180D, 0xFF593315,
     };
@@ -198,8 +200,10 @@ quint32 TdmMain::PaymentPaletteColor(int counter)
 
 QHash<int, quint32> TdmMain::BuildPaymentColors(MemTable &paymentTypes)
 {
+    // -10 stands for seats whose order was paid with several payment types; the room map asks
+    // for it like any payment type id.
     QHash<int, quint32> colors{
-        {1, 0xFFF6768E}, {2, 0xFF00538A}, {3, 0xFFFF7A5C}, {4, 0xFF53377A}, {6, 0xFFFF8E00},
+        {-10, 0xFF9C27B0}, {1, 0xFFF6768E}, {2, 0xFF00538A}, {3, 0xFFFF7A5C}, {4, 0xFF53377A}, {6, 0xFFFF8E00},
         {7, 0xFFB32851}, {8, 0xFFF4C800}, {9, 0xFF7F180D}, {10, 0xFF593315}, {11, 0xFFF13A13},
     };
     if (!paymentTypes.isActive())

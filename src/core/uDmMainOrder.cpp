@@ -51,26 +51,6 @@ bool boolAt(const MemTable &table, int row, int field)
     return table.valueAt(row, field).toBool();
 }
 
-// Whether the answer holds the dotted root at all; a missing root is something else than an
-// empty list.
-bool AnswerHasRoot(const TRestResponse &response, const QString &root)
-{
-    if (!response.JsonIsValid())
-        return false;
-    QJsonValue value = response.Json().isObject() ? QJsonValue(response.Json().object()) : QJsonValue();
-    if (root.isEmpty())
-        return value.isObject();
-    for (const QString &part : root.split(u'.')) {
-        if (!value.isObject())
-            return false;
-        const QJsonObject object = value.toObject();
-        if (!object.contains(part))
-            return false;
-        value = object.value(part);
-    }
-    return value.isArray() || value.isObject();
-}
-
 // The row of the newest line that belongs to the order being built: the lines come newest
 // first, and the rebook lines of the order given back carry that order's ids. -1: none.
 int newestOwnLineRow(const MemTable &lines)

@@ -13,6 +13,7 @@
 #include "sales/uFrameOrderDetailActions.h"
 #include "sales/uFrameOrderItems.h"
 #include "sales/uFrameProgramList.h"
+#include "sales/uFrameRoommap.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
     factory.RegisterFrame(TMainFrameKind::OrderItems, [](QWidget *parent) { return new TframeOrderItems(parent); });
     factory.RegisterFrame(TMainFrameKind::OrderDetailActions, [](QWidget *parent) { return new TframeOrderDetailActions(parent); });
     factory.RegisterFrame(TMainFrameKind::ProgramList, [](QWidget *parent) -> TMainFrame * { return new TFrameProgramListClassic(parent); });
+    factory.RegisterFrame(TMainFrameKind::Roommap, [](QWidget *parent) -> TMainFrame * { return new TFrameRoommap(parent); });
     factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &request) {
         return openOverHost<TformLogin>(request);
     });

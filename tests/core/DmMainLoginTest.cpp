@@ -402,7 +402,7 @@ TEST_F(DmMainLoginTest, PreLoadFillsTheTwelveTablesAndThePaymentColours)
     EXPECT_EQ(module->PaymentColors.value(1), 0xFF2E7D32u);
     EXPECT_EQ(module->PaymentColors.value(2), 0xFF00538Au);
     EXPECT_EQ(module->PaymentColors.value(12), 0xFF00AA00u);
-    EXPECT_EQ(module->PaymentColors.value(14), 0x00F13A13u);
+    EXPECT_EQ(module->PaymentColors.value(14), 0xFFF13A13u);
 }
 
 TEST_F(DmMainLoginTest, PreLoadRefusedLeavesTheTablesOpenAndEmptyAndStillFinishes)
@@ -415,7 +415,7 @@ TEST_F(DmMainLoginTest, PreLoadRefusedLeavesTheTablesOpenAndEmptyAndStillFinishe
     EXPECT_TRUE(module->TablePaymentTypes->isEmpty());
     EXPECT_TRUE(module->TableExtPinTerminals->isActive());
     EXPECT_EQ(module->TableGenres->recordCount(), 1);
-    EXPECT_EQ(module->PaymentColors.size(), 10) << "only the fixed colours";
+    EXPECT_EQ(module->PaymentColors.size(), 11) << "only the fixed colours";
 
     // A dropped connection (no JSON at all) must not leave the previous member's rows behind.
     ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
@@ -446,7 +446,7 @@ TEST_F(PaymentColorsTest, OwnColourOverridesFixedAndPaletteCountsOnlyTypesWithou
 {
     add(2, "#00AA00");   // own colour beats the fixed one
     add(3, "");          // keeps its fixed colour, does not advance the palette
-    add(40, "");         // palette 0 (transparent)
+    add(40, "");         // palette 0
     add(41, "nonsense"); // unreadable colour counts as none: palette 1
     add(42, "80FF0000"); // alpha given
     add(43, "");         // palette 2
@@ -454,11 +454,14 @@ TEST_F(PaymentColorsTest, OwnColourOverridesFixedAndPaletteCountsOnlyTypesWithou
     const QHash<int, quint32> colors = TdmMain::BuildPaymentColors(types);
     EXPECT_EQ(colors.value(2), 0xFF00AA00u);
     EXPECT_EQ(colors.value(3), 0xFFFF7A5Cu);
-    EXPECT_EQ(colors.value(40), 0x00F13A13u);
+    EXPECT_EQ(colors.value(40), 0xFFF13A13u);
     EXPECT_EQ(colors.value(41), 0xFFD1EEEEu);
     EXPECT_EQ(colors.value(42), 0x80FF0000u);
     EXPECT_EQ(colors.value(43), 0xFF388E8Eu);
     EXPECT_EQ(colors.value(11), 0xFFF13A13u);
+    EXPECT_EQ(colors.value(-10), 0xFF9C27B0u) << "seats paid with several payment types";
+    for (int counter = 0; counter < 20; ++counter)
+        EXPECT_EQ(TdmMain::PaymentPaletteColor(counter) >> 24, 0xFFu) << "palette entry " << counter;
     EXPECT_EQ(types.recNo(), 3) << "the walk keeps the cursor";
 }
 
@@ -469,8 +472,8 @@ TEST_F(PaymentColorsTest, PaletteStartsOverAfterTwentyTypes)
     const QHash<int, quint32> colors = TdmMain::BuildPaymentColors(types);
     EXPECT_EQ(colors.value(100), TdmMain::PaymentPaletteColor(0));
     EXPECT_EQ(colors.value(119), 0xFF593315u);
-    EXPECT_EQ(colors.value(120), 0x00F13A13u);
-    EXPECT_EQ(colors.value(121), 0x00F13A13u);
+    EXPECT_EQ(colors.value(120), 0xFFF13A13u);
+    EXPECT_EQ(colors.value(121), 0xFFF13A13u);
 }
 
 // ---- rights ------------------------------------------------------------------------------

@@ -374,3 +374,94 @@ TEST_F(FakeRebook, AClosedTableBookingKeepsItsTablesAndReadsStatusC)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ room map seats
+
+namespace {
+
+QString seatStatus(const QJsonObject &answer, qint64 seatId)
+{
+    for (const QJsonValue &row : answer["seats"].toArray()) {
+        if (qint64(row["Id"].toDouble()) == seatId)
+            return row["Status"].toString();
+    }
+    return QStringLiteral("absent");
+}
+
+class FakeRoommapSeats : public FakeRebook {
+public:
+    QJsonObject seats(int rankId = -1, int sectionId = -1)
+    {
+        return ask("GET", QStringLiteral("GetSeats"),
+                   {{"showId", QByteArray::number(showId)}, {"rankId", QByteArray::number(rankId)},
+                    {"sectionId", QByteArray::number(sectionId)}});
+    }
+    // The plan's own state of two seats, so the demo's earlier sales do not stand in the way.
+    void freeSeats(std::initializer_list<qint64> ids)
+    {
+        FakeSeatPlan *plan = fakeseats::planOf(state(), showId);
+        ASSERT_NE(plan, nullptr);
+        for (qint64 id : ids)
+            plan->seat(id)->status = QStringLiteral("0");
+    }
+};
+
+TEST_F(FakeRoommapSeats, SeatsFollowTheOrdersAcrossOrders)
+{
+    ASSERT_NO_FATAL_FAILURE(freeSeats({10305, 10306}));
+    EXPECT_EQ(seatStatus(seats(), 10305), QStringLiteral("0"));
+
+    const int first = sell(0, adult(), 1, "10305");
+    EXPECT_EQ(seatStatus(seats(), 10305), QStringLiteral("L")) << "held for the open order";
+
+    // Another order cannot take it, and the refusal adds no line.
+    const QJsonObject refused = ask("POST", QStringLiteral("AddOrderItem"),
+                                    {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"}, {"VisitorId", "0"},
+                                     {"SeatsIdCsv", "10305"}},
+                                    QJsonDocument(QJsonObject{{"orderId", 0}, {"count", 1}, {"ticketTypeId", adult()},
+                                                              {"rankId", RankFirst}, {"salePrice", 32.5}, {"showId", showId}})
+                                        .toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(refused["hasError"].toBool());
+
+    finish(first);
+    const QJsonObject after = seats();
+    EXPECT_EQ(seatStatus(after, 10305), QStringLiteral("1")) << "sold once the order is finished";
+    for (const QJsonValue &row : after["seats"].toArray()) {
+        if (qint64(row["Id"].toDouble()) == 10305) {
+            EXPECT_EQ(row["orderId"].toInt(), first);
+            EXPECT_EQ(row["paymentIds"].toString(), QString::number(Cash));
+        }
+    }
+
+    // A second order locks the next seat for its seatless line, then gives it back.
+    const int second = sell(0, adult(), 1);
+    const QJsonObject locked = ask("GET", QStringLiteral("LockSeats"),
+                                   {{"showId", QByteArray::number(showId)}, {"orderId", QByteArray::number(second)},
+                                    {"rankId", "-1"}, {"seatsIdCsv", "10306"}});
+    EXPECT_FALSE(locked["hasError"].toBool()) << locked["message"].toString().toStdString();
+    EXPECT_EQ(seatStatus(locked, 10306), QStringLiteral("L"));
+    EXPECT_EQ(locked["orderDetails"].toArray().first()["RoommapSeat"].toString(), QStringLiteral("6"));
+    const QJsonObject unlocked = ask("GET", QStringLiteral("UnlockSeats"),
+                                     {{"showId", QByteArray::number(showId)}, {"orderId", QByteArray::number(second)},
+                                      {"rankId", "-1"}});
+    EXPECT_EQ(seatStatus(unlocked, 10306), QStringLiteral("0"));
+    EXPECT_EQ(seatStatus(unlocked, 10305), QStringLiteral("1"));
+}
+
+TEST_F(FakeRoommapSeats, RanksAndSectionsNarrowTheAnswer)
+{
+    const QJsonArray all = seats()["seats"].toArray();
+    EXPECT_EQ(all.size(), 1887);
+    int ghosts = 0;
+    for (const QJsonValue &row : seats(RankSecond)["seats"].toArray()) {
+        if (row["rankId"].toInt() == RankFirst) {
+            EXPECT_EQ(row["Status"].toString(), QStringLiteral("G"));
+            ++ghosts;
+        }
+    }
+    EXPECT_EQ(ghosts, 12 * 48 + 24) << "the first rank's seats and edges, outlined";
+    const QJsonArray balcony = seats(-1, 3)["seats"].toArray();
+    EXPECT_EQ(balcony.size(), 16 * 49);
+}
+
+} // namespace
