@@ -1,5 +1,6 @@
 #include "DemoResources.h"
 
+#include "CapacityResources.h"
 #include "CardResources.h"
 #include "CashBookResources.h"
 #include "FakeServer.h"
@@ -32,4 +33,5 @@ void registerDemoResources(FakeServer &server)
     registerProgrammeResources(server);
     registerTerminalResources(server);
     registerCashBookResources(server);
+    registerCapacityResources(server);
 }

@@ -142,6 +142,7 @@ void TSaleScreenControls::BuildRightTop(TfrmMain *window)
     layout->addWidget(btnEditCapacity);
     layout->addWidget(btnRefreshCapactity);
     connect(btnRefreshCapactity, &QAbstractButton::clicked, window, &TfrmMain::btnRefreshCapactityClick);
+    connect(btnEditCapacity, &QAbstractButton::clicked, window, &TfrmMain::btnEditCapacityClick);
 
     GridCapacities = new TTLGrid(window->LayoutSummaryAndCapacity);
     GridCapacities->setObjectName(QStringLiteral("GridCapacities"));

@@ -406,7 +406,8 @@ void TTLGrid::MoveTableToRow(int row)
 
 void TTLGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // In an editable grid Enter edits the cell, as the view itself does.
+    if (!m_editable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         const QModelIndex current = currentIndex();
         const int row = current.isValid() ? current.row() : fLastRowClicked;
@@ -423,7 +424,7 @@ void TTLGrid::keyPressEvent(QKeyEvent *event)
 
 void TTLGrid::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (!m_editable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }
