@@ -1,7 +1,7 @@
 #include "sales/uFormEditCapacity.h"
 
 #include "core/RestClientMain.h"
-#include "core/TLGridEditing.h"
+#include "ui/TLGridEditing.h"
 #include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"

@@ -1,4 +1,4 @@
-#include "core/TLGridEditing.h"
+#include "ui/TLGridEditing.h"
 
 #include "ui/TLGridModel.h"
 #include "platform/MemTable.h"

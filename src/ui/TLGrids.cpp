@@ -1,4 +1,5 @@
 #include "ui/TLGrids.h"
+#include "ui/TLGridEditing.h"
 
 #include "ui/TLGridGroupModel.h"
 #include "ui/TLGridModel.h"
@@ -245,6 +246,9 @@ QString TTLGrid::CellText(int column, int row) const
     const int logical = LogicalColumn(column);
     if (logical < 0 || row < 0 || row >= m_groups->rowCount())
         return {};
+    // A pick-list column shows the text of its stored key.
+    if (auto *picks = qobject_cast<TTLGridPickListDelegate *>(itemDelegateForColumn(logical)))
+        return picks->TextOf(m_groups->index(row, logical).data(Qt::EditRole));
     return m_groups->index(row, logical).data(Qt::DisplayRole).toString();
 }
 
