@@ -31,7 +31,7 @@ int rowCountOf(const MemTable &table)
 }
 
 // The halls of the day in the halls table's order, each with its index.
-QList<TMatrixRow> usedHalls(const MemTable &locations, const QSet<int> &used)
+QList<TMatrixRow> hallsOfTheDay(const MemTable &locations, const QSet<int> &used)
 {
     QList<TMatrixRow> rows;
     for (int row = 0; row < rowCountOf(locations); ++row) {
@@ -156,7 +156,7 @@ TMatrixLayout BuildMatrixLayout(const MemTable &shows, const MemTable &timeSlots
     }
 
     QHash<int, int> rowOfHall;
-    for (const TMatrixRow &hall : usedHalls(locations, usedHalls)) {
+    for (const TMatrixRow &hall : hallsOfTheDay(locations, usedHalls)) {
         if (rowOfHall.contains(hall.LocationId))
             continue;
         rowOfHall.insert(hall.LocationId, int(layout.Rows.size()));
@@ -217,7 +217,7 @@ TScheduleLayout BuildScheduleLayout(const MemTable &shows, const MemTable &locat
 
     QHash<int, int> topOfHall;
     int position = HallLabelTop;
-    for (const TMatrixRow &hall : usedHalls(locations, usedHalls)) {
+    for (const TMatrixRow &hall : hallsOfTheDay(locations, usedHalls)) {
         if (topOfHall.contains(hall.LocationId))
             continue;
         topOfHall.insert(hall.LocationId, position);

@@ -1,6 +1,7 @@
 #include "sales/uFormEditCapacity.h"
 
 #include "core/RestClientMain.h"
+#include "ui/TLComponents.h"
 #include "ui/TLGridEditing.h"
 #include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
@@ -52,13 +53,13 @@ TfrmEditCapacity::TfrmEditCapacity(QWidget *parent)
     TableGetCapacities->close();
 
     // The choices: the show's ranks by their order, and the capacity groups of the show.
-    TableRanks = new MemTable(this);
+    TableRanks = new MemTable(QStringLiteral("TableRanks"), this);
     TableRanks->addField(QStringLiteral("Id"), FieldType::Integer);
     TableRanks->addField(QStringLiteral("Name"), FieldType::String, 250);
     TableRanks->open();
     if (dmMain && dmMain->TableRanks && dmMain->TableRanks->isActive())
         copyIdNames(dmMain->TableRanks, "Id", *TableRanks);
-    TableCapacityGroups = new MemTable(this);
+    TableCapacityGroups = new MemTable(QStringLiteral("TableCapacityGroups"), this);
     TableCapacityGroups->addField(QStringLiteral("id"), FieldType::Integer);
     TableCapacityGroups->addField(QStringLiteral("Name"), FieldType::String, 100);
     TableCapacityGroups->open();
@@ -120,12 +121,16 @@ void TfrmEditCapacity::LoadData()
 void TfrmEditCapacity::BindGrid()
 {
     TTLGridBindOptions options;
-    options.Fields = {
-        {QStringLiteral("rankId"), QStringLiteral("Rang"), 150},
-        {QStringLiteral("capacityGroupId"), QStringLiteral("Capaciteitsgroep"), 180},
-        {QStringLiteral("count"), QStringLiteral("Aantal"), 110},
-        {QStringLiteral("countInternet"), QStringLiteral("Aantal Internet"), 130},
+    const auto column = [](const char *field, const char *caption, int width) {
+        TTLGridField f;
+        f.FieldName = QString::fromLatin1(field);
+        f.DisplayLabel = QString::fromLatin1(caption);
+        f.DisplayWidth = width;
+        f.Tag = -1;
+        return f;
     };
+    options.Fields = {column("rankId", "Rang", 150), column("capacityGroupId", "Capaciteitsgroep", 180),
+                      column("count", "Aantal", 110), column("countInternet", "Aantal Internet", 130)};
     options.StretchLastColumn = true;
     wwGridCapacities->BindGrid(TableGetCapacities, options);
     wwGridCapacities->SetFieldHidden(QStringLiteral("id"), true);

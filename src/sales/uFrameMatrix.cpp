@@ -91,17 +91,17 @@ void TframeMatrix::FreeCells()
 void TframeMatrix::RenderMatrix()
 {
     MemTable *shows = dmShowsOneDay ? dmShowsOneDay->TableShows : nullptr;
-    MemTable *slots = dmMain ? dmMain->TableTimeSlots : nullptr;
+    MemTable *timeSlots = dmMain ? dmMain->TableTimeSlots : nullptr;
     MemTable *halls = dmMain ? dmMain->TableLocation : nullptr;
     fTileArea->setUpdatesEnabled(false);
     FreeCells();
-    if (!shows || !slots || !halls) {
+    if (!shows || !timeSlots || !halls) {
         fLayout = {};
         fTileArea->setUpdatesEnabled(true);
         return;
     }
 
-    fLayout = DV::BuildMatrixLayout(*shows, *slots, *halls);
+    fLayout = DV::BuildMatrixLayout(*shows, *timeSlots, *halls);
     QList<TDayViewStrip::TItem> header;
     QList<TDayViewStrip::TItem> sums;
     for (int column = 0; column < fLayout.Columns.size(); ++column) {

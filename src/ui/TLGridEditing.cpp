@@ -211,7 +211,13 @@ TTLGridNavigator::TTLGridNavigator(QWidget *parent)
             UpdateButtons();
         };
     };
-    connect(btnInsert, &QToolButton::clicked, this, act([](MemTable &t) { t.append(); }));
+    // The table keeps a row being inserted out of its rows until it is posted; the grid edits
+    // rows cell by cell, so the new (empty) row is posted at once and edited like any other.
+    connect(btnInsert, &QToolButton::clicked, this, act([](MemTable &t) {
+                t.append();
+                t.post();
+                t.last();
+            }));
     connect(btnDelete, &QToolButton::clicked, this, act([](MemTable &t) {
                 if (t.state() == DataSetState::Insert)
                     t.cancel();

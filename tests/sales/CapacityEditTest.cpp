@@ -3,6 +3,7 @@
 
 #include "DayViewFixture.h"
 #include "DemoProgramme.h"
+#include "ui/TLComponents.h"
 #include "ui/TLGridEditing.h"
 #include "ui/TLGridModel.h"
 #include "ui/TLGrids.h"

@@ -132,11 +132,11 @@ protected:
         shows.addField("Reserved", FieldType::Integer);
         shows.addField("scanCount", FieldType::Integer);
         shows.open();
-        slots.addField("Id", FieldType::Integer);
-        slots.addField("Name", FieldType::String, 100);
-        slots.open();
+        timeSlots.addField("Id", FieldType::Integer);
+        timeSlots.addField("Name", FieldType::String, 100);
+        timeSlots.open();
         for (const auto &[id, name] : {std::pair{1, "Middag"}, {2, "Avond"}, {3, "Nacht"}})
-            slots.appendRecord({id, QString::fromUtf8(name)});
+            timeSlots.appendRecord({id, QString::fromUtf8(name)});
         halls.addField("id", FieldType::Integer);
         halls.addField("Name", FieldType::String, 100);
         halls.open();
@@ -151,7 +151,7 @@ protected:
     }
 
     MemTable shows;
-    MemTable slots;
+    MemTable timeSlots;
     MemTable halls;
 };
 
@@ -163,7 +163,7 @@ TEST_F(DayViewLayout, MatrixGivesColumnsAndRowsOnlyToWhatTheDayUses)
     // A slot the slots table does not know lands in the first column.
     add({4, at(0, 23), at(1, 0, 30), 9, 3, "Foyer", 40, 20, 0, 0});
 
-    const DV::TMatrixLayout layout = DV::BuildMatrixLayout(shows, slots, halls);
+    const DV::TMatrixLayout layout = DV::BuildMatrixLayout(shows, timeSlots, halls);
     ASSERT_EQ(layout.Columns.size(), 2);  // "Nacht" has no show: no column
     EXPECT_EQ(layout.Columns[0].Name, "Middag");
     EXPECT_EQ(layout.Columns[0].SumsText, "V:10 K:100 R:2 S:50");
