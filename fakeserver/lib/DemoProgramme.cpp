@@ -185,8 +185,8 @@ FakeShow smallHallEvening(int id, const QDate &day, int soldPercent)
     show.subTitle = QStringLiteral("Liedjes en verhalen");
     show.genreId = 3;
     show.memo.clear();
-    show.start = QDateTime(day, QTime(20, 0));
-    show.end = QDateTime(day, QTime(21, 30));
+    show.start = QDateTime(day, QTime(20, 30));
+    show.end = QDateTime(day, QTime(22, 0));
     show.timeSlotId = 2;
     show.lengthPreShow = 0;
     show.lengthPause = 15;
@@ -228,12 +228,14 @@ FakeProgramme demoProgramme(const QDate &today)
             shows.append(foyerShow(nextId++, day));
         shows.append(grandHallShow(nextId++, day, EveningTitles[index % 5], eveningSold[index]));
     }
-    // Busier days: several halls in one slot, and a late show that ends after midnight. Added
+    // Busier days: several halls in one slot, and a late show that ends after midnight. Numbered
     // after the week's base so the shows above keep their ids.
     shows.append(smallHallEvening(nextId++, today, 70));
     shows.append(lateFoyerShow(nextId++, today));
     shows.append(smallHallEvening(nextId++, today.addDays(2), 100));
     shows.append(lateFoyerShow(nextId++, today.addDays(3)));
+    // The programme stands in start order, as the server answers it.
+    std::stable_sort(shows.begin(), shows.end(), [](const FakeShow &a, const FakeShow &b) { return a.start < b.start; });
     // Yesterday's shows were played: their tickets were scanned.
     for (FakeShow &show : shows) {
         if (show.start.date() < today) {
