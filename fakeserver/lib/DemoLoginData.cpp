@@ -151,6 +151,7 @@ QJsonObject demoPreloadContext()
     context.insert("timeSlots", QJsonArray{
         row({{"Id", 1}, {"Name", "Middag"}, {"SortOrder", 1}}),
         row({{"Id", 2}, {"Name", "Avond"}, {"SortOrder", 2}}),
+        row({{"Id", 3}, {"Name", "Nacht"}, {"SortOrder", 3}}),
     });
     context.insert("genders", QJsonArray{
         row({{"name", "Man"}, {"id", 1}}),

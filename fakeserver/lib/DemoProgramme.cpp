@@ -177,6 +177,38 @@ FakeShow foyerShow(int id, const QDate &day)
     return show;
 }
 
+// A cabaret evening in the small hall, in the same time slot as the grand hall's show.
+FakeShow smallHallEvening(int id, const QDate &day, int soldPercent)
+{
+    FakeShow show = smallHallShow(id, day, AfternoonTitles[0], soldPercent);
+    show.title = QStringLiteral("Kleinkunstavond");
+    show.subTitle = QStringLiteral("Liedjes en verhalen");
+    show.genreId = 3;
+    show.memo.clear();
+    show.start = QDateTime(day, QTime(20, 30));
+    show.end = QDateTime(day, QTime(22, 0));
+    show.timeSlotId = 2;
+    show.lengthPreShow = 0;
+    show.lengthPause = 15;
+    show.lengthAfterShow = 0;
+    return show;
+}
+
+// A late set in the foyer that runs past midnight, in the night slot.
+FakeShow lateFoyerShow(int id, const QDate &day)
+{
+    FakeShow show = foyerShow(id, day);
+    show.title = QStringLiteral("Nachtjazz");
+    show.subTitle = QStringLiteral("Jamsessie");
+    show.serieId = 0;
+    show.start = QDateTime(day, QTime(23, 0));
+    show.end = QDateTime(day.addDays(1), QTime(0, 30));
+    show.timeSlotId = 3;
+    show.capacities.first().sold = 12;
+    show.capacities.first().reserved = 0;
+    return show;
+}
+
 } // namespace
 
 FakeProgramme demoProgramme(const QDate &today)
@@ -196,6 +228,14 @@ FakeProgramme demoProgramme(const QDate &today)
             shows.append(foyerShow(nextId++, day));
         shows.append(grandHallShow(nextId++, day, EveningTitles[index % 5], eveningSold[index]));
     }
+    // Busier days: several halls in one slot, and a late show that ends after midnight. Numbered
+    // after the week's base so the shows above keep their ids.
+    shows.append(smallHallEvening(nextId++, today, 70));
+    shows.append(lateFoyerShow(nextId++, today));
+    shows.append(smallHallEvening(nextId++, today.addDays(2), 100));
+    shows.append(lateFoyerShow(nextId++, today.addDays(3)));
+    // The programme stands in start order, as the server answers it.
+    std::stable_sort(shows.begin(), shows.end(), [](const FakeShow &a, const FakeShow &b) { return a.start < b.start; });
     // Yesterday's shows were played: their tickets were scanned.
     for (FakeShow &show : shows) {
         if (show.start.date() < today) {

@@ -1,5 +1,6 @@
 #include "DemoResources.h"
 
+#include "CapacityResources.h"
 #include "CardResources.h"
 #include "CashBookResources.h"
 #include "FakeServer.h"
@@ -34,4 +35,5 @@ void registerDemoResources(FakeServer &server)
     registerTerminalResources(server);
     registerCashBookResources(server);
     registerSeatResources(server);
+    registerCapacityResources(server);
 }

@@ -26,6 +26,14 @@ int FakeShow::totalReserved() const
     return total;
 }
 
+int FakeShow::freePlaces() const
+{
+    int total = 0;
+    for (const FakeCapacity &c : capacities)
+        total += qMax(0, c.capacity - c.sold - c.locked - c.reserved);
+    return total;
+}
+
 const FakeTicketType *FakeShow::ticketType(int ticketTypeId) const
 {
     for (const FakeTicketType &t : ticketTypes) {

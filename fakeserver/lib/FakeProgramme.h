@@ -48,6 +48,8 @@ struct FakeCapacity
     int locked = 0;
     int reserved = 0;
     int sold = 0;
+    int countInternet = 0;    // of `capacity`, the places offered on the internet
+    int id = 0;               // the scheme row's id; 0 until the scheme is first read
 };
 
 struct FakeTicketType
@@ -102,6 +104,8 @@ struct FakeShow
     int totalCapacity() const;
     int totalSold() const;
     int totalReserved() const;
+    // Places still to be had: the places less those sold, locked and reserved.
+    int freePlaces() const;
     const FakeTicketType *ticketType(int id) const;
     const FakeRank *rank(int id) const;
     // The fake keeps no seat map: a seat id encodes its place as section * 10000 + row * 100

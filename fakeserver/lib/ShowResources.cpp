@@ -251,7 +251,7 @@ QJsonObject showJson(const FakeShow &show)
         {"RoommapId", show.roommapId},
         {"DateTimeEnd", serverDateText(show.end)},
         {"location", show.location},
-        {"capacity", show.totalCapacity()},
+        {"capacity", show.freePlaces()},
         {"Sold", show.totalSold()},
         {"Reserved", show.totalReserved()},
         {"scanCount", show.scanCount},

@@ -308,6 +308,8 @@ struct TShowMemoMessage {
 
 struct TShowMemoFileMessage {
     int ShDummy = 0;
+    // The show whose document to open; 0: the current show.
+    int ShowId = 0;
 };
 
 struct TOrderItemAddedMessage {

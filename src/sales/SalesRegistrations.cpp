@@ -14,6 +14,8 @@
 #include "sales/uFrameOrderItems.h"
 #include "sales/uFrameProgramList.h"
 #include "sales/uFrameRoommap.h"
+#include "sales/uFrameOneDay.h"
+#include "sales/uFormEditCapacity.h"
 
 namespace {
 
@@ -42,6 +44,10 @@ void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
     factory.RegisterFrame(TMainFrameKind::OrderDetailActions, [](QWidget *parent) { return new TframeOrderDetailActions(parent); });
     factory.RegisterFrame(TMainFrameKind::ProgramList, [](QWidget *parent) -> TMainFrame * { return new TFrameProgramListClassic(parent); });
     factory.RegisterFrame(TMainFrameKind::Roommap, [](QWidget *parent) -> TMainFrame * { return new TFrameRoommap(parent); });
+    factory.RegisterFrame(TMainFrameKind::OneDay, [](QWidget *parent) -> TMainFrame * { return new TframeOneDay(parent); });
+    factory.RegisterDialog(TMainDialogKind::EditCapacity, [](const TDialogRequest &request) {
+        return openOverHost<TfrmEditCapacity>(request);
+    });
     factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &request) {
         return openOverHost<TformLogin>(request);
     });

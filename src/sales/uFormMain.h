@@ -211,7 +211,8 @@ public:
     // Reports whose mail request has come back (sent or not).
     int ErrorReportsAnswered() const { return fErrorReportsAnswered; }
     // Fetches the current show's document and hands it to the system's program.
-    void OpenShowMemoFile();
+    // The document of a show (0: the current show) in the system's program for its type.
+    void OpenShowMemoFile(int showId = 0);
     void ShowPriceChangeDialog(const TOrderItem &item);
     void AfterBookback(const TBookbackMessage &message);
     // Loads the order an order-id look-up answered; 0 (refused or not found) loads nothing.
@@ -313,6 +314,7 @@ public:
     void btnDeleteOrderItemsClick();
     void btnOrderDetailActionsClick();
     void btnRefreshCapactityClick();
+    void btnEditCapacityClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -99,7 +99,7 @@ void TfrmMain::SubscribeToMessages()
         if (FrameProducts)
             FrameProducts->Init();
     });
-    listen<TShowMemoFileMessage>(u, [this](const TShowMemoFileMessage &) { OpenShowMemoFile(); });
+    listen<TShowMemoFileMessage>(u, [this](const TShowMemoFileMessage &m) { OpenShowMemoFile(m.ShowId); });
     listen<TMailAlert>(u, [this](const TMailAlert &m) { SendErrorReport(m.Body); });
     listen<TRestLog>(u, [this](const TRestLog &line) { WriteRequestLog(line); });
     listen<TRequestPriceChangeOptionMessage>(u, [this](const TRequestPriceChangeOptionMessage &m) {
@@ -265,15 +265,17 @@ void TfrmMain::ErrorReportSent(const QString &Body, const TPlainResponse &respon
 
 // ---- Show document -------------------------------------------------------------------------
 
-void TfrmMain::OpenShowMemoFile()
+void TfrmMain::OpenShowMemoFile(int showId)
 {
+    if (showId == 0)
+        showId = CurrentShowId;
     if (!dmMain)
         return;
     RestClient &client = *dmMain->RESTClientMain;
     QPointer<TfrmMain> self(this);
     RestPlainRequestAsync(
         client, "GET", client.resourceUrl(QStringLiteral("GetShowMemo")),
-        {{QStringLiteral("Accept"), QString()}, {QStringLiteral("showId"), QString::number(CurrentShowId)}}, QByteArray(),
+        {{QStringLiteral("Accept"), QString()}, {QStringLiteral("showId"), QString::number(showId)}}, QByteArray(),
         [self](const TPlainResponse &response) {
             if (self)
                 self->ShowMemoFileArrived(response);

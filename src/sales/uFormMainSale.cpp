@@ -552,6 +552,13 @@ void TfrmMain::btnRefreshCapactityClick()
     ReloadCurrentShowStatus();
 }
 
+void TfrmMain::btnEditCapacityClick()
+{
+    TDialogRequest request;
+    request.Host = this;
+    fFactory.OpenDialog(TMainDialogKind::EditCapacity, request);
+}
+
 // ---- Cart toolbar ---------------------------------------------------------------------------
 
 void TfrmMain::btnSelectAllClick()
@@ -588,6 +595,8 @@ void TfrmMain::ApplySaleScreenSecurity()
     ApplyPrintSettings();
     // Visibility follows the right; the counter mode only enables and disables it.
     s.btnOrderDetailActions->setVisible(IsInRole(TRolls::OpnieuwAfhalen));
+    s.btnEditCapacity->setVisible(dmMain && dmMain->AccountCanEditCapacities()
+                                  && fFactory.HasDialog(TMainDialogKind::EditCapacity));
 
     // The member sends e-tickets in the languages it offers; Dutch needs no choice, so the
     // language button appears only for another language.

@@ -46,6 +46,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::PaymentTypes: return "TfrmPaymentTypes";
     case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
     case TMainDialogKind::CommitOrder: return "CommitOrder";
+    case TMainDialogKind::EditCapacity: return "TfrmEditCapacity";
     }
     return "?";
 }

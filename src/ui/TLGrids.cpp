@@ -1,4 +1,5 @@
 #include "ui/TLGrids.h"
+#include "ui/TLGridEditing.h"
 
 #include "ui/TLGridGroupModel.h"
 #include "ui/TLGridModel.h"
@@ -245,6 +246,9 @@ QString TTLGrid::CellText(int column, int row) const
     const int logical = LogicalColumn(column);
     if (logical < 0 || row < 0 || row >= m_groups->rowCount())
         return {};
+    // A pick-list column shows the text of its stored key.
+    if (auto *picks = qobject_cast<TTLGridPickListDelegate *>(itemDelegateForColumn(logical)))
+        return picks->TextOf(m_groups->index(row, logical).data(Qt::EditRole));
     return m_groups->index(row, logical).data(Qt::DisplayRole).toString();
 }
 
@@ -406,7 +410,8 @@ void TTLGrid::MoveTableToRow(int row)
 
 void TTLGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // In an editable grid Enter edits the cell, as the view itself does.
+    if (!m_editable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         const QModelIndex current = currentIndex();
         const int row = current.isValid() ? current.row() : fLastRowClicked;
@@ -423,7 +428,7 @@ void TTLGrid::keyPressEvent(QKeyEvent *event)
 
 void TTLGrid::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (!m_editable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }

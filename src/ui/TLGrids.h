@@ -24,7 +24,14 @@
 class MemTableModel;
 class TTLGridModel;
 class TTLGridGroupModel;
+class TTLGridFooter;
 class QMenu;
+
+// One choice of a pick-list column: the value stored and the text shown.
+struct TTLGridPick {
+    QVariant Key;
+    QString Text;
+};
 
 // One column of a grid: the field it shows and how. A bind without fields shows every field
 // of the table with its name as caption.
@@ -194,6 +201,20 @@ public:
     QColor GridBorderColor() const { return m_gridBorderColor; }
     void setGridBorderColor(const QColor &color);
 
+    // Editing (off by default): a cell edit writes and posts the field of its record. A
+    // pick-list column stores the chosen key and shows its text; its list opens as soon as
+    // the cell is entered. Set after BindGrid.
+    void SetEditable(bool editable);
+    bool IsEditable() const { return m_editable; }
+    void SetColumnPickList(const QString &fieldName, const QList<TTLGridPick> &picks);
+    // Writes what an open cell editor holds into its record and closes the editor.
+    void CommitEditor();
+    // A footer line under the rows, one text per field's column (e.g. a column total).
+    void SetFooterText(const QString &fieldName, const QString &text);
+    QString FooterText(const QString &fieldName) const;
+    void SetFooterHeight(int height);
+    TTLGridFooter *Footer() const { return m_footer; }
+
     TTLGridModel *GridModel() const { return m_proxy; }
     TTLGridGroupModel *GroupModel() const { return m_groups; }
     TTLGridHeader *GridHeader() const { return m_header; }
@@ -213,6 +234,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
 
 private:
     void OnCellClicked(const QModelIndex &index);
@@ -259,6 +281,11 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_filterDropDown = true;
+
+    bool m_editable = false;
+    TTLGridFooter *m_footer = nullptr;
+    QHash<QString, QString> m_footerTexts;        // lower-case field name -> text
+    int m_footerHeight = 30;
 
     QColor m_gridCellColor = DefaultGridCellColor();
     QColor m_gridBorderColor = DefaultGridBorderColor();

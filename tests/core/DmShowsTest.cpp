@@ -267,7 +267,7 @@ TEST_F(ShowsLoadTest, LoadsThePeriodInStartOrderAndAnnouncesItAfterTheCompletion
     shows.TableShows->first();
     EXPECT_EQ(shows.TableShows->asString("Title"), first->title);
     EXPECT_EQ(shows.TableShows->asDateTime("DateTimeStart"), first->start);
-    EXPECT_EQ(shows.TableShows->asInteger("capacity"), first->totalCapacity());
+    EXPECT_EQ(shows.TableShows->asInteger("capacity"), first->freePlaces());
 }
 
 TEST_F(ShowsLoadTest, ASeriesNarrowsThePeriod)

@@ -50,7 +50,11 @@ TEST_F(MainWindowDemoTest, DemoCashierLogsInAndSeesTheVenueWithItsProgramme)
     EXPECT_FALSE(window->IsLoginMaskShown());
     EXPECT_FALSE(window->IsFormModalMaskShown() && messageDialogs().isEmpty());
     EXPECT_EQ(window->TitleText(), QStringLiteral("Kassa: Kassa Foyer - Gebruiker: Kees Kassa"));
-    ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && shows->TableShows->recordCount() > 0; }));
+    // The programme arrives in the list or, for a member with the matrix, in the day view.
+    const auto seen = [](const TdmShows *module) {
+        return module && module->TableShows->isActive() && module->TableShows->recordCount() > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return seen(shows.get()) || seen(dmShowsOneDay); }));
 
     // The demo runs on the LAN server setting, so the cashier is warned about it.
     ASSERT_EQ(messageDialogs().size(), 1);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/Helpers.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class MemTable;
+class QLabel;
+class QToolButton;
+
+// One show as a tile of the day view (matrix and schedule): title, times, break lengths and
+// counts, coloured by its time and sales state. A click picks the show; the small buttons
+// read its memo, open its document or its room map.
+class TfrmCell : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmCell(QWidget *parent = nullptr);
+
+    bool fIsMouseDown = false;
+    TAlphaColor fForegroundColor = 0xFF000000;
+    int ShowId = 0;
+    int Capacity = 0;  // free places
+    int Reserved = 0;
+    QString Location;
+    QString Memo;
+    QDateTime StartTime;
+    QDateTime EndTime;
+    std::function<void(TfrmCell *)> OnCellClick;
+    std::function<void(TfrmCell *)> OnCellMouseDown;
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblTime = nullptr;
+    QLabel *lblVpn = nullptr;
+    QLabel *lblCapacity = nullptr;
+    QToolButton *_btnRoommap = nullptr;
+    QToolButton *_btnNoteFile = nullptr;
+    QToolButton *_btnNote = nullptr;
+
+    // Fills the texts and buttons from the current row of the shows table; the fields above
+    // are set before.
+    void Bind(const MemTable &shows);
+    void SetColors();
+    void SetTextColors();
+
+    // The tile's pressed state (the picked show of the view).
+    bool IsPressed() const { return fPressed; }
+    void SetPressed(bool pressed);
+    QString StyleName() const { return fStyleName; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void MakeCurrent();
+    void CellClick();
+    void NoteClick();
+    void NoteFileClick();
+    void RoommapClick();
+    void PlaceControls();
+
+    bool fPressed = false;
+    QString fStyleName;
+    TAlphaColor fBackgroundColor = 0xFFFFFFFF;
+};
