@@ -283,7 +283,15 @@ bool TVXRESTResponseDataSetAdapter::UpdateDataSet(QString *error)
     }
     // The table's own reader fills straight from the bytes: faster than a parsed document,
     // and fields it creates keep the server's member order.
-    return Dataset->fillFromJson(response->Content, RootElement, error, RootShape);
+    QString reason;
+    if (Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true))
+        return true;
+    // A further table that cannot be filled keeps its rows; the log says why.
+    if (m_table || !m_owner)
+        publishLog(QStringLiteral("ERROR fill of %1 from %2: %3").arg(Dataset->objectName(), RootElement, reason), true);
+    if (error)
+        *error = reason;
+    return false;
 }
 
 // ---- TVXRestFDMemTable -------------------------------------------------------------------
@@ -459,6 +467,10 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
         response.Headers = replyHeaders(reply);
         response.SetContent(body);
 
+        // The last piece may arrive with the end of the transfer, after the watch stopped.
+        if (context->StoppedBy == Context::Stop::None && context->Request.MaxAnswerBytes > 0
+            && body.size() > context->Request.MaxAnswerBytes)
+            context->StoppedBy = Context::Stop::TooLarge;
         if (context->StoppedBy != Context::Stop::None) {
             const QString text =
                 context->StoppedBy == Context::Stop::TooLarge
@@ -650,6 +662,8 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
         response.Body = reply->readAll();
         response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         response.Headers = replyHeaders(reply);
+        if (!watch->stop && limits.MaxAnswerBytes > 0 && response.Body.size() > limits.MaxAnswerBytes)
+            watch->stop = TRestExchangeStop::TooLarge;
         if (watch->stop) {
             response.ErrorText = *watch->stop == TRestExchangeStop::TooLarge
                                      ? AnswerTooLargeText(limits.MaxAnswerBytes)

@@ -167,7 +167,8 @@ void TdmMain::LoginAccountUser(const QString &AccountName, const QString &Accoun
     TableAccount->RestRequestExecuteAsync([this, Finished](const TServerResult &result) {
         if (result.HasError()) {
             QString message = QStringLiteral("De gebruikers gegevens zijn niet correct.");
-            if (!result.Message.isEmpty())
+            // A refusal without the server's own words keeps the till's text.
+            if (!result.Message.isEmpty() && result.Message != HttpStatusText(result.StatusCode))
                 message = result.Message;
             if (Finished)
                 Finished(false, message);

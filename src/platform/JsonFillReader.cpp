@@ -29,7 +29,7 @@ struct Scalar {
 class Reader {
 public:
     Reader(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-           const QVariantList &defaults, Result *result, RootShape shape, bool survey)
+           const QVariantList &defaults, Result *result, RootShape shape, bool survey, bool strict = false)
         : m_begin(body.constData()), m_p(m_begin), m_end(m_begin + body.size()), m_result(result),
           m_defaults(defaults), m_shape(shape), m_survey(survey)
     {
@@ -37,7 +37,7 @@ public:
             m_path.append(segment.toUtf8());
         m_result->fields = fields;
         m_autoCreate = fields.isEmpty();
-        m_strict = !m_autoCreate && !survey;
+        m_strict = strict && !m_autoCreate && !survey;
         m_hasDefaults = std::any_of(defaults.cbegin(), defaults.cend(), [](const QVariant &v) { return v.isValid(); });
     }
 
@@ -577,9 +577,7 @@ private:
                 return failField(field, QStringLiteral("een waarheidswaarde waar een record hoort"));
             return true;
         case Scalar::Container:
-            if (type == FieldType::String || type == FieldType::Memo)
-                return failField(field, QStringLiteral("een record of lijst waar tekst hoort"));
-            if (type != FieldType::Json)
+            if (type != FieldType::Json && type != FieldType::String && type != FieldType::Memo)
                 return failField(field, QStringLiteral("een record of lijst waar een enkele waarde hoort"));
             return true;
         }
@@ -786,7 +784,7 @@ private:
 } // namespace
 
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-              const QVariantList &defaults, Result *result, QString *error, RootShape shape)
+              const QVariantList &defaults, Result *result, QString *error, RootShape shape, bool strictTypes)
 {
     if (fields.isEmpty()) {
         // Types from every row first, then the rows read with those types.
@@ -806,7 +804,7 @@ bool readRows(const QByteArray &body, const QStringList &path, const QList<Field
         result->fieldsCreated = true;
         return true;
     }
-    Reader reader(body, path, fields, defaults, result, shape, false);
+    Reader reader(body, path, fields, defaults, result, shape, false, strictTypes);
     return reader.run(error);
 }
 

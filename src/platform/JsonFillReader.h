@@ -26,10 +26,12 @@ using RootShape = JsonRootShape;
 // with a fraction anywhere -> Currency (exact to four decimals; Float only when a value has
 // more), bool -> Boolean, string -> String(255) or Memo when any is longer, object/array ->
 // Json, mixed kinds -> String, only nulls -> String(255).
-// Declared fields are strict: a fraction or out-of-range number in an Integer or LargeInt, a
-// number a Currency cannot hold exactly, an object or array in a text field, or a bare value
-// in a Json (record) field fails the read with the field named in *error.
+// With `strictTypes`, declared fields are strict: a fraction or out-of-range number in an Integer or LargeInt, a
+// number a Currency cannot hold exactly, or a bare value in a Json (record) field fails the
+// read with the field named in *error. (A text field takes an object or array as its JSON
+// text: tables declare some lists as text on purpose.)
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-              const QVariantList &defaults, Result *result, QString *error, RootShape shape = RootShape::Any);
+              const QVariantList &defaults, Result *result, QString *error, RootShape shape = RootShape::Any,
+              bool strictTypes = false);
 
 } // namespace jsonfill

@@ -238,10 +238,12 @@ public:
     // (members sorted by name, as QJsonDocument writes them) and a string as its text.
     // The QJsonValue overload stores the same values (fields it creates come in QJsonObject's
     // sorted member order).
-    // `shape`: what the table expects at its root; the other kind fails the fill. Declared
-    // fields are strict about the JSON types they receive (see JsonFillReader).
+    // `shape`: what the table expects at its root; the other kind fails the fill. With
+    // `strictTypes` (server answers) a declared field refuses a value it cannot hold without
+    // loss, and the whole fill fails (see JsonFillReader); without, such a value is converted
+    // or stored as null.
     bool fillFromJson(const QByteArray &body, const QString &rootElement, QString *error = nullptr,
-                      JsonRootShape shape = JsonRootShape::Any);
+                      JsonRootShape shape = JsonRootShape::Any, bool strictTypes = false);
     bool fillFromJson(const QJsonValue &root, const QString &rootElement, QString *error = nullptr);
     // Own storage format: definitions and all rows, typed for an exact round trip.
     QByteArray saveToJson() const;

@@ -162,23 +162,24 @@ TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKe
         appConfig().RestMaxAnswerBytes = 4096;
         auto table = makeTable(c.shape);
         table->RestRequest().Deadline = 300;
-        server->goodAnswer = TwoGenres;
+        const bool oneRecord = c.shape == JsonRootShape::Object;
+        const int rowsBefore = oneRecord ? 1 : 2;
+        server->goodAnswer = oneRecord ? R"({"context":{"genres":{"id":1,"name":"Toneel"}}})" : TwoGenres;
         ASSERT_FALSE(run(*table).HasError());
-        ASSERT_EQ(table->recordCount(), 2);
+        ASSERT_EQ(table->recordCount(), rowsBefore);
 
         server->scriptNext(c.script);
         const TServerResult result = run(*table);
         EXPECT_EQ(result.NotificationType, c.type) << NotificationTypeName(result.NotificationType).toStdString();
         EXPECT_TRUE(result.Message.contains(QString::fromUtf8(c.messagePart))) << result.Message.toStdString();
-        EXPECT_EQ(table->recordCount(), 2) << "the table keeps its rows";
+        EXPECT_EQ(table->recordCount(), rowsBefore) << "the table keeps its rows";
         EXPECT_EQ(table->asString("Name"), "Toneel");
 
         // The queue moves on: the next request on the same table is read as usual.
-        server->goodAnswer = c.shape == JsonRootShape::Object ? R"({"context":{"genres":{"id":3,"name":"Dans"}}})"
-                                                              : ThreeGenres;
+        server->goodAnswer = oneRecord ? R"({"context":{"genres":{"id":3,"name":"Dans"}}})" : ThreeGenres;
         const TServerResult next = run(*table);
         EXPECT_FALSE(next.HasError()) << next.Message.toStdString();
-        EXPECT_EQ(table->recordCount(), c.shape == JsonRootShape::Object ? 1 : 3);
+        EXPECT_EQ(table->recordCount(), oneRecord ? 1 : 3);
     }
     EXPECT_TRUE(elsewhere.requests.isEmpty()) << "a redirect to another origin is never followed";
 }

@@ -7,6 +7,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <cctype>
 
 namespace testsupport {
 
@@ -56,6 +57,12 @@ void ScriptedTlsServer::readRequest(QTcpSocket *socket)
         return;
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     socket->setProperty("buffer", buffer);
+    if (!m_tls && !buffer.isEmpty() && !std::isupper(static_cast<unsigned char>(buffer[0]))) {
+        // What a plain HTTP server does with a TLS handshake: it is no request.
+        socket->setProperty("handled", true);
+        answer(socket, 400, "Bad Request", "text/plain");
+        return;
+    }
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return;

@@ -17,7 +17,6 @@ namespace testsupport {
 // to the test's script, so a test can break an answer anywhere (reset after the headers,
 // a body shorter than announced, a drip). Requests without a script get `goodAnswer`.
 class ScriptedTlsServer : public QTcpServer {
-    Q_OBJECT
 public:
     // What one request does to its connection; the socket is the script's until it closes.
     using Script = std::function<void(QTcpSocket *socket, const QByteArray &request)>;
