@@ -96,7 +96,9 @@ protected:
         design.Resource = QStringLiteral("genres");
         design.RootElement = QStringLiteral("context.genres");
         design.RootShape = shape;
-        design.Fields = {{QStringLiteral("Id"), FieldType::Integer}, {QStringLiteral("Name"), FieldType::String, 100}};
+        design.Fields = {{QStringLiteral("Id"), FieldType::Integer},
+                         {QStringLiteral("Name"), FieldType::String, 100},
+                         {QStringLiteral("Details"), FieldType::Json}};
         table->Configure(design, client.get());
         return table;
     }
@@ -134,8 +136,10 @@ TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKe
          "genres"},
         {"object where a list belongs", answerWith(200, R"({"context":{"genres":{"id":9,"name":"Los"}}})"),
          JsonRootShape::Array, TNotificationType::Error, "genres"},
-        {"record in a text field", answerWith(200, R"({"context":{"genres":[{"id":9,"name":{"nl":"Los"}}]}})"),
-         JsonRootShape::Any, TNotificationType::Error, "'Name'"},
+        {"text in a record field", answerWith(200, R"({"context":{"genres":[{"id":9,"name":"Los","details":"tekst"}]}})"),
+         JsonRootShape::Any, TNotificationType::Error, "'Details'"},
+        {"record in a number field", answerWith(200, R"({"context":{"genres":[{"id":{"nr":9},"name":"Los"}]}})"),
+         JsonRootShape::Any, TNotificationType::Error, "'Id'"},
         {"fraction in an integer field", answerWith(200, R"({"context":{"genres":[{"id":9.5,"name":"Los"}]}})"),
          JsonRootShape::Any, TNotificationType::Error, "'Id'"},
         {"integer field beyond its range", answerWith(200, R"({"context":{"genres":[{"id":4294967296,"name":"Los"}]}})"),
