@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -72,7 +73,9 @@ int main(int argc, char **argv)
         ini.setValue(QStringLiteral("Terminal/LiveEndpoint"), terminal);
         ini.setValue(QStringLiteral("Terminal/TestEndpoint"), terminal);
         ini.sync();
-        if (ini.status() != QSettings::NoError) {
+        // The file can hold the settings passphrase and logins: its owner alone reads it.
+        if (ini.status() != QSettings::NoError
+            || !QFile::setPermissions(ini.fileName(), QFile::ReadOwner | QFile::WriteOwner)) {
             std::fprintf(stderr, "tillora-demo-setup: cannot write %s\n", qPrintable(ini.fileName()));
             return 1;
         }

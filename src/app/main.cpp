@@ -29,6 +29,8 @@ int main(int argc, char **argv)
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     setAppConfig(AppConfig::Load(programFolder));
     Log::init(programFolder, programName);
+    if (const QString warning = AppConfig::ExposedSecretsWarning(programFolder); !warning.isEmpty())
+        Log::warning(warning);
     // Reports land beside the log, so whoever reads the one finds the other.
     CrashReporter::install(programFolder, programName);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { TVXRestFDMemTable::SetTerminating(true); });

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 AppConfig AppConfig::Load(const QString &folder)
@@ -34,7 +36,50 @@ AppConfig AppConfig::Load(const QString &folder)
     text("SuperUser/Password", config.SuperUserPassword);
     text("Terminal/LiveEndpoint", config.TerminalLiveEndpoint);
     text("Terminal/TestEndpoint", config.TerminalTestEndpoint);
+    {
+        bool ok = false;
+        const qint64 cap = ini.value(QStringLiteral("Server/MaxAnswerBytes"), config.RestMaxAnswerBytes).toLongLong(&ok);
+        if (ok && cap > 0)
+            config.RestMaxAnswerBytes = cap;
+    }
+    ini.beginGroup(QStringLiteral("RestDeadlineMs"));
+    for (const QString &resource : ini.childKeys()) {
+        bool ok = false;
+        const int ms = ini.value(resource).toInt(&ok);
+        if (ok && ms > 0)
+            config.RestDeadlineMs.insert(resource.toLower(), ms);
+    }
+    ini.endGroup();
     return config;
+}
+
+QString AppConfig::ExposedSecretsWarning(const QString &folder)
+{
+    const QString path = QDir(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder)
+                             .filePath(QStringLiteral("tillora.ini"));
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {};
+    const QFile::Permissions others = QFile::ReadGroup | QFile::ReadOther;
+    if (!(info.permissions() & others))
+        return {};
+    QSettings ini(path, QSettings::IniFormat);
+    QStringList secrets;
+    for (const QString &key : ini.allKeys()) {
+        const QString name = key.section(u'/', -1);
+        if (name.contains(QLatin1String("password"), Qt::CaseInsensitive)
+            || name.contains(QLatin1String("passphrase"), Qt::CaseInsensitive))
+            secrets << key;
+    }
+    if (secrets.isEmpty())
+        return {};
+    return QStringLiteral("%1 holds %2 and is readable by other users; make it readable by the till's account only (chmod 600).")
+        .arg(path, secrets.join(QStringLiteral(", ")));
+}
+
+int AppConfig::RestDeadlineFor(const QString &resource, int readTimeoutMs) const
+{
+    return RestDeadlineMs.value(resource.toLower(), readTimeoutMs > 0 ? readTimeoutMs : 30000);
 }
 
 QString AppConfig::ResolvePath(const QString &path) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // What the installer sets in `tillora.ini` beside the program, and what used to be built into
@@ -31,6 +32,17 @@ struct AppConfig {
     // the beta and release-candidate marker files choose. HTTPS only.
     QString TerminalLiveEndpoint = QStringLiteral("https://terminal-api-live.adyen.com/sync");
     QString TerminalTestEndpoint = QStringLiteral("https://terminal-api-test.adyen.com/sync");
+    // A server answer is refused beyond this size, before it is held whole in memory.
+    qint64 RestMaxAnswerBytes = 64LL * 1024 * 1024;
+    // Overall deadline of one request, per resource ("[RestDeadlineMs] AddOrderItem=60000");
+    // a resource without one gets its own read time-out, so a dripping answer cannot hold
+    // the queue for longer than a silent one.
+    QHash<QString, int> RestDeadlineMs;
+    int RestDeadlineFor(const QString &resource, int readTimeoutMs) const;
+
+    // A warning for the log when `tillora.ini` holds a password or passphrase and others than
+    // its owner may read it; empty when all is well.
+    static QString ExposedSecretsWarning(const QString &folder = {});
 
     // Reads `tillora.ini` from the folder (the program's folder when empty).
     static AppConfig Load(const QString &folder = {});

@@ -6,16 +6,21 @@ namespace {
 
 const QStringList &secretMembers()
 {
-    static const QStringList names = {QStringLiteral("Token"), QStringLiteral("Password"),
+    static const QStringList names = {QStringLiteral("Token"), QStringLiteral("access_token"),
+                                      QStringLiteral("refresh_token"), QStringLiteral("Password"),
                                       QStringLiteral("PrePittedPassWord"), QStringLiteral("AdyenApiKey"),
-                                      QStringLiteral("BankAccount")};
+                                      QStringLiteral("x-api-key"), QStringLiteral("BankAccount"),
+                                      QStringLiteral("cardIdentifier"), QStringLiteral("cardCode"),
+                                      QStringLiteral("cardNumber"), QStringLiteral("pw"), QStringLiteral("UserPW"),
+                                      QStringLiteral("Authorization")};
     return names;
 }
 
 const QStringList &secretHeaders()
 {
     static const QStringList names = {QStringLiteral("pw"), QStringLiteral("UserPW"),
-                                      QStringLiteral("Authorization"), QStringLiteral("x-api-key")};
+                                      QStringLiteral("Authorization"), QStringLiteral("x-api-key"),
+                                      QStringLiteral("cardIdentifier")};
     return names;
 }
 
@@ -23,19 +28,34 @@ const QStringList &secretHeaders()
 
 QString RedactSecrets(const QString &text)
 {
+    auto alternatives = [](const QStringList &names) {
+        QStringList escaped;
+        for (const QString &name : names)
+            escaped << QRegularExpression::escape(name);
+        return escaped.join(u'|');
+    };
     // Works on broken JSON as well as whole documents: a member name in quotes, a colon, then a
     // string (with escapes) or a bare value up to the next delimiter.
     static const QRegularExpression member(
-        QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"?|[^,}\\]\\s]*)")
-            .arg(secretMembers().join(u'|')),
+        QStringLiteral("(\"(?:%1)\"\\s*:\\s*)(\"(?:[^\"\\\\]|\\\\.)*\"?|[^,}\\]\\s]*)").arg(alternatives(secretMembers())),
         QRegularExpression::CaseInsensitiveOption);
-    // Header lines as they may appear in a text ("Authorization: Bearer x", "pw=...").
+    // Header lines and query items wherever they stand ("Authorization: Bearer x",
+    // "?m=DEMO&pw=x", "userpw=x"): the name, then ":" or "=", then the value up to a delimiter.
+    // No boundary before the name, so a name glued to other text is masked too.
     static const QRegularExpression headerLine(
-        QStringLiteral("(^|[\\r\\n\\s,;{])((?:%1)\\s*[:=]\\s*)([^\\r\\n,;}]*)").arg(secretHeaders().join(u'|')),
+        QStringLiteral("((?:%1)\\s*[:=]\\s*)((?:(?:Bearer|Basic)\\s+)?[^\\s,;}&\"]*)").arg(alternatives(secretMembers())),
         QRegularExpression::CaseInsensitiveOption);
     QString out = text;
     out.replace(member, QStringLiteral("\\1\"") + RedactedMark() + u'"');
-    out.replace(headerLine, QStringLiteral("\\1\\2") + RedactedMark());
+    out.replace(headerLine, QStringLiteral("\\1") + RedactedMark());
+    return out;
+}
+
+QString RedactForLog(const QString &text)
+{
+    QString out = RedactSecrets(text);
+    out.replace(u'\r', QLatin1String("\\r"));
+    out.replace(u'\n', QLatin1String("\\n"));
     return out;
 }
 

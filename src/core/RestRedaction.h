@@ -7,6 +7,9 @@
 // Secrets never reach a log line or an error report: the members and headers that carry a
 // token, a password or the payment provider's key are masked before the text leaves.
 QString RedactSecrets(const QString &text);
+// A server's text on its way into a log: secrets masked, and CR and LF written as "\r" and
+// "\n" so the text stays on its own line and cannot pose as other log lines.
+QString RedactForLog(const QString &text);
 QList<QPair<QString, QString>> RedactHeaders(const QList<QPair<QString, QString>> &headers);
 bool IsSecretHeader(const QString &name);
 // A member or header name that carries a secret (compared without regard to case): what a

@@ -84,6 +84,27 @@ TServerResult TServerResult::MakeError(const QString &message, TNotificationType
     return result;
 }
 
+QString HttpStatusText(int status)
+{
+    switch (status) {
+    case 401:
+        return QStringLiteral("De server weigert de inloggegevens (HTTP 401).");
+    case 403:
+        return QStringLiteral("De server geeft geen toegang tot deze gegevens (HTTP 403).");
+    case 404:
+        return QStringLiteral("De server kent deze aanvraag niet (HTTP 404).");
+    case 408:
+    case 504:
+        return QStringLiteral("De server heeft niet op tijd geantwoord (HTTP %1).").arg(status);
+    default:
+        if (status >= 300 && status < 400)
+            return QStringLiteral("De server verwijst door naar een ander adres; die doorverwijzing is geweigerd (HTTP %1).").arg(status);
+        if (status >= 500)
+            return QStringLiteral("Fout op de server (HTTP %1).").arg(status);
+        return QStringLiteral("De server weigert de aanvraag (HTTP %1).").arg(status);
+    }
+}
+
 TServerResult BuildServerResult(const TResponseFacts &response)
 {
     TServerResult result;
@@ -126,5 +147,9 @@ TServerResult BuildServerResult(const TResponseFacts &response)
         result.SetNotificationType(TNotificationType::Error);
     }
     result.SetEnums();
+    // An error status without the server's own words (an HTML page of a proxy, say) still
+    // tells the cashier what happened.
+    if (result.HasError() && result.Message.isEmpty() && result.StatusCode > 0 && result.StatusCode != 200)
+        result.Message = HttpStatusText(result.StatusCode);
     return result;
 }

@@ -24,6 +24,10 @@ public:
     TNotificationType NotificationType = TNotificationType::Critical;
     int Notification = 0;
     int StatusCode = 0;
+    // The answer did not arrive whole and readable (the connection broke, a time-out, a server
+    // failure, an empty or misshapen body): whether the server did the work is not known.
+    // A clear answer (success, or an envelope that refuses) leaves it false.
+    bool OutcomeUnknown = false;
 
     bool HasError() const;
     bool HasMessage() const;
@@ -51,6 +55,9 @@ struct TResponseFacts {
 // Information on 200 and Error otherwise; an unreadable envelope is Information on 200 and
 // Error with -1 otherwise.
 TServerResult BuildServerResult(const TResponseFacts &response);
+
+// Dutch text for an HTTP error status that came without the server's own message.
+QString HttpStatusText(int status);
 
 // A number outside the known severities is treated as an error.
 TNotificationType NotificationTypeFromNumber(int number);

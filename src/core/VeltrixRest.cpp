@@ -1,5 +1,6 @@
 #include "core/VeltrixRest.h"
 
+#include "core/AppConfig.h"
 #include "core/RestRedaction.h"
 #include "platform/RequestQueue.h"
 #include "platform/RestClient.h"
@@ -10,7 +11,10 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QNetworkReply>
+#include <QSslError>
+#include <QTimer>
 #include <QUrlQuery>
+#include <optional>
 
 namespace {
 
@@ -29,7 +33,57 @@ QList<QPair<QByteArray, QByteArray>> replyHeaders(QNetworkReply *reply)
     return out;
 }
 
+QString SecondsText(int ms)
+{
+    return ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(ms / 1000.0, 'f', 1).replace(u'.', u',');
+}
+
+QString AnswerTooLargeText(qint64 maxBytes)
+{
+    return QStringLiteral("Het antwoord van de server is groter dan %1 MB en is geweigerd.")
+        .arg(QString::number(double(maxBytes) / (1024.0 * 1024.0), 'f', maxBytes % (1024 * 1024) == 0 ? 0 : 1));
+}
+
 } // namespace
+
+void WatchExchange(QNetworkReply *reply, const TRestRequestSnapshot &request,
+                   std::function<void(TRestExchangeStop)> stopped, std::function<void()> certificateRefused)
+{
+    // The timers live with the reply: once it is gone nothing of the watch remains.
+    auto stop = [reply, stopped](TRestExchangeStop why) {
+        if (!reply->isRunning())
+            return;
+        stopped(why);
+        reply->abort();
+    };
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [stop] { stop(TRestExchangeStop::Deadline); });
+    deadline->start(std::max(1, request.DeadlineMs));
+    auto *connecting = new QTimer(reply);
+    connecting->setSingleShot(true);
+    QObject::connect(connecting, &QTimer::timeout, reply, [stop] { stop(TRestExchangeStop::Connect); });
+    connecting->start(std::max(1, request.ConnectTimeoutMs));
+    QObject::connect(reply, &QNetworkReply::requestSent, connecting, &QTimer::stop);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, connecting, &QTimer::stop);
+    const qint64 cap = request.MaxAnswerBytes;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop, cap] {
+        bool ok = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (cap > 0 && ok && announced > cap)
+            stop(TRestExchangeStop::TooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [stop, cap](qint64 received, qint64) {
+        if (cap > 0 && received > cap)
+            stop(TRestExchangeStop::TooLarge);
+    });
+    if (certificateRefused) {
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply, [certificateRefused](const QList<QSslError> &errors) {
+            if (!errors.isEmpty())
+                certificateRefused();
+        });
+    }
+}
 
 // ---- TRestParams -------------------------------------------------------------------------
 
@@ -180,6 +234,10 @@ TRestRequestSnapshot TVXRestRequest::Snapshot() const
     }
     snapshot.ContentType = ContentType;
     snapshot.TimeoutMs = ReadTimeout;
+    snapshot.ConnectTimeoutMs = ConnectTimeout;
+    snapshot.DeadlineMs = Deadline > 0 ? Deadline : appConfig().RestDeadlineFor(Resource, ReadTimeout);
+    snapshot.MaxAnswerBytes = appConfig().RestMaxAnswerBytes;
+    snapshot.Resource = Resource;
     return snapshot;
 }
 
@@ -225,7 +283,15 @@ bool TVXRESTResponseDataSetAdapter::UpdateDataSet(QString *error)
     }
     // The table's own reader fills straight from the bytes: faster than a parsed document,
     // and fields it creates keep the server's member order.
-    return Dataset->fillFromJson(response->Content, RootElement, error);
+    QString reason;
+    if (Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true))
+        return true;
+    // A further table that cannot be filled keeps its rows; the log says why.
+    if (m_table || !m_owner)
+        publishLog(QStringLiteral("ERROR fill of %1 from %2: %3").arg(Dataset->objectName(), RootElement, reason), true);
+    if (error)
+        *error = reason;
+    return false;
 }
 
 // ---- TVXRestFDMemTable -------------------------------------------------------------------
@@ -245,6 +311,10 @@ struct TVXRestFDMemTable::Context {
     TRestResponse Response;
     QPointer<QNetworkReply> Reply;
     std::function<void()> Release;
+    // Why the layer itself stopped the exchange, if it did.
+    enum class Stop { None, Deadline, Connect, TooLarge } StoppedBy = Stop::None;
+    bool CertificateRefused = false;
+    bool SentToServer = false;
 };
 
 TVXRestFDMemTable::TVXRestFDMemTable(const QString &name, QObject *parent)
@@ -287,6 +357,7 @@ void TVXRestFDMemTable::Configure(const TRestTableDesign &design, RestClient *cl
     for (const TRestParam &param : design.Params)
         m_request.Params.Add(param.Name, param.Kind, param.Value).DoNotEncode = param.DoNotEncode;
     m_adapter.RootElement = design.RootElement;
+    m_adapter.RootShape = design.RootShape;
     if (!design.Fields.isEmpty()) {
         clearFields();
         for (const FieldDef &field : design.Fields) {
@@ -367,6 +438,13 @@ void TVXRestFDMemTable::StartExchange(const std::shared_ptr<Context> &context, s
 
     QNetworkReply *reply = client->send(context->Request.Method, request, context->Request.Body);
     context->Reply = reply;
+    connect(reply, &QNetworkReply::requestSent, this, [context] { context->SentToServer = true; });
+    WatchExchange(reply, context->Request, [context](TRestExchangeStop stop) {
+        context->StoppedBy = stop == TRestExchangeStop::Deadline  ? Context::Stop::Deadline
+                           : stop == TRestExchangeStop::Connect   ? Context::Stop::Connect
+                           : stop == TRestExchangeStop::TooLarge  ? Context::Stop::TooLarge
+                                                                  : Context::Stop::None;
+    }, [context] { context->CertificateRefused = true; });
     connect(reply, &QNetworkReply::finished, this, [this, context, reply] { OnExchangeFinished(context, reply); });
 }
 
@@ -389,8 +467,25 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
         response.Headers = replyHeaders(reply);
         response.SetContent(body);
 
-        if (httpStatus == 0) {
-            ErrorStep(context, DescribeTransportError(reply->error(), reply->errorString()), QString());
+        // The last piece may arrive with the end of the transfer, after the watch stopped.
+        if (context->StoppedBy == Context::Stop::None && context->Request.MaxAnswerBytes > 0
+            && body.size() > context->Request.MaxAnswerBytes)
+            context->StoppedBy = Context::Stop::TooLarge;
+        if (context->StoppedBy != Context::Stop::None) {
+            const QString text =
+                context->StoppedBy == Context::Stop::TooLarge
+                    ? AnswerTooLargeText(context->Request.MaxAnswerBytes)
+                : context->StoppedBy == Context::Stop::Connect
+                    ? QStringLiteral("De server is niet binnen %1 seconden bereikt.").arg(SecondsText(context->Request.ConnectTimeoutMs))
+                    : QStringLiteral("De server heeft niet binnen %1 seconden volledig geantwoord.").arg(SecondsText(context->Request.DeadlineMs));
+            response.SetContent({});
+            ErrorStep(context, text, QString());
+        } else if (httpStatus == 0 || IsTransportError(reply->error())) {
+            // Whatever status came first, an answer that broke off is no answer.
+            const QString text = DescribeTransportError(reply->error(), reply->errorString(), httpStatus != 0,
+                                                        context->CertificateRefused);
+            response.SetContent({});
+            ErrorStep(context, text, QString());
         } else if (httpStatus >= 500 && httpStatus < 600) {
             // The client treats a server failure as an exception, whatever the body says.
             const QString text = QStringLiteral("Fout op de server (HTTP %1 %2).")
@@ -421,11 +516,15 @@ void TVXRestFDMemTable::ErrorStep(const std::shared_ptr<Context> &context, const
         result.SetNotificationType(TNotificationType::Error);
     if (result.Message.isEmpty())
         result.Message = exceptionText;
+    // Refused before sending: the server never saw it.
+    // Failed before the request was on the wire (refused header, no connection, untrusted
+    // certificate): the server never saw it, so the outcome is known.
+    result.OutcomeUnknown = context->SentToServer;
     context->Result = result;
     context->HasResult = true;
     publishLog(QStringLiteral("ERROR request: ") + context->RequestLine + QStringLiteral(", Exception: ")
                    + exceptionText + QStringLiteral("\r\n") + QStringLiteral("RESPONSE: ")
-                   + RedactSecrets(responseText),
+                   + RedactForLog(responseText.left(4000)),
                true);
 }
 
@@ -443,34 +542,42 @@ void TVXRestFDMemTable::CompletionStep(const std::shared_ptr<Context> &context)
         facts.HttpStatus = m_response.StatusCode;
         facts.Body = m_response.Content;
         context->Result = BuildServerResult(facts);
+        context->Result.OutcomeUnknown = context->Cancelled && context->SentToServer;
         context->HasResult = true;
     }
     TServerResult result = context->Result;
 
-    // Adapters that update themselves refill now, before the caller's completion; an answer
-    // that carries an error leaves them as they were.
-    if (!result.HasError())
-        Q_EMIT ResponseArrived();
-
-    if (!result.HasError() && !m_response.Content.trimmed().isEmpty()) {
-        // An answer that cannot be read must not pass for fresh data: the table keeps its rows
-        // and the caller gets an error instead of a success.
+    if (!result.HasError() && !context->Cancelled) {
+        // An answer that is empty, cannot be read or has another shape than the table must
+        // not pass for fresh data: the table keeps its rows and the caller gets an error.
         QString error;
         bool filled = false;
-        try {
-            filled = m_adapter.UpdateDataSet(&error);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        } catch (...) {
-            error = QStringLiteral("onbekende fout");
+        if (m_response.Content.trimmed().isEmpty()) {
+            error = QStringLiteral("leeg antwoord");
+        } else {
+            try {
+                filled = m_adapter.UpdateDataSet(&error);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            } catch (...) {
+                error = QStringLiteral("onbekende fout");
+            }
         }
         if (!filled) {
             publishLog(QStringLiteral("ERROR request: ") + context->RequestLine + QStringLiteral(", fill: ") + error
                            + QStringLiteral("\r\n") + QStringLiteral("RESPONSE: ")
-                           + RedactSecrets(m_response.ContentText().left(2000)),
+                           + RedactForLog(m_response.ContentText().left(2000)),
                        true);
             result.SetNotificationType(TNotificationType::Error);
-            result.Message = QStringLiteral("Het antwoord van de server kon niet worden gelezen.");
+            result.OutcomeUnknown = true;
+            result.Message = m_response.Content.trimmed().isEmpty()
+                                 ? QStringLiteral("De server gaf een leeg antwoord op %1.").arg(m_request.Resource)
+                                 : QStringLiteral("Het antwoord van de server op %1 kon niet worden gelezen: %2")
+                                       .arg(m_request.Resource, error);
+        } else {
+            // Adapters that update themselves refill now, before the caller's completion; an
+            // answer that carries an error or does not fit leaves them as they were.
+            Q_EMIT ResponseArrived();
         }
     }
 
@@ -534,7 +641,20 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = client.send(method.toUpper(), request, body);
-    QObject::connect(reply, &QNetworkReply::finished, &client, [reply, finish] {
+    TRestRequestSnapshot limits;
+    limits.Url = url;
+    limits.TimeoutMs = timeoutMs;
+    limits.ConnectTimeoutMs = timeoutMs;
+    limits.DeadlineMs = appConfig().RestDeadlineFor(url.path().section(u'/', -1), timeoutMs);
+    limits.MaxAnswerBytes = appConfig().RestMaxAnswerBytes;
+    struct Watch {
+        std::optional<TRestExchangeStop> stop;
+        bool certificateRefused = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    WatchExchange(reply, limits, [watch](TRestExchangeStop why) { watch->stop = why; },
+                  [watch] { watch->certificateRefused = true; });
+    QObject::connect(reply, &QNetworkReply::finished, &client, [reply, finish, watch, limits] {
         reply->deleteLater();
         TPlainResponse response;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -542,13 +662,36 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
         response.Body = reply->readAll();
         response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
         response.Headers = replyHeaders(reply);
-        if (response.StatusCode == 0)
-            response.ErrorText = DescribeTransportError(reply->error(), reply->errorString());
+        if (!watch->stop && limits.MaxAnswerBytes > 0 && response.Body.size() > limits.MaxAnswerBytes)
+            watch->stop = TRestExchangeStop::TooLarge;
+        if (watch->stop) {
+            response.ErrorText = *watch->stop == TRestExchangeStop::TooLarge
+                                     ? AnswerTooLargeText(limits.MaxAnswerBytes)
+                                     : QStringLiteral("De server heeft niet op tijd geantwoord.");
+        } else if (response.StatusCode == 0 || IsTransportError(reply->error())) {
+            response.ErrorText = DescribeTransportError(reply->error(), reply->errorString(), response.StatusCode != 0,
+                                                        watch->certificateRefused);
+        }
+        if (!response.ErrorText.isEmpty()) {
+            // A broken answer is no answer, whatever its status said.
+            response.StatusCode = 0;
+            response.Body.clear();
+        }
         finish(response);
     });
 }
 
-QString DescribeTransportError(int networkError, const QString &detail)
+bool IsTransportError(int networkError)
+{
+    // Qt numbers connection and TLS failures below 100 and proxy failures below 200; a broken
+    // transfer is a protocol failure. Statuses the server chose (4xx, 5xx) count from 200 up.
+    return (networkError > 0 && networkError < 200) || networkError == QNetworkReply::ProtocolFailure
+        || networkError == QNetworkReply::ContentReSendError || networkError == QNetworkReply::InsecureRedirectError
+        || networkError == QNetworkReply::TooManyRedirectsError || networkError == QNetworkReply::ProtocolUnknownError
+        || networkError == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+QString DescribeTransportError(int networkError, const QString &detail, bool answerStarted, bool certificateRefused)
 {
     QString text;
     switch (QNetworkReply::NetworkError(networkError)) {
@@ -562,11 +705,26 @@ QString DescribeTransportError(int networkError, const QString &detail)
     case QNetworkReply::OperationCanceledError:
         text = QStringLiteral("De server heeft niet op tijd geantwoord.");
         break;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        text = QStringLiteral("De server gaf een antwoord dat geen geldig HTTP is.");
+        break;
     case QNetworkReply::SslHandshakeFailedError:
-        text = QStringLiteral("De beveiligde verbinding met de server is geweigerd: het certificaat van de server wordt niet vertrouwd.");
+        text = certificateRefused
+                   ? QStringLiteral("De beveiligde verbinding met de server is geweigerd: het certificaat van de server wordt niet vertrouwd.")
+                   : QStringLiteral("Er kon geen beveiligde verbinding met de server worden opgezet: de server spreekt geen TLS 1.2 of nieuwer (of is geen HTTPS-server).");
         break;
     case QNetworkReply::RemoteHostClosedError:
-        text = QStringLiteral("De server heeft de verbinding onverwacht verbroken.");
+    case QNetworkReply::ProtocolFailure:
+        text = answerStarted ? QStringLiteral("De verbinding is verbroken voordat het antwoord binnen was.")
+                             : QStringLiteral("De server heeft de verbinding onverwacht verbroken.");
+        break;
+    case QNetworkReply::ContentReSendError:
+        text = QStringLiteral("De verbinding is verbroken voordat het antwoord binnen was; de aanvraag is niet opnieuw verzonden.");
+        break;
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::TooManyRedirectsError:
+        text = QStringLiteral("De server verwijst door naar een ander adres; die doorverwijzing is geweigerd.");
         break;
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:

@@ -82,7 +82,11 @@ struct TRestRequestSnapshot {
     QStringList UnencodedHeaders;
     QByteArray Body;
     QString ContentType;
-    int TimeoutMs = 30000;
+    int TimeoutMs = 30000;          // longest silence while the answer comes in
+    int ConnectTimeoutMs = 30000;   // until the request is on the wire
+    int DeadlineMs = 30000;         // the whole exchange, however the answer trickles in
+    qint64 MaxAnswerBytes = 64LL * 1024 * 1024;
+    QString Resource;
 };
 
 class TVXRestRequest {
@@ -94,6 +98,8 @@ public:
     TRestParams Params;
     int ConnectTimeout = 30000;
     int ReadTimeout = 30000;
+    // Overall limit of one exchange; 0 takes the setting of the resource, else ReadTimeout.
+    int Deadline = 0;
     // Content type for this table's calls; empty means the client's.
     QString ContentType;
     int CodePage = 65001;
@@ -114,6 +120,8 @@ public:
     explicit TVXRESTResponseDataSetAdapter(QObject *parent = nullptr);
 
     QString RootElement;
+    // What the root element must hold; another kind fails the fill.
+    JsonRootShape RootShape = JsonRootShape::Any;
     MemTable *Dataset = nullptr;
     // On: the dataset is refilled as soon as a good answer arrives, before the caller's
     // completion runs. Off: the caller fills it with UpdateDataSet.
@@ -141,6 +149,7 @@ struct TRestTableDesign {
     QByteArray Method = "GET";
     QList<TRestParam> Params;
     QString RootElement;
+    JsonRootShape RootShape = JsonRootShape::Any;
     QList<FieldDef> Fields;
 };
 
@@ -214,6 +223,21 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
 // Whether the answer holds the dotted root at all ("orderDetails"); a missing root is something
 // else than an empty list, and a table whose root is missing keeps its rows.
 bool AnswerHasRoot(const TRestResponse &response, const QString &root);
+enum class TRestExchangeStop { Deadline, Connect, TooLarge };
+
+// Guards one exchange: the connect time-out until the request is on the wire, the overall
+// deadline, and the answer's size cap (checked on the announced length and while it comes
+// in, so an oversized answer is never held whole). `stopped` learns why the layer aborted;
+// `certificateRefused` (when given) runs when the handshake failed on the certificate.
+void WatchExchange(QNetworkReply *reply, const TRestRequestSnapshot &request,
+                   std::function<void(TRestExchangeStop)> stopped, std::function<void()> certificateRefused);
 
 // Dutch text for a failed exchange, with the technical reason for the maintainer.
-QString DescribeTransportError(int networkError, const QString &detail);
+// `answerStarted`: the status line had arrived, so the answer broke off halfway;
+// `certificateRefused`: the TLS handshake failed on the server's certificate rather than
+// on the protocol (an old TLS version, or a server that does not speak TLS at all).
+QString DescribeTransportError(int networkError, const QString &detail, bool answerStarted = false,
+                               bool certificateRefused = true);
+// A transport failure (connection, TLS, time-out, broken transfer) as opposed to an HTTP
+// status the server chose: a transport failure voids the answer whatever its status.
+bool IsTransportError(int networkError);

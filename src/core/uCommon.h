@@ -365,8 +365,11 @@ struct TUpdateMessage {
     QString Text;
 };
 
+// Sent after every book-back, also a refused one: a listener that clears or reloads the
+// screen looks at `Refused` first.
 struct TBookbackMessage {
     bool ForceReload = false;
+    bool Refused = false;
 };
 
 struct TBookbackEmptyReservationMessage {};

@@ -99,6 +99,9 @@ public:
     // token are in place; `Finished(false)` otherwise (the result broadcast tells the user why).
     void LoginAndSetMember(const QString &MemberName, const QString &MemberPassWord,
                            std::function<void(bool success)> Finished);
+    // After a failed member login: empty when the server refused the login data, else the
+    // real cause (certificate, time-out, server failure, an answer without a token).
+    QString MemberLoginFailure;
     // Logs the user in on the till of `TableTilloras`'s current row.
     void LoginAccountUser(const QString &AccountName, const QString &AccountPassWord,
                           std::function<void(bool success, const QString &message)> Finished);

@@ -290,10 +290,11 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
                                               ? 0
                                               : ReqBookbackOrderItems->asInteger(QStringLiteral("BookbackedOrderId"));
             // A refused book-back changed nothing: the order, the mode and the check marks stay
-            // as they are on screen. Nothing is announced, so no listener clears the screen.
+            // as they are on screen. It is announced as refused, so no listener clears the screen.
             if (result.HasError()) {
                 if (completion)
                     completion(result, bookbackedOrderId);
+                TMsg::Send(TBookbackMessage{false, true});
                 return;
             }
             CurrentTilloraMode = TTilloraMode::IsTeruggeboektAndNietAfgehaald;

@@ -3,6 +3,8 @@
 
 #include "core/uDmMain.h"
 
+#include <QJsonObject>
+
 #include "core/AppConfig.h"
 #include "core/Helpers.h"
 #include "core/Utils.h"
@@ -12,6 +14,8 @@
 #include "platform/MemTable.h"
 #include "platform/RestClient.h"
 #include "platform/ServerDateTime.h"
+
+#include <QJsonObject>
 
 #include <array>
 
@@ -83,6 +87,34 @@ void TdmMain::UpdateRestBaseConnection(std::function<void()> OnDone)
 
 // ---- Member and user login ---------------------------------------------------------------
 
+namespace {
+
+// The token as the answer holds it: a text member of the member record, nothing else.
+QString MemberTokenOf(const TRestResponse &response)
+{
+    const QJsonValue member = response.Json().object().value(QStringLiteral("clientMemberEnt"));
+    if (!member.isObject())
+        return {};
+    const QJsonObject record = member.toObject();
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        if (it.key().compare(QLatin1String("Token"), Qt::CaseInsensitive) == 0)
+            return it->isString() ? it->toString().trimmed() : QString();
+    }
+    return {};
+}
+
+// Empty when the server refused the login data itself; else what went wrong on the way.
+QString MemberLoginFailureText(const TServerResult &result)
+{
+    const bool refusedByServer = !result.OutcomeUnknown && result.StatusCode > 0
+                                 && (result.StatusCode == 401 || result.StatusCode == 200);
+    if (refusedByServer)
+        return {};
+    return QStringLiteral("Inloggen bij de server is niet gelukt: ") + result.Message;
+}
+
+} // namespace
+
 void TdmMain::LoginAndSetMember(const QString &MemberName, const QString &MemberPassWord,
                                 std::function<void(bool success)> Finished)
 {
@@ -91,22 +123,26 @@ void TdmMain::LoginAndSetMember(const QString &MemberName, const QString &Member
     RESTClientMain->setHeader(QStringLiteral("c"), QStringLiteral("nl-NL"));
     RESTClientMain->setHeader(QStringLiteral("Lan"), settingUseLan() ? QStringLiteral("True") : QStringLiteral("False"));
 
+    // A token of an earlier member must not outlive a new attempt, whatever its outcome.
+    RESTClientMain->removeHeader(QStringLiteral("Authorization"));
+    MemberLoginFailure.clear();
     TableTilloras->disableControls();
     TableMember->RestRequestExecuteAsync([this, Finished](const TServerResult &result) {
         TableTilloras->enableControls();
         if (result.HasError()) {
+            MemberLoginFailure = MemberLoginFailureText(result);
             if (Finished)
                 Finished(false);
             return;
         }
         DSAdapterTillora->UpdateDataSet();
         dsaPaymentTypesWallets->UpdateDataSet();
-        const QString token = TableMember->asString(QStringLiteral("Token")).trimmed();
+        const QString token = MemberTokenOf(TableMember->RestResponse());
         if (DataSetIsEmpty(TableMember) || token.isEmpty()) {
             // Without a token no later request is allowed; this must not pass for a login.
             Log(QStringLiteral("Member login answered without member record or token"), LogLevel::Error);
-            SendNotification(QStringLiteral("De server heeft geen geldige member gegevens teruggestuurd."),
-                             TNotificationType::Error);
+            MemberLoginFailure = QStringLiteral("De server heeft geen geldige member gegevens teruggestuurd.");
+            SendNotification(MemberLoginFailure, TNotificationType::Error);
             if (Finished)
                 Finished(false);
             return;
@@ -131,7 +167,8 @@ void TdmMain::LoginAccountUser(const QString &AccountName, const QString &Accoun
     TableAccount->RestRequestExecuteAsync([this, Finished](const TServerResult &result) {
         if (result.HasError()) {
             QString message = QStringLiteral("De gebruikers gegevens zijn niet correct.");
-            if (!result.Message.isEmpty())
+            // A refusal without the server's own words keeps the till's text.
+            if (!result.Message.isEmpty() && result.Message != HttpStatusText(result.StatusCode))
                 message = result.Message;
             if (Finished)
                 Finished(false, message);

@@ -18,8 +18,9 @@ TRestTableDesign memberDesign()
     TRestTableDesign d;
     d.Resource = QStringLiteral("Loginmember");
     d.RootElement = QStringLiteral("clientMemberEnt");
+    d.RootShape = JsonRootShape::Object;
     d.Fields = {
-        field("paymentTicketWalletTypes", F::String, 5000),
+        field("paymentTicketWalletTypes", F::Json, 5000),
         field("Password", F::String, 250),
         field("Name", F::String, 250),
         field("HasRanks", F::Boolean),

@@ -29,14 +29,15 @@ struct Scalar {
 class Reader {
 public:
     Reader(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-           const QVariantList &defaults, Result *result)
+           const QVariantList &defaults, Result *result, RootShape shape, bool survey, bool strict = false)
         : m_begin(body.constData()), m_p(m_begin), m_end(m_begin + body.size()), m_result(result),
-          m_defaults(defaults)
+          m_defaults(defaults), m_shape(shape), m_survey(survey)
     {
         for (const QString &segment : path)
             m_path.append(segment.toUtf8());
         m_result->fields = fields;
         m_autoCreate = fields.isEmpty();
+        m_strict = strict && !m_autoCreate && !survey;
         m_hasDefaults = std::any_of(defaults.cbegin(), defaults.cend(), [](const QVariant &v) { return v.isValid(); });
     }
 
@@ -62,6 +63,13 @@ public:
     }
 
 private:
+    bool failField(int field, const QString &what)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("veld '%1': %2").arg(m_result->fields[field].name, what);
+        return false;
+    }
+
     bool fail(const char *message)
     {
         if (m_error.isEmpty())
@@ -282,6 +290,15 @@ private:
         }
     }
 
+    bool failShape(const char *what)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1 holds %2").arg(m_path.isEmpty() ? QStringLiteral("the answer")
+                                                                            : QString::fromUtf8(m_path.join('.')),
+                                                         QLatin1String(what));
+        return false;
+    }
+
     bool keyEquals(const Scalar &key, const QByteArray &wanted) const
     {
         if (key.plain)
@@ -333,13 +350,21 @@ private:
     {
         // A repeated member name: the last one counts, as in QJsonObject.
         m_result->rows.clear();
+        m_rootFound = true;
         if (m_p >= m_end)
             return fail("value expected");
-        if (*m_p == '{')
+        if (*m_p == '{') {
+            if (m_shape == RootShape::Array)
+                return failShape("an object where a list is expected");
             return readRow(depth);
+        }
         Scalar ignored;
+        if (*m_p == 'n')
+            return readValue(&ignored, depth);      // null: no rows
         if (*m_p != '[')
-            return readValue(&ignored, depth);
+            return failShape("a bare value where rows are expected");
+        if (m_shape == RootShape::Object)
+            return failShape("a list where an object is expected");
         if (depth >= MaxDepth)
             return fail("nesting too deep");
         ++m_p;
@@ -419,7 +444,7 @@ private:
         case Scalar::Number: {
             qint64 n = 0;
             if (!wholeNumber(s, &n))
-                def.type = FieldType::Float;
+                def.type = currencyExact(s) ? FieldType::Currency : FieldType::Float;
             else
                 def.type = (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
                                ? FieldType::LargeInt : FieldType::Integer;
@@ -467,10 +492,16 @@ private:
             if (field >= 0 && !claimField(field, position, value)) {
                 // another member of this object fills it
             } else if (field >= 0) {
-                if (field >= row->values.size())
-                    row->values.resize(m_result->fields.size());
-                if (!store(value, m_result->fields[field].type, row->values.data()[field]))
-                    return false;
+                if (m_survey) {
+                    widen(field, value);
+                } else {
+                    if (field >= row->values.size())
+                        row->values.resize(m_result->fields.size());
+                    if (m_strict && !fits(field, value))
+                        return false;
+                    if (!store(value, m_result->fields[field].type, row->values.data()[field]))
+                        return false;
+                }
             }
             skipWs();
             if (m_p < m_end && *m_p == ',') {
@@ -483,6 +514,116 @@ private:
         }
         m_result->rows.push_back(std::move(row));
         return true;
+    }
+
+    // A money amount is exact when nothing but zeros follows the fourth decimal and it lies
+    // within Currency's range.
+    static bool currencyExact(const Scalar &s)
+    {
+        const char *p = s.raw.begin;
+        while (p < s.raw.end && *p != '.' && *p != 'e' && *p != 'E')
+            ++p;
+        if (p < s.raw.end && *p == '.') {
+            ++p;
+            for (int decimals = 1; p < s.raw.end && isDigit(*p); ++p, ++decimals) {
+                if (decimals > 4 && *p != '0')
+                    return false;
+            }
+        }
+        if (p < s.raw.end) {
+            // An exponent: exact when the shortest decimal form of the value is.
+            const auto c = Currency::parse(QString::fromLatin1(s.raw.begin, s.raw.size()));
+            return c.has_value();
+        }
+        return currencyFromNumber(s.raw).has_value();
+    }
+
+    // Declared fields only: does the value have a type the field can hold without loss?
+    bool fits(int field, const Scalar &s)
+    {
+        const FieldType type = m_result->fields[field].type;
+        qint64 n = 0;
+        switch (s.kind) {
+        case Scalar::Null:
+            return true;
+        case Scalar::Number:
+            switch (type) {
+            case FieldType::Integer:
+                if (!wholeNumber(s, &n))
+                    return failField(field, QStringLiteral("%1 is geen geheel getal").arg(QLatin1String(s.raw.begin, s.raw.size())));
+                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                    return failField(field, QStringLiteral("%1 is te groot").arg(QLatin1String(s.raw.begin, s.raw.size())));
+                return true;
+            case FieldType::LargeInt:
+                if (!wholeNumber(s, &n))
+                    return failField(field, QStringLiteral("%1 is geen geheel getal binnen bereik").arg(QLatin1String(s.raw.begin, s.raw.size())));
+                return true;
+            case FieldType::Currency:
+                if (!currencyExact(s))
+                    return failField(field, QStringLiteral("%1 is geen exact bedrag").arg(QLatin1String(s.raw.begin, s.raw.size())));
+                return true;
+            case FieldType::Json:
+                return failField(field, QStringLiteral("een getal waar een record hoort"));
+            default:
+                return true;
+            }
+        case Scalar::String:
+            if (type == FieldType::Json)
+                return failField(field, QStringLiteral("een tekst waar een record hoort"));
+            return true;
+        case Scalar::True:
+        case Scalar::False:
+            if (type == FieldType::Json)
+                return failField(field, QStringLiteral("een waarheidswaarde waar een record hoort"));
+            return true;
+        case Scalar::Container:
+            if (type != FieldType::Json && type != FieldType::String && type != FieldType::Memo)
+                return failField(field, QStringLiteral("een record of lijst waar een enkele waarde hoort"));
+            return true;
+        }
+        return true;
+    }
+
+    // Survey of an answer for a table without fields: each created field grows to the type
+    // that holds every row's value.
+    void widen(int field, const Scalar &s)
+    {
+        if (size_t(field) >= m_seen.size())
+            m_seen.resize(size_t(field) + 1, false);
+        FieldDef &def = m_result->fields[field];
+        if (s.kind == Scalar::Null)
+            return;
+        const FieldDef own = inferFromScalar(def.name, s);
+        if (!m_seen[size_t(field)]) {
+            // The first value that is not null decides, unless the created type already came
+            // from a value (the first object's member was not null).
+            m_seen[size_t(field)] = true;
+            def.type = own.type;
+            def.size = own.size;
+            return;
+        }
+        if (def.type == own.type)
+            return;
+        auto rank = [](FieldType t) {
+            switch (t) {
+            case FieldType::Integer: return 0;
+            case FieldType::LargeInt: return 1;
+            case FieldType::Currency: return 2;
+            case FieldType::Float: return 3;
+            default: return -1;
+            }
+        };
+        if (rank(def.type) >= 0 && rank(own.type) >= 0) {
+            if (rank(own.type) > rank(def.type))
+                def.type = own.type;
+        } else if ((def.type == FieldType::String && own.type == FieldType::Memo)
+                   || (def.type == FieldType::Memo && own.type == FieldType::String)) {
+            def.type = FieldType::Memo;
+            def.size = 0;
+        } else if (def.type != FieldType::Memo) {
+            def.type = FieldType::String;
+            def.size = AutoStringSize;
+        }
     }
 
     bool store(const Scalar &s, FieldType type, QVariant &out)
@@ -625,6 +766,11 @@ private:
     const QVariantList &m_defaults;
     bool m_hasDefaults = false;
     bool m_autoCreate = false;
+    bool m_strict = false;
+    RootShape m_shape = RootShape::Any;
+    bool m_survey = false;
+    bool m_rootFound = false;
+    std::vector<bool> m_seen;
     int m_rowsStarted = 0;
     QList<QByteArray> m_path;
     std::vector<Slot> m_slots;
@@ -638,9 +784,27 @@ private:
 } // namespace
 
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-              const QVariantList &defaults, Result *result, QString *error)
+              const QVariantList &defaults, Result *result, QString *error, RootShape shape, bool strictTypes)
 {
-    Reader reader(body, path, fields, defaults, result);
+    if (fields.isEmpty()) {
+        // Types from every row first, then the rows read with those types.
+        Result survey;
+        Reader surveyor(body, path, fields, defaults, &survey, shape, true);
+        if (!surveyor.run(error))
+            return false;
+        if (survey.fields.isEmpty()) {
+            *result = std::move(survey);
+            result->rows.clear();
+            Reader reader(body, path, fields, defaults, result, shape, false);
+            return reader.run(error);
+        }
+        Reader reader(body, path, survey.fields, defaults, result, shape, false);
+        if (!reader.run(error))
+            return false;
+        result->fieldsCreated = true;
+        return true;
+    }
+    Reader reader(body, path, fields, defaults, result, shape, false, strictTypes);
     return reader.run(error);
 }
 

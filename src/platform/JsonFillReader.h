@@ -17,12 +17,21 @@ struct Result {
     std::vector<std::unique_ptr<MemTableRow>> rows;
 };
 
+using RootShape = JsonRootShape;
+
 // path: the root element split at its dots; empty for the whole document. A path that is
 // not there, or leads to something other than an object or array, gives no rows.
-// With no fields given, fields are created from the members of the first object, typed by
-// its values: whole number -> Integer (LargeInt beyond int), other number -> Float, bool ->
-// Boolean, string -> String(255) or Memo when longer, object/array -> Json, null -> String(255).
+// With no fields given, fields are created from the members of the first object, typed so
+// every row's value fits: whole numbers -> Integer (LargeInt when any is beyond int), numbers
+// with a fraction anywhere -> Currency (exact to four decimals; Float only when a value has
+// more), bool -> Boolean, string -> String(255) or Memo when any is longer, object/array ->
+// Json, mixed kinds -> String, only nulls -> String(255).
+// With `strictTypes`, declared fields are strict: a fraction or out-of-range number in an Integer or LargeInt, a
+// number a Currency cannot hold exactly, or a bare value in a Json (record) field fails the
+// read with the field named in *error. (A text field takes an object or array as its JSON
+// text: tables declare some lists as text on purpose.)
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-              const QVariantList &defaults, Result *result, QString *error);
+              const QVariantList &defaults, Result *result, QString *error, RootShape shape = RootShape::Any,
+              bool strictTypes = false);
 
 } // namespace jsonfill

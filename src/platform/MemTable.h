@@ -80,6 +80,10 @@ private:
 //  - cursorMoved(recNo): the current row changed (1-based, 0 when empty).
 //  - stateChanged(): Browse/Edit/Insert/Inactive changed.
 //  - activeChanged(active).
+// What a table expects at its root element in a JSON answer; a root of the other kind, or a
+// bare value, is refused rather than read as no rows.
+enum class JsonRootShape { Any, Object, Array };
+
 class MemTable : public QObject {
     Q_OBJECT
 public:
@@ -234,7 +238,12 @@ public:
     // (members sorted by name, as QJsonDocument writes them) and a string as its text.
     // The QJsonValue overload stores the same values (fields it creates come in QJsonObject's
     // sorted member order).
-    bool fillFromJson(const QByteArray &body, const QString &rootElement, QString *error = nullptr);
+    // `shape`: what the table expects at its root; the other kind fails the fill. With
+    // `strictTypes` (server answers) a declared field refuses a value it cannot hold without
+    // loss, and the whole fill fails (see JsonFillReader); without, such a value is converted
+    // or stored as null.
+    bool fillFromJson(const QByteArray &body, const QString &rootElement, QString *error = nullptr,
+                      JsonRootShape shape = JsonRootShape::Any, bool strictTypes = false);
     bool fillFromJson(const QJsonValue &root, const QString &rootElement, QString *error = nullptr);
     // Own storage format: definitions and all rows, typed for an exact round trip.
     QByteArray saveToJson() const;

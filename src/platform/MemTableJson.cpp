@@ -50,11 +50,13 @@ private:
 
 } // namespace
 
-bool MemTable::fillFromJson(const QByteArray &body, const QString &rootElement, QString *error)
+bool MemTable::fillFromJson(const QByteArray &body, const QString &rootElement, QString *error, JsonRootShape shape,
+                            bool strictTypes)
 {
     jsonfill::Result result;
     QString message;
-    if (!jsonfill::readRows(body, rootPath(rootElement), m_store->fields, m_store->defaults, &result, &message)) {
+    if (!jsonfill::readRows(body, rootPath(rootElement), m_store->fields, m_store->defaults, &result, &message, shape,
+                            strictTypes)) {
         if (error)
             *error = message;
         return false;

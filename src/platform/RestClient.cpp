@@ -3,6 +3,8 @@
 #include "platform/HttpHeaderCheck.h"
 
 #include <QBuffer>
+#include <QIODevice>
+#include <cstring>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -134,11 +136,58 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
     return true;
 }
 
+namespace {
+
+// The body of a request that changes state. Qt resends a request on its own when the
+// connection closes before an answer (meant for stale keep-alive connections), which would
+// let the server do the work twice; before a resend it rewinds the body, and this body
+// cannot be rewound, so the resend ends in ContentReSendError without anything sent again.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(const QByteArray &data) : m_data(data) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_read + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return m_data.size(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min(max, qint64(m_data.size()) - m_read);
+        if (n <= 0)
+            return m_read >= m_data.size() ? -1 : 0;
+        memcpy(out, m_data.constData() + m_read, size_t(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_read = 0;
+};
+
+} // namespace
+
+bool RestClient::isStateChanging(const QByteArray &method)
+{
+    const QByteArray m = method.toUpper();
+    return m != "GET" && m != "HEAD" && m != "OPTIONS";
+}
+
 QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body)
 {
     if (method == "GET" && body.isEmpty())
         return m_network.get(request);
-    if (method == "DELETE" && body.isEmpty())
-        return m_network.deleteResource(request);
-    return m_network.sendCustomRequest(request, method, body);
+    if (!isStateChanging(method))
+        return m_network.sendCustomRequest(request, method, body);
+    QNetworkRequest once(request);
+    // Without a length Qt would buffer the body, and a buffered body can be resent.
+    once.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = m_network.sendCustomRequest(once, method, device);
+    device->setParent(reply);
+    return reply;
 }

@@ -60,9 +60,12 @@ public:
                       int timeoutMs, QNetworkRequest *request, QString *badHeader,
                       const QStringList &unencodedHeaders = {}) const;
 
+    // A request that changes state (any method but GET, HEAD and OPTIONS) goes on the wire at
+    // most once: when its connection drops before the answer, it fails instead of being resent.
     QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body);
 
     QNetworkAccessManager *network() { return &m_network; }
+    static bool isStateChanging(const QByteArray &method);
 
 private:
     QNetworkAccessManager m_network;

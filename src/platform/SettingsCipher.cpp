@@ -49,6 +49,10 @@ namespace SettingsCipher {
 
 QString encrypt(const QString &plainText, const QString &passphrase)
 {
+    // Stored settings of the earlier till hold an empty text for an empty value, and decrypt
+    // reads an empty text back as empty.
+    if (plainText.isEmpty())
+        return {};
     QByteArray data = plainText.toUtf8();
     data.append(char(0x80));
     while (data.size() % BlockSize != 0)

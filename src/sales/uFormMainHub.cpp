@@ -349,9 +349,10 @@ void TfrmMain::ShowPriceChangeDialog(const TOrderItem &item)
 
 void TfrmMain::AfterBookback(const TBookbackMessage &message)
 {
-    fShowListIsDirty = true;
-    if (!dmMain)
+    // A refused book-back changed nothing on the server; the order stays as it is on screen.
+    if (message.Refused || !dmMain)
         return;
+    fShowListIsDirty = true;
     if ((dmMain->OrderIsReservation() && IsHorecaRetailMode) || message.ForceReload) {
         ReloadOrder();
         ReloadSeatMapIfActive();

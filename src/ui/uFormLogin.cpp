@@ -342,7 +342,7 @@ void TformLogin::MemberLoginDone(bool success)
 {
     HideBusyMask();
     if (!success) {
-        ShowError(MemberLoginFailedText);
+        ShowError(dmMain && !dmMain->MemberLoginFailure.isEmpty() ? dmMain->MemberLoginFailure : MemberLoginFailedText);
         ShowTabControl();
         tbMemberPw->setFocus();
         return;

@@ -47,12 +47,12 @@ constexpr auto Conf = TNotificationType::Confirmation;
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultRules, ::testing::Values(
     ResultCase{"200 without envelope", false, 200, R"({"context":{"genres":[]}})", 200, Info, "", false, false},
-    ResultCase{"404 without envelope", false, 404, "Not Found", 404, Err, "", true, false},
-    ResultCase{"403 empty body", false, 403, "", 403, Err, "", true, false},
+    ResultCase{"404 without envelope", false, 404, "Not Found", 404, Err, "De server kent deze aanvraag niet (HTTP 404).", true, true},
+    ResultCase{"403 empty body", false, 403, "", 403, Err, "De server geeft geen toegang tot deze gegevens (HTTP 403).", true, true},
     ResultCase{"cancelled", true, 200, R"({"notification":4})", -1, Crit, "", true, false},
     ResultCase{"401 with other notification", false, 401, R"({"notification":4,"message":"Wachtwoord onjuist"})", 401, ErrPop, "Wachtwoord onjuist", true, true},
-    ResultCase{"401 without body", false, 401, "", 401, ErrPop, "", true, false},
-    ResultCase{"401 broken body", false, 401, "{\"notification\":", 401, ErrPop, "", true, false},
+    ResultCase{"401 without body", false, 401, "", 401, ErrPop, "De server weigert de inloggegevens (HTTP 401).", true, true},
+    ResultCase{"401 broken body", false, 401, "{\"notification\":", 401, ErrPop, "De server weigert de inloggegevens (HTTP 401).", true, true},
     ResultCase{"envelope information", false, 200, R"({"hasMessage":true,"confirmationMessage":"","hasError":false,"notification":4,"message":"Opgeslagen"})", 200, Info, "Opgeslagen", false, true},
     ResultCase{"envelope error on 200", false, 200, R"({"notification":2,"message":"Uitverkocht"})", 200, Err, "Uitverkocht", true, true},
     ResultCase{"envelope severe", false, 200, R"({"notification":1,"message":"x"})", 200, Sev, "x", true, true},

@@ -190,7 +190,8 @@ TEST_F(RestTableTest, ResultRulesOverTheWire)
     const QByteArray freshRows = R"({"context":{"genres":[{"id":7,"name":"Nieuw"}]}})";
     const WireCase cases[] = {
         {"200 without envelope fills", scripted(200, freshRows), 200, TNotificationType::Information, "", true, false},
-        {"404 without envelope keeps rows", scripted(404, QByteArray("Not found")), 404, TNotificationType::Error, "", false, false},
+        {"404 without envelope keeps rows", scripted(404, QByteArray("Not found")), 404, TNotificationType::Error,
+         "De server kent deze aanvraag niet (HTTP 404).", false, false},
         {"401 with information number", scripted(401, QByteArray(R"({"notification":4,"message":"Onjuist wachtwoord"})")), 401,
          TNotificationType::ErrorPopup, "Onjuist wachtwoord", false, false},
         {"envelope error on 200 keeps rows", scripted(200, QByteArray(R"({"hasError":true,"notification":2,"message":"Uitverkocht"})")), 200,
@@ -511,6 +512,43 @@ TEST_F(RestTableTest, EmptyHeaderParametersAreStillSent)
     run(*table);
     EXPECT_TRUE(server->lastRequest().hasHeader("ForcedKenmerkIds"));
     EXPECT_EQ(server->lastRequest().header("ForcedKenmerkIds"), "");
+}
+
+} // namespace
+
+namespace {
+
+// Qt resends a request on its own when the connection drops before the answer. For a read
+// that is harmless; a request that changes state must reach the server at most once.
+TEST_F(RestTableTest, ARequestThatChangesStateIsNeverSentTwiceWhenTheConnectionDrops)
+{
+    server->route("POST", "genres", [](const FakeRequest &) {
+        return FakeResponse::envelope(4, {}, genresData({{1, "Toneel"}}));
+    });
+    struct DropCase {
+        QByteArray method;
+        int expectedArrivals;   // 0: more than once is Qt's own resend of a read
+    };
+    for (const DropCase &c : {DropCase{"POST", 1}, DropCase{"GET", 0}}) {
+        SCOPED_TRACE(c.method.constData());
+        server->clearRecording();
+        server->clearScripts();
+        server->scriptDrop(QStringLiteral("genres"), 1);
+        auto table = makeTable("TableGenres");
+        table->RestRequest().Method = c.method;
+        table->RestRequestParams().Add(QStringLiteral("body"), TRestParamKind::Body, QStringLiteral("{\"x\":1}"));
+        const TServerResult result = run(*table);
+        const int arrivals = int(server->requestsFor("genres").size());
+        if (c.expectedArrivals == 1) {
+            EXPECT_EQ(arrivals, 1) << "the server saw the request once";
+            EXPECT_TRUE(result.HasError());
+            EXPECT_TRUE(result.OutcomeUnknown) << "the server may have done the work";
+            EXPECT_EQ(table->recordCount(), 0);
+        } else {
+            EXPECT_GE(arrivals, 2) << "a read is resent, and then answered";
+            EXPECT_FALSE(result.HasError()) << result.Message.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST_P(JsonFill, FieldsAreCreatedFromTheFirstObjectWhenNoneAreDefined)
     EXPECT_EQ(typeOf("big"), FieldType::LargeInt);
     EXPECT_EQ(typeOf("name"), FieldType::String);
     EXPECT_EQ(table.fieldDef(table.fieldIndex("name")).size, 255);
-    EXPECT_EQ(typeOf("price"), FieldType::Float);
+    EXPECT_EQ(typeOf("price"), FieldType::Currency) << "a fraction is a decimal, never a double";
     EXPECT_EQ(typeOf("ok"), FieldType::Boolean);
     EXPECT_EQ(typeOf("nested"), FieldType::Json);
     EXPECT_EQ(typeOf("list"), FieldType::Json);
@@ -495,6 +495,72 @@ TEST(MemTableStorage, BadInputLeavesTheTableAndFilesWork)
     ASSERT_TRUE(loaded.loadFromFile(path, &error)) << error.toStdString();
     EXPECT_EQ(loaded.valueAt(0, "Id").toInt(), 1);
     EXPECT_FALSE(loaded.loadFromFile(dir.filePath("missing.json"), &error));
+}
+
+} // namespace
+
+namespace {
+
+TEST(JsonFillServerAnswer, CreatedFieldsTakeTheTypeThatHoldsEveryRow)
+{
+    MemTable table;
+    const QByteArray body = R"([{"id":1,"amount":2,"note":null,"big":1,"mixed":1},
+        {"id":2,"amount":2.5,"note":"x","big":5000000000,"mixed":"een"},{"id":3,"amount":1234567.8912,"note":null,"big":2,"mixed":2}])";
+    ASSERT_TRUE(table.fillFromJson(body, QString(), nullptr, JsonRootShape::Array, true));
+    auto typeOf = [&](const char *name) { return table.fieldDef(table.fieldIndex(name)).type; };
+    EXPECT_EQ(typeOf("id"), FieldType::Integer);
+    EXPECT_EQ(typeOf("amount"), FieldType::Currency) << "a fraction in any row makes an exact decimal";
+    EXPECT_EQ(typeOf("note"), FieldType::String);
+    EXPECT_EQ(typeOf("big"), FieldType::LargeInt) << "an id beyond int in any row";
+    EXPECT_EQ(typeOf("mixed"), FieldType::String);
+    EXPECT_EQ(table.valueAt(1, "amount").value<Currency>(), Currency::fromRaw(25000));
+    EXPECT_EQ(table.valueAt(2, "amount").value<Currency>(), Currency::fromRaw(12345678912));
+    EXPECT_EQ(table.valueAt(1, "big").toLongLong(), 5000000000LL);
+    EXPECT_EQ(table.valueAt(1, "mixed").toString(), "een");
+}
+
+struct StrictCase {
+    const char *name;
+    FieldType type;
+    const char *value;
+    bool accepted;
+};
+
+TEST(JsonFillServerAnswer, DeclaredFieldsRefuseWhatTheyCannotHoldAndKeepTheirRows)
+{
+    const StrictCase cases[] = {
+        {"whole number in an integer", FieldType::Integer, "12", true},
+        {"null in an integer", FieldType::Integer, "null", true},
+        {"fraction in an integer", FieldType::Integer, "1.5", false},
+        {"integer beyond int", FieldType::Integer, "2147483648", false},
+        {"fraction in a large integer", FieldType::LargeInt, "3000000000.5", false},
+        {"large integer beyond its range", FieldType::LargeInt, "9223372036854775808", false},
+        {"amount with trailing zeros", FieldType::Currency, "12.340000", true},
+        {"amount finer than a ten-thousandth", FieldType::Currency, "0.00005", false},
+        {"amount beyond the range", FieldType::Currency, "99999999999999999999", false},
+        {"record in a record field", FieldType::Json, R"({"a":1})", true},
+        {"text in a record field", FieldType::Json, R"("tekst")", false},
+        {"number in a record field", FieldType::Json, "5", false},
+        {"list in a text field is its JSON text", FieldType::String, "[1,2]", true},
+        {"record in a number field", FieldType::Float, R"({"a":1})", false},
+    };
+    for (const StrictCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemTable table;
+        table.addField("Value", c.type);
+        table.addField("Name", FieldType::String);
+        ASSERT_TRUE(table.fillFromJson(R"([{"name":"oud"}])", QString(), nullptr, JsonRootShape::Any, true));
+        QString error;
+        const QByteArray body = QByteArray(R"([{"name":"nieuw","value":)") + c.value + "}]";
+        EXPECT_EQ(table.fillFromJson(body, QString(), &error, JsonRootShape::Any, true), c.accepted) << error.toStdString();
+        EXPECT_EQ(table.valueAt(0, "Name").toString(), c.accepted ? "nieuw" : "oud");
+        if (!c.accepted)
+            EXPECT_TRUE(error.contains("'Value'")) << error.toStdString();
+        // Without strictness the same value is converted or left null, never refused.
+        MemTable lenient;
+        lenient.addField("Value", c.type);
+        EXPECT_TRUE(lenient.fillFromJson(body, QString()));
+    }
 }
 
 } // namespace

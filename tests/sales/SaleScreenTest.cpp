@@ -545,7 +545,9 @@ TEST_F(SaleScreenTest, ARefusedBookBackLeavesTheOrderAsItWasAndOnlyASuccessClear
     server->scriptStatus(QStringLiteral("BookbackOrderItems"), 200, Notification::Error,
                          QStringLiteral("Terugboeken kan nu niet."));
     EXPECT_TRUE(bookBack().HasError());
-    EXPECT_TRUE(bookbacks.isEmpty());
+    ASSERT_EQ(bookbacks.size(), 1) << "a refusal is announced too";
+    EXPECT_TRUE(bookbacks.front().Refused);
+    bookbacks.clear();
     EXPECT_EQ(module->CurrentOrderId(), orderId);
     EXPECT_EQ(module->CurrentTilloraMode, mode);
     EXPECT_EQ(checkMarks(), marks);
@@ -559,6 +561,7 @@ TEST_F(SaleScreenTest, ARefusedBookBackLeavesTheOrderAsItWasAndOnlyASuccessClear
     const int bindsBefore = journal.count(bindTypes);
     EXPECT_FALSE(bookBack().HasError());
     ASSERT_EQ(bookbacks.size(), 1);
+    EXPECT_FALSE(bookbacks.front().Refused);
     EXPECT_FALSE(bookbacks.front().ForceReload);
     EXPECT_EQ(module->CurrentOrderId(), 0);
     EXPECT_GT(journal.count(bindTypes), bindsBefore);
