@@ -51,7 +51,8 @@ enum class TMainDialogKind {
     PaymentTypes,             // TfrmPaymentTypes: PaymentTypeId, Text
     BookBackOrderItems,       // the book-back of the checked order lines
     CommitOrder,              // the commit of the current order
-    PinExternal               // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
+    PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
+    Pin                       // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);
