@@ -120,8 +120,12 @@ TPinTransactionOutcome RunPinTransaction(const QString &portName, int64_t orderI
     const bool configured = port.setBaudRate(QSerialPort::Baud9600) && port.setDataBits(QSerialPort::Data7)
         && port.setParity(QSerialPort::EvenParity) && port.setStopBits(QSerialPort::OneStop)
         && port.setFlowControl(QSerialPort::NoFlowControl);
-    if (!configured)
+    if (!configured) {
+        // A USB adapter or pseudo-terminal may refuse a line setting it has no use for; the
+        // frames still pass, so the refusal is noted and the port used.
         Log::warning(QStringLiteral("PIN port %1 does not take 9600 7E1: %2").arg(portName, port.errorString()));
+        port.clearError();
+    }
 
     outcome.SendResult = SendRequest(port, BuildTransactionRequest(orderId, amount), timeouts, control,
                                      &outcome.StoppedBeforeAccepted);

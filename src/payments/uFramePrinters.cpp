@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/MessageBoxService.h"
+#include "core/VeltrixRest.h"
 #include "core/uDataHelper.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
@@ -9,6 +10,7 @@
 #include "payments/PrintOutput.h"
 #include "payments/PrinterSettingsRules.h"
 #include "payments/RawSpooler.h"
+#include "platform/MemTable.h"
 #include "ui/TLComponents.h"
 
 #include <QButtonGroup>

@@ -1,10 +1,13 @@
 #include "payments/uFrmPin.h"
 
+#include "core/Helpers.h"
+#include "core/VeltrixRest.h"
 #include "core/uDataHelper.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "payments/ExternalPinPayment.h"
 #include "platform/Log.h"
+#include "ui/TLComponents.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,6 +2,7 @@
 #include "payments/uFrmPin.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
+#include "ui/TLComponents.h"
 
 #include <QLabel>
 #include <QPointer>

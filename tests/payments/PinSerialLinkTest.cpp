@@ -3,7 +3,7 @@
 
 #include <QSerialPort>
 
-#include <future>
+#include <QThread>
 
 namespace {
 
@@ -64,8 +64,9 @@ TEST(PinSerialLink, ScriptsOfTheTerminal)
         terminal.setScript(c.script);
         const TPinTransactionOutcome outcome = Pay(terminal);
         EXPECT_EQ(outcome.SendResult, c.send);
-        if (c.send == TTransactionResult::OK)
+        if (c.send == TTransactionResult::OK) {
             EXPECT_EQ(outcome.Response._result, c.answer);
+        }
         EXPECT_EQ(outcome.Paid(), c.paid);
         const QList<QByteArray> requests = terminal.requests();
         EXPECT_EQ(requests.size(), c.requests);
@@ -114,14 +115,15 @@ TEST(PinSerialLink, StoppingEndlessNaksEndsTheTaskAndFreesThePort)
     PinTerminalSimulator terminal;
     terminal.setScript({{kNak}, {}, {}});
     TPinTransactionControl control;
-    auto running = std::async(std::launch::async, [&] {
-        return RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortTimeouts(), control);
-    });
+    TPinTransactionOutcome outcome;
+    std::unique_ptr<QThread> running(QThread::create([&] {
+        outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortTimeouts(), control);
+    }));
+    running->start();
     while (terminal.requests().size() < 5)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     control.StopResending();
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    const TPinTransactionOutcome outcome = running.get();
+    ASSERT_TRUE(running->wait(5000));
     EXPECT_EQ(outcome.SendResult, TTransactionResult::Other);
     EXPECT_TRUE(outcome.StoppedBeforeAccepted);
 
