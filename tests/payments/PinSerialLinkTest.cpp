@@ -3,7 +3,11 @@
 
 #include <QSerialPort>
 
+#include "support/TestSupport.h"
+
 #include <QThread>
+
+using testsupport::waitUntil;
 
 namespace {
 
@@ -72,6 +76,8 @@ TEST(PinSerialLink, ScriptsOfTheTerminal)
         EXPECT_EQ(requests.size(), c.requests);
         for (const QByteArray &request : requests)
             EXPECT_EQ(request, BuildTransactionRequest(1234567, Currency::parse("12.34").value()));
+        // The last handshake byte may still be on its way to the terminal.
+        waitUntil([&] { return terminal.handshakes().size() >= c.handshakes.size(); }, 1000);
         EXPECT_EQ(terminal.handshakes(), c.handshakes);
     }
 }
