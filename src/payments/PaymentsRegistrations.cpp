@@ -4,6 +4,8 @@
 #include "payments/uFormPinExternal.h"
 #include "payments/uFormPrinterConfig.h"
 #include "payments/uFrmPin.h"
+#include "payments/uFrmPinMonitor.h"
+#include "payments/uFrmPinTerminal.h"
 #include "ui/FrameFactory.h"
 
 #include <QObject>
@@ -39,6 +41,16 @@ void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
             QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
         dialog->show();
         return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::PinTerminal, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TFrmPinTerminal>(request.Host);
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        dialog->show();
+        return dialog;
+    });
+    factory.RegisterFrame(TMainFrameKind::PinMonitor, [](QWidget *parent) -> TMainFrame * {
+        return new TFrmPinMonitor(parent);
     });
     factory.RegisterDialog(TMainDialogKind::CashBooks, [](const TDialogRequest &request) -> QWidget * {
         auto *dialog = TFormBase::CreateModalSubForm<TfrmCashBooks>(request.Host);

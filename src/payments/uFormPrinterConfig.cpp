@@ -2,6 +2,7 @@
 
 #include "core/uCommon.h"
 #include "payments/uFramePrinters.h"
+#include "payments/uFrmPinTerminal.h"
 #include "platform/TMsg.h"
 #include "ui/TLComponents.h"
 
@@ -19,6 +20,7 @@ TfrmPrinterConfig::TfrmPrinterConfig(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     frPrinters = new TfrPrinters(LayoutContent);
     column->addWidget(frPrinters);
+    frPrinters->OnOpenPinTerminal = [this] { TFormBase::CreateModalSubForm<TFrmPinTerminal>(this)->show(); };
 }
 
 void TfrmPrinterConfig::showEvent(QShowEvent *event)
