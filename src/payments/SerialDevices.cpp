@@ -43,6 +43,14 @@ QStringList ListSerialDevices()
     QStringList devices;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices.append(info.systemLocation());
+    // The demo's simulated terminal sits on a pseudo-terminal, which the system does not list
+    // as a serial device; the demo asks for them explicitly.
+    if (qEnvironmentVariableIntValue("TILLORA_LIST_PSEUDO_TERMINALS") == 1) {
+        const QDir pts(QStringLiteral("/dev/pts"));
+        for (const QString &entry : pts.entryList(QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            if (entry != QLatin1String("ptmx"))
+                devices.append(pts.filePath(entry));
+    }
     return devices;
 }
 

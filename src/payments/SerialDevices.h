@@ -16,7 +16,8 @@ QString NormaliseSerialDeviceName(const QString &name);
 bool SerialDeviceListed(const QString &setting, const QStringList &devices);
 
 // The serial devices present now. The system's list (QSerialPortInfo) unless replaced; a
-// pseudo-terminal is never in the system's list, so tests put their own lister in place.
+// pseudo-terminal is never in the system's list, so tests put their own lister in place (and
+// the demo sets TILLORA_LIST_PSEUDO_TERMINALS=1 to have them listed).
 using TSerialPortLister = std::function<QStringList()>;
 QStringList ListSerialDevices();
 // An empty lister restores the system's.

@@ -36,6 +36,12 @@ TEST(SerialDevices, OneNameForEachWayOfWritingIt)
         EXPECT_EQ(SerialDeviceListed(c.setting, c.devices), c.listed) << c.setting.toStdString();
     EXPECT_EQ(NormaliseSerialDeviceName("ttyS0"), "/dev/ttyS0");
     EXPECT_EQ(NormaliseSerialDeviceName(link), terminal.path());
+
+    // The system's list holds no pseudo-terminals unless asked to (the demo's terminal).
+    EXPECT_FALSE(ListSerialDevices().contains(terminal.path()));
+    qputenv("TILLORA_LIST_PSEUDO_TERMINALS", "1");
+    EXPECT_TRUE(ListSerialDevices().contains(terminal.path()));
+    qunsetenv("TILLORA_LIST_PSEUDO_TERMINALS");
 }
 
 namespace {
