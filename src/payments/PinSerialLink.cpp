@@ -20,8 +20,10 @@ TByte ReadByte(QSerialPort &port, char *byte, int timeoutMs, const TPinTransacti
             return port.getChar(byte) ? TByte::Read : TByte::Failed;
         if (control.Abandoned())
             return TByte::Failed;
-        if (port.error() != QSerialPort::NoError && port.error() != QSerialPort::TimeoutError)
+        if (port.error() != QSerialPort::NoError && port.error() != QSerialPort::TimeoutError) {
+            Log::info(QStringLiteral("Pin aborted"));
             return TByte::Failed;
+        }
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return TByte::TimedOut;
