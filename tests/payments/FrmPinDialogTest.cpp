@@ -1,7 +1,9 @@
+#include "payments/PaymentsRegistrations.h"
 #include "payments/PinTerminalSimulator.h"
 #include "payments/uFrmPin.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
+#include "ui/FrameFactory.h"
 #include "ui/TLComponents.h"
 
 #include <QLabel>
@@ -140,4 +142,21 @@ TEST_F(FrmPinDialog, AnAnswerAfterTheCashierClosedIsStillRecorded)
     EXPECT_TRUE(waitUntil([&] { return complete(0); }));
     EXPECT_EQ(completed, 1);
     EXPECT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+}
+
+TEST_F(FrmPinDialog, TheMainWindowReachesTheDialogsThroughTheFactory)
+{
+    TFrameFactory factory;
+    RegisterPaymentsFramesAndDialogs(factory);
+    for (TMainDialogKind kind : {TMainDialogKind::Pin, TMainDialogKind::PinTerminal, TMainDialogKind::PrinterConfig})
+        EXPECT_TRUE(factory.HasDialog(kind)) << MainDialogKindName(kind).toStdString();
+    EXPECT_TRUE(factory.HasFrame(TMainFrameKind::PinMonitor));
+    // Without an order there is no PIN row: the commit goes on at once.
+    int ok = 0;
+    TDialogRequest request;
+    request.Host = host.get();
+    request.OnOk = [&] { ++ok; };
+    factory.OpenDialog(TMainDialogKind::Pin, request);
+    EXPECT_EQ(ok, 1);
+    EXPECT_TRUE(terminal.requests().isEmpty());
 }
