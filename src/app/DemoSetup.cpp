@@ -46,7 +46,10 @@ int main(int argc, char **argv)
     const QCommandLineOption iniOption(QStringLiteral("ini-folder"),
                                        QStringLiteral("Folder of the till's tillora.ini (default: beside the program)."),
                                        QStringLiteral("DIR"), programFolder);
-    parser.addOptions({portOption, settingsOption, caOption, iniOption});
+    const QCommandLineOption pinPortOption(QStringLiteral("pin-port"),
+                                           QStringLiteral("Pay on the serial PIN terminal at this device."),
+                                           QStringLiteral("device"));
+    parser.addOptions({portOption, settingsOption, caOption, iniOption, pinPortOption});
     parser.process(app);
 
     bool portValid = false;
@@ -90,8 +93,11 @@ int main(int argc, char **argv)
                         && setSetting(settings, QStringLiteral("LAN_SERVER_SELECTED"), address)
                         && setSetting(settings, QStringLiteral("LAN_SERVER_ADDRESS_1"), address)
                         && setSetting(settings, QStringLiteral("LAN_SERVER_NAME_1"), QStringLiteral("Demo server"))
-                        // This computer's till pays on the demo venue's cloud terminal.
-                        && setSetting(settings, QStringLiteral("ExternalPinUID"), QStringLiteral("V400m-346123456"));
+                        // This computer's till pays on the demo venue's cloud terminal, or on
+                        // the serial terminal the demo started.
+                        && setSetting(settings, QStringLiteral("ExternalPinUID"),
+                                      parser.isSet(pinPortOption) ? QString() : QStringLiteral("V400m-346123456"))
+                        && setSetting(settings, QStringLiteral("PIN_COM_Port"), parser.value(pinPortOption));
     if (!stored) {
         std::fprintf(stderr, "tillora-demo-setup: the settings could not be changed\n");
         return 1;

@@ -42,6 +42,11 @@ QList<TSettingField> buildFields()
         integer("SplitterMainSize"),
         integer("SplitterSummarySize", 300),
         text("PIN_COM_Port", 50),
+        // The serial PIN terminal's waits: its reply byte, the answer's first byte (while the
+        // cardholder types) and the gap between the answer's bytes.
+        integer("PinAckTimeoutMs", 5000),
+        integer("PinAnswerTimeoutMs", 180000),
+        integer("PinInterByteTimeoutMs", 2000),
         integer("MinPerTickSize", 30),
         integer("ShopDisplayMode", 0),
         boolean("HasShownPrintWizard", false),

@@ -2,25 +2,55 @@
 
 #include "payments/uFormCashBooks.h"
 #include "payments/uFormPinExternal.h"
+#include "payments/uFormPrinterConfig.h"
+#include "payments/uFrmPin.h"
+#include "payments/uFrmPinMonitor.h"
+#include "payments/uFrmPinTerminal.h"
 #include "ui/FrameFactory.h"
 
 #include <QObject>
 
+namespace {
+
+// The commit opens a PIN dialog when the order has a PIN row to pay; its OnOk runs when the row
+// is paid, so the commit can go on.
+template <class TPinDialog>
+QWidget *OpenPinDialog(const TDialogRequest &request)
+{
+    auto *dialog = TFormBase::CreateModalSubForm<TPinDialog>(request.Host);
+    dialog->IsCompleted = [onOk = request.OnOk](bool completed) {
+        if (completed && onOk)
+            onOk();
+    };
+    if (request.OnClosed)
+        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+    dialog->show();
+    dialog->StartPinTerminal();
+    return dialog;
+}
+
+} // namespace
+
 void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
 {
-    // The commit opens it when the order's PIN row goes through the cloud terminal; its OnOk
-    // runs when the row is paid, so the commit can go on.
-    factory.RegisterDialog(TMainDialogKind::PinExternal, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = TFormBase::CreateModalSubForm<TFormPinExternal>(request.Host);
-        dialog->IsCompleted = [onOk = request.OnOk](bool completed) {
-            if (completed && onOk)
-                onOk();
-        };
+    factory.RegisterDialog(TMainDialogKind::PinExternal, &OpenPinDialog<TFormPinExternal>);
+    factory.RegisterDialog(TMainDialogKind::Pin, &OpenPinDialog<TFrmPin>);
+    factory.RegisterDialog(TMainDialogKind::PrinterConfig, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TfrmPrinterConfig>(request.Host);
         if (request.OnClosed)
             QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
         dialog->show();
-        dialog->StartPinTerminal();
         return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::PinTerminal, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TFrmPinTerminal>(request.Host);
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        dialog->show();
+        return dialog;
+    });
+    factory.RegisterFrame(TMainFrameKind::PinMonitor, [](QWidget *parent) -> TMainFrame * {
+        return new TFrmPinMonitor(parent);
     });
     factory.RegisterDialog(TMainDialogKind::CashBooks, [](const TDialogRequest &request) -> QWidget * {
         auto *dialog = TFormBase::CreateModalSubForm<TfrmCashBooks>(request.Host);

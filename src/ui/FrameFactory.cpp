@@ -37,6 +37,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::Scanning: return "TfrmScanning";
     case TMainDialogKind::PinTerminal: return "TFrmPinTerminal";
     case TMainDialogKind::PinExternal: return "TFormPinExternal";
+    case TMainDialogKind::Pin: return "TFrmPin";
     case TMainDialogKind::Profile: return "TfrmProfile";
     case TMainDialogKind::About: return "TfrmAbout";
     case TMainDialogKind::Debug: return "TfrmDebug";

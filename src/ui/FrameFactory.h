@@ -52,7 +52,8 @@ enum class TMainDialogKind {
     BookBackOrderItems,       // the book-back of the checked order lines
     CommitOrder,              // the commit of the current order
     PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
-    EditCapacity              // TfrmEditCapacity: the current show's capacity scheme
+    EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
+    Pin                       // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

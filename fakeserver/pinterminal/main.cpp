@@ -1,0 +1,95 @@
+// A PIN terminal for the demo: opens a pseudo-terminal, writes the path of its device side to
+// the file given as the first argument (or prints it), and approves every payment request:
+// ACK, then an answer of the requested amount with result 0, re-sent after a NAK.
+// A request whose amount ends in 13 cents is declined (result 1), so the demo can show both.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char STX = 0x02, ETX = 0x03, ACK = 0x06, NAK = 0x15;
+
+std::string Answer(const std::string &cents11, char result)
+{
+    std::string frame(1, STX);
+    frame += "0110";
+    frame += "00000000";
+    frame += "0" + cents11;
+    frame += "DM";
+    frame += result;
+    frame += ETX;
+    unsigned char lrc = 0;
+    for (size_t i = 1; i < frame.size(); ++i)
+        lrc ^= static_cast<unsigned char>(frame[i]);
+    frame += static_cast<char>(lrc);
+    return frame;
+}
+
+void Send(int fd, const std::string &bytes)
+{
+    if (::write(fd, bytes.data(), bytes.size()) < 0)
+        std::perror("tillora-pin-simulator: write");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int master = -1, slave = -1;
+    char name[256] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&master, &slave, name, &raw, nullptr) != 0) {
+        std::perror("tillora-pin-simulator: openpty");
+        return 1;
+    }
+    if (argc > 1) {
+        FILE *out = std::fopen(argv[1], "w");
+        if (!out) {
+            std::perror("tillora-pin-simulator: path file");
+            return 1;
+        }
+        std::fprintf(out, "%s\n", name);
+        std::fclose(out);
+    }
+    std::printf("tillora-pin-simulator: PIN terminal on %s\n", name);
+    std::fflush(stdout);
+
+    std::string pending, lastAnswer;
+    for (;;) {
+        pollfd fd{master, POLLIN, 0};
+        if (::poll(&fd, 1, 500) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            ::usleep(20000);
+            continue;
+        }
+        pending.append(buffer, size_t(n));
+        while (!pending.empty()) {
+            if (pending[0] == STX) {
+                if (pending.size() < 63)
+                    break;
+                const std::string cents = pending.substr(14, 11);
+                Send(master, std::string(1, ACK));
+                lastAnswer = Answer(cents, cents.compare(9, 2, "13") == 0 ? '1' : '0');
+                std::printf("tillora-pin-simulator: payment of %s cents\n", cents.c_str());
+                std::fflush(stdout);
+                Send(master, lastAnswer);
+                pending.erase(0, 63);
+            } else {
+                if (pending[0] == NAK && !lastAnswer.empty())
+                    Send(master, lastAnswer);
+                pending.erase(0, 1);
+            }
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "payments/PinSerialLink.h"
+#include "payments/PinTerminalSimulator.h"
+
+#include <QSerialPort>
+
+#include "support/TestSupport.h"
+
+#include <QThread>
+
+using testsupport::waitUntil;
+
+namespace {
+
+const QByteArray kAck(1, PinCtap::ACK);
+const QByteArray kNak(1, PinCtap::NAK);
+
+TPinLinkTimeouts ShortTimeouts()
+{
+    TPinLinkTimeouts t;
+    t.AckMs = 300;
+    t.FirstByteMs = 600;
+    t.InterByteMs = 200;
+    t.MaxBadFrames = 3;
+    return t;
+}
+
+TPinTransactionOutcome Pay(PinTerminalSimulator &terminal, const char *amount = "12.34", int64_t order = 1234567)
+{
+    TPinTransactionControl control;
+    return RunPinTransaction(terminal.path(), order, Currency::parse(amount).value(), ShortTimeouts(), control);
+}
+
+} // namespace
+
+TEST(PinSerialLink, ScriptsOfTheTerminal)
+{
+    const QByteArray good = PinAnswer(1234, '0');
+    const struct {
+        const char *name;
+        PinTerminalSimulator::Script script;
+        TTransactionResult send;
+        TTransactionResult answer;
+        bool paid;
+        int requests;
+        QByteArray handshakes;
+    } cases[] = {
+        {"ack and good answer", {{kAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 1, kAck},
+        {"nak then ack resends", {{kNak, kAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kAck},
+        {"junk then ack resends", {{"?", kAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kAck},
+        {"silence", {{}, {}, {}}, TTransactionResult::Timeout, TTransactionResult::Other, false, 1, {}},
+        {"no answer after ack", {{kAck}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
+        {"bad lrc is read again", {{kAck}, {PinAnswer(1234, '0', false), good}, {}}, TTransactionResult::OK,
+         TTransactionResult::OK, true, 1, kNak + kAck},
+        {"bad lrc forever is capped", {{kAck}, {PinAnswer(1234, '0', false)}, {}}, TTransactionResult::OK,
+         TTransactionResult::Timeout, false, 1, kNak + kNak + kNak},
+        {"shifted stream resyncs on stx", {{kAck}, {good}, QByteArray("\x15garbage\x06", 9)}, TTransactionResult::OK,
+         TTransactionResult::OK, true, 1, kAck},
+        {"short answer", {{kAck}, {good.left(20)}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
+        {"declined", {{kAck}, {PinAnswer(1234, '1')}, {}}, TTransactionResult::OK, TTransactionResult::NotOK, false, 1, kAck},
+        {"non-digit result", {{kAck}, {PinAnswer(1234, 'Z')}, {}}, TTransactionResult::OK, TTransactionResult::Timeout,
+         false, 1, kAck},
+        {"other amount answered", {{kAck}, {PinAnswer(1235, '0')}, {}}, TTransactionResult::OK, TTransactionResult::OK,
+         false, 1, kAck},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PinTerminalSimulator terminal;
+        terminal.setScript(c.script);
+        const TPinTransactionOutcome outcome = Pay(terminal);
+        EXPECT_EQ(outcome.SendResult, c.send);
+        if (c.send == TTransactionResult::OK) {
+            EXPECT_EQ(outcome.Response._result, c.answer);
+        }
+        EXPECT_EQ(outcome.Paid(), c.paid);
+        const QList<QByteArray> requests = terminal.requests();
+        EXPECT_EQ(requests.size(), c.requests);
+        for (const QByteArray &request : requests)
+            EXPECT_EQ(request, BuildTransactionRequest(1234567, Currency::parse("12.34").value()));
+        // The last handshake byte may still be on its way to the terminal.
+        waitUntil([&] { return terminal.handshakes().size() >= c.handshakes.size(); }, 1000);
+        EXPECT_EQ(terminal.handshakes(), c.handshakes);
+    }
+}
+
+TEST(PinSerialLink, NothingIsSentForNoAmountOrNoOrder)
+{
+    const struct {
+        const char *amount;
+        int64_t order;
+    } cases[] = {{"0", 1234567}, {"0.009", 1234567}, {"-5", 1234567}, {"12.34", 0}, {"12.34", -3}};
+    for (const auto &c : cases) {
+        PinTerminalSimulator terminal;
+        EXPECT_EQ(Pay(terminal, c.amount, c.order).SendResult, TTransactionResult::AmountNotAllowed) << c.amount;
+        EXPECT_TRUE(terminal.requests().isEmpty()) << c.amount;
+    }
+}
+
+TEST(PinSerialLink, PortThatDoesNotOpenIsOther)
+{
+    for (const QString &name : {QString(), QStringLiteral("/dev/tillora-no-such-port")}) {
+        TPinTransactionControl control;
+        EXPECT_EQ(RunPinTransaction(name, 1, Currency::fromCents(100), ShortTimeouts(), control).SendResult,
+                  TTransactionResult::Other)
+            << name.toStdString();
+    }
+}
+
+TEST(PinSerialLink, AStaleAckBeforeThePaymentApprovesNothing)
+{
+    PinTerminalSimulator terminal;
+    terminal.setScript({{}, {}, {}});  // the terminal itself stays silent
+    terminal.send(QByteArray(3, PinCtap::ACK) + PinAnswer(1234, '0'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the kernel queue them
+    const TPinTransactionOutcome outcome = Pay(terminal);
+    EXPECT_EQ(outcome.SendResult, TTransactionResult::Timeout);
+    EXPECT_FALSE(outcome.Paid());
+}
+
+TEST(PinSerialLink, StoppingEndlessNaksEndsTheTaskAndFreesThePort)
+{
+    PinTerminalSimulator terminal;
+    terminal.setScript({{kNak}, {}, {}});
+    TPinTransactionControl control;
+    TPinTransactionOutcome outcome;
+    std::unique_ptr<QThread> running(QThread::create([&] {
+        outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortTimeouts(), control);
+    }));
+    running->start();
+    while (terminal.requests().size() < 5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    control.StopResending();
+    ASSERT_TRUE(running->wait(5000));
+    EXPECT_EQ(outcome.SendResult, TTransactionResult::Other);
+    EXPECT_TRUE(outcome.StoppedBeforeAccepted);
+
+    QSerialPort again;
+    again.setPortName(terminal.path());
+    EXPECT_TRUE(again.open(QIODevice::ReadWrite)) << again.errorString().toStdString();
+}
