@@ -314,7 +314,6 @@ public:
     void btnDeleteOrderItemsClick();
     void btnOrderDetailActionsClick();
     void btnRefreshCapactityClick();
-    void btnEditCapacityClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -87,6 +87,9 @@ void TfrmMain::btnEditCapacityClick()
         ShowSimpleMessage(QStringLiteral("U heeft geen rechten om de capaciteiten aan te passen."));
         return;
     }
+    TDialogRequest request;
+    request.Host = this;
+    fFactory.OpenDialog(TMainDialogKind::EditCapacity, request);
 }
 
 void TfrmMain::btnPeekActionCodesClick()
@@ -550,13 +553,6 @@ void TfrmMain::ShowCurrentShowLabel(bool IsTicket)
 void TfrmMain::btnRefreshCapactityClick()
 {
     ReloadCurrentShowStatus();
-}
-
-void TfrmMain::btnEditCapacityClick()
-{
-    TDialogRequest request;
-    request.Host = this;
-    fFactory.OpenDialog(TMainDialogKind::EditCapacity, request);
 }
 
 // ---- Cart toolbar ---------------------------------------------------------------------------
