@@ -7,6 +7,9 @@
 #include "ui/uFormServerConnection.h"
 #include "ui/FrameFactory.h"
 #include "sales/uFormBatchActions.h"
+#include "sales/uFormEventInfo.h"
+#include "sales/uFrameCollecting.h"
+#include "sales/uFrameOrderHistory.h"
 #include "sales/uFrameProducts.h"
 #include "sales/uFramePromoCodes.h"
 #include "sales/uFrameTicketTypes.h"
@@ -42,6 +45,8 @@ void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
     factory.RegisterFrame(TMainFrameKind::PromoCodes, [](QWidget *parent) -> TMainFrame * { return new TFramePromoCodes(parent); });
     factory.RegisterFrame(TMainFrameKind::OrderItems, [](QWidget *parent) { return new TframeOrderItems(parent); });
     factory.RegisterFrame(TMainFrameKind::OrderDetailActions, [](QWidget *parent) { return new TframeOrderDetailActions(parent); });
+    factory.RegisterFrame(TMainFrameKind::Collecting, [](QWidget *parent) -> TMainFrame * { return new TframeCollecting(parent); });
+    factory.RegisterFrame(TMainFrameKind::OrderHistory, [](QWidget *parent) -> TMainFrame * { return new TframeOrderHistory(parent); });
     factory.RegisterFrame(TMainFrameKind::ProgramList, [](QWidget *parent) -> TMainFrame * { return new TFrameProgramListClassic(parent); });
     factory.RegisterFrame(TMainFrameKind::Roommap, [](QWidget *parent) -> TMainFrame * { return new TFrameRoommap(parent); });
     factory.RegisterFrame(TMainFrameKind::OneDay, [](QWidget *parent) -> TMainFrame * { return new TframeOneDay(parent); });
@@ -58,6 +63,9 @@ void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
     });
     factory.RegisterDialog(TMainDialogKind::BatchActions, [](const TDialogRequest &request) {
         return openOverHost<TfrmBatchActions>(request);
+    });
+    factory.RegisterDialog(TMainDialogKind::EventInfo, [](const TDialogRequest &request) {
+        return openOverHost<TFrmEventInfo>(request);
     });
     factory.RegisterDialog(TMainDialogKind::About, [](const TDialogRequest &request) {
         return openOverHost<TfrmAbout>(request);

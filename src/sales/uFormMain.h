@@ -314,6 +314,7 @@ public:
     void btnDeleteOrderItemsClick();
     void btnOrderDetailActionsClick();
     void btnRefreshCapactityClick();
+    void btnInfoClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -78,6 +78,11 @@ void TfrmMain::btnMenuVXPlugInScanClick()
     OpenDialog(TMainDialogKind::Scanning);
 }
 
+void TfrmMain::btnInfoClick()
+{
+    OpenDialog(TMainDialogKind::EventInfo);
+}
+
 void TfrmMain::btnMenuPrintersClick()
 {
     ShowPrintWizard();

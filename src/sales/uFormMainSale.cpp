@@ -537,6 +537,7 @@ void TfrmMain::ShowCurrentShowLabel(bool IsTicket)
     if (IsHorecaRetailMode) {
         s.lblCurrentShow->clear();
     } else if (IsTicket) {
+        s.btnInfo->setVisible(fFactory.HasDialog(TMainDialogKind::EventInfo));
         // "za 12-12 20:00 | Titel | Zaal": Dutch short day name, day without leading zero.
         const QString when = dutchDateTimeText(CurrentShowStart, QStringLiteral("ddd d-MM H:mm"));
         s.lblCurrentShow->setText(when + QStringLiteral(" | ") + CurrentShowTitle + QStringLiteral(" | ") + CurrentShowLocation);

@@ -125,7 +125,6 @@ void TSaleScreenControls::BuildRightTop(TfrmMain *window)
     QHBoxLayout *layout = rowLayout(top);
     btnInfo = namedButton(QStringLiteral("btnInfo"), QStringLiteral("i"), top, false, TTLButtonType::btToolButtonSmall);
     btnInfo->setToolTip(QStringLiteral("Meer informatie over dit event"));
-    // The show information dialog comes with its own work; until then there is nothing to open.
     btnInfo->hide();
     lblCurrentShow = new QLabel(top);
     lblCurrentShow->setObjectName(QStringLiteral("lblCurrentShow"));
@@ -143,6 +142,7 @@ void TSaleScreenControls::BuildRightTop(TfrmMain *window)
     layout->addWidget(btnRefreshCapactity);
     connect(btnRefreshCapactity, &QAbstractButton::clicked, window, &TfrmMain::btnRefreshCapactityClick);
     connect(btnEditCapacity, &QAbstractButton::clicked, window, &TfrmMain::btnEditCapacityClick);
+    connect(btnInfo, &QAbstractButton::clicked, window, &TfrmMain::btnInfoClick);
 
     GridCapacities = new TTLGrid(window->LayoutSummaryAndCapacity);
     GridCapacities->setObjectName(QStringLiteral("GridCapacities"));

@@ -45,6 +45,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::UpdatePass: return "TfrmUpdatePass";
     case TMainDialogKind::HorecaRetailReserveTable: return "TfrmHorecaRetailReserveTable";
     case TMainDialogKind::PaymentTypes: return "TfrmPaymentTypes";
+    case TMainDialogKind::EventInfo: return "TFrmEventInfo";
     case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
     case TMainDialogKind::CommitOrder: return "CommitOrder";
     case TMainDialogKind::EditCapacity: return "TfrmEditCapacity";

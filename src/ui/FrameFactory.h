@@ -53,7 +53,8 @@ enum class TMainDialogKind {
     CommitOrder,              // the commit of the current order
     PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
     EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
-    Pin                       // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
+    Pin,                      // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
+    EventInfo                 // TFrmEventInfo: the current show's event
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Which of the collection lists an order line of a show belongs to, and the questions asked
+// before all reservations, waiting-list entries or Cineville tickets of a show are dropped.
+namespace CollectingRules {
+
+enum class TCollectList { ToBeTaken, Taken, WaitingList };
+
+constexpr int OrderStatusWaitingList = 4;
+
+// A collected line of a waiting-list order stands in both the collected list and the
+// waiting list; a line not collected stands in exactly one.
+bool AcceptedIn(TCollectList list, bool ticketTaken, int orderStatus);
+
+QString DropQuestion(bool isReservation, const QString &showTitle);
+QString DropCinevilleQuestion(const QString &showTitle);
+
+// Row heights of the three lists in percent (the waiting list gets 0 when hidden).
+struct TListHeights {
+    int ToBeTaken;
+    int Taken;
+    int WaitingList;
+};
+TListHeights ListHeights(bool hasWaitingList);
+
+} // namespace CollectingRules

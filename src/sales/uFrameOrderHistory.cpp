@@ -1,0 +1,287 @@
+#include "sales/uFrameOrderHistory.h"
+
+#include "core/Helpers.h"
+#include "core/TLComponents.h"
+#include "core/TLGrids.h"
+#include "core/TableDesignHelpers.h"
+#include "core/VeltrixRest.h"
+#include "core/uCommon.h"
+#include "core/uDateRangePopup.h"
+#include "core/uDmMain.h"
+#include "core/uTranslatorHelp.h"
+#include "platform/Clock.h"
+#include "platform/ServerDateTime.h"
+#include "sales/OrderHistoryRules.h"
+#include "sales/OrderStatusCellDelegate.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace tabledesign;
+using F = FieldType;
+
+const QString StatusLabelCaption = QStringLiteral("Stat.");
+
+TTLGridField column(const char *field, const char *label, int width)
+{
+    TTLGridField f;
+    f.FieldName = QString::fromLatin1(field);
+    f.DisplayLabel = QString::fromUtf8(label);
+    f.DisplayWidth = width;
+    return f;
+}
+
+// The short date and time, as the counter reads them elsewhere ("5-3-2025 19:30").
+TTLGridField dateColumn(const char *field, const char *label, int width)
+{
+    TTLGridField f = column(field, label, width);
+    f.DisplayFormat = QStringLiteral("d-M-yyyy H:mm");
+    return f;
+}
+
+TRestTableDesign historyDesign()
+{
+    TRestTableDesign d;
+    d.Resource = QStringLiteral("GetOrderHistory");
+    // The dates go as the server reads them; the typed search text travels encoded.
+    d.Params = {unencodedHeader("toDateTime"), unencodedHeader("fromDateTime"), header("searchstring"), header("visitorId")};
+    d.RootElement = QStringLiteral("orderHistory");
+    d.Fields = {
+        field("orderId", F::Integer),
+        field("Status", F::Integer),
+        calculated("StatusToLabel", F::String, 50),
+        field("orderDateTime", F::DateTime),
+        field("title", F::String, 150),
+        field("showDate", F::DateTime),
+        field("ticketTypeName", F::String, 255),
+        field("Count", F::Integer),
+        field("totalPrice", F::Currency),
+        field("accountNameSold", F::String, 255),
+        field("paymentTypeName", F::String, 255),
+        field("ShowId", F::Integer),
+        field("Id", F::Integer),
+        field("visitorId", F::Integer),
+    };
+    return d;
+}
+
+TTLButton *filterButton(const char *name, const QString &text, QWidget *parent)
+{
+    auto *button = new TTLButton(text, TTLButtonType::btNormalButton, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    return button;
+}
+
+} // namespace
+
+TframeOrderHistory::TframeOrderHistory(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TframeOrderHistory"));
+    BuildTable();
+    BuildLayout();
+    fControlHistoryDateRange = new TControlDateRange(PopupCalendarRange);
+    fControlHistoryDateRange->hide();
+}
+
+TframeOrderHistory::~TframeOrderHistory() = default;
+
+void TframeOrderHistory::BuildTable()
+{
+    TableOrderHistory = new TVXRestFDMemTable(QStringLiteral("TableOrderHistory"), this);
+    TableOrderHistory->setObjectName(QStringLiteral("TableOrderHistory"));
+    TableOrderHistory->Configure(historyDesign());
+    TableOrderHistory->RestRequestParams().SetValue(QStringLiteral("visitorId"), QStringLiteral("0"));
+    TableOrderHistory->setIndexFieldNames(QStringLiteral("orderDateTime:D"));
+    TableOrderHistory->setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
+        record.setValue(QStringLiteral("StatusToLabel"), OrderStatusToLabel(record.asInteger(QStringLiteral("Status"))));
+    });
+}
+
+void TframeOrderHistory::BuildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    auto *toolbar = new QHBoxLayout();
+    root->addLayout(toolbar);
+
+    tbSearchEdit = new QLineEdit(this);
+    tbSearchEdit->setObjectName(QStringLiteral("tbSearchEdit"));
+    tbSearchEdit->setProperty("styleLookup", QStringLiteral("searcheditstyle"));
+    tbSearchEdit->setMinimumWidth(140);
+    tbSearchEdit->installEventFilter(this);
+    btnClearShowSearchEdit = new QToolButton(tbSearchEdit);
+    btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
+    btnClearShowSearchEdit->setText(QStringLiteral("X"));
+    btnClearShowSearchEdit->setCursor(Qt::ArrowCursor);
+    auto *searchInner = new QHBoxLayout(tbSearchEdit);
+    searchInner->setContentsMargins(0, 0, 2, 0);
+    searchInner->addStretch(1);
+    searchInner->addWidget(btnClearShowSearchEdit);
+    toolbar->addWidget(tbSearchEdit, 2);
+
+    tbShowsRangeSelect = new QLineEdit(this);
+    tbShowsRangeSelect->setObjectName(QStringLiteral("tbShowsRangeSelect"));
+    tbShowsRangeSelect->setReadOnly(true);
+    tbShowsRangeSelect->setPlaceholderText(QStringLiteral("Verleden"));
+    tbShowsRangeSelect->setMinimumWidth(140);
+    tbShowsRangeSelect->installEventFilter(this);
+    toolbar->addWidget(tbShowsRangeSelect, 1);
+
+    PopupCalendarRange = new QFrame(this, Qt::Popup);
+    PopupCalendarRange->setObjectName(QStringLiteral("PopupCalendarRange"));
+
+    btnToday = filterButton("btnToday", QStringLiteral("Vandaag"), this);
+    btnYesterday = filterButton("btnYesterday", QStringLiteral("Gisteren"), this);
+    btnInPast = filterButton("btnInPast", QStringLiteral("Verleden"), this);
+    fFilterGroup = new QButtonGroup(this);
+    fFilterGroup->setObjectName(QStringLiteral("OrderHistoryFilter"));
+    fFilterGroup->setExclusive(true);
+    for (TTLButton *button : {btnToday, btnYesterday, btnInPast}) {
+        fFilterGroup->addButton(button);
+        toolbar->addWidget(button);
+    }
+    toolbar->addStretch(1);
+    btnShowListRefresh = new TTLButton(QStringLiteral("Ververs"), TTLButtonType::btNormalButton, this);
+    btnShowListRefresh->setObjectName(QStringLiteral("btnShowListRefresh"));
+    toolbar->addWidget(btnShowListRefresh);
+
+    GridOrderHistory = new TTLGrid(this);
+    GridOrderHistory->setObjectName(QStringLiteral("GridOrderHistory"));
+    GridOrderHistory->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridOrderHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridOrderHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridOrderHistory->verticalHeader()->setDefaultSectionSize(36);
+    GridOrderHistory->setItemDelegate(new TOrderStatusCellDelegate(GridOrderHistory, StatusLabelCaption, QStringLiteral("Status")));
+    root->addWidget(GridOrderHistory, 1);
+
+    connect(btnClearShowSearchEdit, &QToolButton::clicked, this, [this] {
+        tbSearchEdit->clear();
+        DoFetchOrderHistory();
+    });
+    connect(btnToday, &QToolButton::clicked, this, [this] {
+        const QDateTime now = Clock::now();
+        SetPeriod(now, now);
+        DoFetchOrderHistory();
+    });
+    connect(btnYesterday, &QToolButton::clicked, this, [this] {
+        const QDateTime then = Clock::now().addSecs(-24 * 3600);
+        SetPeriod(then, then);
+        DoFetchOrderHistory();
+    });
+    connect(btnInPast, &QToolButton::clicked, this, &TframeOrderHistory::OpenPastSearch);
+    connect(btnShowListRefresh, &QToolButton::clicked, this, &TframeOrderHistory::DoFetchOrderHistory);
+    connect(GridOrderHistory, &TTLGrid::CellClick, this, &TframeOrderHistory::GridCellClick);
+}
+
+bool TframeOrderHistory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tbSearchEdit && event->type() == QEvent::KeyRelease) {
+        SearchKeyUp(static_cast<QKeyEvent *>(event)->key());
+    } else if (watched == tbShowsRangeSelect && event->type() == QEvent::MouseButtonRelease) {
+        btnInPast->setChecked(true);
+        OpenPastSearch();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TframeOrderHistory::SearchKeyUp(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        DoFetchOrderHistory();
+    else if (key == Qt::Key_Escape)
+        tbSearchEdit->clear();
+}
+
+void TframeOrderHistory::Init()
+{
+    if (!TableOrderHistory->RestRequest().Client && dmMain)
+        TableOrderHistory->RestRequest().Client = dmMain->RESTClientMain;
+    btnToday->setChecked(true);
+    tbSearchEdit->clear();
+    tbShowsRangeSelect->clear();
+    const QDateTime now = Clock::now();
+    SetPeriod(now, now);
+    DoFetchOrderHistory();
+}
+
+void TframeOrderHistory::Reset()
+{
+    TableOrderHistory->close();
+}
+
+void TframeOrderHistory::SetPeriod(const QDateTime &From, const QDateTime &To)
+{
+    fFromDate = OrderHistoryRules::BusinessDayOf(From).From;
+    fToDate = OrderHistoryRules::BusinessDayOf(To).To;
+}
+
+void TframeOrderHistory::OpenPastSearch()
+{
+    fControlHistoryDateRange->MaxDaysDifference = 31;
+    fControlHistoryDateRange->ShowInPopup(
+        PopupCalendarRange,
+        [this](const QString &text, QDate from, QDate to) {
+            tbShowsRangeSelect->setText(text);
+            const OrderHistoryRules::TPeriod period = OrderHistoryRules::PickedDatesPeriod(from, to);
+            fFromDate = period.From;
+            fToDate = period.To;
+            DoFetchOrderHistory();
+        },
+        [this] { tbShowsRangeSelect->setText(Translate(TLangRes::Verleden)); });
+}
+
+void TframeOrderHistory::DoFetchOrderHistory()
+{
+    if (!TableOrderHistory->RestRequest().Client && dmMain)
+        TableOrderHistory->RestRequest().Client = dmMain->RESTClientMain;
+    TRestParams &params = TableOrderHistory->RestRequestParams();
+    params.SetValue(QStringLiteral("searchstring"), tbSearchEdit->text());
+    params.SetValue(QStringLiteral("fromDateTime"), formatServerDateTime(fFromDate));
+    params.SetValue(QStringLiteral("toDateTime"), formatServerDateTime(fToDate));
+    QPointer<TframeOrderHistory> self(this);
+    TableOrderHistory->RestRequestExecuteAsync(
+        [self](const TServerResult &) {
+            if (self)
+                self->BindHistoryGrid();
+        },
+        true);
+}
+
+void TframeOrderHistory::BindHistoryGrid()
+{
+    TTLGridBindOptions options = AppSettingsBindOptions();
+    options.StretchLastColumn = false;
+    options.Fields = {column("orderId", "Tr.", 80),
+                      column("Status", "Status", 1),
+                      column("StatusToLabel", "Stat.", 40),
+                      dateColumn("orderDateTime", "Transactietijd", 110),
+                      column("title", "Titel", 120),
+                      column("showDate", "Datum", 110),
+                      column("ticketTypeName", "Kaart", 75),
+                      column("Count", "#", 25),
+                      column("totalPrice", "Prijs", 15)};
+    GridOrderHistory->BindGrid(TableOrderHistory, options);
+    GridOrderHistory->SetColumnMinWidth(1, 0);
+    GridOrderHistory->setColumnWidth(1, 0);
+    GridOrderHistory->SetColumnMinWidth(4, 20);
+    GridOrderHistory->SetColumnMinWidth(GridOrderHistory->ColumnCount() - 1, 50);
+    GridOrderHistory->setFocusPolicy(Qt::NoFocus);
+}
+
+void TframeOrderHistory::GridCellClick(int, int row)
+{
+    const int orderId = OrderHistoryRules::OrderIdOfCell(GridOrderHistory->CellText(0, row));
+    if (orderId > 0 && OnOrderSelected)
+        OnOrderSelected(orderId);
+}
