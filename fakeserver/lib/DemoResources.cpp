@@ -1,8 +1,10 @@
 #include "DemoResources.h"
 
 #include "CapacityResources.h"
+#include "BarcodeResources.h"
 #include "CardResources.h"
 #include "CashBookResources.h"
+#include "CollectionResources.h"
 #include "FakeServer.h"
 #include "LoginResources.h"
 #include "MainWindowResources.h"
@@ -36,4 +38,6 @@ void registerDemoResources(FakeServer &server)
     registerCashBookResources(server);
     registerSeatResources(server);
     registerCapacityResources(server);
+    registerCollectionResources(server);
+    registerBarcodeResources(server);
 }

@@ -2,6 +2,7 @@
 
 #include "DemoCards.h"
 #include "DemoCashBooks.h"
+#include "DemoCollection.h"
 #include "DemoLoginData.h"
 #include "DemoProgramme.h"
 #include "DemoVisitors.h"
@@ -23,6 +24,8 @@ FakeState demoVenue()
     state.visitorFormContexts = demoVisitorFormContexts();
     state.orderHistory = demoOrderHistory(QDateTime::currentDateTime());
     state.programme = demoProgramme(QDate::currentDate());
+    addDemoCollectionOrders(state, QDate::currentDate());
+    state.scanTickets = demoScanTickets(state);
     state.visitors = demoVisitors(QDateTime::currentDateTime());
     state.promoCodes = demoPromoCodes(state.programme, QDateTime::currentDateTime());
     state.orderPayments = demoOrderPayments();
@@ -39,7 +42,7 @@ FakeState demoVenue()
           QStringLiteral("DagverslagInzien"), QStringLiteral("KasOpmaakSluiten"),
           QStringLiteral("BookTicketsBeyondDayClosure"), QStringLiteral("CanWithdrawExtraCash"),
           QStringLiteral("CanEditProductPrices"), QStringLiteral("KassaManagement"),
-          QStringLiteral("ContigentenInKassaAanpassen")}},
+          QStringLiteral("ContigentenInKassaAanpassen"), QStringLiteral("ReserveringenLatenVervallen")}},
         {2, QStringLiteral("kassa"), QStringLiteral("kassa"), QStringLiteral("Kees Kassa"),
          {QStringLiteral("Sale"), QStringLiteral("Reserveren"), QStringLiteral("OpnieuwAfhalen")}},
         {3, QStringLiteral("bar"), QStringLiteral("bar"), QStringLiteral("Bart Bar"),

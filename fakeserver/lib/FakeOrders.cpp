@@ -507,6 +507,11 @@ QString ticketUpdate(FakeState &state, int orderId, const QList<int> &orderItemI
     return QString();
 }
 
+void removeOrderLines(FakeState &state, const QSet<int> &orderItemIds)
+{
+    removeLines(state, orderItemIds);
+}
+
 QString releaseHorecaTables(FakeState &state, int orderId)
 {
     FakeOrder *order = findOrder(state, orderId);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -155,6 +156,8 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
                  int *bookbackOrderId);
 QString ticketUpdate(FakeState &state, int orderId, const QList<int> &orderItemIds, int statusType);
 QString releaseHorecaTables(FakeState &state, int orderId);
+// Removes lines of any order; their places come free.
+void removeOrderLines(FakeState &state, const QSet<int> &orderItemIds);
 
 // 0 when unknown. Reversed: the book-back order that took the line back.
 int orderIdFromDetail(FakeState &state, int orderItemId, bool reversed);

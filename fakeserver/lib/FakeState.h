@@ -6,6 +6,7 @@
 #include "FakeOrders.h"
 #include "FakeProgramme.h"
 #include "FakeSeats.h"
+#include "FakeScanning.h"
 #include "FakeVisitors.h"
 #include "ProgrammeResources.h"
 
@@ -128,6 +129,8 @@ struct FakeState
     QHash<int, FakeDocument> showDocuments;
 
     FakeTerminal terminal;
+    // The tickets the barcode status service answers for, by barcode.
+    QList<FakeScanTicket> scanTickets;
 
     const FakeTill *till(int id) const;
     // User names compare without regard to case, as the server's login does.

@@ -1,5 +1,7 @@
 #include "LoginResources.h"
 
+#include "CollectionResources.h"
+
 #include "DemoLoginData.h"
 #include "FakeServer.h"
 #include "ServerDates.h"
@@ -123,9 +125,12 @@ FakeResponse orderHistory(const FakeState &state, const FakeRequest &request)
     const int visitorId = request.header(QStringLiteral("visitorId")).trimmed().toInt(&visitorOk);
     const QString search = request.header(QStringLiteral("searchstring")).trimmed();
 
+    // Visitor 0 asks for the orders of the till rather than of one visitor.
+    const bool tillOrders = visitorOk && visitorId == 0;
+    const QList<FakeHistoryLine> lines = tillOrders ? tillHistoryLines(state) : state.orderHistory;
     QJsonArray rows;
-    for (const FakeHistoryLine &line : state.orderHistory) {
-        if (!visitorOk || line.visitorId != visitorId)
+    for (const FakeHistoryLine &line : lines) {
+        if (!tillOrders && (!visitorOk || line.visitorId != visitorId))
             continue;
         if (line.orderDateTime < from || line.orderDateTime > to)
             continue;

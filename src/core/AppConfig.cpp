@@ -50,6 +50,7 @@ AppConfig AppConfig::Load(const QString &folder)
             config.RestDeadlineMs.insert(resource.toLower(), ms);
     }
     ini.endGroup();
+    text("Scanning/BarcodeServiceUrl", config.BarcodeServiceUrl);
     return config;
 }
 

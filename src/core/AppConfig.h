@@ -43,6 +43,8 @@ struct AppConfig {
     // A warning for the log when `tillora.ini` holds a password or passphrase and others than
     // its owner may read it; empty when all is well.
     static QString ExposedSecretsWarning(const QString &folder = {});
+    // The barcode status service that the entrance scanning asks, ending in "/api".
+    QString BarcodeServiceUrl = QStringLiteral("https://barcode.veltrix.nl/api");
 
     // Reads `tillora.ini` from the folder (the program's folder when empty).
     static AppConfig Load(const QString &folder = {});

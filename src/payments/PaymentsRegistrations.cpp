@@ -6,6 +6,7 @@
 #include "payments/uFrmPin.h"
 #include "payments/uFrmPinMonitor.h"
 #include "payments/uFrmPinTerminal.h"
+#include "payments/uFormScanning.h"
 #include "ui/FrameFactory.h"
 
 #include <QObject>
@@ -54,6 +55,13 @@ void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
     });
     factory.RegisterDialog(TMainDialogKind::CashBooks, [](const TDialogRequest &request) -> QWidget * {
         auto *dialog = TFormBase::CreateModalSubForm<TfrmCashBooks>(request.Host);
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        dialog->show();
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::Scanning, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TfrmScanning>(request.Host);
         if (request.OnClosed)
             QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
         dialog->show();

@@ -1,0 +1,231 @@
+#include "CollectionResources.h"
+
+#include "DemoCollection.h"
+#include "FakeMoney.h"
+#include "FakeServer.h"
+#include "LoginResources.h"
+#include "ServerDates.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QString dateText(const QDateTime &when)
+{
+    return when.isValid() ? serverDateText(when) : QString();
+}
+
+int orderStatusOf(const FakeState &state, const FakeOrderLine &line)
+{
+    const FakeOrder *order = state.orders.order(line.orderId);
+    return order ? order->status : line.orderStatus;
+}
+
+const FakeVisitor *visitorOf(const FakeState &state, int visitorId)
+{
+    for (const FakeVisitor &visitor : state.visitors)
+        if (visitor.id == visitorId && visitorId > 0)
+            return &visitor;
+    return nullptr;
+}
+
+QJsonObject detailRow(const FakeState &state, const FakeOrderLine &line)
+{
+    const FakeOrder *order = state.orders.order(line.orderId);
+    const FakeShow *show = state.programme.show(line.showId);
+    const FakeRank *rank = show ? show->rank(line.rankId) : nullptr;
+    const FakeOrderLineState s = state.orders.lineStates.value(line.orderItemId);
+    const int visitorId = order ? order->visitorId : 0;
+    const FakeVisitor *visitor = visitorOf(state, visitorId);
+    QString visitorName = order ? order->visitorName : QString();
+    if (visitorName.isEmpty() && visitor)
+        visitorName = visitor->lastname;
+    return QJsonObject{
+        {"OrderId", line.orderId},
+        {"OrderItemId", line.orderItemId},
+        {"OrderDateTime", dateText(line.orderDateTime)},
+        {"ShowId", line.showId},
+        {"ShowTitle", show ? show->title : QString()},
+        {"ShowDateTimeStart", show ? dateText(show->start) : QString()},
+        {"RankName", rank ? rank->name : QString()},
+        {"RankId", line.rankId},
+        {"VistorId", visitorId},
+        {"VisitorName", visitorName},
+        {"VisitorEmail", visitor ? visitor->email : QString()},
+        {"VisitorZip", visitor ? visitor->zipcode : QString()},
+        {"VisitorHouseNumber", visitor ? visitor->housenumber : QString()},
+        {"VisitorPhone1", visitor ? visitor->phonenumber1 : QString()},
+        {"TicketTypeId", line.ticketTypeId},
+        {"TicketTypeName", line.ticketTypeName},
+        {"TicketScanStatus", s.ticketScanStatus},
+        {"SalePrice", line.salePriceCents / 100.0},
+        {"TicketId", s.ticketId},
+        {"Barcode", s.barcode},
+        {"TicketTaken", s.ticketTaken},
+        {"IsProduct", line.isProduct},
+        {"IsShopProduct", s.isShopProduct},
+        {"Count", line.count},
+        {"BookedBackIn", s.bookedBackIn},
+        {"ExternalType", line.externalType},
+        {"ExternalRef1", line.externalRef1},
+        {"Note", order ? order->note : QString()},
+        {"OrderIsPayed", order && order->isPayed},
+        {"orderStatus", orderStatusOf(state, line)},
+        {"Organisation", visitor ? visitor->organisation : QString()},
+    };
+}
+
+// A show's lines that the collection tab lists: tickets of orders that are no longer open and
+// were not given back.
+bool listed(const FakeState &state, const FakeOrderLine &line, int showId)
+{
+    if (line.showId != showId || line.isProduct || line.count <= 0)
+        return false;
+    const FakeOrderLineState s = state.orders.lineStates.value(line.orderItemId);
+    return s.bookedBackIn == 0 && orderStatusOf(state, line) != 3;
+}
+
+FakeResponse orderDetailsForShow(FakeState &state, const FakeRequest &request)
+{
+    bool ok = false;
+    const int showId = request.header(QStringLiteral("showId")).trimmed().toInt(&ok);
+    if (!ok || !state.programme.show(showId))
+        return FakeResponse::envelope(Notification::Error, QStringLiteral("Voorstelling niet gevonden."), {}, 404);
+    QJsonArray rows;
+    for (const FakeOrderLine &line : state.programme.orderLines)
+        if (listed(state, line, showId))
+            rows.append(detailRow(state, line));
+    // A show without lines: the server answers one empty line rather than an empty list.
+    if (rows.isEmpty())
+        rows.append(QJsonObject{{"OrderId", 0}, {"OrderItemId", 0}, {"TicketTaken", false}, {"orderStatus", 0}});
+    return FakeResponse::envelope(Notification::Information, {}, {{"orderDetails", rows}});
+}
+
+// Drops the listed, uncollected lines of a show that `accept` picks; an order left without
+// lines goes too. Their places come free.
+int dropLines(FakeState &state, int showId, const std::function<bool(const FakeOrderLine &)> &accept)
+{
+    QSet<int> dropped;
+    QSet<int> orders;
+    for (const FakeOrderLine &line : state.programme.orderLines) {
+        if (!listed(state, line, showId) || state.orders.lineStates.value(line.orderItemId).ticketTaken || !accept(line))
+            continue;
+        dropped.insert(line.orderItemId);
+        orders.insert(line.orderId);
+    }
+    fakeorders::removeOrderLines(state, dropped);
+    for (int orderId : std::as_const(orders)) {
+        if (fakeorders::linesOf(state, orderId).isEmpty())
+            state.orders.orders.removeIf([orderId](const FakeOrder &o) { return o.id == orderId; });
+    }
+    return int(dropped.size());
+}
+
+int showIdOf(const FakeRequest &request)
+{
+    return request.header(QStringLiteral("showId")).trimmed().toInt();
+}
+
+FakeResponse dropReservationsOrWaitingList(FakeState &state, const FakeRequest &request)
+{
+    const int showId = showIdOf(request);
+    const QString kind = request.header(QStringLiteral("isReservation")).trimmed();
+    if (!state.programme.show(showId) || (kind != QStringLiteral("True") && kind != QStringLiteral("False")))
+        return FakeResponse::envelope(Notification::Error, QStringLiteral("Ongeldige aanvraag."), {}, 400);
+    const int status = kind == QStringLiteral("True") ? 2 : 4;
+    const int count = dropLines(state, showId, [&state, status](const FakeOrderLine &line) {
+        return orderStatusOf(state, line) == status;
+    });
+    return FakeResponse::envelope(Notification::Information, QStringLiteral("%1 regels vervallen.").arg(count));
+}
+
+FakeResponse dropCineville(FakeState &state, const FakeRequest &request)
+{
+    const int showId = showIdOf(request);
+    if (!state.programme.show(showId))
+        return FakeResponse::envelope(Notification::Error, QStringLiteral("Ongeldige aanvraag."), {}, 400);
+    const int count = dropLines(state, showId, [](const FakeOrderLine &line) {
+        return line.externalType == DemoCollectionIds::CinevilleExternalType;
+    });
+    return FakeResponse::envelope(Notification::Information, QStringLiteral("%1 regels vervallen.").arg(count));
+}
+
+FakeResponse showEvent(FakeState &state, const FakeRequest &request)
+{
+    const FakeShow *show = state.programme.show(showIdOf(request));
+    if (!show)
+        return FakeResponse::envelope(Notification::Error, QStringLiteral("Voorstelling niet gevonden."), {}, 404);
+    const int minutes = int(show->start.secsTo(show->end) / 60);
+    const QJsonObject event{
+        {"id", QString::number(show->id)},
+        {"title", show->title},
+        {"subTitle", show->subTitle},
+        {"genrename", show->genreId == 2 ? QStringLiteral("Muziek") : QStringLiteral("Toneel")},
+        {"locationname", show->location},
+        {"replaceBaseText", "False"},
+        {"isFree", "False"},
+        {"text", show->memo.isEmpty() ? QStringLiteral("Een avond vol verrassingen.\nNa afloop napraten in de foyer.")
+                                      : show->memo},
+        {"performer", QStringLiteral("Gezelschap De Demo")},
+        {"duration", QStringLiteral("%1 min.").arg(minutes)},
+        {"countryOfOrigin", QStringLiteral("Nederland")},
+        {"director", QStringLiteral("A. Regisseur")},
+        {"lengthPreShow", QString::number(show->lengthPreShow)},
+        {"pause", QString::number(show->lengthPause)},
+        {"lengthAfterShow", QString::number(show->lengthAfterShow)},
+        {"spokenLanguage", QStringLiteral("Nederlands")},
+        {"subtitleLanguage", QString()},
+        {"subGenres", QString()},
+        {"watchAdvice", QStringLiteral("AL")},
+        {"memo", QString()},
+        {"tijdstart", dateText(show->start)},
+        {"TijdDeurGesloten", dateText(show->start.addSecs(15 * 60))},
+        {"tijdDeurOpen", dateText(show->start.addSecs(-30 * 60))},
+        {"tijdEind", dateText(show->end)},
+        {"datumVoorverkoop", dateText(show->start.addMonths(-2))},
+        {"datumOpvoering", dateText(show->start)},
+    };
+    return FakeResponse::envelope(Notification::Information, {}, {{"showEvent", event}});
+}
+
+} // namespace
+
+QList<FakeHistoryLine> tillHistoryLines(const FakeState &state)
+{
+    QList<FakeHistoryLine> lines;
+    for (const FakeOrderLine &line : state.programme.orderLines) {
+        const FakeOrder *order = state.orders.order(line.orderId);
+        const FakeShow *show = state.programme.show(line.showId);
+        FakeHistoryLine h;
+        h.id = line.orderItemId;
+        h.orderId = line.orderId;
+        h.status = orderStatusOf(state, line);
+        h.orderDateTime = line.orderDateTime;
+        h.title = show ? show->title : QString();
+        h.showDate = show ? show->start : QDateTime();
+        h.ticketTypeName = line.ticketTypeName;
+        h.count = line.count;
+        h.totalPrice = amountText(qint64(line.salePriceCents) * line.count);
+        h.visitorId = order ? order->visitorId : 0;
+        h.showId = line.showId;
+        h.accountNameSold = order ? order->accountName : QString();
+        lines.append(h);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const FakeHistoryLine &a, const FakeHistoryLine &b) { return a.orderDateTime > b.orderDateTime; });
+    return lines;
+}
+
+void registerCollectionResources(FakeServer &server)
+{
+    const auto get = QStringLiteral("GET");
+    server.route(get, QStringLiteral("GetOrderDetailsForShow"), memberOnly(server, orderDetailsForShow));
+    server.route(get, QStringLiteral("DeleteAllReservationsOrWaitingListFromShow"),
+                 memberOnly(server, dropReservationsOrWaitingList));
+    server.route(get, QStringLiteral("DeleteAllNotTakenCinevilleTicketsFromShow"), memberOnly(server, dropCineville));
+    server.route(get, QStringLiteral("GetEvent"), memberOnly(server, showEvent));
+}

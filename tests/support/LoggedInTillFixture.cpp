@@ -1,0 +1,61 @@
+#include "support/LoggedInTillFixture.h"
+
+#include "DemoResources.h"
+#include "core/AppConfig.h"
+#include "core/uCommon.h"
+#include "core/uDmHelper.h"
+#include "core/uDmMain.h"
+#include "support/TestSupport.h"
+
+#include <optional>
+
+namespace testsupport {
+
+void LoggedInTillFixture::SetUp()
+{
+    FakeServerFixture::SetUp();
+    registerDemoResources(*server);
+    ASSERT_TRUE(settingsFolder.isValid());
+    AppConfig config;
+    config.Folder = certDir();
+    config.TrustedCertificateFile = QStringLiteral("ca.pem");
+    // The barcode status service is the fake's second route set.
+    config.BarcodeServiceUrl = server->baseUrl().toString() + QStringLiteral("api");
+    setAppConfig(config);
+    helper = std::make_unique<TdmHelper>(settingsFolder.path());
+    module = std::make_unique<TdmMain>();
+    module->RESTClientMain->setBaseUrl(server->baseUrl().toString());
+    module->ServerMarkerFolder = settingsFolder.path();
+    CurrentShowId = 0;
+    CurrentShowTitle.clear();
+
+    std::optional<bool> member;
+    module->LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
+    ASSERT_TRUE(waitUntil([&] { return member.has_value(); }));
+    ASSERT_TRUE(*member);
+    ASSERT_TRUE(module->TableTilloras->locate(QStringLiteral("id"), 18));
+    loginUser(QStringLiteral("kassa"));
+}
+
+void LoggedInTillFixture::loginUser(const QString &userName)
+{
+    std::optional<bool> account;
+    module->LoginAccountUser(userName, userName, [&](bool ok, const QString &) { account = ok; });
+    ASSERT_TRUE(waitUntil([&] { return account.has_value(); }));
+    ASSERT_TRUE(*account);
+}
+
+void LoggedInTillFixture::TearDown()
+{
+    for (const std::function<void()> &unsubscribe : std::as_const(subscriptions))
+        unsubscribe();
+    subscriptions.clear();
+    module.reset();
+    helper.reset();
+    setAppConfig(AppConfig());
+    CurrentShowId = 0;
+    CurrentShowTitle.clear();
+    FakeServerFixture::TearDown();
+}
+
+} // namespace testsupport
