@@ -4,6 +4,7 @@
 #include "core/SteppableTimer.h"
 #include "core/TLComponents.h"
 #include "core/uCommon.h"
+#include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "payments/BarcodeStatusClient.h"
 #include "platform/RestClient.h"
@@ -44,6 +45,8 @@ TfrmScanning::TfrmScanning(QWidget *parent)
     SetCaption(QStringLiteral("USB Scannen"));
     btnNo->hide();
     DataLoadHideShow = false;
+    // Maximised over its host, whatever a dialog's usual bound.
+    setMaximumHeight(QWIDGETSIZE_MAX);
 
     fBarcodeClient = new TBarcodeStatusClient(this);
     fTimerSetFocus = new TSteppableTimer(1000, this);

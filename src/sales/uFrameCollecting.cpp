@@ -323,9 +323,10 @@ void TframeCollecting::BindList(TTLGrid *grid, MemTable *list, bool withTicketTa
                       column("VisitorPhone1", "Telefoon", 120)};
     if (withTicketTaken)
         options.Fields.append(column("TicketTaken", "TicketTaken", 100));
+    // The status stays in the grid's data for the label's colour; the cashier reads the label.
+    grid->SetFieldHidden(QStringLiteral("OrderStatus"), true);
     grid->BindGrid(list, options);
     grid->SetColumnMinWidth(1, 0);
-    grid->setColumnWidth(1, 0);
 }
 
 void TframeCollecting::GridCellClick(TTLGrid *grid, int row)

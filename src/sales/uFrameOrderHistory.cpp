@@ -271,9 +271,10 @@ void TframeOrderHistory::BindHistoryGrid()
                       column("ticketTypeName", "Kaart", 75),
                       column("Count", "#", 25),
                       column("totalPrice", "Prijs", 15)};
+    // The status stays in the grid's data for the label's colour; the cashier reads the label.
+    GridOrderHistory->SetFieldHidden(QStringLiteral("Status"), true);
     GridOrderHistory->BindGrid(TableOrderHistory, options);
     GridOrderHistory->SetColumnMinWidth(1, 0);
-    GridOrderHistory->setColumnWidth(1, 0);
     GridOrderHistory->SetColumnMinWidth(4, 20);
     GridOrderHistory->SetColumnMinWidth(GridOrderHistory->ColumnCount() - 1, 50);
     GridOrderHistory->setFocusPolicy(Qt::NoFocus);

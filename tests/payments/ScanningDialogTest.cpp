@@ -5,6 +5,7 @@
 #include "DemoCollection.h"
 #include "core/SteppableTimer.h"
 #include "core/TLComponents.h"
+#include "core/VeltrixRest.h"
 #include "core/uCommon.h"
 #include "core/uFormBase.h"
 #include "core/uSimpleTextDialog.h"
@@ -44,7 +45,16 @@ protected:
         LoggedInTillFixture::TearDown();
     }
 
-    int scans() const { return int(server->requestsFor(BarcodeRoute).size()); }
+    // The recording keeps decoded paths, so a barcode with "/" is found by its prefix.
+    QList<RecordedRequest> scanRequests() const
+    {
+        QList<RecordedRequest> list;
+        for (const RecordedRequest &request : server->requests())
+            if (request.path.startsWith(QStringLiteral("api/barcode/")))
+                list.append(request);
+        return list;
+    }
+    int scans() const { return int(scanRequests().size()); }
 
     // Types the barcode as a scanner does (the text, then Enter).
     void scan(const QString &barcode)
@@ -81,6 +91,9 @@ protected:
 TEST_F(ScanningDialogTest, AGoodTicketIsCorrectOnceThenAlreadyScannedAndOpensItsOrder)
 {
     EXPECT_EQ(dialog->geometry(), host->get()->rect());
+    host->get()->resize(1448, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->geometry(), host->get()->rect());
     EXPECT_EQ(dialog->Caption(), QStringLiteral("USB Scannen"));
     EXPECT_FALSE(dialog->PanelStatus->isVisible());
     EXPECT_FALSE(dialog->btnGotoOrder->isEnabled());
@@ -88,7 +101,7 @@ TEST_F(ScanningDialogTest, AGoodTicketIsCorrectOnceThenAlreadyScannedAndOpensIts
     ASSERT_FALSE(barcode.isEmpty());
 
     scanAndWait(barcode);
-    const RecordedRequest request = server->requestsFor(BarcodeRoute).constLast();
+    const RecordedRequest request = scanRequests().constLast();
     EXPECT_EQ(request.header(QStringLiteral("m")), QStringLiteral("DEMO"));
     EXPECT_EQ(request.header(QStringLiteral("d")), QStringLiteral("Tillora"));
     EXPECT_EQ(request.rawHeader("User-Agent"), QByteArray("VX RESTClient/1.0"));
@@ -228,7 +241,7 @@ TEST_F(ScanningDialogTest, TheBarcodeTravelsAsOneEncodedSegment)
         ASSERT_TRUE(url.has_value());
         EXPECT_EQ(url->path(QUrl::FullyEncoded), QString::fromLatin1(c.path));
         scanAndWait(QString::fromLatin1(c.barcode));
-        const RecordedRequest request = server->requestsFor(BarcodeRoute).constLast();
+        const RecordedRequest request = scanRequests().constLast();
         EXPECT_EQ(request.pathParameter(QStringLiteral("barcode")), QString::fromLatin1(c.barcode));
         EXPECT_EQ(dialog->lblStatusTitle->text(), QStringLiteral("Geen kaartje gevonden"));
     }
@@ -252,7 +265,7 @@ TEST_F(ScanningDialogTest, MuseumCardsAreRefusedBeforeAnyRequestForInterSolveMem
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes[0].msg.startsWith(QStringLiteral("Dit lijkt een museumkaart")));
     scanAndWait(QStringLiteral("60643620101234"));
-    EXPECT_EQ(server->requestsFor(BarcodeRoute).constLast().pathParameter(QStringLiteral("barcode")), QStringLiteral("60643620101234"));
+    EXPECT_EQ(scanRequests().constLast().pathParameter(QStringLiteral("barcode")), QStringLiteral("60643620101234"));
 }
 
 TEST_F(ScanningDialogTest, FunctionKeysGoToTheMainWindowAndFocusReturnsToTheInput)

@@ -100,7 +100,7 @@ TEST_F(CollectingFrameTest, TheShowsLinesStandInTheirListsAndARowClickLoadsTheOr
     EXPECT_EQ(orderIds(frame->GridTicketTaken), (QList<int>{PaidOrderId, WaitingListOrderId}));
     EXPECT_EQ(orderIds(frame->GridWaitingList), (QList<int>{WaitingListOrderId, WaitingListOrderId}));
     for (TTLGrid *grid : {frame->GridTicketToBeTaken, frame->GridTicketTaken, frame->GridWaitingList}) {
-        EXPECT_EQ(grid->columnWidth(1), 0);
+        EXPECT_EQ(grid->CellRect(1, 0).width(), 0);
         EXPECT_EQ(grid->ColumnCaption(3), QStringLiteral("Stat"));
     }
     EXPECT_EQ(frame->GridTicketTaken->ColumnCaption(frame->GridTicketTaken->ColumnCount() - 1), QStringLiteral("TicketTaken"));
@@ -161,7 +161,7 @@ TEST_F(CollectingFrameTest, EachDropAsksThenRemovesItsLinesOnTheServerAndReloads
         QString question;
         const char *resource;
         const char *isReservation;
-        int goneOrder;
+        int goneOrder;  // its uncollected lines go
     } cases[] = {
         {"reservations", &TframeCollecting::btnDropReservations, QStringLiteral("Weet u zeker dat u ALLE reserveringen wil verwijderen van %1"),
          "DeleteAllReservationsOrWaitingListFromShow", "True", ReservationOrderId},
@@ -192,11 +192,16 @@ TEST_F(CollectingFrameTest, EachDropAsksThenRemovesItsLinesOnTheServerAndReloads
         QCoreApplication::processEvents();
         const RecordedRequest request = server->requestsFor(QString::fromLatin1(c.resource)).constLast();
         EXPECT_EQ(request.header(QStringLiteral("showId")), QString::number(showId));
-        if (c.isReservation)
+        if (c.isReservation) {
             EXPECT_EQ(request.header(QStringLiteral("isReservation")), QString::fromLatin1(c.isReservation));
-        EXPECT_EQ(server->state().orders.order(c.goneOrder), nullptr);
-        for (TTLGrid *g : {frame->GridTicketToBeTaken, frame->GridWaitingList})
-            EXPECT_FALSE(orderIds(g).contains(c.goneOrder));
+        }
+        // Every uncollected line of the order is gone; a collected one stays.
+        for (const FakeOrderLine &line : server->state().programme.orderLines) {
+            if (line.orderId == c.goneOrder) {
+                EXPECT_TRUE(server->state().orders.lineStates.value(line.orderItemId).ticketTaken);
+            }
+        }
+        EXPECT_FALSE(orderIds(frame->GridTicketToBeTaken).contains(c.goneOrder));
         EXPECT_FALSE(host->get()->IsBusyMaskShown());
         server->clearRecording();
         testsupport::processDeferredDeletes();

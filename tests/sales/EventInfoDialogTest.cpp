@@ -1,6 +1,7 @@
 // The show information dialog against the fake server: its rows filled from "GetEvent", and
 // the empty rows of a failed request.
 
+#include "core/TLComponents.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"
 #include "core/uFormBase.h"

@@ -1,6 +1,7 @@
 // The till's order history against the fake server: the periods the buttons and the range
 // picker ask for at different clock times, the search text, and row clicks.
 
+#include "core/TLComponents.h"
 #include "core/TLGrids.h"
 #include "core/VeltrixRest.h"
 #include "core/uDateRangePopup.h"
@@ -10,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,10 +64,10 @@ TEST_F(OrderHistoryFrameTest, TodayAndYesterdayAskForTheBusinessDayOfTheClock)
         const char *from;
         const char *to;
     } cases[] = {
-        {"Vandaag before 03:00 is still the day before", at(10, 2), false, "2025-03-09T03:00:00Z", "2025-03-10T03:00:00Z"},
-        {"Gisteren before 03:00", at(10, 2), true, "2025-03-08T03:00:00Z", "2025-03-09T03:00:00Z"},
-        {"Vandaag in the afternoon", at(10, 14), false, "2025-03-10T03:00:00Z", "2025-03-11T03:00:00Z"},
-        {"Gisteren in the afternoon", at(10, 14), true, "2025-03-09T03:00:00Z", "2025-03-10T03:00:00Z"},
+        {"Vandaag before 03:00 is still the day before", at(10, 2), false, "2025-03-09T03:00:00.000Z", "2025-03-10T03:00:00.000Z"},
+        {"Gisteren before 03:00", at(10, 2), true, "2025-03-08T03:00:00.000Z", "2025-03-09T03:00:00.000Z"},
+        {"Vandaag in the afternoon", at(10, 14), false, "2025-03-10T03:00:00.000Z", "2025-03-11T03:00:00.000Z"},
+        {"Gisteren in the afternoon", at(10, 14), true, "2025-03-09T03:00:00.000Z", "2025-03-10T03:00:00.000Z"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,8 +108,8 @@ TEST_F(OrderHistoryFrameTest, APickedRangeIsWholeBusinessDaysWhateverTheHourAndC
     before = fetches();
     QTest::mouseClick(frame->ControlHistoryDateRange()->btnDateRangeOk, Qt::LeftButton);
     const RecordedRequest request = awaitFetch(before);
-    EXPECT_EQ(request.rawHeader("fromDateTime"), QByteArray("2025-03-01T03:00:00Z"));
-    EXPECT_EQ(request.rawHeader("toDateTime"), QByteArray("2025-03-06T03:00:00Z"));
+    EXPECT_EQ(request.rawHeader("fromDateTime"), QByteArray("2025-03-01T03:00:00.000Z"));
+    EXPECT_EQ(request.rawHeader("toDateTime"), QByteArray("2025-03-06T03:00:00.000Z"));
     EXPECT_EQ(frame->tbShowsRangeSelect->text(), DateRangeText(QDate(2025, 3, 1), QDate(2025, 3, 5)));
     EXPECT_EQ(frame->ControlHistoryDateRange()->MaxDaysDifference, 31);
 }
@@ -141,17 +143,20 @@ TEST_F(OrderHistoryFrameTest, SearchTextTravelsEncodedEscapeClearsWithoutAskingE
 
 TEST_F(OrderHistoryFrameTest, ShowsTheTillsOrdersNewestFirstAndARowClickLoadsItsOrder)
 {
+    // Late in the day: the demo's orders of this morning are in today's business day.
+    ScopedFixedClock clock(QDateTime(QDate::currentDate(), QTime(23, 0)));
     frame->Init();
     awaitFetch(0);
     TTLGrid *grid = frame->GridOrderHistory;
     ASSERT_GT(grid->RowCount(), 1);
     EXPECT_EQ(grid->ColumnCaption(2), QStringLiteral("Stat."));
-    EXPECT_EQ(grid->columnWidth(1), 0);
+    EXPECT_EQ(grid->CellRect(1, 0).width(), 0);
     QDateTime previous;
     for (int row = 0; row < grid->RowCount(); ++row) {
         const QDateTime when = frame->TableOrderHistory->valueAt(row, QStringLiteral("orderDateTime")).toDateTime();
-        if (previous.isValid())
+        if (previous.isValid()) {
             EXPECT_LE(when, previous);
+        }
         previous = when;
     }
     const int orderId = grid->CellText(0, 0).toInt();

@@ -5,6 +5,7 @@
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
+#include "platform/MemTable.h"
 #include "support/TestSupport.h"
 
 #include <optional>

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/uDmHelper.h"
+#include "core/uDmMain.h"
 #include "support/FakeServerFixture.h"
 
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
-
-class TdmHelper;
-class TdmMain;
 
 namespace testsupport {
 
