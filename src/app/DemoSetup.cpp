@@ -75,6 +75,8 @@ int main(int argc, char **argv)
         const QString terminal = QStringLiteral("https://127.0.0.1:%1/sync").arg(port);
         ini.setValue(QStringLiteral("Terminal/LiveEndpoint"), terminal);
         ini.setValue(QStringLiteral("Terminal/TestEndpoint"), terminal);
+        // And the barcode status service that the entrance scanning asks.
+        ini.setValue(QStringLiteral("Scanning/BarcodeServiceUrl"), QStringLiteral("https://127.0.0.1:%1/api").arg(port));
         ini.sync();
         // The file can hold the settings passphrase and logins: its owner alone reads it.
         if (ini.status() != QSettings::NoError
