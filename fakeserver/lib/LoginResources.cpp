@@ -125,8 +125,12 @@ FakeResponse orderHistory(const FakeState &state, const FakeRequest &request)
     const int visitorId = request.header(QStringLiteral("visitorId")).trimmed().toInt(&visitorOk);
     const QString search = request.header(QStringLiteral("searchstring")).trimmed();
 
-    // Visitor 0 asks for the orders of the till rather than of one visitor.
-    const bool tillOrders = visitorOk && visitorId == 0;
+    // Visitor 0 asks for the orders of the till rather than of one visitor; history lines
+    // that a test stored for visitor 0 stand in for those.
+    bool storedForTill = false;
+    for (const FakeHistoryLine &line : state.orderHistory)
+        storedForTill = storedForTill || line.visitorId == 0;
+    const bool tillOrders = visitorOk && visitorId == 0 && !storedForTill;
     const QList<FakeHistoryLine> lines = tillOrders ? tillHistoryLines(state) : state.orderHistory;
     QJsonArray rows;
     for (const FakeHistoryLine &line : lines) {

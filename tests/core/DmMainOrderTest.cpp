@@ -225,6 +225,8 @@ TEST_F(DmMainOrder, EveryOrderResourceAsksForTheMembersToken)
         {"POST", "CommitOrder"},          {"POST", "BookbackOrderItems"},     {"POST", "TicketUpdate"},
         {"GET", "GetOrderIdFromDetail"},  {"GET", "GetOrderIdFromRebookId"},  {"GET", "GetOrderDetails"},
         {"GET", "DeleteOrderFromHorecaTableOrders"}};
+    // The demo's own stored orders stay; none may come or go without the token.
+    const qsizetype ordersBefore = server->state().orders.orders.size();
     client->removeHeader(QStringLiteral("Authorization"));
     int answered = 0;
     for (const auto &[method, resource] : resources) {
@@ -236,7 +238,7 @@ TEST_F(DmMainOrder, EveryOrderResourceAsksForTheMembersToken)
                               });
     }
     ASSERT_TRUE(waitUntil([&] { return answered == int(std::size(resources)); }));
-    EXPECT_TRUE(server->state().orders.orders.isEmpty());
+    EXPECT_EQ(server->state().orders.orders.size(), ordersBefore);
 }
 
 // ------------------------------------------------------------------ deleting
