@@ -2,7 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/SteppableTimer.h"
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/uCommon.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"

@@ -1,7 +1,7 @@
 #include "sales/OrderStatusCellDelegate.h"
 
 #include "core/Helpers.h"
-#include "core/TLGrids.h"
+#include "ui/TLGrids.h"
 #include "platform/MemTable.h"
 
 TOrderStatusCellDelegate::TOrderStatusCellDelegate(TTLGrid *grid, const QString &labelCaption, const QString &statusField)

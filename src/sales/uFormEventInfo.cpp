@@ -1,6 +1,6 @@
 #include "sales/uFormEventInfo.h"
 
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/uFormDialogBase.h"
+#include "ui/uFormDialogBase.h"
 
 #include <QList>
 #include <QPair>

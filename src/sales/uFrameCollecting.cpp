@@ -1,8 +1,8 @@
 #include "sales/uFrameCollecting.h"
 
 #include "core/Helpers.h"
-#include "core/TLComponents.h"
-#include "core/TLGrids.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/uFrameBase.h"
+#include "ui/uFrameBase.h"
 #include "ui/MainWindowFrames.h"
 
 class QLabel;

@@ -2,13 +2,13 @@
 // loads that send nothing, the server's empty answer, and the drops with their real effect.
 
 #include "DemoCollection.h"
-#include "core/TLComponents.h"
-#include "core/TLGrids.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"
 #include "core/uDmMain.h"
-#include "core/uFormBase.h"
-#include "core/uSimpleTextDialog.h"
+#include "ui/uFormBase.h"
+#include "ui/uSimpleTextDialog.h"
 #include "sales/uFrameCollecting.h"
 #include "support/LoggedInTillFixture.h"
 #include "support/TestSupport.h"

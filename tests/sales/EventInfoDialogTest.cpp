@@ -1,10 +1,10 @@
 // The show information dialog against the fake server: its rows filled from "GetEvent", and
 // the empty rows of a failed request.
 
-#include "core/TLComponents.h"
+#include "ui/TLComponents.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"
-#include "core/uFormBase.h"
+#include "ui/uFormBase.h"
 #include "sales/uFormEventInfo.h"
 #include "support/LoggedInTillFixture.h"
 #include "support/TestSupport.h"

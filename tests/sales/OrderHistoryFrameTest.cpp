@@ -1,10 +1,10 @@
 // The till's order history against the fake server: the periods the buttons and the range
 // picker ask for at different clock times, the search text, and row clicks.
 
-#include "core/TLComponents.h"
-#include "core/TLGrids.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
-#include "core/uDateRangePopup.h"
+#include "ui/uDateRangePopup.h"
 #include "platform/Clock.h"
 #include "sales/uFrameOrderHistory.h"
 #include "support/LoggedInTillFixture.h"
