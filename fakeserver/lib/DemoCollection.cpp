@@ -73,13 +73,13 @@ void addDemoCollectionOrders(FakeState &state, const QDate &today)
         return;
     const FakeShow copy = *show;
     addOrder(state, copy, PaidOrderId, 0, QStringLiteral("Jansen"), QDateTime(today.addDays(-2), QTime(11, 20)),
-             {{910101, 2, false, 0}, {910102, 1, true, 0}});
+             {{980101, 2, false, 0}, {980102, 1, true, 0}});
     addOrder(state, copy, ReservationOrderId, 2, QStringLiteral("de Vries"), QDateTime(today.addDays(-1), QTime(15, 5)),
-             {{910201, 2, false, 0}});
+             {{980201, 2, false, 0}});
     addOrder(state, copy, WaitingListOrderId, 4, QStringLiteral("Bakker"), QDateTime(today, QTime(9, 45)),
-             {{910301, 1, false, 0}, {910302, 1, true, 0}});
+             {{980301, 1, false, 0}, {980302, 1, true, 0}});
     addOrder(state, copy, CinevilleOrderId, 0, QStringLiteral("Smit"), QDateTime(today, QTime(10, 30)),
-             {{910401, 1, false, CinevilleExternalType}});
+             {{980401, 1, false, CinevilleExternalType}});
 }
 
 QList<FakeScanTicket> demoScanTickets(const FakeState &state)

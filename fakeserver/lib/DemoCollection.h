@@ -12,10 +12,10 @@ struct FakeState;
 // a Cineville order. Their lines carry barcodes, and the barcode status service knows them,
 // together with one ticket for every result the service can give.
 namespace DemoCollectionIds {
-inline constexpr int PaidOrderId = 9101;
-inline constexpr int ReservationOrderId = 9102;
-inline constexpr int WaitingListOrderId = 9103;
-inline constexpr int CinevilleOrderId = 9104;
+inline constexpr int PaidOrderId = 9801;
+inline constexpr int ReservationOrderId = 9802;
+inline constexpr int WaitingListOrderId = 9803;
+inline constexpr int CinevilleOrderId = 9804;
 inline constexpr int CinevilleExternalType = 1;
 } // namespace DemoCollectionIds
 
