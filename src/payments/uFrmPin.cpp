@@ -89,11 +89,7 @@ void TFrmPin::StartPinTerminal()
     const int row = Payments ? TExternalPinPayment::PinPaymentRow(*Payments) : -1;
     if (row < 0) {
         Log::warning(QStringLiteral("Payment not found."));
-        fCompleted = true;
-        std::function<void(bool)> completed = IsCompleted;
-        close();
-        if (completed)
-            completed(true);
+        FinishPaid();
         return;
     }
     Log::info(QStringLiteral("Payment found: orderId=%1").arg(OrderId));
@@ -140,11 +136,7 @@ void TFrmPin::Finished(const TPinTransactionOutcome &outcome)
             Log::error(QStringLiteral("PIN terminal paid %1 cents of order %2, but its payment row could not be marked.")
                            .arg(outcome.RequestedCents)
                            .arg(OrderId));
-        fCompleted = true;
-        std::function<void(bool)> completed = IsCompleted;
-        close();
-        if (completed)
-            completed(true);
+        FinishPaid();
         return;
     }
     const QString failed = QStringLiteral("Aansturen PIN terminal mislukt.");
@@ -193,4 +185,14 @@ void TFrmPin::closeEvent(QCloseEvent *event)
     }
     Log::info(QStringLiteral("Pin form closing"));
     TDialogBase::closeEvent(event);
+}
+
+void TFrmPin::FinishPaid()
+{
+    fCompleted = true;
+    // Closed first, so whatever the continuation opens keeps the host's mask.
+    std::function<void(bool)> completed = IsCompleted;
+    close();
+    if (completed)
+        completed(true);
 }

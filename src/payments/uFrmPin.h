@@ -45,6 +45,8 @@ private:
     struct TShared;
     void Finished(const TPinTransactionOutcome &outcome);
     void ShowPinFailure(const QString &message, const QString &reason);
+    // The row is paid (or there was none): closes and lets the commit go on.
+    void FinishPaid();
 
     std::shared_ptr<TShared> fShared;
     Bookmark fRow;

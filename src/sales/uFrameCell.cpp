@@ -79,6 +79,17 @@ TfrmCell::TfrmCell(QWidget *parent)
     PlaceControls();
 }
 
+void TfrmCell::ReadShow(const MemTable &shows)
+{
+    ShowId = shows.asInteger(QStringLiteral("Id"));
+    Location = shows.asString(QStringLiteral("location"));
+    StartTime = shows.asDateTime(QStringLiteral("DateTimeStart"));
+    EndTime = shows.asDateTime(QStringLiteral("DateTimeEnd"));
+    Capacity = shows.asInteger(QStringLiteral("capacity"));
+    Memo = shows.asString(QStringLiteral("Memo"));
+    Reserved = shows.asInteger(QStringLiteral("Reserved"));
+}
+
 void TfrmCell::Bind(const MemTable &shows)
 {
     const QString title = shows.asString(QStringLiteral("Title"));
@@ -235,4 +246,23 @@ void TfrmCell::RoommapClick()
     SetTextColors();
     update();
     TMsg::Send(TShowRoommapMessage{});
+}
+
+void ReleasePickedCell(const QPointer<TfrmCell> &picked, TfrmCell *cell)
+{
+    if (picked && picked != cell) {
+        picked->SetPressed(false);
+        picked->SetTextColors();
+    }
+}
+
+void PickCell(QPointer<TfrmCell> &picked, TfrmCell *cell)
+{
+    if (picked && picked != cell) {
+        picked->SetPressed(false);
+        picked->SetTextColors();
+        picked->SetColors();
+    }
+    cell->SetTextColors();
+    picked = cell;
 }

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ public:
     QToolButton *_btnNoteFile = nullptr;
     QToolButton *_btnNote = nullptr;
 
+    // Takes the show fields above from the current row of the shows table.
+    void ReadShow(const MemTable &shows);
     // Fills the texts and buttons from the current row of the shows table; the fields above
     // are set before.
     void Bind(const MemTable &shows);
@@ -70,3 +73,8 @@ private:
     QString fStyleName;
     TAlphaColor fBackgroundColor = 0xFFFFFFFF;
 };
+
+// The picked tile of a view. Pressing another tile lifts the previous one at once; the click
+// makes the new tile the picked one and gives the previous its own colours back.
+void ReleasePickedCell(const QPointer<TfrmCell> &picked, TfrmCell *cell);
+void PickCell(QPointer<TfrmCell> &picked, TfrmCell *cell);

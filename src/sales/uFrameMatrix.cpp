@@ -124,13 +124,7 @@ void TframeMatrix::RenderMatrix()
     for (const DV::TMatrixTile &tile : std::as_const(fLayout.Tiles)) {
         shows->setRecNo(tile.ShowRow + 1);
         auto *cell = new TfrmCell(fTileArea);
-        cell->ShowId = shows->asInteger(QStringLiteral("Id"));
-        cell->Location = shows->asString(QStringLiteral("location"));
-        cell->StartTime = shows->asDateTime(QStringLiteral("DateTimeStart"));
-        cell->EndTime = shows->asDateTime(QStringLiteral("DateTimeEnd"));
-        cell->Capacity = shows->asInteger(QStringLiteral("capacity"));
-        cell->Memo = shows->asString(QStringLiteral("Memo"));
-        cell->Reserved = shows->asInteger(QStringLiteral("Reserved"));
+        cell->ReadShow(*shows);
         cell->OnCellMouseDown = [this](TfrmCell *c) { CellMouseDown(c); };
         cell->OnCellClick = [this](TfrmCell *c) { CellClick(c); };
         const bool isCurrent = cell->ShowId != 0 && cell->ShowId == CurrentShowId;
@@ -166,23 +160,14 @@ void TframeMatrix::RenderMatrix()
 
 void TframeMatrix::CellMouseDown(TfrmCell *cell)
 {
-    if (fLastCellClicked && fLastCellClicked != cell) {
-        fLastCellClicked->SetPressed(false);
-        fLastCellClicked->SetTextColors();
-    }
+    ReleasePickedCell(fLastCellClicked, cell);
 }
 
 void TframeMatrix::CellClick(TfrmCell *cell)
 {
     fSelectedCellPositionX = ScrollBoxMatrix->horizontalScrollBar()->value();
     fSelectedCellPositionY = ScrollBoxMatrix->verticalScrollBar()->value();
-    if (fLastCellClicked && fLastCellClicked != cell) {
-        fLastCellClicked->SetPressed(false);
-        fLastCellClicked->SetTextColors();
-        fLastCellClicked->SetColors();
-    }
-    cell->SetTextColors();
-    fLastCellClicked = cell;
+    PickCell(fLastCellClicked, cell);
 }
 
 void TframeMatrix::TileAreaScrolled()

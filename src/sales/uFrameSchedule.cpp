@@ -202,13 +202,7 @@ void TframeSchedule::RenderPlanner()
         for (const DV::TScheduleTile &tile : std::as_const(fLayout.Tiles)) {
             shows->setRecNo(tile.ShowRow + 1);
             auto *cell = new TfrmCell(fCanvas);
-            cell->ShowId = shows->asInteger(QStringLiteral("Id"));
-            cell->Location = shows->asString(QStringLiteral("location"));
-            cell->StartTime = shows->asDateTime(QStringLiteral("DateTimeStart"));
-            cell->EndTime = shows->asDateTime(QStringLiteral("DateTimeEnd"));
-            cell->Capacity = shows->asInteger(QStringLiteral("capacity"));
-            cell->Memo = shows->asString(QStringLiteral("Memo"));
-            cell->Reserved = shows->asInteger(QStringLiteral("Reserved"));
+            cell->ReadShow(*shows);
             cell->OnCellMouseDown = [this](TfrmCell *c) { CellMouseDown(c); };
             cell->OnCellClick = [this](TfrmCell *c) { CellClick(c); };
             const bool isCurrent = cell->ShowId != 0 && cell->ShowId == CurrentShowId;
@@ -235,21 +229,12 @@ void TframeSchedule::RenderPlanner()
 
 void TframeSchedule::CellMouseDown(TfrmCell *cell)
 {
-    if (fLastCellClicked && fLastCellClicked != cell) {
-        fLastCellClicked->SetPressed(false);
-        fLastCellClicked->SetTextColors();
-    }
+    ReleasePickedCell(fLastCellClicked, cell);
 }
 
 void TframeSchedule::CellClick(TfrmCell *cell)
 {
-    if (fLastCellClicked && fLastCellClicked != cell) {
-        fLastCellClicked->SetPressed(false);
-        fLastCellClicked->SetTextColors();
-        fLastCellClicked->SetColors();
-    }
-    cell->SetTextColors();
-    fLastCellClicked = cell;
+    PickCell(fLastCellClicked, cell);
 }
 
 void TframeSchedule::TileAreaScrolled()

@@ -21,7 +21,7 @@
 #include "platform/TMsg.h"
 #include "sales/ProgramListRules.h"
 #include "sales/uFrameProgramList.h"
-#include "support/FakeServerFixture.h"
+#include "support/LoggedInTillFixture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -41,49 +41,21 @@ namespace PL = ProgramListRules;
 
 namespace {
 
-class ProgramListFrameTest : public testsupport::FakeServerFixture {
+class ProgramListFrameTest : public testsupport::LoggedInTillFixture {
 protected:
     void SetUp() override
     {
-        FakeServerFixture::SetUp();
-        registerDemoResources(*server);
-        ASSERT_TRUE(settingsFolder.isValid());
-        AppConfig config;
-        config.Folder = testsupport::certDir();
-        config.TrustedCertificateFile = QStringLiteral("ca.pem");
-        setAppConfig(config);
-        helper = std::make_unique<TdmHelper>(settingsFolder.path());
-        module = std::make_unique<TdmMain>();
-        module->RESTClientMain->setBaseUrl(server->baseUrl().toString());
-        module->ServerMarkerFolder = settingsFolder.path();
+        LoggedInTillFixture::SetUp();
         shows = std::make_unique<TdmShows>();
         dmShows = shows.get();
-        CurrentShowId = 0;
-
-        std::optional<bool> member;
-        module->LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return member.has_value(); }));
-        ASSERT_TRUE(*member);
-        ASSERT_TRUE(module->TableTilloras->locate(QStringLiteral("id"), 18));
-        std::optional<bool> account;
-        module->LoginAccountUser(QStringLiteral("kassa"), QStringLiteral("kassa"),
-                                 [&](bool ok, const QString &) { account = ok; });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return account.has_value(); }));
-        ASSERT_TRUE(*account);
     }
 
     void TearDown() override
     {
-        for (const std::function<void()> &unsubscribe : subscriptions)
-            unsubscribe();
         frame.reset();
         dmShows = nullptr;
         shows.reset();
-        module.reset();
-        helper.reset();
-        setAppConfig(AppConfig());
-        CurrentShowId = 0;
-        FakeServerFixture::TearDown();
+        LoggedInTillFixture::TearDown();
     }
 
     // Creates the frame as the main window does at the start of work, shown at a fixed size so
@@ -134,19 +106,8 @@ protected:
         QTest::mouseClick(frame->GridShowList->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    template <class T>
-    void listen(std::function<void(const T &)> listener)
-    {
-        const int id = TMsg::Subscribe<T>(std::move(listener));
-        subscriptions.append([id] { TMsg::Unsubscribe<T>(id); });
-    }
-
-    QTemporaryDir settingsFolder;
-    std::unique_ptr<TdmHelper> helper;
-    std::unique_ptr<TdmMain> module;
     std::unique_ptr<TdmShows> shows;
     std::unique_ptr<TFrameProgramListClassic> frame;
-    QList<std::function<void()>> subscriptions;
     int itemClicks = 0;
     int discountUpdates = 0;
 };

@@ -16,7 +16,7 @@
 #include "sales/RoommapView.h"
 #include "sales/uFormLegend.h"
 #include "sales/uFrameRoommap.h"
-#include "support/FakeServerFixture.h"
+#include "support/LoggedInTillFixture.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 
@@ -39,48 +39,20 @@ namespace {
 
 using namespace DemoIds;
 
-class RoommapFrame : public testsupport::FakeServerFixture {
+class RoommapFrame : public testsupport::TillModulesFixture {
 protected:
-    void SetUp() override
-    {
-        FakeServerFixture::SetUp();
-        registerDemoResources(*server);
-        ASSERT_TRUE(settingsFolder.isValid());
-        AppConfig config;
-        config.Folder = testsupport::certDir();
-        config.TrustedCertificateFile = QStringLiteral("ca.pem");
-        setAppConfig(config);
-        helper = std::make_unique<TdmHelper>(settingsFolder.path());
-        module = std::make_unique<TdmMain>();
-        module->RESTClientMain->setBaseUrl(server->baseUrl().toString());
-        module->ServerMarkerFolder = settingsFolder.path();
-    }
-
     void TearDown() override
     {
         host.reset();
-        module.reset();
-        helper.reset();
-        setAppConfig(AppConfig());
-        CurrentShowId = 0;
         CurrentShowLocation.clear();
-        FakeServerFixture::TearDown();
+        TillModulesFixture::TearDown();
     }
 
     void login(const QString &user = QStringLiteral("manager"))
     {
-        std::optional<bool> member;
-        module->LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return member.has_value(); }));
-        ASSERT_TRUE(*member);
-        ASSERT_TRUE(module->TableTilloras->locate(QStringLiteral("id"), 18));
-        std::optional<bool> account;
-        module->LoginAccountUser(user, user, [&](bool ok, const QString &) { account = ok; });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return account.has_value(); }));
-        ASSERT_TRUE(*account);
-        std::optional<bool> loaded;
-        module->PreLoad([&](const TServerResult &result) { loaded = !result.HasError(); });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return loaded.has_value(); }));
+        loginMember();
+        loginUser(user);
+        preLoad();
         host = std::make_unique<testsupport::HostForm>();
         frame = new TFrameRoommap(host->get());
         frame->setGeometry(0, 40, 1000, 700);
@@ -199,9 +171,6 @@ protected:
         return QString();
     }
 
-    QTemporaryDir settingsFolder;
-    std::unique_ptr<TdmHelper> helper;
-    std::unique_ptr<TdmMain> module;
     std::unique_ptr<testsupport::HostForm> host;
     TFrameRoommap *frame = nullptr;
 };

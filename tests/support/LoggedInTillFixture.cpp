@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-void LoggedInTillFixture::SetUp()
+void TillModulesFixture::SetUp()
 {
     FakeServerFixture::SetUp();
     registerDemoResources(*server);
@@ -29,16 +29,18 @@ void LoggedInTillFixture::SetUp()
     module->ServerMarkerFolder = settingsFolder.path();
     CurrentShowId = 0;
     CurrentShowTitle.clear();
+}
 
+void TillModulesFixture::loginMember()
+{
     std::optional<bool> member;
     module->LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
     ASSERT_TRUE(waitUntil([&] { return member.has_value(); }));
     ASSERT_TRUE(*member);
     ASSERT_TRUE(module->TableTilloras->locate(QStringLiteral("id"), 18));
-    loginUser(QStringLiteral("kassa"));
 }
 
-void LoggedInTillFixture::loginUser(const QString &userName)
+void TillModulesFixture::loginUser(const QString &userName)
 {
     std::optional<bool> account;
     module->LoginAccountUser(userName, userName, [&](bool ok, const QString &) { account = ok; });
@@ -46,7 +48,14 @@ void LoggedInTillFixture::loginUser(const QString &userName)
     ASSERT_TRUE(*account);
 }
 
-void LoggedInTillFixture::TearDown()
+void TillModulesFixture::preLoad()
+{
+    bool preloaded = false;
+    module->PreLoad([&](const TServerResult &) { preloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return preloaded; }));
+}
+
+void TillModulesFixture::TearDown()
 {
     for (const std::function<void()> &unsubscribe : std::as_const(subscriptions))
         unsubscribe();
@@ -57,6 +66,13 @@ void LoggedInTillFixture::TearDown()
     CurrentShowId = 0;
     CurrentShowTitle.clear();
     FakeServerFixture::TearDown();
+}
+
+void LoggedInTillFixture::SetUp()
+{
+    TillModulesFixture::SetUp();
+    loginMember();
+    loginUser(QStringLiteral("kassa"));
 }
 
 } // namespace testsupport

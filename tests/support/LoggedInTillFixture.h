@@ -11,15 +11,19 @@
 
 namespace testsupport {
 
-// The demo venue's member and a user logged in on till 18 against the fake server, with the
-// data modules a frame or dialog reads (settings and main module).
-class LoggedInTillFixture : public FakeServerFixture {
+// The data modules a frame or dialog reads (settings and main module) against the fake server
+// with the demo venue; the main window plays no part. Nobody is logged in yet.
+class TillModulesFixture : public FakeServerFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Logs the user in (the member is logged in by SetUp as "kassa" unless told otherwise).
+    // The demo member, with till 18 chosen.
+    void loginMember();
+    // Logs the user in (password equal to the name).
     void loginUser(const QString &userName);
+    // The reference tables of the logged-in user.
+    void preLoad();
     // Subscribes to a bus message for the rest of the test.
     template <class T>
     void listen(std::function<void(const T &)> listener);
@@ -30,12 +34,18 @@ protected:
     QList<std::function<void()>> subscriptions;
 };
 
+// The demo member and the user "kassa" logged in on till 18.
+class LoggedInTillFixture : public TillModulesFixture {
+protected:
+    void SetUp() override;
+};
+
 } // namespace testsupport
 
 #include "platform/TMsg.h"
 
 template <class T>
-void testsupport::LoggedInTillFixture::listen(std::function<void(const T &)> listener)
+void testsupport::TillModulesFixture::listen(std::function<void(const T &)> listener)
 {
     const int id = TMsg::Subscribe<T>(std::move(listener));
     subscriptions.append([id] { TMsg::Unsubscribe<T>(id); });
