@@ -6,6 +6,7 @@
 #include "CashBookResources.h"
 #include "CollectionResources.h"
 #include "FakeServer.h"
+#include "HorecaResources.h"
 #include "LoginResources.h"
 #include "MainWindowResources.h"
 #include "OrderNoteResources.h"
@@ -40,4 +41,5 @@ void registerDemoResources(FakeServer &server)
     registerCapacityResources(server);
     registerCollectionResources(server);
     registerBarcodeResources(server);
+    registerHorecaResources(server);
 }

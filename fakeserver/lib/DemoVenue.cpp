@@ -3,6 +3,7 @@
 #include "DemoCards.h"
 #include "DemoCashBooks.h"
 #include "DemoCollection.h"
+#include "DemoHoreca.h"
 #include "DemoLoginData.h"
 #include "DemoProgramme.h"
 #include "DemoVisitors.h"
@@ -31,6 +32,7 @@ FakeState demoVenue()
     state.orderPayments = demoOrderPayments();
     state.cards = demoCards(QDateTime::currentDateTime());
     state.cashBooks = demoCashBooks(QDateTime::currentDateTime());
+    state.horeca = demoHoreca();
 
     // Different role sets so rights checks have something to tell apart: a manager with every
     // right the tests touch, a cashier who sells and reserves, a bar worker who sells only

@@ -210,6 +210,77 @@ int freePlaces(const FakeState &state, int showId, int rankId, int capacityGroup
     return -1;
 }
 
+int shopStockLeft(FakeState &state, int ticketTypeId)
+{
+    const FakeShopProduct *product = state.horeca.product(ticketTypeId);
+    if (!product || product->capacityIsUnlimited)
+        return 0;
+    int taken = 0;
+    for (const FakeOrderLine &line : std::as_const(state.programme.orderLines)) {
+        if (line.ticketTypeId == ticketTypeId && lineState(state, line.orderItemId).bookedBackIn == 0)
+            taken += line.count;
+    }
+    return qMax(0, product->stock - taken);
+}
+
+namespace {
+
+// Bar products and discount lines: booked on whatever show the till chose for its revenue,
+// taken from the bar's stock rather than from a show's places.
+QString addShopLines(FakeState &state, const AddItem &item, FakeOrder *order, int *orderId)
+{
+    const FakeShopProduct *product = state.horeca.product(item.ticketTypeId);
+    const FakeShopDiscount *discount = state.horeca.discount(item.ticketTypeId);
+    if (item.doUpdateExisting) {
+        FakeOrderLine *line = order ? state.programme.orderLine(order->id, item.orgOrderDetailId) : nullptr;
+        if (!line || line->ticketTypeId != item.ticketTypeId)
+            return QStringLiteral("De orderregel %1 is niet gevonden.").arg(item.orgOrderDetailId);
+        line->salePriceCents = item.salePriceCents;
+        line->bookingPriceCents = item.salePriceCents;
+        *orderId = order->id;
+        return QString();
+    }
+    if (discount && item.salePriceCents > 0)
+        return QStringLiteral("Een korting kan geen positief bedrag hebben.");
+    if (product && !product->capacityIsUnlimited && shopStockLeft(state, product->ticketTypeId) < item.count)
+        return QStringLiteral("Niet genoeg voorraad van %1.").arg(product->name);
+    if (!order) {
+        FakeOrder fresh;
+        fresh.id = nextOrderId(state);
+        fresh.created = QDateTime::currentDateTime();
+        state.orders.orders.append(fresh);
+        order = &state.orders.orders.last();
+    }
+    for (int i = 0; i < item.count; ++i) {
+        FakeOrderLine line;
+        line.orderId = order->id;
+        line.orderItemId = nextOrderItemId(state);
+        line.orderDateTime = QDateTime::currentDateTime();
+        line.showId = item.showId;
+        line.ticketTypeId = item.ticketTypeId;
+        line.ticketTypeName = item.ticketName.isEmpty() ? (product ? product->name : discount->name) : item.ticketName;
+        line.count = 1;
+        line.salePriceCents = item.salePriceCents;
+        line.bookingPriceCents = product ? product->bookingPriceCents : item.salePriceCents;
+        line.vatCents = product ? product->taxCents : 0;
+        line.isProduct = true;
+        line.orderStatus = 3;
+        state.programme.orderLines.append(line);
+
+        FakeOrderLineState &s = lineState(state, line.orderItemId);
+        s.isShopProduct = item.isShopProduct;
+        s.discountedDealId = item.discountedDealId;
+        s.revenueType = item.revenueType;
+        s.capacityIsUnlimited = item.capacityIsUnlimited;
+        s.priceIsEditable = product != nullptr;
+        s.extraInfo = item.extraInfo;
+    }
+    *orderId = order->id;
+    return QString();
+}
+
+} // namespace
+
 QString addItem(FakeState &state, const AddItem &item, int *orderId)
 {
     if (item.count < 1)
@@ -222,6 +293,9 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
         if (!isOpen(*order))
             return QStringLiteral("De bestelling %1 is al afgerond; er kunnen geen regels meer bij.").arg(item.orderId);
     }
+
+    if (state.horeca.isShopTicketType(item.ticketTypeId))
+        return addShopLines(state, item, order, orderId);
 
     // A price change of a line already in the order: no new line, no place.
     if (item.doUpdateExisting) {

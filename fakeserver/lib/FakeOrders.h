@@ -107,6 +107,7 @@ struct AddItem
     bool isShopProduct = false;
     int visitorId = 0;
     QStringList seats;
+    QString ticketName;            // the till's name of the line (a discount line names itself)
 };
 
 struct Commit
@@ -145,6 +146,9 @@ QList<FakeOrderLine *> linesOf(FakeState &state, int orderId);
 FakeOrderLineState &lineState(FakeState &state, int orderItemId);
 
 QString addItem(FakeState &state, const AddItem &item, int *orderId);
+// What is left of a bar product's stock: the stock less the lines of every order that still
+// stand (booked-back lines gave theirs back). Unlimited products and unknown ids answer 0.
+int shopStockLeft(FakeState &state, int ticketTypeId);
 QString discardOrder(FakeState &state, int orderId);
 QString discardOrderItems(FakeState &state, int orderId, const QList<int> &orderItemIds);
 // The status the order got: 0 finished, 2 reservation (payment type 7), 4 waiting list (10).

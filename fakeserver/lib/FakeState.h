@@ -3,6 +3,7 @@
 #include "FakeCards.h"
 #include "FakeCashBooks.h"
 #include "FakeDocuments.h"
+#include "FakeHoreca.h"
 #include "FakeOrders.h"
 #include "FakeProgramme.h"
 #include "FakeSeats.h"
@@ -127,6 +128,9 @@ struct FakeState
     // The error reports mailed through "SendMail"; show documents by show id ("GetShowMemo").
     QList<FakeMail> sentMails;
     QHash<int, FakeDocument> showDocuments;
+
+    // The bar: shop products, discounts, hospitality areas, tables and checks.
+    FakeHoreca horeca;
 
     FakeTerminal terminal;
     // The tickets the barcode status service answers for, by barcode.

@@ -2,6 +2,7 @@
 
 #include "FakeMoney.h"
 #include "FakeServer.h"
+#include "HorecaResources.h"
 #include "RequestReading.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
@@ -125,6 +126,7 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     item.revenueType = o.value("revenueType").toInt();
     item.isShopProduct = o.value("isShopProduct").toBool();
     item.visitorId = *visitorId;
+    item.ticketName = o.value("ticketname").toString();
     const QString seats = request.header(QStringLiteral("SeatsIdCsv")).trimmed();
     if (!seats.isEmpty())
         item.seats = seats.split(u',');
@@ -137,10 +139,13 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     const QString refusal = fakeorders::addItem(state, item, &orderId);
     if (!refusal.isEmpty())
         return refused(refusal);
-    return FakeResponse::envelope(Notification::Information, {},
-                                  {{"capacitiesAvailable", capacitiesJson(state, item.showId)},
-                                   {"orderDetails", orderDetailsJson(state, orderId)},
-                                   {"horecaTables", horecaTablesJson(state.orders.order(orderId))}});
+    QJsonObject answer{{"capacitiesAvailable", capacitiesJson(state, item.showId)},
+                       {"orderDetails", orderDetailsJson(state, orderId)},
+                       {"horecaTables", horecaTablesJson(state.orders.order(orderId))}};
+    // A bar line changes the bar's stock: the till refreshes its product matrix from this.
+    if (state.horeca.isShopTicketType(item.ticketTypeId))
+        answer.insert("shopProducts", shopProductsJson(state));
+    return FakeResponse::envelope(Notification::Information, {}, answer);
 }
 
 FakeResponse discardOrder(FakeState &state, const FakeRequest &request)
