@@ -36,7 +36,7 @@ FakeState demoVenue()
 
     // Different role sets so rights checks have something to tell apart: a manager with every
     // right the tests touch, a cashier who sells and reserves, a bar worker who sells only
-    // drinks, and a trainee without the right to sell.
+    // drinks (and gives discounts and marks damages), and a trainee without the right to sell.
     state.users = {
         {1, QStringLiteral("manager"), QStringLiteral("manager"), QStringLiteral("Mila Manager"),
          {QStringLiteral("Sale"), QStringLiteral("Reserveren"), QStringLiteral("Terugboeken"),
@@ -49,7 +49,8 @@ FakeState demoVenue()
          {QStringLiteral("Sale"), QStringLiteral("Reserveren"), QStringLiteral("OpnieuwAfhalen")}},
         {3, QStringLiteral("bar"), QStringLiteral("bar"), QStringLiteral("Bart Bar"),
          {QStringLiteral("Sale"), QStringLiteral("SecurityUserCanAccessBarHorecaProducts"),
-          QStringLiteral("UserCannotAccessVisitorData")}},
+          QStringLiteral("UserCannotAccessVisitorData"), QStringLiteral("SecurityUserCanAddDiscountsInTillora"),
+          QStringLiteral("HorecaRetailDamages")}},
         {4, QStringLiteral("stagiair"), QStringLiteral("stagiair"), QStringLiteral("Sam Stagiair"), {}},
     };
     return state;

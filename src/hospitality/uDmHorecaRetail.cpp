@@ -137,8 +137,7 @@ void TdmHorecaAndRetail::Reset()
 void TdmHorecaAndRetail::ClearProductFilter()
 {
     fProductSearchWords.clear();
-    if (TableShopProductsShadow->isActive())
-        TableShopProductsShadow->setFiltered(true);  // re-applies the predicate: view type only
+    ApplyShadowFilter();
 }
 
 void TdmHorecaAndRetail::SetProductFilter(const QString &SearchText)
@@ -151,6 +150,7 @@ void TdmHorecaAndRetail::SetProductFilter(const QString &SearchText)
     // becomes part of a filter expression.
     fProductSearchWords = ProductSearchWords(SearchText);
     TableShopProductsShadow->setFilterCaseInsensitive(true);
+    ApplyShadowFilter();
     TableShopProductsShadow->setFiltered(true);
 }
 

@@ -114,6 +114,8 @@ public:
 private:
     void CreateTables();
     void CreateQueries();
+    // The grid copy's predicate: view type, then the search words.
+    void ApplyShadowFilter();
     void CloseShadowProducts();
     void OpenShadowProducts();
     Currency GetShopProductTotalInOrder();

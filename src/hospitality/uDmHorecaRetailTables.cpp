@@ -153,11 +153,7 @@ void TdmHorecaAndRetail::CreateTables()
          field("FormattedCapacity", F::String, 50), field("salePrice", F::Currency),
          field("capacityIsUnlimited", F::Boolean), field("capacity", F::Integer),
          field("HorecaRetailViewType", F::Integer)});
-    TableShopProductsShadow->setFilterPredicate([this](const RecordView &record) {
-        return ProductShownInGrid(record)
-               && ProductMatchesSearch(fProductSearchWords, record.asString(QStringLiteral("Name")),
-                                       record.asString(QStringLiteral("barcode")));
-    });
+    ApplyShadowFilter();
 
     TableShows = localTable("TableShows", this,
                             {field("Id", F::Integer), field("DateTimeStart", F::DateTime), field("Title", F::String, 250),
@@ -189,6 +185,15 @@ void TdmHorecaAndRetail::CreateTables()
         dsShopProductsUpdater = adapter(this, dmMain->ReqAddOrderItem, TableShopProducts, "shopProducts");
 
     CreateQueries();
+}
+
+void TdmHorecaAndRetail::ApplyShadowFilter()
+{
+    TableShopProductsShadow->setFilterPredicate([words = fProductSearchWords](const RecordView &record) {
+        return ProductShownInGrid(record)
+               && ProductMatchesSearch(words, record.asString(QStringLiteral("Name")),
+                                       record.asString(QStringLiteral("barcode")));
+    });
 }
 
 void TdmHorecaAndRetail::CreateQueries()
