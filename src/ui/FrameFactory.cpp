@@ -46,6 +46,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::HorecaRetailReserveTable: return "TfrmHorecaRetailReserveTable";
     case TMainDialogKind::PaymentTypes: return "TfrmPaymentTypes";
     case TMainDialogKind::EventInfo: return "TFrmEventInfo";
+    case TMainDialogKind::HorecaRetailChecks: return "TFormHorecaRetailChecks";
     case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
     case TMainDialogKind::CommitOrder: return "CommitOrder";
     case TMainDialogKind::EditCapacity: return "TfrmEditCapacity";

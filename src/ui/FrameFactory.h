@@ -54,7 +54,8 @@ enum class TMainDialogKind {
     PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
     EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
     Pin,                      // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
-    EventInfo                 // TFrmEventInfo: the current show's event
+    EventInfo,                // TFrmEventInfo: the current show's event
+    HorecaRetailChecks        // TFormHorecaRetailChecks: the open bills of the bar
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

@@ -1,0 +1,174 @@
+#include "hospitality/uFrameHorecaRetailRight.h"
+
+#include "core/Helpers.h"
+#include "core/uDmHelper.h"
+#include "core/VeltrixRest.h"
+#include "core/uDmMain.h"
+#include "hospitality/uDmHorecaRetail.h"
+#include "hospitality/uFormHorecaRetailDiscounts.h"
+#include "payments/PrintOutput.h"
+#include "platform/MemTable.h"
+#include "platform/TMsg.h"
+#include "ui/FrameFactory.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *bigButton(const QString &text, const char *name, QWidget *parent, QLayout *layout)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setMinimumHeight(75);
+    layout->addWidget(button);
+    return button;
+}
+
+bool MemberAllows(const char *option)
+{
+    return dmMain && !DataSetIsEmpty(dmMain->TableMember) && dmMain->TableMember->asBoolean(QString::fromLatin1(option));
+}
+
+bool OrderIsOpenForCopy()
+{
+    return dmMain && !DataSetIsEmpty(dmMain->TableOrder) && dmMain->TableOrder->asInteger(QStringLiteral("Status")) == 0;
+}
+
+} // namespace
+
+TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory *factory)
+    : TframeBase(parent), fFactory(factory ? factory : &frameFactory())
+{
+    setObjectName(QStringLiteral("FrameHorecaRetailRight"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    btnPrintCurrentSelectedOrder = bigButton(QStringLiteral("Kopie bon printen"), "btnPrintCurrentSelectedOrder", this, layout);
+    btnShowDiscountComp = bigButton(QStringLiteral("Korting / comp."), "btnShowDiscountComp", this, layout);
+    btnOpenChecks = bigButton(QStringLiteral("Rekeningen"), "btnOpenChecks", this, layout);
+    btnTables = bigButton(QStringLiteral("Tafels"), "btnTables", this, layout);
+
+    PopupDiscount = new QFrame(this);
+    PopupDiscount->setObjectName(QStringLiteral("PopupDiscount"));
+    PopupDiscount->setFrameShape(QFrame::StyledPanel);
+    auto *popup = new QVBoxLayout(PopupDiscount);
+    btnClose = new QPushButton(QStringLiteral("Sluiten"), PopupDiscount);
+    popup->addWidget(btnClose, 0, Qt::AlignRight);
+    btnDiscount = bigButton(QStringLiteral("Korting"), "btnDiscount", PopupDiscount, popup);
+    btnDamaged = bigButton(QStringLiteral("Breuk"), "btnDamaged", PopupDiscount, popup);
+    btnPromotion = bigButton(QStringLiteral("Promotie"), "btnPromotion", PopupDiscount, popup);
+    btnOwnUse = bigButton(QStringLiteral("Eigen gebruik"), "btnOwnUse", PopupDiscount, popup);
+    layout->addWidget(PopupDiscount);
+    layout->addStretch();
+    PopupDiscount->hide();
+
+    connect(btnPrintCurrentSelectedOrder, &QPushButton::clicked, this, [this] { PrintSelectedShopHorecaBon(); });
+    connect(btnShowDiscountComp, &QPushButton::clicked, this, [this] { PopupDiscount->show(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { PopupDiscount->hide(); });
+    connect(btnDiscount, &QPushButton::clicked, this, [this] { OpenDiscounts(); });
+    connect(btnDamaged, &QPushButton::clicked, this,
+            [this] { SelectRevenueType(TRevenueType::rtDamaged, btnDamaged->text()); });
+    connect(btnPromotion, &QPushButton::clicked, this,
+            [this] { SelectRevenueType(TRevenueType::rtPromotion, btnPromotion->text()); });
+    connect(btnOwnUse, &QPushButton::clicked, this,
+            [this] { SelectRevenueType(TRevenueType::rtOwnUse, btnOwnUse->text()); });
+    connect(btnTables, &QPushButton::clicked, this,
+            [this] { OpenTableDialog(int(TMainDialogKind::HorecaRetailReserveTable)); });
+    connect(btnOpenChecks, &QPushButton::clicked, this,
+            [this] { OpenTableDialog(int(TMainDialogKind::HorecaRetailChecks)); });
+}
+
+void TFrameHorecaRetailRight::Bind()
+{
+    btnPrintCurrentSelectedOrder->setEnabled(OrderIsOpenForCopy());
+    const bool discounts = dmMain && dmMain->IsInRole(TRolls::SecurityUserCanAddDiscountsInTillora);
+    const bool damages = dmMain && dmMain->IsInRole(TRolls::HorecaRetailDamages);
+    btnShowDiscountComp->setVisible(discounts || damages);
+    btnDiscount->setVisible(discounts);
+    for (QPushButton *b : {btnDamaged, btnPromotion, btnOwnUse})
+        b->setVisible(damages);
+    // The table plan and the open bills are their own dialogs; until they are there their
+    // buttons stay hidden.
+    const bool tables = MemberAllows("AllowTableBookingInHoreca");
+    btnTables->setVisible(tables && fFactory->HasDialog(TMainDialogKind::HorecaRetailReserveTable));
+    btnOpenChecks->setVisible(tables && fFactory->HasDialog(TMainDialogKind::HorecaRetailChecks));
+    if (!btnShowDiscountComp->isVisible())
+        PopupDiscount->hide();
+}
+
+void TFrameHorecaRetailRight::Reset()
+{
+    btnShowDiscountComp->setDown(false);
+    PopupDiscount->hide();
+}
+
+bool TFrameHorecaRetailRight::CheckOrderHasShopProducts()
+{
+    if (dmHorecaAndRetail && dmHorecaAndRetail->HasHorecaProductsInOrder())
+        return true;
+    ShowSimpleMessage(QStringLiteral("Sla eerst product(en) aan."));
+    return false;
+}
+
+void TFrameHorecaRetailRight::OpenDiscounts()
+{
+    if (!dmMain || !dmMain->IsInRole(TRolls::SecurityUserCanAddDiscountsInTillora))
+        return;
+    if (!CheckOrderHasShopProducts())
+        return;
+    TFormBase *host = FormBase();
+    if (!host)
+        return;
+    FormDiscounts = TFormBase::CreateModalSubForm<TFormDiscounts>(host);
+    FormDiscounts->SetCaption(QStringLiteral("Kies uw korting"));
+    FormDiscounts->show();
+}
+
+void TFrameHorecaRetailRight::SelectRevenueType(TRevenueType RevenueType, const QString &MarkText)
+{
+    if (!dmMain || !dmMain->IsInRole(TRolls::HorecaRetailDamages))
+        return;
+    if (!CheckOrderHasShopProducts())
+        return;
+    TMsg::Send(TRevenueTypeSelectTypeMessage{RevenueType, MarkText}, this);
+    PopupDiscount->hide();
+}
+
+void TFrameHorecaRetailRight::PrintSelectedShopHorecaBon()
+{
+    if (!OrderIsOpenForCopy() || !dmHorecaAndRetail) {
+        SendNotification(QStringLiteral("Niet mogelijk met deze transactie."), TNotificationType::Warning);
+        return;
+    }
+    dmMain->OrderSelectAllItems(true, 0);
+    const int orderId = dmMain->CurrentOrderId();
+    QPointer<TFrameHorecaRetailRight> self(this);
+    dmHorecaAndRetail->GetHorecaRetailPrint(orderId, [self, orderId](const QString &error, const QString &print) {
+        if (!error.isEmpty()) {
+            SendNotification(error, TNotificationType::Error);
+            return;
+        }
+        if (print.isEmpty()) {
+            SendNotification(QStringLiteral("Geen bon gevonden."), TNotificationType::Error);
+            return;
+        }
+        const QString printer = dmHelper && !DataSetIsEmpty(dmHelper->TableSettings)
+                                    ? dmHelper->TableSettings->asString(QStringLiteral("PrinterHorecaName"))
+                                    : QString();
+        int count = 0;
+        QString message;
+        if (SendPrintTicketsToPrinter(printer, print, orderId, PrinterKind::ReceiptBills, &count, &message))
+            SendNotification(QStringLiteral("Klaar met printen van bon."), TNotificationType::Information);
+        else if (self)
+            self->ShowTextMessage(message, QStringLiteral("Print fout."), true, true, true);
+    });
+}
+
+void TFrameHorecaRetailRight::OpenTableDialog(int kind)
+{
+    TDialogRequest request;
+    request.Host = FormBase();
+    if (request.Host)
+        fFactory->OpenDialog(TMainDialogKind(kind), request);
+}

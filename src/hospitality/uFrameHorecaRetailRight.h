@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/uCommon.h"
+#include "ui/MainWindowFrames.h"
+#include "ui/uFrameBase.h"
+
+class QPushButton;
+class QFrame;
+class TFrameFactory;
+
+// The bar till's column of large buttons: the bill copy of the current order, discounts and
+// the damaged / promotion / own-use markings (in a popup), and the table plan and open bills.
+// Every button follows the user's rights and the member's options at each Bind; the
+// operations check the rights again, so a hidden button is never the only guard.
+class TFrameHorecaRetailRight : public TframeBase, public IHorecaRetailRightFrame {
+    Q_OBJECT
+public:
+    explicit TFrameHorecaRetailRight(QWidget *parent = nullptr, TFrameFactory *factory = nullptr);
+
+    QWidget *Widget() override { return this; }
+    void Bind() override;
+    void Reset() override;
+
+    void PrintSelectedShopHorecaBon();
+    bool CheckOrderHasShopProducts();
+    void SelectRevenueType(TRevenueType RevenueType, const QString &MarkText);
+    void OpenDiscounts();
+
+    QPushButton *btnPrintCurrentSelectedOrder = nullptr;
+    QPushButton *btnShowDiscountComp = nullptr;
+    QPushButton *btnOpenChecks = nullptr;
+    QPushButton *btnTables = nullptr;
+    QFrame *PopupDiscount = nullptr;
+    QPushButton *btnClose = nullptr;
+    QPushButton *btnDiscount = nullptr;
+    QPushButton *btnDamaged = nullptr;
+    QPushButton *btnPromotion = nullptr;
+    QPushButton *btnOwnUse = nullptr;
+
+private:
+    void OpenTableDialog(int kind);
+    TFrameFactory *fFactory = nullptr;
+};
