@@ -1,0 +1,170 @@
+#include "core/uDmHelper.h"
+#include "hospitality/uDmHorecaRetail.h"
+#include "hospitality/uFrameHorecaRetail.h"
+#include "hospitality/uFrameHorecaRetailCell.h"
+#include "hospitality/uFrameHorecaRetailMatrixCells.h"
+#include "platform/MemTable.h"
+#include "hospitality/uFrameHorecaRetailRight.h"
+#include "support/LoggedInTillFixture.h"
+#include "support/TestSupport.h"
+#include "support/WidgetTestSupport.h"
+#include "ui/FrameFactory.h"
+#include "ui/uFormBase.h"
+#include "ui/uSimpleTextDialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class HorecaFramesTest : public testsupport::TillModulesFixture {
+protected:
+    void SetUp() override
+    {
+        TillModulesFixture::SetUp();
+        loginMember();
+        loginUser(QStringLiteral("bar"));
+        helper->LoadSettings();
+        IsHorecaRetailMode = true;
+        listen<TOrderItem>([this](const TOrderItem &item) { published.append(item); });
+        listen<TNotificationItem>([this](const TNotificationItem &n) { notifications.append(n.msg); });
+        listen<TRevenueTypeSelectTypeMessage>([this](const TRevenueTypeSelectTypeMessage &) { ++markings; });
+    }
+    void TearDown() override
+    {
+        IsHorecaRetailMode = false;
+        TillModulesFixture::TearDown();
+    }
+
+    TFrameHorecaRetail *boundFrame()
+    {
+        auto *frame = new TFrameHorecaRetail(host.get());
+        frame->resize(900, 700);
+        frame->show();
+        frame->Bind();
+        EXPECT_TRUE(waitUntil([&] { return !frame->CategoryButtons().isEmpty(); }));
+        return frame;
+    }
+
+    testsupport::HostForm host;
+    QList<TOrderItem> published;
+    QStringList notifications;
+    int markings = 0;
+};
+
+TEST_F(HorecaFramesTest, CategoriesAndMatricesFollowTheServersLayout)
+{
+    TFrameHorecaRetail *frame = boundFrame();
+    EXPECT_EQ(frame->CategoryButtons().size(), 7);  // "Geen categorie" gets none
+    EXPECT_EQ(frame->CategoryButtonRowCount(), 2);
+    ASSERT_TRUE(frame->ActiveMatrix());
+    EXPECT_EQ(frame->ActiveMatrix()->CategoryId, 1);
+    EXPECT_EQ(frame->ActiveMatrix()->ListMatrixCells.size(), 4);
+
+    frame->CategoryButtons().at(1)->click();  // Fris: Tonic lies in column 6
+    EXPECT_EQ(frame->ActiveMatrix()->CategoryId, 2);
+    EXPECT_FALSE(frame->ActiveMatrix()->ListMatrixCells.contains(88015));
+    frame->CategoryButtons().at(4)->click();  // Snacks: a product on row 4, one for the matrix only
+    TframeHorecaRetailMatrixCells *snacks = frame->ActiveMatrix();
+    EXPECT_TRUE(snacks->ListMatrixCells.contains(88043));
+    EXPECT_EQ(snacks->RowCount(), 4);
+    EXPECT_EQ(snacks->GridPanelMatrix->height(), 4 * 112);
+    frame->CategoryButtons().at(2)->click();  // Wijn: the bottle is for the grid only
+    EXPECT_FALSE(frame->ActiveMatrix()->ListMatrixCells.contains(88024));
+}
+
+TEST_F(HorecaFramesTest, ABarcodeWithEnterAddsExactlyOnce)
+{
+    TFrameHorecaRetail *frame = boundFrame();
+    frame->SetShopDisplayMode(TShopDisplayMode::sdmGrid);
+    EXPECT_EQ(helper->TableSettings->asInteger("ShopDisplayMode"), 1);
+    QTest::keyClicks(frame->tbSearchEdit, QStringLiteral("8710000000011"));
+    QTest::keyClick(frame->tbSearchEdit, Qt::Key_Return);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(published.first().TicketTypeId, 88001);
+    EXPECT_TRUE(frame->tbSearchEdit->text().isEmpty());
+    // An unknown code only clears the box.
+    QTest::keyClicks(frame->tbSearchEdit, QStringLiteral("123"));
+    QTest::keyClick(frame->tbSearchEdit, Qt::Key_Return);
+    EXPECT_EQ(published.size(), 1);
+    EXPECT_TRUE(frame->tbSearchEdit->text().isEmpty());
+}
+
+TEST_F(HorecaFramesTest, BookBackModeAndSoldOutProductsRefuse)
+{
+    TFrameHorecaRetail *frame = boundFrame();
+    frame->AddProductToCart(88004, TDiscountType::dtNone);  // sold out
+    EXPECT_EQ(notifications, QStringList{QStringLiteral("Niet beschikbaar")});
+    module->CurrentTilloraMode = TTilloraMode::TerugboekenBM;
+    notifications.clear();
+    frame->ActiveMatrix()->ListMatrixCells.value(88001)->btnShopProductTemplate->click();
+    EXPECT_EQ(notifications, QStringList{QStringLiteral("Niet mogelijk, oudere transactie actief")});
+    EXPECT_TRUE(published.isEmpty());
+}
+
+struct RightsCase {
+    const char *name;
+    QStringList roles;
+    bool discountComp;
+    bool discount;
+    bool damages;
+};
+
+class RightPanelRightsTest : public HorecaFramesTest, public ::testing::WithParamInterface<RightsCase> {};
+
+TEST_P(RightPanelRightsTest, ButtonsFollowTheRights)
+{
+    const RightsCase c = GetParam();
+    for (FakeUser &user : server->state().users) {
+        if (user.userName == QLatin1String("bar"))
+            user.roles = QStringList{QStringLiteral("Sale")} + c.roles;
+    }
+    loginUser(QStringLiteral("bar"));
+    TFrameFactory factory;
+    auto *panel = new TFrameHorecaRetailRight(host.get(), &factory);
+    panel->show();
+    panel->Bind();
+    EXPECT_EQ(panel->btnShowDiscountComp->isVisibleTo(panel), c.discountComp);
+    EXPECT_EQ(panel->btnDiscount->isVisibleTo(panel->PopupDiscount), c.discount);
+    EXPECT_EQ(panel->btnDamaged->isVisibleTo(panel->PopupDiscount), c.damages);
+    EXPECT_EQ(panel->btnOwnUse->isVisibleTo(panel->PopupDiscount), c.damages);
+    // The table dialogs are not there yet: their buttons stay hidden.
+    EXPECT_FALSE(panel->btnTables->isVisibleTo(panel));
+    EXPECT_FALSE(panel->btnOpenChecks->isVisibleTo(panel));
+    // The marking checks the right itself.
+    panel->SelectRevenueType(TRevenueType::rtDamaged, QStringLiteral("Breuk"));
+    EXPECT_EQ(markings, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RightPanelRightsTest,
+    ::testing::Values(RightsCase{"Neither", {}, false, false, false},
+                      RightsCase{"DamagesOnly", {QStringLiteral("HorecaRetailDamages")}, true, false, true},
+                      RightsCase{"DiscountsOnly", {QStringLiteral("SecurityUserCanAddDiscountsInTillora")}, true, true, false},
+                      RightsCase{"Both",
+                                 {QStringLiteral("SecurityUserCanAddDiscountsInTillora"), QStringLiteral("HorecaRetailDamages")},
+                                 true, true, true}),
+    [](const ::testing::TestParamInfo<RightsCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HorecaFramesTest, MarkingWithoutBarProductsAsksForThemFirst)
+{
+    TFrameHorecaRetail *frame = boundFrame();
+    (void)frame;
+    auto *panel = new TFrameHorecaRetailRight(host.get());
+    panel->show();
+    panel->Bind();
+    panel->btnShowDiscountComp->click();
+    panel->btnDamaged->click();
+    EXPECT_EQ(markings, 0);
+    EXPECT_TRUE(waitUntil([&] { return host->findChild<TSimpleTextDialog *>() != nullptr; }));
+
+    // The bill copy of an order that is not open for it.
+    notifications.clear();
+    panel->btnPrintCurrentSelectedOrder->click();
+    EXPECT_FALSE(panel->btnPrintCurrentSelectedOrder->isEnabled());
+}
+
+} // namespace
