@@ -1,0 +1,344 @@
+// One add at the counter, end to end: the real main window with every subsystem's frames,
+// logged in against the fake ticketing server in this process, timed from the add until the
+// window has repainted with the new line. Orders of 5, 50, 150 and 300 lines; beside them a
+// bare HTTPS GET to the same server over the same kind of connection, as the floor.
+// Targets: median at most 15 ms at 5 lines and at most 20 ms at 300 lines.
+//
+// Run alone on an idle machine: the figures are wall-clock times of one thread.
+
+#include "DemoResources.h"
+#include "FakeOrders.h"
+#include "FakeServer.h"
+#include "core/AppConfig.h"
+#include "core/uCommon.h"
+#include "core/uDmHelper.h"
+#include "core/uDmMain.h"
+#include "core/uDmShows.h"
+#include "hospitality/HospitalityRegistrations.h"
+#include "payments/PaymentsRegistrations.h"
+#include "platform/MemTable.h"
+#include "platform/RestClient.h"
+#include "platform/TMsg.h"
+#include "sales/SalesRegistrations.h"
+#include "sales/uFormMain.h"
+#include "ui/FrameFactory.h"
+#include "visitors/VisitorsRegistrations.h"
+#include "visitors/uDmGiftcardAndWallets.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double TargetSmallMs = 15.0;
+constexpr double TargetLargeMs = 20.0;
+
+// Knows when the window last finished a repaint: an update request to a top-level widget is
+// where the backing store paints every dirty region.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const bool isRepaint = event->type() == QEvent::UpdateRequest && receiver->isWidgetType()
+            && static_cast<QWidget *>(receiver)->isWindow();
+        const bool handled = QApplication::notify(receiver, event);
+        if (isRepaint) {
+            lastRepaintNs = clock.nsecsElapsed();
+            ++repaints;
+        }
+        return handled;
+    }
+
+    QElapsedTimer clock;
+    qint64 lastRepaintNs = 0;
+    int repaints = 0;
+};
+
+TimingApplication *app() { return static_cast<TimingApplication *>(QCoreApplication::instance()); }
+
+bool waitUntil(const std::function<bool()> &condition, int limitMs = 20000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+QString certDir()
+{
+    const QString fromEnv = qEnvironmentVariable("TILLORA_CERT_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(TILLORA_CERT_DIR_DEFAULT) : fromEnv;
+}
+
+struct Figures {
+    double median = 0;
+    double p90 = 0;
+};
+
+Figures figuresOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    if (times.empty())
+        return {};
+    return {times[times.size() / 2], times[std::min(times.size() - 1, times.size() * 9 / 10)]};
+}
+
+// One ticket type of a show still to come with places enough for the whole benchmark.
+struct Sellable {
+    int showId = 0;
+    QString title;
+    QDateTime start;
+    QString location;
+    TOrderItem item;
+};
+
+QList<Sellable> sellables(const FakeState &state, int placesEach)
+{
+    QList<Sellable> found;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const FakeShow &show : state.programme.shows) {
+        if (show.start <= now.addSecs(3600))
+            continue;
+        for (const FakeTicketType &type : show.ticketTypes) {
+            if (type.prio != 1)
+                continue;
+            const int rankId = type.rankId > 0 ? type.rankId : (show.ranks.isEmpty() ? 0 : show.ranks.first().id);
+            const int free = fakeorders::freePlaces(state, show.id, rankId, type.capacityGroupId);
+            if (free >= 0 && free < placesEach)
+                continue;
+            Sellable s{show.id, show.title, show.start, show.location, {}};
+            s.item.Count = 1;
+            s.item.ShowId = show.id;
+            s.item.ShowTitle = show.title;
+            s.item.TicketTypeId = type.id;
+            s.item.RankId = rankId;
+            s.item.Ticketname = type.name;
+            s.item.Prio = type.prio;
+            s.item.SalePrice = Currency::fromCents(type.salePriceCents);
+            s.item.ProductPrice = s.item.SalePrice;
+            s.item.BookPrice = Currency::fromCents(type.bookingPriceCents);
+            found.append(s);
+            break;
+        }
+    }
+    return found;
+}
+
+void makeCurrent(const Sellable &s)
+{
+    CurrentShowId = s.showId;
+    CurrentShowTitle = s.title;
+    CurrentShowStart = s.start;
+    CurrentShowLocation = s.location;
+}
+
+int lineCount()
+{
+    return dmMain->TableOrderDetails->isActive() ? dmMain->TableOrderDetails->recordCount() : 0;
+}
+
+// Grows the order through the data module alone (no window work), to `lines` lines.
+bool growTo(int lines, const QList<Sellable> &shows)
+{
+    while (lineCount() < lines) {
+        const Sellable &s = shows.at(lineCount() * 7 / 50 % shows.size());
+        makeCurrent(s);
+        bool done = false;
+        const int before = lineCount();
+        dmMain->OrderAddItem(1, QString(), [&done](const TServerResult *, int, bool) { done = true; }, s.item);
+        if (!waitUntil([&done] { return done; }) || lineCount() != before + 1)
+            return false;
+    }
+    return true;
+}
+
+// After the window handled the answer: the repaints it asked for, until one round of events
+// asks for none.
+qint64 settleRepaints(qint64 answerHandledNs)
+{
+    QDeadlineTimer deadline(5000);
+    while (app()->lastRepaintNs < answerHandledNs && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    for (int round = 0; round < 3; ++round) {
+        const int before = app()->repaints;
+        QCoreApplication::processEvents();
+        if (app()->repaints == before)
+            break;
+    }
+    return app()->lastRepaintNs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimingApplication application(argc, argv);
+    application.clock.start();
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 25;
+
+    FakeServer server;
+    if (!server.start(certDir())) {
+        std::fprintf(stderr, "fake server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    registerDemoResources(server);
+
+    QTemporaryDir settingsFolder;
+    AppConfig config;
+    config.Folder = certDir();
+    config.TrustedCertificateFile = QStringLiteral("ca.pem");
+    config.SetupHost = server.baseUrl().toString();
+    setAppConfig(config);
+    TdmHelper helper(settingsFolder.path());
+    TdmMain mainModule;
+    mainModule.RESTClientMain->setBaseUrl(server.baseUrl().toString());
+    mainModule.ServerMarkerFolder = settingsFolder.path();
+    TdmShows showsModule;
+    dmShows = &showsModule;
+    TdmCards cardsModule;
+
+    TFrameFactory factory;
+    RegisterSalesFramesAndDialogs(factory);
+    RegisterPaymentsFramesAndDialogs(factory);
+    RegisterVisitorsFramesAndDialogs(factory);
+    RegisterHospitalityFramesAndDialogs(factory);
+    // The benchmark logs in itself, as the login dialog would.
+    factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+
+    QPointer<TfrmMain> window = new TfrmMain(nullptr, factory);
+    window->resize(1448, 776);
+    window->show();
+    QApplication::setActiveWindow(window);
+
+    std::optional<bool> member;
+    mainModule.LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
+    if (!waitUntil([&] { return member.has_value(); }) || !*member
+        || !mainModule.TableTilloras->locate(QStringLiteral("id"), 18)) {
+        std::fprintf(stderr, "member login failed\n");
+        return 1;
+    }
+    std::optional<bool> account;
+    mainModule.LoginAccountUser(QStringLiteral("kassa"), QStringLiteral("kassa"),
+                                [&](bool ok, const QString &) { account = ok; });
+    if (!waitUntil([&] { return account.has_value(); }) || !*account) {
+        std::fprintf(stderr, "user login failed\n");
+        return 1;
+    }
+    TMsg::Send(TLoginSuccesFullMessage{});
+    if (!waitUntil([&] { return window->fTilloraState.isEmpty() && !window->IsBusyMaskShown(); })) {
+        std::fprintf(stderr, "the window did not start its work\n");
+        return 1;
+    }
+
+    const QList<Sellable> shows = sellables(server.state(), 120);
+    if (shows.size() < 3) {
+        std::fprintf(stderr, "the demo has too few shows with places free\n");
+        return 1;
+    }
+
+    // The floor: a GET of the same server on a kept-alive connection of its own.
+    RestClient bare;
+    bare.setBaseUrl(server.baseUrl().toString());
+    bare.setTrustedCertificateFile(certDir() + QStringLiteral("/ca.pem"));
+    auto bareGet = [&bare]() -> double {
+        QNetworkRequest request;
+        QString bad;
+        bare.buildRequest(bare.resourceUrl(QStringLiteral("ping")), {}, 10000, &request, &bad);
+        QElapsedTimer timer;
+        timer.start();
+        QNetworkReply *reply = bare.send("GET", request, {});
+        waitUntil([reply] { return reply->isFinished(); });
+        const double ms = timer.nsecsElapsed() / 1e6;
+        reply->deleteLater();
+        return ms;
+    };
+    for (int i = 0; i < 5; ++i)
+        bareGet();
+
+    // One add through the window, timed to the repaint after it; the line is taken out again
+    // (untimed) so every sample sees an order of the same size.
+    auto timedAdd = [&](const Sellable &s) -> double {
+        makeCurrent(s);
+        const int before = lineCount();
+        const qint64 start = app()->clock.nsecsElapsed();
+        window->OrderAddItem(&s.item, false);
+        if (!waitUntil([&] { return !window->IsBusyMaskShown(); }))
+            return -1;
+        const qint64 handled = app()->clock.nsecsElapsed();
+        const qint64 painted = settleRepaints(handled);
+        if (lineCount() != before + 1)
+            return -1;
+        return (painted - start) / 1e6;
+    };
+    auto removeNewest = [&](int orderItemId) {
+        window->DoDeleteOrderItems(orderItemId, false);
+        waitUntil([&] { return !window->IsBusyMaskShown(); });
+        settleRepaints(app()->clock.nsecsElapsed());
+    };
+    auto newestId = [] {
+        int newest = 0;
+        MemTable *lines = dmMain->TableOrderDetails;
+        for (int row = 0; row < lines->recordCount(); ++row)
+            newest = std::max(newest, lines->valueAt(row, QStringLiteral("OrderItemId")).toInt());
+        return newest;
+    };
+
+    std::printf("one add at the counter (offscreen, %d rounds per size)\n", rounds);
+    std::printf("%-10s %10s %10s   %14s %10s\n", "lines", "median ms", "p90 ms", "bare GET med", "p90 ms");
+    bool met = true;
+    for (const int lines : {5, 50, 150, 300}) {
+        if (!growTo(lines - 1, shows)) {
+            std::fprintf(stderr, "could not grow the order to %d lines\n", lines - 1);
+            return 1;
+        }
+        // The window catches up with the grown order once, untimed.
+        const Sellable &s = shows.at(lines % shows.size());
+        if (timedAdd(s) < 0) {
+            std::fprintf(stderr, "the add was refused\n");
+            return 1;
+        }
+        removeNewest(newestId());
+        std::vector<double> adds, gets;
+        for (int round = 0; round < rounds; ++round) {
+            gets.push_back(bareGet());
+            const double ms = timedAdd(s);
+            if (ms < 0) {
+                std::fprintf(stderr, "the add was refused at %d lines\n", lines);
+                return 1;
+            }
+            adds.push_back(ms);
+            removeNewest(newestId());
+        }
+        const Figures add = figuresOf(adds);
+        const Figures get = figuresOf(gets);
+        std::printf("%-10d %10.2f %10.2f   %14.2f %10.2f\n", lines, add.median, add.p90, get.median, get.p90);
+        if (lines == 5 && add.median > TargetSmallMs)
+            met = false;
+        if (lines == 300 && add.median > TargetLargeMs)
+            met = false;
+    }
+    std::printf("targets: median <= %.0f ms at 5 lines, <= %.0f ms at 300 lines: %s\n", TargetSmallMs, TargetLargeMs,
+                met ? "MET" : "NOT MET");
+
+    delete window.data();
+    dmShows = nullptr;
+    return 0;
+}
