@@ -73,6 +73,8 @@ struct TOrderPanelLine {
     int RowHeight() const;
     int Height() const;
     QString LabelStyleName() const; // "_labelBookedBackStyle", "_labelstyleTaken" or empty
+
+    bool operator==(const TOrderPanelLine &) const = default;
 };
 
 // One show: its title row, time row and lines, newest first as the grouped view gives them.
@@ -118,6 +120,8 @@ struct TOrderPanelPayment {
     QString ExternalRef2;
     QString ExtraInfo;
     QString DetailText;             // empty: no detail line
+
+    bool operator==(const TOrderPanelPayment &) const = default;
 };
 
 struct TOrderPanelPayments {
@@ -127,6 +131,8 @@ struct TOrderPanelPayments {
     QString TillName;
     QString TotalText;
     QList<TOrderPanelPayment> Payments;
+
+    bool operator==(const TOrderPanelPayments &) const = default;
 };
 
 // The detail line of a payment: for external type 2 or 10 "Barcode: <ref1> ref: <ref2>) <info>".

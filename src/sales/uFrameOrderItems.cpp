@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,10 +154,7 @@ void TframeOrderItems::ClearLines()
     ProductDetails.clear();
     delete FrameOrderPaymentTypes;
     FrameOrderPaymentTypes = nullptr;
-    delete frmOrderTables;
-    frmOrderTables = nullptr;
-    lblNoItems->hide();
-    imgWatermark->hide();
+    fShownPayments.reset();
 }
 
 void TframeOrderItems::Bind(int LastOrderDetailId)
@@ -168,16 +166,23 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     btnRebookBy->hide();
     btnOriginalRebookOrder->hide();
 
-    ClearLines();
+    // The tables box reads the data module itself; it is small and rare, so it is made anew.
+    delete frmOrderTables;
+    frmOrderTables = nullptr;
+    lblNoItems->hide();
+    imgWatermark->hide();
     EndPickMode();
 
-    if (!dmMain)
+    if (!dmMain) {
+        ClearLines();
         return;
+    }
     const bool hasLines = dmMain->HasOrderItems();
     if (hasLines)
         dmMain->OpenOrderDetailsGrouped();
 
-    edOrderNr->setText(OrderNrText);
+    if (edOrderNr->text() != OrderNrText)
+        edOrderNr->setText(OrderNrText);
     edOrderNr->setVisible(!OrderNrText.isEmpty());
     lblStatus->setText(StatusText);
     lblStatus->setVisible(!StatusText.isEmpty());
@@ -186,6 +191,7 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     BindTablesBox(hasLines);
 
     if (!hasLines) {
+        ClearLines();
         lblNoItems->setGeometry(0, height() / 3, width(), 40);
         lblNoItems->show();
         lblNoItems->raise();
@@ -195,22 +201,13 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     }
 
     pnlRebook->setVisible(dmMain->IsRebookActive());
-    const bool canEditTicketType = UserCanEditTicketType();
-
-    int insertAt = frmOrderTables ? 1 : 0;
-    for (const TOrderPanelGroup &group : BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped)) {
-        auto *frame = new TFrameOrderItemTicket(group, canEditTicketType, fContent);
-        if (!fIsExpanded)
-            frame->Shrink();
-        fOrderItemList.append(frame);
-        TicketDetails.append(frame->TicketLines);
-        ProductDetails.append(frame->ProductLines);
-        fContentLayout->insertWidget(insertAt++, frame);
-    }
-
+    BindGroups(BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped), UserCanEditTicketType());
     BindPaymentsBox();
+
+    QList<QWidget *> stacked(fOrderItemList.cbegin(), fOrderItemList.cend());
     if (FrameOrderPaymentTypes)
-        fContentLayout->insertWidget(insertAt++, FrameOrderPaymentTypes);
+        stacked.append(FrameOrderPaymentTypes);
+    ArrangeInLayout(fContentLayout, frmOrderTables ? 1 : 0, stacked);
 
     QScrollBar *bar = ScrollBox->verticalScrollBar();
     bar->setValue(fInMemViewportPos.y() > 0 ? fInMemViewportPos.y() : 0);
@@ -222,6 +219,44 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
         line->SetIsChecked(line->fIsCheck);
     for (TFrameOrderItemProductDetail *line : std::as_const(ProductDetails))
         line->SetIsChecked(line->fIsCheck);
+}
+
+void TframeOrderItems::BindGroups(const QList<TOrderPanelGroup> &groups, bool canEditTicketType)
+{
+    // A show may come back as a second group (its rebook lines sort last): groups of one show
+    // are matched in the order they stand.
+    QHash<int, QList<TFrameOrderItemTicket *>> shown;
+    for (TFrameOrderItemTicket *frame : std::as_const(fOrderItemList))
+        shown[frame->ShowId].append(frame);
+    fOrderItemList.clear();
+    TicketDetails.clear();
+    ProductDetails.clear();
+    for (const TOrderPanelGroup &group : groups) {
+        TFrameOrderItemTicket *frame = nullptr;
+        auto same = shown.find(group.ShowId);
+        if (same != shown.end() && !same->isEmpty()) {
+            frame = same->takeFirst();
+            // What the last bind marked or faded belongs to that bind.
+            for (TFrameOrderItemTicketDetail *line : std::as_const(frame->TicketLines)) {
+                line->IsLastAdded = false;
+                if (line->graphicsEffect())
+                    line->setGraphicsEffect(nullptr);
+            }
+            frame->Update(group, canEditTicketType);
+        } else {
+            frame = new TFrameOrderItemTicket(group, canEditTicketType, fContent);
+        }
+        // Every bind shows the groups as the expand switch says, as a newly made group would.
+        if (fIsExpanded)
+            frame->Expand();
+        else
+            frame->Shrink();
+        fOrderItemList.append(frame);
+        TicketDetails.append(frame->TicketLines);
+        ProductDetails.append(frame->ProductLines);
+    }
+    for (const QList<TFrameOrderItemTicket *> &gone : std::as_const(shown))
+        qDeleteAll(gone);
 }
 
 void TframeOrderItems::BindRebookLinks()
@@ -263,9 +298,15 @@ void TframeOrderItems::BindPaymentsBox()
     const TOrderPanelPayments box = BuildOrderPanelPayments(dmMain->TableOrderPaymenttypesDone,
                                                             dmMain->TableOrderPaymentTypes, dmMain->TablePaymentTypes,
                                                             dmMain->OrderIsPayed(), doneTill, currentTill);
+    if (FrameOrderPaymentTypes && fShownPayments == box)
+        return;
+    delete FrameOrderPaymentTypes;
+    FrameOrderPaymentTypes = nullptr;
+    fShownPayments.reset();
     if (!box.Visible)
         return;
     FrameOrderPaymentTypes = new TFrameOrderPaymentTypes(box, fContent);
+    fShownPayments = box;
     FadeInWidget(FrameOrderPaymentTypes);
 }
 

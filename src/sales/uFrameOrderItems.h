@@ -3,11 +3,13 @@
 // The cart on the main window: the order's lines grouped by show with a check mark per line,
 // the payments, the hospitality tables, the status text and number, the rebook bar and links,
 // the ticket-type change list and the product pick modes of the hospitality till. Every Bind
-// throws the shown lines away and builds them again from the grouped order view.
+// compares the grouped order view with what the panel shows and changes only the groups and
+// lines that differ, so an add to a long order costs about what it costs to a short one.
 
 #include "core/uCommon.h"
 #include "ui/uFrameBase.h"
 #include "ui/MainWindowFrames.h"
+#include "sales/OrderPanelModel.h"
 
 #include <QList>
 #include <QPoint>
@@ -81,6 +83,7 @@ public:
 
 private:
     void ClearLines();
+    void BindGroups(const QList<TOrderPanelGroup> &groups, bool canEditTicketType);
     void BindRebookLinks();
     void BindTablesBox(bool orderHasLines);
     void BindPaymentsBox();
@@ -92,6 +95,7 @@ private:
     QVBoxLayout *fContentLayout = nullptr;
     QSequentialAnimationGroup *fPickBlink = nullptr;
     QPoint fInMemViewportPos;
+    std::optional<TOrderPanelPayments> fShownPayments;
     int fRebookByOrderId = 0;
     int fOriginalRebookOrderId = 0;
     int fChangeTicketTypeOrderItemId = 0;

@@ -8,6 +8,7 @@
 #include "platform/DutchDates.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,8 @@ QHBoxLayout *lineRow(const QString &name, int rowHeight, int indent, QVBoxLayout
 }
 
 // The links a ticket line and a product line share ("Teruggeboekt in", "Omgeboekt naar",
-// "Terugboeking van"), at the end of the detail row, and the extra information row below.
+// "Terugboeking van"), at the end of the detail row, and the extra information row below. Only
+// the parts the line shows are made: most lines show none of them.
 struct TLineLinks {
     QPushButton *BookedBackIn = nullptr;
     QPushButton *RebookBy = nullptr;
@@ -63,34 +65,42 @@ struct TLineLinks {
     QLabel *ExtraInfo = nullptr;
 };
 
-TLineLinks addLineLinks(const TOrderPanelLine &line, QHBoxLayout *detailRow, QVBoxLayout *rows, QWidget *parent)
+TLineLinks addLineLinks(const TOrderPanelLine &line, QWidget *detailWidget, QHBoxLayout *detailRow, QVBoxLayout *rows,
+                        QWidget *parent)
 {
     TLineLinks links;
-    links.BookedBackIn = linkButton(QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"),
-                                    line.ShowBookedBackIn, parent);
-    links.RebookBy = linkButton(QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"), line.ShowRebookBy,
-                                parent);
-    links.BookbackBy = linkButton(QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"),
-                                  line.ShowBookbackBy, parent);
-    detailRow->addWidget(links.BookedBackIn);
-    detailRow->addWidget(links.RebookBy);
-    detailRow->addWidget(links.BookbackBy);
-    detailRow->addStretch(1);
-
-    links.ExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, parent);
-    links.ExtraInfo->setFixedHeight(line.RowHeight());
-    links.ExtraInfo->setContentsMargins(30, 0, 0, 0);
-    links.ExtraInfo->setVisible(!line.ExtraInfoText.isEmpty());
-    rows->addWidget(links.ExtraInfo);
+    if (detailRow) {
+        auto add = [detailRow, detailWidget](bool shown, const QString &name, const QString &text) -> QPushButton * {
+            if (!shown)
+                return nullptr;
+            QPushButton *button = linkButton(name, text, true, detailWidget);
+            detailRow->addWidget(button);
+            return button;
+        };
+        links.BookedBackIn = add(line.ShowBookedBackIn, QStringLiteral("btnBookedBackIn"), QStringLiteral("Teruggeboekt in"));
+        links.RebookBy = add(line.ShowRebookBy, QStringLiteral("btnRebookBy"), QStringLiteral("Omgeboekt naar"));
+        links.BookbackBy = add(line.ShowBookbackBy, QStringLiteral("btnBookbackBy"), QStringLiteral("Terugboeking van"));
+        detailRow->addStretch(1);
+    }
+    if (!line.ExtraInfoText.isEmpty()) {
+        links.ExtraInfo = label(QStringLiteral("lblExtraInfo"), line.ExtraInfoText, parent);
+        links.ExtraInfo->setFixedHeight(line.RowHeight());
+        links.ExtraInfo->setContentsMargins(30, 0, 0, 0);
+        rows->addWidget(links.ExtraInfo);
+    }
     return links;
 }
 
+// The style name travels as a plain property that no style rule selects on, so setting it
+// costs no re-polish; it is set once, when the line is made.
 void applyStyleName(const QString &styleName, const QList<QLabel *> &labels)
 {
     if (styleName.isEmpty())
         return;
-    for (QLabel *l : labels)
-        l->setProperty("styleLookup", styleName);
+    for (QLabel *l : labels) {
+        if (l)
+            l->setProperty("styleLookup", styleName);
+    }
 }
 
 QPushButton *checkButton(bool checked, bool enabled, QWidget *parent)
@@ -131,6 +141,7 @@ void FadeInWidget(QWidget *widget, int durationMs, int delayMs)
 TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType,
                                                          QWidget *parent)
     : QFrame(parent)
+    , Line(line)
     , fIsCheck(line.IsChecked)
     , OrderItemId(line.OrderItemId)
     , RebookOrderId(line.RebookOrderId)
@@ -139,7 +150,6 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     , RankId(line.RankId)
     , TicketTypeId(line.TicketTypeId)
     , Count(line.Count)
-    , fNameClickable(canEditTicketType)
 {
     setObjectName(QStringLiteral("TFrameOrderItemTicketDetail"));
     setFixedHeight(line.Height());
@@ -159,25 +169,28 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     top->addWidget(lblPrice);
 
     // Under the name: the number, the seat and the links share one row.
-    QHBoxLayout *detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
-    LayoutDetail->setVisible(line.ShowDetailRow);
-    lblTicketNumber = label(QStringLiteral("lblTicketNumber"), line.NumberText, LayoutDetail);
-    lblTicketNumber->setVisible(line.ShowNumber && !line.NumberText.isEmpty());
-    detail->addWidget(lblTicketNumber);
-    LayoutSeating = new QWidget(LayoutDetail);
-    LayoutSeating->setObjectName(QStringLiteral("LayoutSeating"));
-    auto *seating = new QHBoxLayout(LayoutSeating);
-    seating->setContentsMargins(0, 0, 0, 0);
-    auto *section = label(QStringLiteral("lblSection"), line.SectionText, LayoutSeating);
-    section->setVisible(!line.SectionText.isEmpty());
-    seating->addWidget(section);
-    seating->addWidget(label(QStringLiteral("lblRank"), line.RankName, LayoutSeating));
-    seating->addWidget(label(QStringLiteral("lblSeat"), line.SeatText, LayoutSeating));
-    seating->addWidget(label(QStringLiteral("lblRow"), line.RowText, LayoutSeating));
-    LayoutSeating->setVisible(line.ShowSeatingRow);
-    detail->addWidget(LayoutSeating);
+    QHBoxLayout *detail = nullptr;
+    if (line.ShowDetailRow) {
+        detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
+        if (line.ShowNumber && !line.NumberText.isEmpty()) {
+            lblTicketNumber = label(QStringLiteral("lblTicketNumber"), line.NumberText, LayoutDetail);
+            detail->addWidget(lblTicketNumber);
+        }
+        if (line.ShowSeatingRow) {
+            LayoutSeating = new QWidget(LayoutDetail);
+            LayoutSeating->setObjectName(QStringLiteral("LayoutSeating"));
+            auto *seating = new QHBoxLayout(LayoutSeating);
+            seating->setContentsMargins(0, 0, 0, 0);
+            if (!line.SectionText.isEmpty())
+                seating->addWidget(label(QStringLiteral("lblSection"), line.SectionText, LayoutSeating));
+            seating->addWidget(label(QStringLiteral("lblRank"), line.RankName, LayoutSeating));
+            seating->addWidget(label(QStringLiteral("lblSeat"), line.SeatText, LayoutSeating));
+            seating->addWidget(label(QStringLiteral("lblRow"), line.RowText, LayoutSeating));
+            detail->addWidget(LayoutSeating);
+        }
+    }
 
-    const TLineLinks links = addLineLinks(line, detail, rows, this);
+    const TLineLinks links = addLineLinks(line, LayoutDetail, detail, rows, this);
     btnBookedBackIn = links.BookedBackIn;
     btnRebookBy = links.RebookBy;
     btnBookbackBy = links.BookbackBy;
@@ -187,16 +200,30 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     if (line.UsesBookedBackStyle)
         applyStyleName(line.LabelStyleName(), {lblPrice, lblTicketNumber});
 
-    if (fNameClickable) {
+    SetNameClickable(canEditTicketType);
+    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectMouseUp(); });
+    if (btnRebookBy)
+        connect(btnRebookBy, &QPushButton::clicked, this, [this] { TMsg::Send(TOrderIdMessage{RebookOrderId}); });
+    if (btnBookedBackIn)
+        connect(btnBookedBackIn, &QPushButton::clicked, this,
+                [this] { TMsg::Send(TOrderDetailIdMessage{false, BookedbackInDetailId}); });
+    if (btnBookbackBy)
+        connect(btnBookbackBy, &QPushButton::clicked, this,
+                [this] { TMsg::Send(TOrderDetailIdMessage{true, OrderItemId}); });
+}
+
+void TFrameOrderItemTicketDetail::SetNameClickable(bool value)
+{
+    if (value == fNameClickable)
+        return;
+    fNameClickable = value;
+    if (value) {
         lblTicketName->setCursor(Qt::PointingHandCursor);
         lblTicketName->installEventFilter(this);
+    } else {
+        lblTicketName->unsetCursor();
+        lblTicketName->removeEventFilter(this);
     }
-    connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectMouseUp(); });
-    connect(btnRebookBy, &QPushButton::clicked, this, [this] { TMsg::Send(TOrderIdMessage{RebookOrderId}); });
-    connect(btnBookedBackIn, &QPushButton::clicked, this,
-            [this] { TMsg::Send(TOrderDetailIdMessage{false, BookedbackInDetailId}); });
-    connect(btnBookbackBy, &QPushButton::clicked, this,
-            [this] { TMsg::Send(TOrderDetailIdMessage{true, OrderItemId}); });
 }
 
 void TFrameOrderItemTicketDetail::SetIsChecked(bool value)
@@ -240,6 +267,7 @@ bool TFrameOrderItemTicketDetail::eventFilter(QObject *watched, QEvent *event)
 
 TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent)
     : QFrame(parent)
+    , Line(line)
     , fIsCheck(line.IsChecked)
     , OrderItemId(line.OrderItemId)
     , RebookOrderId(line.RebookOrderId)
@@ -271,9 +299,10 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     top->addWidget(lblPrice);
     top->addWidget(lblTotal);
 
-    QHBoxLayout *detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
-    LayoutDetail->setVisible(line.ShowDetailRow);
-    const TLineLinks links = addLineLinks(line, detail, rows, this);
+    QHBoxLayout *detail = nullptr;
+    if (line.ShowDetailRow)
+        detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
+    const TLineLinks links = addLineLinks(line, LayoutDetail, detail, rows, this);
     btnBookedBackIn = links.BookedBackIn;
     btnRebookBy = links.RebookBy;
     btnBookbackBy = links.BookbackBy;
@@ -283,11 +312,14 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
 
     lblProductName->installEventFilter(this);
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
-    connect(btnRebookBy, &QPushButton::clicked, this, [this] { TMsg::Send(TOrderIdMessage{RebookOrderId}); });
-    connect(btnBookedBackIn, &QPushButton::clicked, this,
-            [this] { TMsg::Send(TOrderDetailIdMessage{false, BookedbackInDetailId}); });
-    connect(btnBookbackBy, &QPushButton::clicked, this,
-            [this] { TMsg::Send(TOrderDetailIdMessage{true, OrderItemId}); });
+    if (btnRebookBy)
+        connect(btnRebookBy, &QPushButton::clicked, this, [this] { TMsg::Send(TOrderIdMessage{RebookOrderId}); });
+    if (btnBookedBackIn)
+        connect(btnBookedBackIn, &QPushButton::clicked, this,
+                [this] { TMsg::Send(TOrderDetailIdMessage{false, BookedbackInDetailId}); });
+    if (btnBookbackBy)
+        connect(btnBookbackBy, &QPushButton::clicked, this,
+                [this] { TMsg::Send(TOrderDetailIdMessage{true, OrderItemId}); });
 }
 
 void TFrameOrderItemProductDetail::SetIsChecked(bool value)
@@ -363,11 +395,6 @@ bool TFrameOrderItemProductDetail::eventFilter(QObject *watched, QEvent *event)
 
 TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent)
     : QFrame(parent)
-    , ShowId(group.ShowId)
-    , ShowTitle(group.Title)
-    , ShowStart(group.Start)
-    , fLocation(group.Location)
-    , CanEditTicketType(canEditTicketType)
 {
     setObjectName(QStringLiteral("TFrameOrderItemTicket"));
     auto *column = new QVBoxLayout(this);
@@ -398,25 +425,100 @@ TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool
 
     LayoutLines = new QWidget(this);
     LayoutLines->setObjectName(QStringLiteral("LayoutLines"));
-    auto *lines = new QVBoxLayout(LayoutLines);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    for (const TOrderPanelLine &line : group.Lines) {
-        if (line.IsShopProductLine) {
-            auto *frame = new TFrameOrderItemProductDetail(line, LayoutLines);
-            ProductLines.append(frame);
-            lines->addWidget(frame);
-        } else {
-            auto *frame = new TFrameOrderItemTicketDetail(line, canEditTicketType, LayoutLines);
-            TicketLines.append(frame);
-            lines->addWidget(frame);
-        }
-    }
+    fLinesLayout = new QVBoxLayout(LayoutLines);
+    fLinesLayout->setContentsMargins(0, 0, 0, 0);
+    fLinesLayout->setSpacing(0);
     column->addWidget(LayoutLines);
 
-    OriginalHeight = group.Height();
-    setFixedHeight(OriginalHeight);
+    Update(group, canEditTicketType);
     connect(btnRoommap, &QPushButton::clicked, this, [this] { btnRoommapClick(); });
+}
+
+namespace {
+
+// A line is known by its first order item and its kind: the same id as ticket and as product
+// line are two lines.
+qint64 lineKey(const TOrderPanelLine &line)
+{
+    return qint64(line.OrderItemId) * 2 + (line.IsShopProductLine ? 1 : 0);
+}
+
+} // namespace
+
+void ArrangeInLayout(QBoxLayout *layout, int first, const QList<QWidget *> &wanted)
+{
+    for (int i = 0; i < wanted.size(); ++i) {
+        QWidget *widget = wanted.at(i);
+        QLayoutItem *item = layout->itemAt(first + i);
+        if (item && item->widget() == widget)
+            continue;
+        if (layout->indexOf(widget) >= 0)
+            layout->removeWidget(widget);
+        layout->insertWidget(first + i, widget);
+    }
+}
+
+void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTicketType)
+{
+    ShowId = group.ShowId;
+    ShowTitle = group.Title;
+    ShowStart = group.Start;
+    fLocation = group.Location;
+    // Setting what a label already shows changes nothing and repaints nothing.
+    lblTitle->setText(group.Title);
+    lblCount->setText(QString::number(group.Count));
+    lblTime->setText(group.TimeText);
+    lblTime->setVisible(group.ShowTimeRow);
+    btnRoommap->setVisible(group.HasRoommap);
+
+    // The lines: a line the group already shows exactly as wanted keeps its frame; any other
+    // is made anew. Unchanged lines are neither touched nor repainted.
+    QHash<qint64, QFrame *> shown;
+    shown.reserve(fLineFrames.size());
+    for (TFrameOrderItemTicketDetail *ticket : std::as_const(TicketLines))
+        shown.insert(lineKey(ticket->Line), ticket);
+    for (TFrameOrderItemProductDetail *product : std::as_const(ProductLines))
+        shown.insert(lineKey(product->Line), product);
+    TicketLines.clear();
+    ProductLines.clear();
+    QList<QWidget *> wanted;
+    wanted.reserve(group.Lines.size());
+    for (const TOrderPanelLine &line : group.Lines) {
+        QFrame *frame = shown.take(lineKey(line));
+        if (line.IsShopProductLine) {
+            auto *product = static_cast<TFrameOrderItemProductDetail *>(frame);
+            if (product && !(product->Line == line)) {
+                delete product;
+                product = nullptr;
+            }
+            if (!product)
+                product = new TFrameOrderItemProductDetail(line, LayoutLines);
+            ProductLines.append(product);
+            wanted.append(product);
+        } else {
+            auto *ticket = static_cast<TFrameOrderItemTicketDetail *>(frame);
+            if (ticket && !(ticket->Line == line)) {
+                delete ticket;
+                ticket = nullptr;
+            }
+            if (ticket)
+                ticket->SetNameClickable(canEditTicketType);
+            else
+                ticket = new TFrameOrderItemTicketDetail(line, canEditTicketType, LayoutLines);
+            TicketLines.append(ticket);
+            wanted.append(ticket);
+        }
+    }
+    for (QFrame *gone : std::as_const(shown))
+        delete gone;
+    ArrangeInLayout(fLinesLayout, 0, wanted);
+    fLineFrames = wanted;
+    CanEditTicketType = canEditTicketType;
+
+    const bool shrunk = OriginalHeight > 0 && IsShrunk();
+    OriginalHeight = group.Height();
+    if (!shrunk)
+        setFixedHeight(OriginalHeight);
 }
 
 void TFrameOrderItemTicket::Shrink()

@@ -1,8 +1,10 @@
 #pragma once
 
 // The pieces the order panel stacks: a show group with its ticket and product lines, the
-// payments box and the hospitality tables box. Each is bound from the panel model once and
-// lives until the next bind of the panel.
+// payments box and the hospitality tables box. A line frame shows one line of the panel model
+// and keeps it; when the model's line changes, the panel makes a new frame for that line only.
+// A show group updates in place. Parts a line does not show (links, information, seating) are
+// not made at all.
 
 #include "ui/uFrameBase.h"
 #include "sales/OrderPanelModel.h"
@@ -13,6 +15,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -28,12 +31,17 @@ public:
 // Fades a widget in from transparent to opaque over 0.2 s, after `delayMs`.
 void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
 
+// Puts `wanted` in this order into `layout` from index `first`, moving only widgets that are
+// not already in their place.
+void ArrangeInLayout(QBoxLayout *layout, int first, const QList<QWidget *> &wanted);
+
 // One ticket line (also product lines that are not shop products).
 class TFrameOrderItemTicketDetail : public QFrame {
     Q_OBJECT
 public:
     TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType, QWidget *parent = nullptr);
 
+    const TOrderPanelLine Line;               // what the frame shows
     bool fIsCheck = true;
     bool IsLastAdded = false;
     int OrderItemId = 0;
@@ -47,8 +55,9 @@ public:
     QPushButton *btnSelect = nullptr;
     QLabel *lblTicketName = nullptr;
     QLabel *lblPrice = nullptr;
-    QLabel *lblTicketNumber = nullptr;
     QLabel *lblScanStatus = nullptr;
+    // Made only when the line shows them (null otherwise).
+    QLabel *lblTicketNumber = nullptr;
     QWidget *LayoutDetail = nullptr;          // number, seat and links under the name
     QWidget *LayoutSeating = nullptr;
     QLabel *lblExtraInfo = nullptr;
@@ -57,6 +66,8 @@ public:
     QPushButton *btnBookbackBy = nullptr;     // "Terugboeking van"
 
     void SetIsChecked(bool value);
+    // The name opens the ticket-type list only while the type may be changed.
+    void SetNameClickable(bool value);
     // Toggles the mark through the data module; a line it cannot find keeps its old mark.
     void btnSelectMouseUp();
     // Asks for the ticket-type list over the name (only when the type may be changed).
@@ -75,6 +86,7 @@ class TFrameOrderItemProductDetail : public QFrame {
 public:
     explicit TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent = nullptr);
 
+    const TOrderPanelLine Line;               // what the frame shows
     bool fIsShopProduct = true;
     bool fIsCheck = true;
     bool fAcceptProductRevenueClick = false;
@@ -97,6 +109,7 @@ public:
     QLabel *lblPrice = nullptr;
     QLabel *lblCount = nullptr;
     QLabel *lblTotal = nullptr;
+    // Made only when the line shows them (null otherwise).
     QLabel *lblExtraInfo = nullptr;
     QWidget *LayoutDetail = nullptr;          // the links under the name
     QPushButton *btnRebookBy = nullptr;
@@ -139,6 +152,10 @@ public:
     QList<TFrameOrderItemTicketDetail *> TicketLines;
     QList<TFrameOrderItemProductDetail *> ProductLines;
 
+    // Shows `group`: the title, time and badge in place; lines whose model is unchanged keep
+    // their frames, changed and new lines get new frames, lines gone are removed.
+    void Update(const TOrderPanelGroup &group, bool canEditTicketType);
+
     bool IsShrunk() const { return height() != OriginalHeight; }
     void Shrink();
     void Expand();
@@ -153,6 +170,8 @@ protected:
 
 private:
     QWidget *fTitleRow = nullptr;
+    QVBoxLayout *fLinesLayout = nullptr;
+    QList<QWidget *> fLineFrames;
 };
 
 // One payment in the payments box.
