@@ -1,5 +1,5 @@
 // Filling the products list from the server's answer is the till's hottest data path.
-// Target: MemTable::fillFromJson (parse included) at most twice QJsonDocument::fromJson
+// Target: MemTable::fillFromJson (parse included) at most half of QJsonDocument::fromJson
 // alone on the same body.
 
 #include "platform/MemTable.h"
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int ProductCount = 20000;
-constexpr double TargetRatio = 2.0;
+constexpr double TargetRatio = 0.5;
 
 QByteArray productsAnswer()
 {

@@ -258,34 +258,52 @@ int main(int argc, char **argv)
     RestClient bare;
     bare.setBaseUrl(server.baseUrl().toString());
     bare.setTrustedCertificateFile(certDir() + QStringLiteral("/ca.pem"));
-    auto bareGet = [&bare]() -> double {
+    auto bareRequest = [&bare](const QByteArray &method, const QByteArray &body) -> double {
         QNetworkRequest request;
         QString bad;
         bare.buildRequest(bare.resourceUrl(QStringLiteral("ping")), {}, 10000, &request, &bad);
         QElapsedTimer timer;
         timer.start();
-        QNetworkReply *reply = bare.send("GET", request, {});
+        QNetworkReply *reply = bare.send(method, request, body);
         waitUntil([reply] { return reply->isFinished(); });
         const double ms = timer.nsecsElapsed() / 1e6;
         reply->deleteLater();
         return ms;
     };
-    for (int i = 0; i < 5; ++i)
+    auto bareGet = [&bareRequest] { return bareRequest("GET", {}); };
+    // A request that changes state goes out once only (no resend); the server refuses this one.
+    const QByteArray orderItem(400, 'x');
+    auto barePost = [&bareRequest, &orderItem] { return bareRequest("POST", orderItem); };
+    for (int i = 0; i < 5; ++i) {
         bareGet();
+        barePost();
+    }
 
     // One add through the window, timed to the repaint after it; the line is taken out again
     // (untimed) so every sample sees an order of the same size.
+    // Where the time of one add goes: until the call returns (the mask is up), until the
+    // server has the request, until the window handled the answer, until the repaint.
+    struct Phases {
+        std::vector<double> called, atServer, handled;
+    } phases;
+    qint64 receivedNs = 0;
+    QObject::connect(&server, &FakeServer::requestReceived, &server,
+                     [&receivedNs](const FakeRequest &) { receivedNs = app()->clock.nsecsElapsed(); });
     auto timedAdd = [&](const Sellable &s) -> double {
         makeCurrent(s);
         const int before = lineCount();
         const qint64 start = app()->clock.nsecsElapsed();
         window->OrderAddItem(&s.item, false);
+        const qint64 called = app()->clock.nsecsElapsed();
         if (!waitUntil([&] { return !window->IsBusyMaskShown(); }))
             return -1;
         const qint64 handled = app()->clock.nsecsElapsed();
         const qint64 painted = settleRepaints(handled);
         if (lineCount() != before + 1)
             return -1;
+        phases.called.push_back((called - start) / 1e6);
+        phases.atServer.push_back((receivedNs - start) / 1e6);
+        phases.handled.push_back((handled - start) / 1e6);
         return (painted - start) / 1e6;
     };
     auto removeNewest = [&](int orderItemId) {
@@ -302,9 +320,14 @@ int main(int argc, char **argv)
     };
 
     std::printf("one add at the counter (offscreen, %d rounds per size)\n", rounds);
-    std::printf("%-10s %10s %10s   %14s %10s\n", "lines", "median ms", "p90 ms", "bare GET med", "p90 ms");
+    std::printf("%-10s %10s %10s   %14s %10s %10s   %26s\n", "lines", "median ms", "p90 ms", "bare GET med", "p90 ms",
+                "POST med", "add medians: called/server/handled");
     bool met = true;
-    for (const int lines : {5, 50, 150, 300}) {
+    // A second argument measures one order size alone (for a profile).
+    std::vector<int> sizes{5, 50, 150, 300};
+    if (argc > 2)
+        sizes = {std::max(2, atoi(argv[2]))};
+    for (const int lines : sizes) {
         if (!growTo(lines - 1, shows)) {
             std::fprintf(stderr, "could not grow the order to %d lines\n", lines - 1);
             return 1;
@@ -316,9 +339,11 @@ int main(int argc, char **argv)
             return 1;
         }
         removeNewest(newestId());
-        std::vector<double> adds, gets;
+        std::vector<double> adds, gets, posts;
+        phases = Phases();
         for (int round = 0; round < rounds; ++round) {
             gets.push_back(bareGet());
+            posts.push_back(barePost());
             const double ms = timedAdd(s);
             if (ms < 0) {
                 std::fprintf(stderr, "the add was refused at %d lines\n", lines);
@@ -329,7 +354,9 @@ int main(int argc, char **argv)
         }
         const Figures add = figuresOf(adds);
         const Figures get = figuresOf(gets);
-        std::printf("%-10d %10.2f %10.2f   %14.2f %10.2f\n", lines, add.median, add.p90, get.median, get.p90);
+        std::printf("%-10d %10.2f %10.2f   %14.2f %10.2f %10.2f   %8.2f %8.2f %8.2f\n", lines, add.median, add.p90,
+                    get.median, get.p90, figuresOf(posts).median, figuresOf(phases.called).median,
+                    figuresOf(phases.atServer).median, figuresOf(phases.handled).median);
         if (lines == 5 && add.median > TargetSmallMs)
             met = false;
         if (lines == 300 && add.median > TargetLargeMs)

@@ -45,6 +45,19 @@ QByteArray Envelope::toJson(const QJsonObject &data) const
     appendMember(out, envelopeMembers[2], hasError());
     appendMember(out, envelopeMembers[3], notification);
     appendMember(out, envelopeMembers[4], message);
+    const bool anyShadowed = std::any_of(envelopeMembers.begin(), envelopeMembers.end(),
+                                         [&data](QLatin1String member) { return data.contains(member); });
+    if (!anyShadowed) {
+        // The data members in one pass: wrapping each member's value on its own copies a large
+        // answer (an order of hundreds of lines) over and over.
+        if (!data.isEmpty()) {
+            const QByteArray members = QJsonDocument(data).toJson(QJsonDocument::Compact);
+            out += ',';
+            out += QByteArrayView(members).sliced(1, members.size() - 2);
+        }
+        out += '}';
+        return out;
+    }
     for (auto it = data.begin(); it != data.end(); ++it) {
         const bool shadowsEnvelope = std::find(envelopeMembers.begin(), envelopeMembers.end(), it.key())
             != envelopeMembers.end();

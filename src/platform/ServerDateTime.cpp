@@ -1,5 +1,7 @@
 #include "platform/ServerDateTime.h"
 
+#include <QHash>
+
 namespace {
 
 bool readDigits(const char *&p, const char *end, int count, int *value)
@@ -20,6 +22,24 @@ bool expect(const char *&p, const char *end, char ch)
         return false;
     ++p;
     return true;
+}
+
+// Making a local date-time asks the C library for the zone's offset, which checks the zone
+// file on disk each time: a table of a few thousand rows would do that for every value. A
+// wall-clock time always gets the same answer, so each one is asked once per thread; the
+// cache forgets everything when it grows large.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    constexpr int MaxCached = 8192;
+    thread_local QHash<qint64, QDateTime> cache;
+    const qint64 key = date.toJulianDay() * 86400000LL + time.msecsSinceStartOfDay();
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return it.value();
+    if (cache.size() >= MaxCached)
+        cache.clear();
+    const QDateTime made(date, time);
+    cache.insert(key, made);
+    return made;
 }
 
 } // namespace
@@ -75,7 +95,7 @@ QDateTime parseServerDateTime(const char *text, qsizetype length)
     const QTime time(hour, minute, second, msec);
     if (!time.isValid())
         return {};
-    return QDateTime(date, time);
+    return localDateTime(date, time);
 }
 
 QDateTime parseServerDateTime(const QString &text)

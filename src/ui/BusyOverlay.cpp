@@ -91,6 +91,20 @@ void TBusyMask::Clear()
     RectangleMask->hide();
 }
 
+void TBusyMask::Block()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_blocking = true;
+    if (isHidden())
+        show();
+}
+
+void TBusyMask::Unblock()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_blocking = false;
+}
+
 void TBusyMask::resizeEvent(QResizeEvent *event)
 {
     TModalMask::resizeEvent(event);

@@ -43,9 +43,19 @@ public:
     // Hides the box, the spinner and the text.
     void Clear();
 
+    // Busy: the overlay catches every mouse event over the form. Idle: the mouse passes
+    // through. Showing or hiding a widget over the whole form repaints everything under it (a
+    // full repaint of the window at every request); the overlay paints nothing of its own, so
+    // once shown it stays shown and only stops catching the mouse.
+    void Block();
+    void Unblock();
+    bool IsBlocking() const { return m_blocking; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void CentreRectangle();
+
+    bool m_blocking = false;
 };

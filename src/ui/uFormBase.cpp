@@ -151,12 +151,31 @@ TSimpleTextDialog *TFormBase::ShowSimpleMessage(const QString &text)
 
 // --- Busy overlay ---------------------------------------------------------------------------
 
+namespace {
+
+// Whether no other child widget of the parent stands above `widget` (objects that are no
+// widgets, like timers, do not count).
+bool IsTopChildWidget(const QWidget *widget)
+{
+    const QObjectList &siblings = widget->parentWidget()->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it) {
+        if (auto *sibling = qobject_cast<const QWidget *>(*it); sibling && !sibling->isWindow())
+            return sibling == widget;
+    }
+    return false;
+}
+
+} // namespace
+
 void TFormBase::ShowBusyMask(bool centeredBusyIndicator, const QString &BusyText)
 {
-    MaskBusy->setGeometry(rect());
-    MaskBusy->raise();
+    // Moving or raising a shown overlay repaints the whole form under it: only when needed.
+    if (MaskBusy->geometry() != rect())
+        MaskBusy->setGeometry(rect());
+    if (!IsTopChildWidget(MaskBusy))
+        MaskBusy->raise();
     MaskBusy->Prepare(centeredBusyIndicator, BusyText);
-    MaskBusy->show();
+    MaskBusy->Block();
     TimeRequestBusy->start();
 }
 
@@ -164,14 +183,14 @@ void TFormBase::HideBusyMask()
 {
     TimeRequestBusy->stop();
     TimerLoadingInidcator->stop();
-    MaskBusy->hide();
+    MaskBusy->Unblock();
     LayoutLoadingIndicator->hide();
     MaskBusy->Clear();
 }
 
 bool TFormBase::IsBusyMaskShown() const
 {
-    return !MaskBusy->isHidden();
+    return MaskBusy->IsBlocking();
 }
 
 bool TFormBase::IsLoadingIndicatorShown() const
