@@ -192,7 +192,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApplication application(argc, argv);
     application.clock.start();
-    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 25;
+    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 25;  // "grab" reads as 3
 
     FakeServer server;
     if (!server.start(certDir())) {
@@ -222,6 +222,8 @@ int main(int argc, char **argv)
     RegisterHospitalityFramesAndDialogs(factory);
     // The benchmark logs in itself, as the login dialog would.
     factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+    // A till that has its printers: the printer choice of a first start stays closed.
+    factory.RegisterDialog(TMainDialogKind::PrinterConfig, [](const TDialogRequest &) -> QWidget * { return nullptr; });
 
     QPointer<TfrmMain> window = new TfrmMain(nullptr, factory);
     window->resize(1448, 776);
@@ -247,6 +249,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the window did not start its work\n");
         return 1;
     }
+
+    // The sale screen with the cart, as after choosing a show.
+    window->ShowRightTicketsTab();
 
     const QList<Sellable> shows = sellables(server.state(), 120);
     if (shows.size() < 3) {
@@ -318,6 +323,23 @@ int main(int argc, char **argv)
             newest = std::max(newest, lines->valueAt(row, QStringLiteral("OrderItemId")).toInt());
         return newest;
     };
+
+    // "grab <folder>": pictures of the window with an order of a few lines, at the window's
+    // size and at its minimum, to look at what the cashier sees.
+    if (argc > 2 && qstrcmp(argv[1], "grab") == 0) {
+        if (!growTo(6, shows) || timedAdd(shows.first()) < 0)
+            return 1;
+        for (const QSize size : {QSize(1448, 776), QSize(800, 600)}) {
+            window->resize(size);
+            settleRepaints(app()->clock.nsecsElapsed());
+            waitUntil([] { return false; }, 600);  // the new line's fade
+            const QString file = QStringLiteral("%1/issue19-%2x%3.png").arg(QString::fromLocal8Bit(argv[2])).arg(size.width()).arg(size.height());
+            window->grab().save(file);
+            std::printf("%s\n", qPrintable(file));
+        }
+        delete window.data();
+        return 0;
+    }
 
     std::printf("one add at the counter (offscreen, %d rounds per size)\n", rounds);
     std::printf("%-10s %10s %10s   %14s %10s %10s   %26s\n", "lines", "median ms", "p90 ms", "bare GET med", "p90 ms",

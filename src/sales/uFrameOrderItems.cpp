@@ -95,6 +95,8 @@ TframeOrderItems::TframeOrderItems(QWidget *parent) : TframeBase(parent)
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
     ScrollBox->setFrameShape(QFrame::NoFrame);
+    // The lines follow the column's width; a sideways scroll would hide the prices.
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fContent = new QWidget(ScrollBox);
     fContent->setObjectName(QStringLiteral("LayoutOrderLines"));
     fContentLayout = new QVBoxLayout(fContent);

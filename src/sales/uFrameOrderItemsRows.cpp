@@ -47,7 +47,7 @@ QHBoxLayout *lineRow(const QString &name, int rowHeight, int indent, QVBoxLayout
     row->setObjectName(name);
     row->setFixedHeight(rowHeight);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(indent, 0, 0, 0);
+    layout->setContentsMargins(indent, 0, 4, 0);
     layout->setSpacing(6);
     rows->addWidget(row);
     if (rowWidget)
@@ -160,6 +160,8 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     QHBoxLayout *top = lineRow(QStringLiteral("LayoutName"), line.RowHeight(), 0, rows, this);
     btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
     lblTicketName = label(QStringLiteral("lblTicketName"), line.Name, this);
+    // In a narrow column the name gives way first; the price and status keep their room.
+    lblTicketName->setMinimumWidth(1);
     lblScanStatus = label(QStringLiteral("lblScanStatus"), line.ScanText, this);
     lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
     lblPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -290,6 +292,7 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
     lblCount = label(QStringLiteral("lblCount"), QString::number(line.Count), this);
     lblProductName = label(QStringLiteral("lblProductName"), line.Name, this);
+    lblProductName->setMinimumWidth(1);
     lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
     lblTotal = label(QStringLiteral("lblTotal"), line.TotalText, this);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -406,6 +409,7 @@ TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool
     auto *title = new QHBoxLayout(titleRow);
     title->setContentsMargins(4, 0, 4, 0);
     lblTitle = label(QStringLiteral("lblTitle"), group.Title, titleRow);
+    lblTitle->setMinimumWidth(1);
     lblCount = label(QStringLiteral("lblCount"), QString::number(group.Count), titleRow);
     btnRoommap = new TOrderPanelButton(QStringLiteral("Zaalkaart"), titleRow);
     btnRoommap->setObjectName(QStringLiteral("btnRoommap"));
@@ -419,6 +423,7 @@ TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool
 
     lblTime = label(QStringLiteral("lblTime"), group.TimeText, this);
     lblTime->setFixedHeight(orderpanel::TimeRowHeight);
+    lblTime->setMinimumWidth(1);
     lblTime->setVisible(group.ShowTimeRow);
     lblTime->installEventFilter(this);
     column->addWidget(lblTime);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -492,6 +493,146 @@ TEST_F(OrderPanel, ScrollPositionSurvivesATicketTypeChange)
     EXPECT_EQ(bar->value(), remembered);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), remembered);
+}
+
+// --- Updating in place: a bind changes only what differs from what the panel shows.
+
+// The frames a bind left, to tell which ones a later bind kept.
+// The ids of a group's lines as they stand, top down.
+QList<int> stackedIdsOf(TFrameOrderItemTicket *group)
+{
+    QList<int> ids;
+    QLayout *lines = group->LayoutLines->layout();
+    for (int i = 0; i < lines->count(); ++i) {
+        if (auto *ticket = qobject_cast<TFrameOrderItemTicketDetail *>(lines->itemAt(i)->widget()))
+            ids.append(ticket->OrderItemId);
+        if (auto *product = qobject_cast<TFrameOrderItemProductDetail *>(lines->itemAt(i)->widget()))
+            ids.append(product->OrderItemId);
+    }
+    return ids;
+}
+
+struct ShownFrames {
+    QList<QPointer<TFrameOrderItemTicket>> groups;
+    QHash<int, QPointer<QFrame>> lines;  // by order item id
+
+    explicit ShownFrames(const TframeOrderItems &panel)
+    {
+        for (TFrameOrderItemTicket *group : panel.fOrderItemList)
+            groups.append(group);
+        for (TFrameOrderItemTicketDetail *ticket : panel.TicketDetails)
+            lines.insert(ticket->OrderItemId, ticket);
+        for (TFrameOrderItemProductDetail *product : panel.ProductDetails)
+            lines.insert(product->OrderItemId, product);
+    }
+};
+
+TEST_F(OrderPanel, AChangedLineGetsANewFrameAndEveryOtherFrameStays)
+{
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", "10"), line(102, 1, "Hamlet", 2, "CJP", "8"),
+              line(103, 2, "Faust", 1, "Normaal", "12"), shopLine(201, 7, "Cola", "2.5")});
+    panel->Bind(-1);
+    const ShownFrames before(*panel);
+    ASSERT_EQ(before.groups.size(), 3);
+    ASSERT_EQ(before.lines.size(), 4);
+
+    // The server answers the ticket-type change of line 102 with the whole order again.
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", "10"), line(102, 1, "Hamlet", 3, "Senior", "7"),
+              line(103, 2, "Faust", 1, "Normaal", "12"), shopLine(201, 7, "Cola", "2.5")});
+    panel->Bind(-1);
+
+    const ShownFrames after(*panel);
+    EXPECT_EQ(after.groups, before.groups) << "every group keeps its frame, in its place";
+    EXPECT_TRUE(before.lines.value(102).isNull()) << "the changed line's old frame is gone";
+    ASSERT_FALSE(after.lines.value(102).isNull());
+    EXPECT_NE(after.lines.value(102).data(), nullptr);
+    for (int id : {101, 103, 201})
+        EXPECT_EQ(after.lines.value(id).data(), before.lines.value(id).data()) << "line " << id << " was not touched";
+    auto *changed = qobject_cast<TFrameOrderItemTicketDetail *>(after.lines.value(102).data());
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->lblTicketName->text(), QStringLiteral("Senior"));
+    EXPECT_EQ(changed->TicketTypeId, 3);
+    const auto hamlet = std::find_if(panel->fOrderItemList.begin(), panel->fOrderItemList.end(),
+                                     [](TFrameOrderItemTicket *group) { return group->ShowId == 1; });
+    ASSERT_NE(hamlet, panel->fOrderItemList.end());
+    EXPECT_EQ(stackedIdsOf(*hamlet), (QList<int>{102, 101}))
+        << "the new frame stands where the old one stood";
+}
+
+TEST_F(OrderPanel, AnAddedLineAndAnAddedOrRemovedShowLeaveTheOtherFramesAlone)
+{
+    order(3, {line(102, 1, "Hamlet", 1, "Normaal", "10"), line(101, 1, "Hamlet", 1, "Normaal", "10")});
+    panel->Bind(-1);
+    const ShownFrames first(*panel);
+    TFrameOrderItemTicket *hamlet = panel->fOrderItemList.first();
+    const int twoLinesHigh = hamlet->OriginalHeight;
+
+    // One more ticket of the same show: one new frame, the badge and the height follow.
+    order(3, {line(103, 1, "Hamlet", 1, "Normaal", "10"), line(102, 1, "Hamlet", 1, "Normaal", "10"),
+              line(101, 1, "Hamlet", 1, "Normaal", "10")});
+    panel->Bind(103);
+    ASSERT_EQ(panel->fOrderItemList.size(), 1);
+    EXPECT_EQ(panel->fOrderItemList.first(), hamlet);
+    EXPECT_EQ(hamlet->lblCount->text(), QStringLiteral("3"));
+    EXPECT_EQ(hamlet->OriginalHeight, twoLinesHigh + 26);
+    EXPECT_EQ(hamlet->height(), hamlet->OriginalHeight);
+    EXPECT_EQ(stackedIdsOf(hamlet), (QList<int>{103, 102, 101}));
+    const ShownFrames added(*panel);
+    EXPECT_EQ(added.lines.value(101).data(), first.lines.value(101).data());
+    EXPECT_EQ(added.lines.value(102).data(), first.lines.value(102).data());
+    ASSERT_EQ(panel->TicketDetails.size(), 3);
+    EXPECT_TRUE(panel->TicketDetails.at(0)->IsLastAdded);
+    EXPECT_NE(panel->TicketDetails.at(0)->graphicsEffect(), nullptr) << "only the new line fades in";
+    EXPECT_EQ(panel->TicketDetails.at(1)->graphicsEffect(), nullptr);
+
+    // A ticket of another show adds a group above; the first group keeps its frame and lines.
+    order(3, {line(104, 2, "Faust", 1, "Normaal", "12"), line(103, 1, "Hamlet", 1, "Normaal", "10"),
+              line(102, 1, "Hamlet", 1, "Normaal", "10"), line(101, 1, "Hamlet", 1, "Normaal", "10")});
+    panel->Bind(104);
+    ASSERT_EQ(panel->fOrderItemList.size(), 2);
+    EXPECT_EQ(panel->fOrderItemList.at(0)->ShowId, 2);
+    EXPECT_EQ(panel->fOrderItemList.at(1), hamlet);
+    EXPECT_FALSE(panel->TicketDetails.at(1)->IsLastAdded) << "the mark of the last add belongs to that add";
+    const ShownFrames twoShows(*panel);
+    for (int id : {101, 102, 103})
+        EXPECT_EQ(twoShows.lines.value(id).data(), added.lines.value(id).data());
+    QLayout *stack = hamlet->parentWidget()->layout();
+    EXPECT_LT(stack->indexOf(panel->fOrderItemList.at(0)), stack->indexOf(hamlet)) << "the stacking follows the new order";
+
+    // The last ticket of the first show goes: its group goes, the other stays as it was.
+    QPointer<TFrameOrderItemTicket> faust = panel->fOrderItemList.at(0);
+    order(3, {line(103, 1, "Hamlet", 1, "Normaal", "10"), line(102, 1, "Hamlet", 1, "Normaal", "10"),
+              line(101, 1, "Hamlet", 1, "Normaal", "10")});
+    panel->Bind(-1);
+    EXPECT_TRUE(faust.isNull());
+    ASSERT_EQ(panel->fOrderItemList.size(), 1);
+    EXPECT_EQ(panel->fOrderItemList.first(), hamlet);
+    EXPECT_EQ(ShownFrames(*panel).lines, added.lines);
+}
+
+TEST_F(OrderPanel, ALineMakesOnlyThePartsItShows)
+{
+    QJsonObject bookedBack = line(102, 1, "Hamlet", 1, "Normaal", "10");
+    bookedBack["BookedBackIn"] = 31;
+    bookedBack["ExtraInfo"] = "retour";
+    order(3, {line(101, 1, "Hamlet", 1, "Normaal", "10"), bookedBack});
+    panel->Bind(-1);
+    ASSERT_EQ(panel->TicketDetails.size(), 2);
+    TFrameOrderItemTicketDetail *plain = panel->TicketDetails.at(1);
+    ASSERT_EQ(plain->OrderItemId, 101);
+    EXPECT_EQ(plain->findChildren<QPushButton *>().size(), 1) << "only the check mark";
+    EXPECT_EQ(plain->lblExtraInfo, nullptr);
+    EXPECT_EQ(plain->LayoutDetail, nullptr);
+    EXPECT_EQ(plain->height(), 26);
+
+    TFrameOrderItemTicketDetail *back = panel->TicketDetails.at(0);
+    ASSERT_NE(back->btnBookedBackIn, nullptr);
+    EXPECT_FALSE(back->btnBookedBackIn->isHidden());
+    EXPECT_EQ(back->btnRebookBy, nullptr);
+    EXPECT_EQ(back->btnBookbackBy, nullptr);
+    ASSERT_NE(back->lblExtraInfo, nullptr);
+    EXPECT_EQ(back->lblExtraInfo->text(), QStringLiteral("retour"));
+    EXPECT_EQ(back->height(), 3 * 26);
 }
 
 class OrderDetailActions : public OrderPanel {};
