@@ -6,11 +6,16 @@
 
 #include "sales/SalesRegistrations.h"
 #include "sales/uFormMainSaleLayout.h"
+#include "sales/uFrameProducts.h"
+#include "sales/uFrameTicketTypes.h"
+#include "ui/TLGrids.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,54 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    TFrameTicketTypes *ticketTypes() const { return frameOf<TFrameTicketTypes>(TMainFrameKind::TicketTypes); }
+
+    void clickTicketType(const QString &name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && button(name); }));
+        const int before = module->TableOrderDetails->recordCount();
+        QTest::mouseClick(button(name)->btnAddTicketTypes, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return !window->IsBusyMaskShown() && module->TableOrderDetails->isActive()
+                && module->TableOrderDetails->recordCount() >= before;
+        }));
+    }
+
+    TFrameTicketType *button(const QString &name) const
+    {
+        for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons())
+            if (type->lblTitle->FullText() == name)
+                return type;
+        return nullptr;
+    }
+
+    static void clickCell(TTLGrid *grid, const QString &text)
+    {
+        QAbstractItemModel *model = grid->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                if (index.data().toString() == text && !grid->isColumnHidden(column)) {
+                    grid->scrollTo(index);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no cell " << text.toStdString();
+    }
+
+    // The count of the order's lines of one ticket type.
+    int orderLineCount(const QString &ticketTypeName) const
+    {
+        MemTable *lines = module->TableOrderDetails;
+        int count = 0;
+        for (int row = 0; row < lines->recordCount(); ++row)
+            if (lines->valueAt(row, QStringLiteral("TicketTypeName")).toString() == ticketTypeName)
+                count += lines->valueAt(row, QStringLiteral("Count")).toInt();
+        return count;
+    }
+
     // For people to look at (not compared): the build folder, or TILLORA_SCREENSHOT_DIR.
     void shoot(const QString &name)
     {
@@ -69,7 +122,12 @@ TEST_P(CounterScreensReadTest, Screens)
     ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && shows->TableShows->recordCount() > 0; }));
     shoot(QStringLiteral("programme"));
 
-    const FakeShow &show = server->state().programme.shows.at(2);
+    const FakeShow *found = nullptr;
+    for (const FakeShow &candidate : server->state().programme.shows)
+        if (!found && candidate.freePlaces() > 10 && candidate.start > QDateTime::currentDateTime().addDays(1))
+            found = &candidate;
+    ASSERT_TRUE(found);
+    const FakeShow &show = *found;
     CurrentShowId = show.id;
     CurrentShowTitle = show.title;
     CurrentShowStart = show.start;
@@ -78,8 +136,20 @@ TEST_P(CounterScreensReadTest, Screens)
     ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
     shoot(QStringLiteral("sale"));
 
+    // Three tickets, then a product from the products tab: a real click on its row, then on
+    // its button in the ticket types panel.
+    for (int i = 0; i < 3; ++i)
+        clickTicketType(show.ticketTypes.front().name);
     showTab(TLeftTab::Products);
     shoot(QStringLiteral("products"));
+    auto *products = frameOf<TFrameProducts>(TMainFrameKind::Products);
+    ASSERT_TRUE(products);
+    clickCell(products->GridProducts, QStringLiteral("Koffie"));
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && CurrentShowId == 301; }));
+    clickTicketType(QStringLiteral("Koffie"));
+    EXPECT_EQ(orderLineCount(QStringLiteral("Koffie")), 1);
+    EXPECT_EQ(orderLineCount(show.ticketTypes.front().name), 3);
+    shoot(QStringLiteral("sale-with-order"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, CounterScreensReadTest,
