@@ -395,7 +395,8 @@ void TfrmMain::SetLastOrderLabel(int orderId)
         return;
     }
     lblLastOrder->setText(QStringLiteral("(%1)").arg(orderId));
-    lblLastOrder->setFixedWidth(lblLastOrder->fontMetrics().horizontalAdvance(lblLastOrder->text()) + 15);
+    // The edit's frame and inner margins come on top of the text.
+    lblLastOrder->setFixedWidth(lblLastOrder->fontMetrics().horizontalAdvance(lblLastOrder->text()) + 30);
     lblLastOrder->show();
 }
 
