@@ -504,12 +504,20 @@ void TFrameProgramListClassic::InitShowColumns()
     m_rowLooks.clear();
 }
 
+int TFrameProgramListClassic::HeaderTextWidth(const QString &caption) const
+{
+    // The style may set the header bold; measured bold, a caption never comes out short.
+    QFont font = GridShowList->GridHeader()->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 20;
+}
+
 int TFrameProgramListClassic::DateColumnWidth(const QString &format, const QString &caption) const
 {
     // Cell and header padding of the grid's style, and the header's sort mark.
     constexpr int Padding = 20;
     const QFontMetrics metrics = GridShowList->fontMetrics();
-    int widest = GridShowList->GridHeader()->fontMetrics().horizontalAdvance(caption) + Padding;
+    int widest = HeaderTextWidth(caption);
     const QDate monday(2026, 12, 21);
     for (int day = 0; day < 7; ++day) {
         const QString text = TTLGridModel::textOf(QDateTime(monday.addDays(day), QTime(23, 59)), FieldType::DateTime, format);
@@ -546,7 +554,7 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
         field.DisplayFormat = displayFormat(name);
         field.Tag = -1;
         if (name == QLatin1String("RoommapId"))
-            field.DisplayWidth = std::max(IconSize + 10, GridShowList->GridHeader()->fontMetrics().horizontalAdvance(field.DisplayLabel) + 20);
+            field.DisplayWidth = std::max(IconSize + 10, HeaderTextWidth(field.DisplayLabel));
         // A text column is as wide as its field's text size, so titles and halls read whole.
         const int at = shows->fieldIndex(name);
         if (at >= 0 && shows->fieldDef(at).type == FieldType::String && shows->fieldDef(at).size > 0)

@@ -143,6 +143,7 @@ private:
     void BuildToolbar(class QVBoxLayout *layout);
     void RegisterResponsiveFilters();
     int DateColumnWidth(const QString &format, const QString &caption) const;
+    int HeaderTextWidth(const QString &caption) const;
     void BuildGroupBar(class QVBoxLayout *layout);
     void BuildRangePopup();
     void CreateTables();
