@@ -6,7 +6,10 @@
 
 #include "sales/SalesRegistrations.h"
 #include "sales/uFormMainSaleLayout.h"
+#include "core/Helpers.h"
+#include "sales/NotificationBanner.h"
 #include "sales/uFrameProducts.h"
+#include "sales/uFrameProgramList.h"
 #include "sales/uFrameTicketTypes.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
@@ -100,6 +103,50 @@ protected:
         return count;
     }
 
+    // A text is read whole when it fits its control, or when the control elides it and holds
+    // the whole text in its hint.
+    static void expectReadable(const QString &what, const QWidget *control, const QString &text, int room)
+    {
+        const int needed = control->fontMetrics().horizontalAdvance(text);
+        EXPECT_TRUE(needed <= room || control->toolTip() == text)
+            << what.toStdString() << ": \"" << text.toStdString() << "\" needs " << needed << ", has " << room;
+    }
+
+    void expectScreenReadable(const QString &screen)
+    {
+        SCOPED_TRACE(screen.toStdString());
+        auto *programme = window->findChild<TFrameProgramListClassic *>();
+        ASSERT_TRUE(programme);
+        QList<QAbstractButton *> buttons = programme->ToolbarProgram->findChildren<QAbstractButton *>();
+        buttons << programme->btnCollapsAll;
+        if (auto *products = frameOf<TFrameProducts>(TMainFrameKind::Products))
+            buttons << products->findChildren<QAbstractButton *>();
+        for (QAbstractButton *button : buttons)
+            if (button->isVisible() && !button->text().isEmpty())
+                expectReadable(button->objectName(), button, button->text(), button->width() - 8);
+        for (TElidedLabel *label : window->findChildren<TElidedLabel *>())
+            if (label->isVisible()) {
+                EXPECT_TRUE(!label->IsElided() || label->toolTip() == label->FullText()) << label->FullText().toStdString();
+            }
+        if (TTLGrid *capacities = window->SaleScreen->GridCapacities; capacities->isVisible()) {
+            for (int column = 0; column < capacities->ColumnCount(); ++column) {
+                if (capacities->isColumnHidden(column))
+                    continue;
+                for (int row = 0; row < capacities->model()->rowCount(); ++row) {
+                    const QModelIndex index = capacities->model()->index(row, column);
+                    const QString text = index.data().toString();
+                    const bool hinted = index.data(Qt::ToolTipRole).toString() == text;
+                    EXPECT_TRUE(capacities->columnWidth(column) >= capacities->fontMetrics().horizontalAdvance(text) || hinted)
+                        << "capacity cell " << text.toStdString();
+                }
+            }
+        }
+        TNotificationBanner *banner = window->LayoutNotifyContainer;
+        if (banner->IsLineShown()) {
+            EXPECT_TRUE(!banner->IsElided() || banner->toolTip() == banner->Text());
+        }
+    }
+
     // For people to look at (not compared): the build folder, or TILLORA_SCREENSHOT_DIR.
     void shoot(const QString &name)
     {
@@ -120,6 +167,12 @@ TEST_P(CounterScreensReadTest, Screens)
     testsupport::processDeferredDeletes();
     showTab(TLeftTab::List);
     ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && shows->TableShows->recordCount() > 0; }));
+    // A long line in the banner is elided with the whole line in its hint.
+    SendNotification(QStringLiteral("Er zijn niet genoeg plaatsen vrij in de grote zaal voor deze voorstelling; kies een "
+                                    "andere rang of een andere voorstelling."),
+                     TNotificationType::Information);
+    window->LayoutNotifyContainer->FinishSlide();
+    expectScreenReadable(QStringLiteral("programme"));
     shoot(QStringLiteral("programme"));
 
     const FakeShow *found = nullptr;
@@ -134,6 +187,7 @@ TEST_P(CounterScreensReadTest, Screens)
     window->LoadShowStatus(true);
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
     ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
+    expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
 
     // Three tickets, then a product from the products tab: a real click on its row, then on
@@ -149,6 +203,7 @@ TEST_P(CounterScreensReadTest, Screens)
     clickTicketType(QStringLiteral("Koffie"));
     EXPECT_EQ(orderLineCount(QStringLiteral("Koffie")), 1);
     EXPECT_EQ(orderLineCount(show.ticketTypes.front().name), 3);
+    expectScreenReadable(QStringLiteral("sale with order"));
     shoot(QStringLiteral("sale-with-order"));
 }
 
