@@ -167,6 +167,9 @@ void TfrmMain::LoadShowStatus(bool IsTicket, std::function<void()> Finished)
                 self->FrameTicketTypes->BindTicketTypes();
                 self->FrameTicketTypes->InitCategoryMode(IsTicket);
             }
+        } else if (self->FrameTicketTypes) {
+            // The buttons of the show shown before would add to the show that failed to load.
+            self->FrameTicketTypes->Reset(false);
         }
         self->HideBusyMask();
         if (Finished)

@@ -207,6 +207,30 @@ TEST_P(CounterScreensReadTest, Screens)
     shoot(QStringLiteral("sale-with-order"));
 }
 
+// A product whose status does not load leaves no ticket type of the show before it to click.
+TEST_P(CounterScreensReadTest, AProductThatDoesNotLoadLeavesNoTicketTypesOfTheShowBefore)
+{
+    if (GetParam().width != 1448)
+        GTEST_SKIP() << "one size is enough";
+    start();
+    const FakeShow &show = server->state().programme.shows.back();
+    CurrentShowId = show.id;
+    CurrentShowTitle = show.title;
+    CurrentShowStart = show.start;
+    window->LoadShowStatus(true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && button(show.ticketTypes.front().name); }));
+    for (const auto &fail : std::initializer_list<std::function<void()>>{
+             [&] { server->script500(QStringLiteral("ShowStatus")); },
+             [&] { server->scriptBroken(QStringLiteral("ShowStatus")); },
+         }) {
+        fail();
+        CurrentShowId = 301;
+        window->LoadShowStatus(false);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        EXPECT_TRUE(ticketTypes()->TicketTypeButtons().isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, CounterScreensReadTest,
                          ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
                          [](const ::testing::TestParamInfo<WindowSize> &info) {
