@@ -209,6 +209,21 @@ FakeShow lateFoyerShow(int id, const QDate &day)
     return show;
 }
 
+// A product of the till's product list: a show of its own, without places, that sells one
+// product line.
+FakeShow productShow(int id, const char *title, int priceCents, const QDate &today)
+{
+    FakeShow show;
+    show.id = id;
+    show.title = QString::fromUtf8(title);
+    show.start = QDateTime(today.addYears(1), QTime(23, 59));
+    show.end = show.start;
+    show.locationId = Foyer;
+    show.location = QStringLiteral("Foyer");
+    show.ticketTypes = {product(id * 100 + 1, title, priceCents, 1)};
+    return show;
+}
+
 } // namespace
 
 FakeProgramme demoProgramme(const QDate &today)
@@ -245,6 +260,9 @@ FakeProgramme demoProgramme(const QDate &today)
         }
     }
     programme.shows = shows;
+    // The products of the pre-load, by the same ids.
+    programme.productShows = {productShow(301, "Koffie", 250, today), productShow(302, "Programmaboekje", 500, today),
+                              productShow(303, "Cadeaubon", 2500, today), productShow(305, "Reserveringskosten", 100, today)};
 
     // An open order on today's evening show: two adults and two interval drinks.
     for (const FakeShow &show : std::as_const(programme.shows)) {

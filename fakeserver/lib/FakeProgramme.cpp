@@ -85,9 +85,11 @@ FakeCapacity *FakeShow::capacity(int rankId, int capacityGroupId)
 
 const FakeShow *FakeProgramme::show(int showId) const
 {
-    for (const FakeShow &s : shows) {
-        if (s.id == showId)
-            return &s;
+    for (const QList<FakeShow> *list : {&shows, &productShows}) {
+        for (const FakeShow &s : *list) {
+            if (s.id == showId)
+                return &s;
+        }
     }
     return nullptr;
 }

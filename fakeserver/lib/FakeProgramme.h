@@ -142,6 +142,8 @@ struct FakeOrderLine
 struct FakeProgramme
 {
     QList<FakeShow> shows;
+    // The shows behind the till's products: sold like any show, never listed in the programme.
+    QList<FakeShow> productShows;
     QList<FakeOrderLine> orderLines;
 
     const FakeShow *show(int id) const;

@@ -59,8 +59,11 @@ TEXEVersionData GetEXEVersionData(const QString &fileName)
 
 QString GetVersionText(const TEXEVersionData &data)
 {
-    return QStringLiteral("v") + upToLastDot(data.FileVersion, false) + QStringLiteral(" (") + data.Comments
-        + QLatin1Char(')');
+    const QString version = QStringLiteral("v") + upToLastDot(data.FileVersion, false);
+    // A build without a comment shows its version alone, not an empty pair of brackets.
+    if (data.Comments.trimmed().isEmpty())
+        return version;
+    return version + QStringLiteral(" (") + data.Comments + QLatin1Char(')');
 }
 
 QString GetVersionText(const QString &fileName)

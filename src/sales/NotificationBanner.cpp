@@ -60,9 +60,9 @@ void TNotificationBanner::ShowLine(const QString &text, quint32 textColor, quint
             .arg(colorText(backColor)));
     lblNotifyTitle->setStyleSheet(QStringLiteral("QLabel#lblNotifyTitle { color: %1; background: transparent; }")
                                       .arg(colorText(textColor)));
-    lblNotifyTitle->setText(text);
-    lblNotifyTitle->adjustSize();
+    m_fullText = text;
     show();
+    ElideToWidth();
     RectNotifyTitleContainer->show();
     lblNotifyTitle->show();
 
@@ -77,13 +77,33 @@ void TNotificationBanner::Clear()
 {
     TimerNotify->stop();
     faNotifyLabel->stop();
+    m_fullText.clear();
     lblNotifyTitle->clear();
+    lblNotifyTitle->setToolTip(QString());
+    setToolTip(QString());
     hide();
 }
 
 QString TNotificationBanner::Text() const
 {
-    return lblNotifyTitle->text();
+    return m_fullText;
+}
+
+void TNotificationBanner::ElideToWidth()
+{
+    // A line longer than the banner ends in "…"; the whole line is in the hint.
+    const int room = qMax(0, RectNotifyTitleContainer->width() - 2 * RectPadding);
+    const QString shown = QFontMetrics(lblNotifyTitle->font()).elidedText(m_fullText, Qt::ElideRight, room);
+    lblNotifyTitle->setText(shown);
+    lblNotifyTitle->adjustSize();
+    const QString hint = shown == m_fullText ? QString() : m_fullText;
+    setToolTip(hint);
+    lblNotifyTitle->setToolTip(hint);
+}
+
+bool TNotificationBanner::IsElided() const
+{
+    return lblNotifyTitle->text() != m_fullText;
 }
 
 bool TNotificationBanner::IsLineShown() const
@@ -129,6 +149,12 @@ void TNotificationBanner::faNotifyLabelFinish()
 void TNotificationBanner::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_fullText.isEmpty()) {
+        const bool settled = !IsSliding() && m_labelMargin == SlideInEnd();
+        ElideToWidth();
+        if (settled)
+            m_labelMargin = SlideInEnd();
+    }
     PlaceLabel();
 }
 

@@ -34,7 +34,9 @@ public:
     // Empties the banner and hides it, timer and slide stopped.
     void Clear();
 
+    // The whole line; the label shows it elided when the banner is too narrow.
     QString Text() const;
+    bool IsElided() const;
     bool IsLineShown() const;
     bool IsSliding() const;
 
@@ -57,8 +59,10 @@ protected:
 
 private:
     int TextWidth() const;
+    void ElideToWidth();
     void PlaceLabel();
     void Slide(int to);
 
     int m_labelMargin = 0;
+    QString m_fullText;
 };

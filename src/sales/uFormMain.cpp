@@ -222,7 +222,12 @@ void TfrmMain::BuildTopToolbar()
     row->insertSpacing(at++, 5);
     row->insertWidget(at++, LayoutNotifyContainer, 1);
     row->insertWidget(at++, lblLastOrder);
-    // The base's stretch stays behind the banner; the banner takes the room itself.
+    // The banner takes all the free room; the base's stretch only holds the place while the
+    // banner is hidden.
+    for (int i = 0; i < row->count(); ++i)
+        if (row->itemAt(i)->spacerItem() && row->stretch(i) > 0)
+            row->setStretch(i, 0);
+    row->setStretch(row->indexOf(LayoutNotifyContainer), 1);
 
     btnMenu = new TTLButton(QStringLiteral("\u2630"), TTLButtonType::btToolButtonSmall, bar);
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
@@ -427,6 +432,7 @@ void TfrmMain::CreateFrames()
     if (FrameProducts) {
         PlaceFrame(FrameProducts.widget(), TabItemProducts);
         FrameProducts->OnSelectProduct = [this] { LoadShowStatus(false); };
+        FrameProducts->CardSaleAvailable = fFactory.HasDialog(TMainDialogKind::GiftCardBuy);
     }
     if (dmMain) {
         dmMain->OnHotPaymentTypeChanged = [this] {

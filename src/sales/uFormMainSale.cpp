@@ -167,6 +167,9 @@ void TfrmMain::LoadShowStatus(bool IsTicket, std::function<void()> Finished)
                 self->FrameTicketTypes->BindTicketTypes();
                 self->FrameTicketTypes->InitCategoryMode(IsTicket);
             }
+        } else if (self->FrameTicketTypes) {
+            // The buttons of the show shown before would add to the show that failed to load.
+            self->FrameTicketTypes->Reset(false);
         }
         self->HideBusyMask();
         if (Finished)
@@ -395,7 +398,8 @@ void TfrmMain::SetLastOrderLabel(int orderId)
         return;
     }
     lblLastOrder->setText(QStringLiteral("(%1)").arg(orderId));
-    lblLastOrder->setFixedWidth(lblLastOrder->fontMetrics().horizontalAdvance(lblLastOrder->text()) + 15);
+    // The edit's frame and inner margins come on top of the text.
+    lblLastOrder->setFixedWidth(lblLastOrder->fontMetrics().horizontalAdvance(lblLastOrder->text()) + 30);
     lblLastOrder->show();
 }
 
@@ -514,6 +518,9 @@ void TfrmMain::BindCapacityGrid()
     // The capacity view decides which of its columns show (the rank column only with ranks).
     for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
         s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
+    // Each count reads whole as far as the widest column allows.
+    for (int column = 0; column < s.GridCapacities->ColumnCount(); ++column)
+        s.GridCapacities->FitColumnToText(column, options.MaxColumnWidth);
     if (s.GridCapacities->ColumnCount() > 0)
         s.GridCapacities->SetColumnMinWidth(s.GridCapacities->ColumnCount() - 1, 150);
     s.GridCapacities->setFocusPolicy(Qt::NoFocus);

@@ -2,6 +2,7 @@
 
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
+#include "ui/WidgetHelpers.h"
 #include "core/uCommon.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
@@ -93,6 +94,12 @@ QToolButton *TFrameProducts::CardButton(const QString &name, const QString &text
 {
     auto *button = new TTLButton(text, TTLButtonType::btToolButtonMedium, this);
     button->setObjectName(name);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A caption the tool size cannot hold gets the width it needs.
+    if (ButtonTextWidth(button) > button->width()) {
+        button->setTLButtonType(TTLButtonType::tlPlainType);
+        button->setFixedWidth(ButtonTextWidth(button));
+    }
     connect(button, &QToolButton::clicked, this, [this, kind] { SendCardMessage(kind); });
     return button;
 }
@@ -111,6 +118,12 @@ bool TFrameProducts::eventFilter(QObject *watched, QEvent *event)
 
 void TFrameProducts::Init()
 {
+    if (!CardSaleAvailable) {
+        for (QToolButton *button : {btnDutchCinema, btnMuseumCard, btnWalletAsWalletCard, btnWalletAsUnitCard})
+            button->hide();
+        UpdateButtonBar();
+        return;
+    }
     MemTable *member = dmMain ? dmMain->TableMember : nullptr;
     btnDutchCinema->setVisible(MemberOptionOf(member, QStringLiteral("HasCardCinemaDutch")));
     btnMuseumCard->setVisible(MemberOptionOf(member, QStringLiteral("HasInterSolve"))

@@ -6,6 +6,7 @@
 #include "ui/TLGridGroupModel.h"
 #include "ui/TLGridModel.h"
 #include "ui/TLGrids.h"
+#include "ui/WidgetHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
@@ -33,6 +34,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QVBoxLayout>
 
 namespace PL = ProgramListRules;
@@ -87,6 +90,19 @@ class ProgramRowDelegate : public QStyledItemDelegate {
 public:
     ProgramRowDelegate(TFrameProgramListClassic *frame) : QStyledItemDelegate(frame), m_frame(frame) {}
 
+    // The title cell shows title and subtitle; its hint holds both whole.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        const TProgramRowLook *look = m_frame->RowLook(index.row());
+        if (look && !index.data(TTLGridGroupModel::GroupRowRole).toBool()
+            && m_frame->GridShowList->GridHeader()->visualIndex(index.column()) == m_frame->TitleColumn()) {
+            QToolTip::showText(event->globalPos(), look->TitleText, view);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (index.data(TTLGridGroupModel::GroupRowRole).toBool()) {
@@ -127,6 +143,27 @@ TTLButton *toolButton(const QString &text, QWidget *parent)
 {
     auto *button = new TTLButton(text, TTLButtonType::btNormalButton, parent);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FitButtonToText(button);
+    return button;
+}
+
+// A small square button with a cross that empties the field beside it.
+TTLButton *clearButton(const QString &hint, QWidget *parent)
+{
+    auto *button = new TTLButton(QStringLiteral("\u2715"), TTLButtonType::btToolButtonSmall, parent);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setToolTip(hint);
+    return button;
+}
+
+TTLButton *iconButton(const QString &icon, const QString &hint, QWidget *parent)
+{
+    auto *button = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, parent);
+    if (dmHelper)
+        button->setIcon(dmHelper->Icon(icon));
+    if (button->icon().isNull())
+        button->setText(QStringLiteral("\u21bb"));
+    button->setToolTip(hint);
     return button;
 }
 
@@ -198,13 +235,25 @@ TFrameProgramListClassic::~TFrameProgramListClassic() = default;
 
 void TFrameProgramListClassic::BuildToolbar(QVBoxLayout *layout)
 {
-    auto *bar = new QHBoxLayout();
-    bar->setContentsMargins(10, 4, 10, 4);
-    btnRefresh = toolButton(QStringLiteral("Vernieuwen"), this);
+    ToolbarProgram = new TTLToolbar(this);
+    ToolbarProgram->setObjectName(QStringLiteral("ToolbarProgram"));
+    ToolbarProgram->setResponsiveModeText(QStringLiteral("Filters"));
+    // Room for the 40 high buttons in the 50 high bar.
+    ToolbarProgram->ContentLayout()->setContentsMargins(10, 5, 10, 5);
+    btnRefresh = iconButton(QStringLiteral("refresh"), QStringLiteral("Vernieuwen"), this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    if (dmHelper)
-        btnRefresh->setIcon(dmHelper->Icon(QStringLiteral("refresh")));
     connect(btnRefresh, &QToolButton::clicked, this, &TFrameProgramListClassic::LoadDefaultPeriod);
+
+    // A filter and its clear button stay together, also in the toolbar's drop-down.
+    const auto pair = [this](QWidget *field, TTLButton *clear) {
+        auto *box = new QWidget(this);
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(2);
+        row->addWidget(field, 1);
+        row->addWidget(clear);
+        return box;
+    };
 
     cmbGenre = new QComboBox(this);
     cmbGenre->setObjectName(QStringLiteral("cmbGenre"));
@@ -214,24 +263,31 @@ void TFrameProgramListClassic::BuildToolbar(QVBoxLayout *layout)
     if (dmMain)
         connect(dmMain->TableGenres, &MemTable::dataReset, this, &TFrameProgramListClassic::FillGenres);
     connect(cmbGenre, &QComboBox::activated, this, &TFrameProgramListClassic::OnGenreChosen);
-    btnClearGenre = toolButton(QStringLiteral("X"), this);
+    btnClearGenre = clearButton(QStringLiteral("Genre wissen"), this);
     connect(btnClearGenre, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearGenre);
+    LayoutGenre = pair(cmbGenre, btnClearGenre);
 
     tbSearchEdit = new QLineEdit(this);
     tbSearchEdit->setObjectName(QStringLiteral("tbSearchEdit"));
+    tbSearchEdit->setPlaceholderText(QStringLiteral("Zoeken"));
+    tbSearchEdit->setMinimumWidth(120);
     tbSearchEdit->installEventFilter(this);
     // Every change of the text filters, also the emptying when the search controls are reset.
     connect(tbSearchEdit, &QLineEdit::textChanged, this, &TFrameProgramListClassic::ApplyShowFilter);
-    btnClearSearch = toolButton(QStringLiteral("X"), this);
+    btnClearSearch = clearButton(QStringLiteral("Zoektekst wissen"), this);
     connect(btnClearSearch, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearSearch);
 
     tbShowsRangeSelect = new QLineEdit(this);
     tbShowsRangeSelect->setObjectName(QStringLiteral("tbShowsRangeSelect"));
     tbShowsRangeSelect->setReadOnly(true);
     tbShowsRangeSelect->setPlaceholderText(QStringLiteral("Datum selectie"));
+    // Room for the placeholder and for a picked range ("31-12-26  / 31-12-26").
+    tbShowsRangeSelect->setMinimumWidth(
+        tbShowsRangeSelect->fontMetrics().horizontalAdvance(QStringLiteral("31-12-26  / 31-12-26")) + 24);
     tbShowsRangeSelect->installEventFilter(this);
-    btnClearRange = toolButton(QStringLiteral("X"), this);
+    btnClearRange = clearButton(QStringLiteral("Datum selectie wissen"), this);
     connect(btnClearRange, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearRangeClick);
+    LayoutRange = pair(tbShowsRangeSelect, btnClearRange);
 
     btnPackages = toolButton(QStringLiteral("Pakketten"), this);
     btnPackages->setObjectName(QStringLiteral("btnPackages"));
@@ -244,11 +300,21 @@ void TFrameProgramListClassic::BuildToolbar(QVBoxLayout *layout)
     btnPackages->hide();
     btnSerials->hide();
 
-    for (QWidget *widget : std::initializer_list<QWidget *>{btnRefresh, cmbGenre, btnClearGenre, tbSearchEdit, btnClearSearch,
-                                                           tbShowsRangeSelect, btnClearRange, btnPackages, btnSerials})
-        bar->addWidget(widget);
-    bar->addStretch(1);
-    layout->addLayout(bar);
+    ToolbarProgram->AddControl(btnRefresh);
+    ToolbarProgram->AddControl(tbSearchEdit, 1);
+    ToolbarProgram->AddControl(btnClearSearch);
+    for (QWidget *widget : std::initializer_list<QWidget *>{LayoutGenre, LayoutRange, btnPackages, btnSerials})
+        ToolbarProgram->AddControl(widget);
+    layout->addWidget(ToolbarProgram);
+    RegisterResponsiveFilters();
+}
+
+void TFrameProgramListClassic::RegisterResponsiveFilters()
+{
+    // The search box and the refresh button stay in sight; the other filters move into the
+    // drop-down when the tab is too narrow for them.
+    ToolbarProgram->AddToResponsiveControls({LayoutGenre, LayoutRange, btnPackages, btnSerials});
+    ToolbarProgram->setUseResponsive(true);
 }
 
 void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
@@ -265,11 +331,11 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
     btnClear = toolButton(QStringLiteral("X"), GroupBar);
     btnClear->setObjectName(QStringLiteral("btnClear"));
     connect(btnClear, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearGrouping);
-    lblGroupText = new QLabel(QStringLiteral("DragColumnToGroup"), GroupBar);
+    lblGroupText = new TElidedLabel(QStringLiteral("Sleep een kolomkop hierheen om te groeperen"), GroupBar);
     lblGroupText->setObjectName(QStringLiteral("lblGroupText"));
     bar->addWidget(btnGroup);
     bar->addWidget(btnClear);
-    bar->addWidget(lblGroupText);
+    bar->addWidget(lblGroupText, 1);
     bar->addStretch(1);
     btnCollapsAll = toolButton(QStringLiteral("Alles inklappen"), GroupBar);
     btnCollapsAll->setObjectName(QStringLiteral("btnCollapsAll"));
@@ -337,8 +403,12 @@ void TFrameProgramListClassic::Restart()
 
 void TFrameProgramListClassic::Reset()
 {
+    // The buttons come back into the row before their visibility changes, so that the
+    // drop-down is rebuilt from what the member has.
+    ToolbarProgram->setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
     btnPackages->setVisible(MemberOption(QStringLiteral("HasPackages")));
     btnSerials->setVisible(MemberOption(QStringLiteral("HasSeries")));
+    RegisterResponsiveFilters();
     FillGenres();
     ClearSearchControls();
 }
@@ -434,6 +504,28 @@ void TFrameProgramListClassic::InitShowColumns()
     m_rowLooks.clear();
 }
 
+int TFrameProgramListClassic::HeaderTextWidth(const QString &caption) const
+{
+    // The style may set the header bold; measured bold, a caption never comes out short.
+    QFont font = GridShowList->GridHeader()->font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 20;
+}
+
+int TFrameProgramListClassic::DateColumnWidth(const QString &format, const QString &caption) const
+{
+    // Cell and header padding of the grid's style, and the header's sort mark.
+    constexpr int Padding = 20;
+    const QFontMetrics metrics = GridShowList->fontMetrics();
+    int widest = HeaderTextWidth(caption);
+    const QDate monday(2026, 12, 21);
+    for (int day = 0; day < 7; ++day) {
+        const QString text = TTLGridModel::textOf(QDateTime(monday.addDays(day), QTime(23, 59)), FieldType::DateTime, format);
+        widest = std::max(widest, metrics.horizontalAdvance(text) + Padding);
+    }
+    return widest;
+}
+
 void TFrameProgramListClassic::Bind(bool RemoveColumns)
 {
     if (!dmShows)
@@ -462,11 +554,14 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
         field.DisplayFormat = displayFormat(name);
         field.Tag = -1;
         if (name == QLatin1String("RoommapId"))
-            field.DisplayWidth = IconSize + 10;
+            field.DisplayWidth = std::max(IconSize + 10, HeaderTextWidth(field.DisplayLabel));
         // A text column is as wide as its field's text size, so titles and halls read whole.
         const int at = shows->fieldIndex(name);
         if (at >= 0 && shows->fieldDef(at).type == FieldType::String && shows->fieldDef(at).size > 0)
             field.DisplayWidth = shows->fieldDef(at).size;
+        // Dates and times are never cut: the column holds the widest day of a week.
+        if (at >= 0 && shows->fieldDef(at).type == FieldType::DateTime)
+            field.DisplayWidth = DateColumnWidth(field.DisplayFormat, field.Caption());
         fields.append(field);
     }
 

@@ -25,6 +25,7 @@ class QLineEdit;
 class QTableWidget;
 class TStyledCalendarWithHolidayDays;
 class TTLButton;
+class TTLToolbar;
 class TTLGrid;
 class TVXRESTResponseDataSetAdapter;
 class TVXRestFDMemTable;
@@ -104,13 +105,16 @@ public:
     QPixmap fDocumentBitmap;
 
     // Widgets.
+    TTLToolbar *ToolbarProgram = nullptr;
     TTLButton *btnRefresh = nullptr;
     QComboBox *cmbGenre = nullptr;
     TTLButton *btnClearGenre = nullptr;
+    QWidget *LayoutGenre = nullptr;            // the genre combo with its clear button
     QLineEdit *tbSearchEdit = nullptr;
     TTLButton *btnClearSearch = nullptr;
     QLineEdit *tbShowsRangeSelect = nullptr;
     TTLButton *btnClearRange = nullptr;
+    QWidget *LayoutRange = nullptr;            // the range box with its clear button
     TTLButton *btnPackages = nullptr;
     TTLButton *btnSerials = nullptr;
     QFrame *GroupBar = nullptr;
@@ -137,6 +141,9 @@ protected:
 
 private:
     void BuildToolbar(class QVBoxLayout *layout);
+    void RegisterResponsiveFilters();
+    int DateColumnWidth(const QString &format, const QString &caption) const;
+    int HeaderTextWidth(const QString &caption) const;
     void BuildGroupBar(class QVBoxLayout *layout);
     void BuildRangePopup();
     void CreateTables();

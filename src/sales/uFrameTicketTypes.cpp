@@ -1,5 +1,7 @@
 #include "sales/uFrameTicketTypes.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "ui/TLGrids.h"
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
@@ -172,7 +174,7 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
     btnDeleteTicketType->setFixedSize(40, 40);
     inside->addWidget(btnDeleteTicketType);
-    lblTitle = new QLabel(btnAddTicketTypes);
+    lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(lblTitle, 1);
@@ -481,7 +483,9 @@ void TFrameTicketTypes::AddTicketTypeButton(int ticketTypeId, int prio, const QS
     auto *button = new TFrameTicketType(ScrollBoxTicketTypes->widget());
     button->Tag = ticketTypeId;
     button->TagFloat = prio;
-    button->lblTitle->setText(name);
+    button->lblTitle->SetFullText(name);
+    // The label lets the mouse through to the button, so the button carries the hint.
+    button->btnAddTicketTypes->setToolTip(name);
     button->lblCurrency->setText(priceText);
     m_ticketTypeGroup->addButton(button->btnAddTicketTypes);
     // Before the closing stretch, so the buttons stack from the top.
@@ -649,9 +653,15 @@ void TFrameTicketTypes::InitCategoryMode(bool isTickets)
     TTLGridBindOptions options = AppSettingsBindOptions();
     options.MinColumnWidth = 50;
     options.StretchLastColumn = true;
+    TTLGridField id;
+    id.FieldName = QStringLiteral("Id");
+    TTLGridField name;
+    name.FieldName = QStringLiteral("Name");
+    name.DisplayLabel = QStringLiteral("Categorie");
+    options.Fields = {id, name};
     GridTicketTypeCategories->BindGrid(dmMain->TableTicketCategories, options);
     // The first column holds the category id that a click reads; the cashier needs no sight of it.
-    GridTicketTypeCategories->setColumnWidth(0, 1);
+    GridTicketTypeCategories->SetFieldHidden(QStringLiteral("Id"), true);
 }
 
 void TFrameTicketTypes::GridTicketTypeCategoriesCellClick(int column, int row)

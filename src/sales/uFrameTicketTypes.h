@@ -15,6 +15,7 @@
 class MemTable;
 class QButtonGroup;
 class QLabel;
+class TElidedLabel;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -73,7 +74,7 @@ public:
     explicit TFrameTicketType(QWidget *parent = nullptr);
 
     QToolButton *btnAddTicketTypes = nullptr;
-    QLabel *lblTitle = nullptr;
+    TElidedLabel *lblTitle = nullptr;
     QLabel *lblCurrency = nullptr;
     QFrame *PanelPrice = nullptr;
     QLabel *lblCount = nullptr;

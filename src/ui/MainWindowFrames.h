@@ -51,6 +51,8 @@ public:
 class IProductsFrame : public TMainFrame {
 public:
     std::function<void()> OnSelectProduct;
+    // The card buttons show only when the card sale dialog they open is there.
+    bool CardSaleAvailable = false;
     virtual void Start() = 0;
     virtual void Init() = 0;
 };

@@ -149,6 +149,11 @@ QVariant TTLGridModel::data(const QModelIndex &index, int role) const
         if (field >= 0 && source->table() && source->table()->fieldDef(field).type == FieldType::DateTime)
             return shownText(mapToSource(index).row(), column);
     }
+    // A cell the column is too narrow for is elided; its hint holds the whole text.
+    if (role == Qt::ToolTipRole) {
+        const QVariant own = QSortFilterProxyModel::data(index, role);
+        return own.isValid() ? own : data(index, Qt::DisplayRole);
+    }
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment horizontal = m_columnInfo.value(column).Alignment & Qt::AlignHorizontal_Mask;
         if (horizontal)

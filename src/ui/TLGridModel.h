@@ -58,13 +58,15 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // A stored value as a cell shows it (date-times in the column's format).
+    static QString textOf(const QVariant &stored, FieldType type, const QString &displayFormat);
+
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
     QString shownText(int sourceRow, int column) const;
-    static QString textOf(const QVariant &stored, FieldType type, const QString &displayFormat);
 
     QHash<int, TTLGridColumnInfo> m_columnInfo;
     QHash<int, QStringList> m_columnFilters;

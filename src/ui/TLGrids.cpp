@@ -364,6 +364,23 @@ void TTLGrid::ApplyRowLayout()
     }
 }
 
+void TTLGrid::FitColumnToText(int column, int maxWidth)
+{
+    const int logical = LogicalColumn(column);
+    if (logical < 0)
+        return;
+    // The cell's inner margins and the header's sort mark.
+    constexpr int Padding = 20;
+    // The style may set the header bold; measured bold, a caption never comes out short.
+    QFont headerFont = horizontalHeader()->font();
+    headerFont.setBold(true);
+    int needed = QFontMetrics(headerFont).horizontalAdvance(ColumnCaption(column)) + Padding;
+    const QFontMetrics metrics = fontMetrics();
+    for (int row = 0; row < RowCount(); ++row)
+        needed = std::max(needed, metrics.horizontalAdvance(CellText(column, row)) + Padding);
+    SetColumnMinWidth(column, maxWidth > 0 ? std::min(needed, maxWidth) : needed);
+}
+
 void TTLGrid::SetColumnMinWidth(int column, int width)
 {
     m_columnMinWidths.insert(column, width);

@@ -172,6 +172,9 @@ public:
     void ExpandAllGroups();
 
     // Per-column minimum width, kept on the user's drags too.
+    // Widens a column to its widest text (caption included), up to maxWidth when that is
+    // above 0; a text still wider is elided, with the whole text as the cell's hint.
+    void FitColumnToText(int column, int maxWidth);
     void SetColumnMinWidth(int column, int width);
 
     // Sorting: the cycle ascending, descending, none on header clicks.

@@ -1,9 +1,46 @@
 #pragma once
 
+#include <QLabel>
+
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
+class TTLButton;
 
 // Calls proc for every child widget, depth first (children before their parent), then for the
 // widget itself; nothing for a null widget.
 void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc);
+
+// The width a button's caption (with its icon) needs to be read whole.
+int ButtonTextWidth(const QAbstractButton *button);
+
+// A button of the normal sizes whose caption does not fit takes the next larger size that holds
+// it, or its own width when none does; a caption that fits leaves the size alone.
+void FitButtonToText(TTLButton *button);
+
+// A label of one line that shows as much of its text as its width allows, ending in "…", with
+// the whole text in its hint while it is cut. Wrapping labels wrap instead and keep no hint.
+class TElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TElidedLabel(QWidget *parent = nullptr);
+    explicit TElidedLabel(const QString &text, QWidget *parent = nullptr);
+
+    QString FullText() const { return fFullText; }
+    void SetFullText(const QString &text);
+    bool IsElided() const { return fElided; }
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void UpdateShown();
+
+    QString fFullText;
+    bool fElided = false;
+};

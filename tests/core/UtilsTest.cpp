@@ -28,7 +28,9 @@ TEST(UtilsVersionTest, VersionTextDropsTheLastPartAndAddsTheComment)
 
     data.FileVersion = "7";
     data.Comments = "";
-    EXPECT_EQ(GetVersionText(data), "v ()");
+    EXPECT_EQ(GetVersionText(data), "v");
+    data.FileVersion = "0.1.0.5";
+    EXPECT_EQ(GetVersionText(data), "v0.1.0");
 }
 
 TEST(UtilsVersionTest, RunningProgramVersionComesFromTheBuild)
@@ -39,7 +41,8 @@ TEST(UtilsVersionTest, RunningProgramVersionComesFromTheBuild)
     const QString prefix = GetAppVersionPrefix();
     EXPECT_TRUE(prefix.endsWith('.'));
     EXPECT_TRUE(data.FileVersion.startsWith(prefix));
-    EXPECT_TRUE(GetAppVersionText().startsWith("v" + prefix.chopped(1) + " ("));
+    EXPECT_TRUE(GetAppVersionText().startsWith("v" + prefix.chopped(1)));
+    EXPECT_FALSE(GetAppVersionText().contains("()"));
 }
 
 TEST(UtilsSettingsFolderTest, IsTheVeltrixFolderBesideTheProgramAndExists)

@@ -77,11 +77,24 @@ TEST_F(NotificationBannerTest, NewLineDuringTheSlideOutShowsAgain)
     EXPECT_EQ(banner.LabelMargin(), banner.SlideInEnd());
 }
 
-TEST_F(NotificationBannerTest, TooLongTextStopsAtTheLeftEdge)
+TEST_F(NotificationBannerTest, TooLongTextIsElidedAtTheLeftEdgeWithTheWholeLineInItsHint)
 {
-    banner.ShowLine(QString(400, QLatin1Char('x')), 0xFFFFFFFF, 0);
-    EXPECT_EQ(banner.SlideInEnd(), 0);
+    const QString line(400, QLatin1Char('x'));
+    banner.ShowLine(line, 0xFFFFFFFF, 0);
+    banner.FinishSlide();
+    const QFontMetrics metrics(banner.lblNotifyTitle->font());
+    // What elision leaves over is less than one character and the ellipsis.
+    EXPECT_LT(banner.SlideInEnd(), metrics.horizontalAdvance(QStringLiteral("x\u2026")));
+    EXPECT_TRUE(banner.IsElided());
+    EXPECT_TRUE(banner.lblNotifyTitle->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(banner.Text(), line);
+    EXPECT_EQ(banner.toolTip(), line);
     EXPECT_EQ(banner.lblNotifyTitle->textFormat(), Qt::PlainText);
+
+    // A short line fits whole and needs no hint.
+    banner.ShowLine(QStringLiteral("Kort."), 0xFFFFFFFF, 0);
+    EXPECT_FALSE(banner.IsElided());
+    EXPECT_TRUE(banner.toolTip().isEmpty());
 }
 
 } // namespace

@@ -112,6 +112,7 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return account.has_value(); }));
         ASSERT_TRUE(*account);
         frame = std::make_unique<TFrameProducts>();
+        frame->CardSaleAvailable = true;
         frame->resize(600, 400);
         frame->show();
     }
@@ -226,6 +227,28 @@ TEST_F(ProductsPanel, NoCardButtonsHideTheBar)
     ASSERT_NO_FATAL_FAILURE(login());
     frame->Init();
     EXPECT_TRUE(frame->buttonBar->isHidden());
+}
+
+TEST_F(ProductsPanel, WithoutTheCardSaleDialogNoCardButtonCanBeClicked)
+{
+    QJsonObject &options = server->state().member.options;
+    options.insert("HasCardCinemaDutch", true);
+    options.insert("HasInterSolve", true);
+    options.insert("MuseaCard_ProductId", 9);
+    ASSERT_NO_FATAL_FAILURE(login());
+    frame->CardSaleAvailable = false;
+    frame->Init();
+    EXPECT_TRUE(frame->buttonBar->isHidden());
+    for (QToolButton *button : {frame->btnDutchCinema, frame->btnMuseumCard, frame->btnWalletAsWalletCard,
+                                frame->btnWalletAsUnitCard})
+        EXPECT_FALSE(button->isVisible()) << button->objectName().toStdString();
+    // With the dialog there the same member gets its buttons, each wide enough for its caption.
+    frame->CardSaleAvailable = true;
+    frame->Init();
+    EXPECT_FALSE(frame->buttonBar->isHidden());
+    for (QToolButton *button : {frame->btnDutchCinema, frame->btnMuseumCard})
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->text().toStdString();
 }
 
 TEST_F(ProductsPanel, WalletCardTypesAreLoadedOnceAndChooseTheWalletButtons)

@@ -11,6 +11,7 @@
 #include "platform/MemTable.h"
 #include "sales/TicketPanelRules.h"
 #include "sales/uFrameTicketTypes.h"
+#include "ui/WidgetHelpers.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
 #include "ui/uFormBase.h"

@@ -1,0 +1,241 @@
+// The counter screens as the cashier reads them at the window's own size and at its minimum:
+// the demo venue logged in, the programme, the sale screen of a show and the products tab.
+// Every text the cashier needs fits its control or is elided with the whole text in its hint.
+
+#include "MainWindowFixture.h"
+
+#include "sales/SalesRegistrations.h"
+#include "sales/uFormMainSaleLayout.h"
+#include "core/Helpers.h"
+#include "sales/NotificationBanner.h"
+#include "sales/uFrameProducts.h"
+#include "sales/uFrameProgramList.h"
+#include "sales/uFrameTicketTypes.h"
+#include "ui/TLGrids.h"
+#include "ui/WidgetHelpers.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace salestest {
+namespace {
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+std::ostream &operator<<(std::ostream &os, const WindowSize &size)
+{
+    return os << size.width << "x" << size.height;
+}
+
+class CounterScreensReadTest : public MainWindowFixture, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void start()
+    {
+        RegisterSalesFramesAndDialogs(factory);
+        // The cashier is logged in by the fixture, not through the dialog.
+        factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+        createWindow();
+        window->resize(GetParam().width, GetParam().height);
+        login();
+    }
+
+    void showTab(TLeftTab tab)
+    {
+        window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(tab));
+        QCoreApplication::processEvents();
+    }
+
+    TFrameTicketTypes *ticketTypes() const { return frameOf<TFrameTicketTypes>(TMainFrameKind::TicketTypes); }
+
+    void clickTicketType(const QString &name)
+    {
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && button(name); }));
+        const int before = module->TableOrderDetails->recordCount();
+        QTest::mouseClick(button(name)->btnAddTicketTypes, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return !window->IsBusyMaskShown() && module->TableOrderDetails->isActive()
+                && module->TableOrderDetails->recordCount() >= before;
+        }));
+    }
+
+    TFrameTicketType *button(const QString &name) const
+    {
+        for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons())
+            if (type->lblTitle->FullText() == name)
+                return type;
+        return nullptr;
+    }
+
+    static void clickCell(TTLGrid *grid, const QString &text)
+    {
+        QAbstractItemModel *model = grid->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                if (index.data().toString() == text && !grid->isColumnHidden(column)) {
+                    grid->scrollTo(index);
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no cell " << text.toStdString();
+    }
+
+    // The count of the order's lines of one ticket type.
+    int orderLineCount(const QString &ticketTypeName) const
+    {
+        MemTable *lines = module->TableOrderDetails;
+        int count = 0;
+        for (int row = 0; row < lines->recordCount(); ++row)
+            if (lines->valueAt(row, QStringLiteral("TicketTypeName")).toString() == ticketTypeName)
+                count += lines->valueAt(row, QStringLiteral("Count")).toInt();
+        return count;
+    }
+
+    // A text is read whole when it fits its control, or when the control elides it and holds
+    // the whole text in its hint.
+    static void expectReadable(const QString &what, const QWidget *control, const QString &text, int room)
+    {
+        const int needed = control->fontMetrics().horizontalAdvance(text);
+        EXPECT_TRUE(needed <= room || control->toolTip() == text)
+            << what.toStdString() << ": \"" << text.toStdString() << "\" needs " << needed << ", has " << room;
+    }
+
+    void expectScreenReadable(const QString &screen)
+    {
+        SCOPED_TRACE(screen.toStdString());
+        auto *programme = window->findChild<TFrameProgramListClassic *>();
+        ASSERT_TRUE(programme);
+        QList<QAbstractButton *> buttons = programme->ToolbarProgram->findChildren<QAbstractButton *>();
+        buttons << programme->btnCollapsAll;
+        if (auto *products = frameOf<TFrameProducts>(TMainFrameKind::Products))
+            buttons << products->findChildren<QAbstractButton *>();
+        for (QAbstractButton *button : buttons)
+            if (button->isVisible() && !button->text().isEmpty())
+                expectReadable(button->objectName(), button, button->text(), button->width() - 8);
+        for (TElidedLabel *label : window->findChildren<TElidedLabel *>())
+            if (label->isVisible()) {
+                EXPECT_TRUE(!label->IsElided() || label->toolTip() == label->FullText()) << label->FullText().toStdString();
+            }
+        if (TTLGrid *capacities = window->SaleScreen->GridCapacities; capacities->isVisible()) {
+            for (int column = 0; column < capacities->ColumnCount(); ++column) {
+                if (capacities->isColumnHidden(column))
+                    continue;
+                for (int row = 0; row < capacities->model()->rowCount(); ++row) {
+                    const QModelIndex index = capacities->model()->index(row, column);
+                    const QString text = index.data().toString();
+                    const bool hinted = index.data(Qt::ToolTipRole).toString() == text;
+                    EXPECT_TRUE(capacities->columnWidth(column) >= capacities->fontMetrics().horizontalAdvance(text) || hinted)
+                        << "capacity cell " << text.toStdString();
+                }
+            }
+        }
+        TNotificationBanner *banner = window->LayoutNotifyContainer;
+        if (banner->IsLineShown()) {
+            EXPECT_TRUE(!banner->IsElided() || banner->toolTip() == banner->Text());
+        }
+    }
+
+    // For people to look at (not compared): the build folder, or TILLORA_SCREENSHOT_DIR.
+    void shoot(const QString &name)
+    {
+        QCoreApplication::processEvents();
+        QString folder = qEnvironmentVariable("TILLORA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            folder = QDir::currentPath();
+        window->grab().save(QDir(folder).filePath(
+            QStringLiteral("issue17-%1-%2x%3.png").arg(name).arg(GetParam().width).arg(GetParam().height)));
+    }
+};
+
+TEST_P(CounterScreensReadTest, Screens)
+{
+    start();
+    for (TSimpleTextDialog *dialog : messageDialogs())
+        dialog->close();
+    testsupport::processDeferredDeletes();
+    showTab(TLeftTab::List);
+    ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && shows->TableShows->recordCount() > 0; }));
+    // A long line in the banner is elided with the whole line in its hint.
+    SendNotification(QStringLiteral("Er zijn niet genoeg plaatsen vrij in de grote zaal voor deze voorstelling; kies een "
+                                    "andere rang of een andere voorstelling."),
+                     TNotificationType::Information);
+    window->LayoutNotifyContainer->FinishSlide();
+    expectScreenReadable(QStringLiteral("programme"));
+    shoot(QStringLiteral("programme"));
+
+    const FakeShow *found = nullptr;
+    for (const FakeShow &candidate : server->state().programme.shows)
+        if (!found && candidate.freePlaces() > 10 && candidate.start > QDateTime::currentDateTime().addDays(1))
+            found = &candidate;
+    ASSERT_TRUE(found);
+    const FakeShow &show = *found;
+    CurrentShowId = show.id;
+    CurrentShowTitle = show.title;
+    CurrentShowStart = show.start;
+    window->LoadShowStatus(true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
+    expectScreenReadable(QStringLiteral("sale"));
+    shoot(QStringLiteral("sale"));
+
+    // Three tickets, then a product from the products tab: a real click on its row, then on
+    // its button in the ticket types panel.
+    for (int i = 0; i < 3; ++i)
+        clickTicketType(show.ticketTypes.front().name);
+    showTab(TLeftTab::Products);
+    shoot(QStringLiteral("products"));
+    auto *products = frameOf<TFrameProducts>(TMainFrameKind::Products);
+    ASSERT_TRUE(products);
+    clickCell(products->GridProducts, QStringLiteral("Koffie"));
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && CurrentShowId == 301; }));
+    clickTicketType(QStringLiteral("Koffie"));
+    EXPECT_EQ(orderLineCount(QStringLiteral("Koffie")), 1);
+    EXPECT_EQ(orderLineCount(show.ticketTypes.front().name), 3);
+    expectScreenReadable(QStringLiteral("sale with order"));
+    shoot(QStringLiteral("sale-with-order"));
+}
+
+// A product whose status does not load leaves no ticket type of the show before it to click.
+TEST_P(CounterScreensReadTest, AProductThatDoesNotLoadLeavesNoTicketTypesOfTheShowBefore)
+{
+    if (GetParam().width != 1448)
+        GTEST_SKIP() << "one size is enough";
+    start();
+    const FakeShow &show = server->state().programme.shows.back();
+    CurrentShowId = show.id;
+    CurrentShowTitle = show.title;
+    CurrentShowStart = show.start;
+    window->LoadShowStatus(true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && button(show.ticketTypes.front().name); }));
+    for (const auto &fail : std::initializer_list<std::function<void()>>{
+             [&] { server->script500(QStringLiteral("ShowStatus")); },
+             [&] { server->scriptBroken(QStringLiteral("ShowStatus")); },
+         }) {
+        fail();
+        CurrentShowId = 301;
+        window->LoadShowStatus(false);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        EXPECT_TRUE(ticketTypes()->TicketTypeButtons().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, CounterScreensReadTest,
+                         ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize> &info) {
+                             return QStringLiteral("W%1x%2").arg(info.param.width).arg(info.param.height).toStdString();
+                         });
+
+} // namespace
+} // namespace salestest
