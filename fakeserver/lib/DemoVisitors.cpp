@@ -129,7 +129,7 @@ QList<FakeVisitor> demoVisitors(const QDateTime &now)
     anna.interests = QStringLiteral("3");
     anna.passes = {
         datedPass(11, "Theaterpas", "PAS0501001", "PAS", dayAt(today.addMonths(-2)), endOf(today.addMonths(10))),
-        openEndedPass(12, "Vriendenpas", "99000501", "9900", 1),
+        openEndedPass(12, "Vriendenpas", "99000501", "9900", 10),
         datedPass(13, "Jazzpas", "PAS0501003", "PAS", dayAt(today.addMonths(-13)), endOf(today.addMonths(-1))),
     };
     anna.walletCodes = {
