@@ -10,3 +10,9 @@ void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc
         ForEachControl(child, proc);
     proc(control);
 }
+
+void FreeWidth(QWidget *widget)
+{
+    widget->setMinimumWidth(0);
+    widget->setMaximumWidth(QWIDGETSIZE_MAX);
+}

@@ -4,6 +4,7 @@
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "ui/uFormBase.h"
 #include "visitors/VisitorSummaryRules.h"
 #include "visitors/uFormVisitorOrderHistory.h"
@@ -50,9 +51,12 @@ namespace {
 
 TTLButton *summaryButton(const char *name, const QString &text, const QString &hint, QWidget *parent)
 {
-    auto *button = new TTLButton(text, TTLButtonType::btNormalButton, parent);
+    auto *button = new TTLButton(text, TTLButtonType::tlPlainType, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setFixedHeight(40);
+    FreeWidth(button);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
@@ -102,13 +106,14 @@ TfrmVisitorSummary::TfrmVisitorSummary(QWidget *parent)
     LayoutContent->setObjectName(QStringLiteral("LayoutContent"));
     outer->addWidget(LayoutContent);
     auto *column = new QVBoxLayout(LayoutContent);
-    column->setContentsMargins(5, 5, 5, 5);
+    column->setContentsMargins(3, 5, 3, 5);
 
     btnRemove = summaryButton("btnRemove", QStringLiteral("Koppel bezoeker los"),
                               QStringLiteral("Koppel de bezoeker los van de transactie"), LayoutContent);
     btnDock = summaryButton("btnDock", QStringLiteral("Dock"), QStringLiteral("Dock"), LayoutContent);
-    btnOpen = summaryButton("btnOpen", QStringLiteral("Open"), QStringLiteral("Open"), LayoutContent);
-    btnClose = summaryButton("btnClose", QStringLiteral("Sluiten"), QStringLiteral("Sluiten"), LayoutContent);
+    // The docked bar is 50 wide: its two buttons show a sign, their words are their hints.
+    btnOpen = summaryButton("btnOpen", QStringLiteral("\u00ab"), QStringLiteral("Open"), LayoutContent);
+    btnClose = summaryButton("btnClose", QStringLiteral("\u2715"), QStringLiteral("Sluiten"), LayoutContent);
     btnHistory = summaryButton("btnHistory", QStringLiteral("Bestel geschiedenis"),
                                QStringLiteral("Bestel geschiedenis"), LayoutContent);
     for (TTLButton *button : {btnRemove, btnDock, btnOpen, btnClose, btnHistory})
@@ -238,7 +243,9 @@ void TfrmVisitorSummary::LayoutInformation()
     lblName->setText(name);
     lblName->setVisible(!name.trimmed().isEmpty());
     const QString email = visitorText("Email").trimmed();
-    lblEmail->setText(email);
+    // An address has no blank to wrap at; it may break after its "@".
+    lblEmail->setText(QString(email).replace(QLatin1Char('@'), QStringLiteral("@\u200b")));
+    lblEmail->setToolTip(email);
     lblEmail->setVisible(!email.isEmpty());
     const QString organisation = visitorText("Organisation").trimmed();
     lblOrganisation->setText(organisation);
@@ -323,5 +330,7 @@ void TfrmVisitorSummary::FadeIn(QWidget *widget)
     fade->setDuration(200);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
+    // The effect goes once the picture is fully there: it would only cost painting.
+    QObject::connect(fade, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -7,6 +7,7 @@
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "visitors/WalletsAndPassesRules.h"
 #include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/udmScanUnitcards.h"
@@ -23,7 +24,7 @@ const char *CodeProperty = "walletCode";
 const char *UnitCardProperty = "walletIsUnitCard";
 const char *PassIdProperty = "passId";
 const char *ErrorProperty = "walletError";
-constexpr int NormalButtonHeight = 44;
+constexpr int NormalButtonHeight = 40;
 
 void setStyleLookup(QWidget *widget, const QString &style)
 {
@@ -148,12 +149,17 @@ void TFrameVisitorWalletsAndPasses::BindPasses()
 
 TTLButton *TFrameVisitorWalletsAndPasses::AddPassButton(int passId, const QString &text, bool expired)
 {
-    auto *button = new TTLButton(text, TTLButtonType::btNormalButton, GroupPasses);
+    auto *button = new TTLButton(QString(), TTLButtonType::tlPlainType, GroupPasses);
     button->setObjectName(QStringLiteral("btnPass%1").arg(passId));
     button->setProperty(PassIdProperty, passId);
-    button->setMinimumHeight(2 * NormalButtonHeight);
+    button->setToolTip(text);
+    button->setFixedHeight(2 * NormalButtonHeight);
+    FreeWidth(button);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A tool button does not wrap its text; a label inside it does.
+    auto *layout = new QVBoxLayout(button);
+    layout->setContentsMargins(4, 5, 4, 5);
+    layout->addWidget(walletLine("lblPassText", text, Qt::AlignVCenter, button));
     if (expired)
         setStyleLookup(button, QStringLiteral("_buttonerrorstyle"));
     connect(button, &QAbstractButton::clicked, this, [passId] { TMsg::Send(TShowPassDetailMessage{passId}); });
@@ -164,12 +170,19 @@ TTLButton *TFrameVisitorWalletsAndPasses::AddPassButton(int passId, const QStrin
 
 TTLButton *TFrameVisitorWalletsAndPasses::AddWalletButton(const QString &code, const QString &caption, bool isUnitCard)
 {
-    auto *button = new TTLButton(caption, TTLButtonType::btNormalButton, GroupWallets);
+    auto *button = new TTLButton(QString(), TTLButtonType::tlPlainType, GroupWallets);
     button->setObjectName(QStringLiteral("btnWallet%1").arg(fButtonWalletList.size()));
     button->setProperty(CodeProperty, code);
     button->setProperty(UnitCardProperty, isUnitCard);
-    button->setMinimumHeight(NormalButtonHeight * 5 / 2);
+    button->setToolTip(caption);
+    button->setFixedHeight(NormalButtonHeight * 5 / 2);
+    FreeWidth(button);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The caption at the top, the balance at the bottom once it came.
+    auto *layout = new QVBoxLayout(button);
+    layout->setContentsMargins(4, 8, 4, 8);
+    layout->addWidget(walletLine("lblWalletCaption", caption, Qt::AlignTop, button));
+    layout->addWidget(walletLine("lblWalletBalance", QString(), Qt::AlignBottom, button));
     // The card sale dialog opens the card; while it is not built the button only shows the
     // balance.
     if (frameFactory().HasDialog(TMainDialogKind::GiftCardBuy)) {
@@ -257,16 +270,9 @@ void TFrameVisitorWalletsAndPasses::UpdateWalletButton(const TUpdateWalletButton
     TTLButton *button = WalletButton(balance.Code);
     if (!button)
         return;
-    // A second answer for the same button replaces its lines.
-    qDeleteAll(button->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly));
-    const QString caption = button->text().isEmpty() ? WalletCaptionLine(button) : button->text();
-    auto *layout = button->layout() ? button->layout() : new QVBoxLayout(button);
-    layout->setContentsMargins(4, 8, 4, 8);
-    QLabel *top = walletLine("lblWalletCaption", caption, Qt::AlignTop, button);
-    QLabel *bottom = walletLine("lblWalletBalance", WalletBalanceText(balance), Qt::AlignBottom, button);
-    layout->addWidget(top);
-    layout->addWidget(bottom);
-    button->setText(QString());
+    auto *top = button->findChild<QLabel *>(QStringLiteral("lblWalletCaption"));
+    auto *bottom = button->findChild<QLabel *>(QStringLiteral("lblWalletBalance"));
+    bottom->setText(WalletBalanceText(balance));
     const bool error = WalletBalanceIsError(balance);
     button->setProperty(ErrorProperty, error);
     for (QLabel *label : {top, bottom})
