@@ -112,7 +112,10 @@ FakeResponse getGiftCardInfo(FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
-    const std::optional<int> kind = kindOf(request, true);
+    // The card dialogs send the kind's name; the wallet balances of a visitor its ordinal.
+    std::optional<int> kind = kindOf(request, true);
+    if (!kind)
+        kind = kindOf(request, false);
     if (!kind)
         return refused(QStringLiteral("Onbekende kaartsoort."));
     const QString code = request.header(QStringLiteral("cardIdentifier")).trimmed();

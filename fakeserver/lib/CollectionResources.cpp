@@ -33,7 +33,9 @@ const FakeVisitor *visitorOf(const FakeState &state, int visitorId)
     return nullptr;
 }
 
-QJsonObject detailRow(const FakeState &state, const FakeOrderLine &line)
+} // namespace
+
+QJsonObject collectionDetailRow(const FakeState &state, const FakeOrderLine &line)
 {
     const FakeOrder *order = state.orders.order(line.orderId);
     const FakeShow *show = state.programme.show(line.showId);
@@ -79,14 +81,13 @@ QJsonObject detailRow(const FakeState &state, const FakeOrderLine &line)
     };
 }
 
+namespace {
+
 // A show's lines that the collection tab lists: tickets of orders that are no longer open and
 // were not given back.
 bool listed(const FakeState &state, const FakeOrderLine &line, int showId)
 {
-    if (line.showId != showId || line.isProduct || line.count <= 0)
-        return false;
-    const FakeOrderLineState s = state.orders.lineStates.value(line.orderItemId);
-    return s.bookedBackIn == 0 && orderStatusOf(state, line) != 3;
+    return line.showId == showId && !line.isProduct && collectionLineIsListed(state, line);
 }
 
 FakeResponse orderDetailsForShow(FakeState &state, const FakeRequest &request)
@@ -98,7 +99,7 @@ FakeResponse orderDetailsForShow(FakeState &state, const FakeRequest &request)
     QJsonArray rows;
     for (const FakeOrderLine &line : state.programme.orderLines)
         if (listed(state, line, showId))
-            rows.append(detailRow(state, line));
+            rows.append(collectionDetailRow(state, line));
     // A show without lines: the server answers one empty line rather than an empty list.
     if (rows.isEmpty())
         rows.append(QJsonObject{{"OrderId", 0}, {"OrderItemId", 0}, {"TicketTaken", false}, {"orderStatus", 0}});
@@ -193,6 +194,14 @@ FakeResponse showEvent(FakeState &state, const FakeRequest &request)
 }
 
 } // namespace
+
+bool collectionLineIsListed(const FakeState &state, const FakeOrderLine &line)
+{
+    if (line.count <= 0)
+        return false;
+    const FakeOrderLineState s = state.orders.lineStates.value(line.orderItemId);
+    return s.bookedBackIn == 0 && orderStatusOf(state, line) != 3;
+}
 
 QList<FakeHistoryLine> tillHistoryLines(const FakeState &state)
 {

@@ -2,6 +2,7 @@
 
 #include "FakeState.h"
 
+#include <QJsonObject>
 #include <QList>
 
 class FakeServer;
@@ -14,3 +15,8 @@ void registerCollectionResources(FakeServer &server);
 // Every order line the till sold (open transactions included), newest first, as rows of the
 // order history.
 QList<FakeHistoryLine> tillHistoryLines(const FakeState &state);
+
+// One order line as the collection lists carry it (order, show, visitor and ticket state).
+QJsonObject collectionDetailRow(const FakeState &state, const FakeOrderLine &line);
+// A line the collection lists show: of an order that is no longer open, not given back.
+bool collectionLineIsListed(const FakeState &state, const FakeOrderLine &line);

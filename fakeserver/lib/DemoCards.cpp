@@ -86,6 +86,12 @@ FakeCards demoCards(const QDateTime &now)
     expired.cardStatusDescription = QStringLiteral("Verlopen");
     expired.message = QStringLiteral("Deze kaart is verlopen.");
 
+    // Jan van den Berg's strip cards: one strip left, and none.
+    FakeCard oneStrip = card(3, "W-1006", "VXU-0505-0001", 1, "2.50", inAYear);
+    oneStrip.vxVisitorId = 505;
+    FakeCard noStrips = card(3, "W-1007", "VXU-0505-0002", 1, "0.00", inAYear);
+    noStrips.vxVisitorId = 505;
+
     // Partner cards.
     FakeCard bioscoopbon = card(0, "BB-1", "6064361234567890", 0, "25.00", inAYear);
     FakeCard cineville = card(1, "CV-1", "CV12345678", 0, "0.00", inAYear);
@@ -99,7 +105,7 @@ FakeCards demoCards(const QDateTime &now)
     newMuseum.needsActivation = true;
     FakeCard bgl = card(7, "IS-3", "BGL-0001", 0, "0.00", inAYear);
 
-    cards.cards = {anna, strips, fatima, fresh, expired, bioscoopbon, cineville, coupon, museum, newMuseum, bgl};
+    cards.cards = {anna, strips, fatima, fresh, expired, oneStrip, noStrips, bioscoopbon, cineville, coupon, museum, newMuseum, bgl};
 
     cards.productsOnWalletType = {
         {2, 0, QStringLiteral("Cadeaubon"), QStringLiteral("25.00"), QStringLiteral("0.00"), 1, 303, true},

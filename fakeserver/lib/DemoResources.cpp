@@ -17,6 +17,7 @@
 #include "ShowResources.h"
 #include "TerminalResources.h"
 #include "VisitorResources.h"
+#include "VisitorSearchResources.h"
 
 void registerDemoResources(FakeServer &server)
 {
@@ -33,6 +34,7 @@ void registerDemoResources(FakeServer &server)
     registerOrderNoteResources(server);
     registerSetupResources(server);
     registerVisitorResources(server);
+    registerVisitorSearchResources(server);
     registerCardResources(server);
     registerProgrammeResources(server);
     registerTerminalResources(server);

@@ -129,7 +129,7 @@ QList<FakeVisitor> demoVisitors(const QDateTime &now)
     anna.interests = QStringLiteral("3");
     anna.passes = {
         datedPass(11, "Theaterpas", "PAS0501001", "PAS", dayAt(today.addMonths(-2)), endOf(today.addMonths(10))),
-        openEndedPass(12, "Vriendenpas", "99000501", "9900", 1),
+        openEndedPass(12, "Vriendenpas", "99000501", "9900", 10),
         datedPass(13, "Jazzpas", "PAS0501003", "PAS", dayAt(today.addMonths(-13)), endOf(today.addMonths(-1))),
     };
     anna.walletCodes = {
@@ -183,7 +183,25 @@ QList<FakeVisitor> demoVisitors(const QDateTime &now)
     quick.lastname = QStringLiteral("de Boer");
     quick.isLightUser = true;
 
-    return {anna, pieter, fatima, quick};
+    // Written the way the web shop stores what a visitor typed: infix capitalised, last name
+    // not; a city without a postal code; strip cards with one strip, with none, and one the
+    // card service does not know; a pass whose status the till's editor does not know.
+    FakeVisitor jan;
+    jan.id = DemoVisitorIds::VanDenBerg;
+    jan.dateModified = QDateTime(today.addDays(-7), QTime(14, 20));
+    jan.firstname = QStringLiteral("jan");
+    jan.infix = QStringLiteral("Van Den");
+    jan.lastname = QStringLiteral("berg");
+    jan.city = QStringLiteral("Amersfoort");
+    jan.phoneMobile = QStringLiteral("06-55512345");
+    jan.passes = {openEndedPass(51, "Museumpas", "PAS0505001", "PAS", 5)};
+    jan.walletCodes = {
+        {QStringLiteral("Strippenkaart 10 voorstellingen"), QStringLiteral("VXU-0505-0001"), true, false},
+        {QStringLiteral("Strippenkaart 10 voorstellingen"), QStringLiteral("VXU-0505-0002"), true, false},
+        {QStringLiteral("Oude strippenkaart"), QStringLiteral("VXU-0505-9999"), true, false},
+    };
+
+    return {anna, pieter, fatima, quick, jan};
 }
 
 QList<FakePromoCode> demoPromoCodes(const FakeProgramme &programme, const QDateTime &now)

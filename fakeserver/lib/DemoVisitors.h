@@ -10,6 +10,12 @@
 // The demo venue's visitors, promo codes and the payments of its past orders. Dated relative
 // to the given moment, so passes are valid (or expired) whatever day the demo runs.
 
+namespace DemoVisitorIds {
+// "jan Van Den berg": strip cards with one strip, with none and an unknown one; a city
+// without a postal code; a pass of a status the till's editor does not know (5).
+inline constexpr int VanDenBerg = 505;
+} // namespace DemoVisitorIds
+
 // Visitors with passes and wallet codes; 501 is the visitor whose order history the demo
 // holds (DemoHistoryVisitorId), and has a photo.
 QList<FakeVisitor> demoVisitors(const QDateTime &now);

@@ -19,7 +19,7 @@ struct FakeVisitorPass
     QDateTime validFrom;       // wall clock
     QDateTime validTo;
     QString barcodePreChars;
-    int pasStatus = 1;         // 0 blocked, 1 valid
+    int pasStatus = 10;        // 0 blocked, 10 valid
     QString notes;
 };
 

@@ -141,11 +141,17 @@ void TfrmMain::FormCreate()
     auto *baseLayout = new QVBoxLayout(pnlBase);
     baseLayout->setContentsMargins(0, 0, 0, 0);
     LayoutContainer = namedContainer(QStringLiteral("LayoutContainer"), pnlBase);
-    baseLayout->addWidget(LayoutContainer);
+    // The visitor summary stands at the window's right edge, beside the two halves.
+    auto *contentRow = new QHBoxLayout();
+    contentRow->setContentsMargins(0, 0, 0, 0);
+    contentRow->setSpacing(0);
+    baseLayout->addLayout(contentRow);
+    contentRow->addWidget(LayoutContainer, 1);
     new THalvesLayout(LayoutContainer);
     BuildLeftHalf(LayoutContainer);
     BuildRightHalf(LayoutContainer);
     BuildOverlays();
+    contentRow->addWidget(PanelVisitorSummary);
 
     fTilloraState = {};
     IsHorecaRetailMode = false;
@@ -367,7 +373,7 @@ void TfrmMain::BuildSaleScreen()
 
 void TfrmMain::BuildOverlays()
 {
-    PanelVisitorSummary = framePage(QStringLiteral("PanelVisitorSummary"), this);
+    PanelVisitorSummary = framePage(QStringLiteral("PanelVisitorSummary"), pnlBase);
     PanelVisitorSummary->hide();
 
     LoginMask = namedContainer(QStringLiteral("LoginMask"), this);

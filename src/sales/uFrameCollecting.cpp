@@ -11,7 +11,7 @@
 #include "platform/RestClient.h"
 #include "sales/CollectingRules.h"
 #include "sales/OrderHistoryRules.h"
-#include "sales/OrderStatusCellDelegate.h"
+#include "ui/OrderStatusCellDelegate.h"
 #include "sales/TicketPanelRules.h"
 
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/ServerDateTime.h"
 #include "sales/OrderHistoryRules.h"
-#include "sales/OrderStatusCellDelegate.h"
+#include "ui/OrderStatusCellDelegate.h"
 
 #include <QButtonGroup>
 #include <QEvent>

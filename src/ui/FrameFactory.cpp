@@ -47,6 +47,9 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::PaymentTypes: return "TfrmPaymentTypes";
     case TMainDialogKind::EventInfo: return "TFrmEventInfo";
     case TMainDialogKind::HorecaRetailChecks: return "TFormHorecaRetailChecks";
+    case TMainDialogKind::SearchVisitorsAndOpenOrders: return "TfrmSearchVisitorsAndOpenOrders";
+    case TMainDialogKind::VisitorOrderHistory: return "TFormVisitorOrderHistory";
+    case TMainDialogKind::PassPrinting: return "TPassPrinting";
     case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
     case TMainDialogKind::CommitOrder: return "CommitOrder";
     case TMainDialogKind::EditCapacity: return "TfrmEditCapacity";

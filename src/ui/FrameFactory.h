@@ -55,7 +55,10 @@ enum class TMainDialogKind {
     EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
     Pin,                      // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
     EventInfo,                // TFrmEventInfo: the current show's event
-    HorecaRetailChecks        // TFormHorecaRetailChecks: the open bills of the bar
+    HorecaRetailChecks,       // TFormHorecaRetailChecks: the open bills of the bar
+    SearchVisitorsAndOpenOrders, // TfrmSearchVisitorsAndOpenOrders: SearchText
+    VisitorOrderHistory,      // TFormVisitorOrderHistory: the loaded visitor's orders
+    PassPrinting              // TPassPrinting: TempPassId (the documents of a sold pass)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

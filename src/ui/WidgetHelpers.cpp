@@ -17,6 +17,12 @@ void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc
     proc(control);
 }
 
+void FreeWidth(QWidget *widget)
+{
+    widget->setMinimumWidth(0);
+    widget->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
 int ButtonTextWidth(const QAbstractButton *button)
 {
     // The style's frame and margins around a tool button's caption.

@@ -12,6 +12,10 @@ class TTLButton;
 // widget itself; nothing for a null widget.
 void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc);
 
+// Lets a widget take whatever width its layout gives it (undoes a fixed width, such as the
+// one a TTLButton starts with).
+void FreeWidth(QWidget *widget);
+
 // The width a button's caption (with its icon) needs to be read whole.
 int ButtonTextWidth(const QAbstractButton *button);
 

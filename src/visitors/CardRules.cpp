@@ -180,3 +180,13 @@ QString CardOwnerFullName(const QString &firstname, const QString &infix, const 
         name += u' ' + trimmedInfix;
     return name;
 }
+
+TServerResult CardLookupResultCopy(const TServerResult &result)
+{
+    TServerResult copy;
+    copy.Message = result.Message;
+    copy.ConfirmationMessage = result.ConfirmationMessage;
+    copy.Notification = result.Notification;
+    copy.NotificationType = result.NotificationType;
+    return copy;
+}

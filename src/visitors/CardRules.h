@@ -4,6 +4,7 @@
 // the server reads for a card kind, the units left on a unit card, new card codes, the order
 // line filter of each card kind, the card body of "SaveCard", and what may go into a header.
 
+#include "core/ServerResult.h"
 #include "core/uCommon.h"
 #include "platform/Currency.h"
 #include "platform/OrderedJson.h"
@@ -85,3 +86,6 @@ TGiftCardInfo NewGiftCardInfo(const QString &code, int typeId, const QDateTime &
 // The card owner's name: first name, a blank, last name, then a blank and the trimmed infix
 // when there is one ("Anna Vries de").
 QString CardOwnerFullName(const QString &firstname, const QString &infix, const QString &lastname);
+
+// What a card look-up hands on: the server's texts and severity, not the HTTP status.
+TServerResult CardLookupResultCopy(const TServerResult &result);

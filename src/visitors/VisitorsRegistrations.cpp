@@ -1,8 +1,53 @@
 #include "visitors/VisitorsRegistrations.h"
 
 #include "ui/FrameFactory.h"
+#include "visitors/uFormPassPrinting.h"
+#include "visitors/uFormSearchVisitorsAndOpenOrders.h"
+#include "visitors/uFormUpdatePass.h"
+#include "visitors/uFormVisitorOrderHistory.h"
+#include "visitors/uFrameVisitorSummary.h"
+
+#include <QObject>
+
+namespace {
+
+template <class TDialog>
+TDialog *OpenOver(const TDialogRequest &request)
+{
+    auto *dialog = TFormBase::CreateModalSubForm<TDialog>(request.Host);
+    if (request.OnClosed)
+        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+    return dialog;
+}
+
+} // namespace
 
 void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
 {
-    (void)factory;
+    factory.RegisterFrame(TMainFrameKind::VisitorSummary, [](QWidget *parent) -> TMainFrame * {
+        return new TfrmVisitorSummary(parent);
+    });
+    factory.RegisterDialog(TMainDialogKind::UpdatePass, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOver<TfrmUpdatePass>(request);
+        dialog->PassId = request.Args.value(QStringLiteral("PassId")).toInt();
+        dialog->show();
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::PassPrinting, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOver<TPassPrinting>(request);
+        dialog->TempPassId = request.Args.value(QStringLiteral("TempPassId")).toInt();
+        dialog->show();
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::SearchVisitorsAndOpenOrders, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOver<TfrmSearchVisitorsAndOpenOrders>(request);
+        dialog->CustomShow(request.Args.value(QStringLiteral("SearchText")).toString());
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::VisitorOrderHistory, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOver<TFormVisitorOrderHistory>(request);
+        dialog->SetCaption(QStringLiteral("Transactie geschiedenis"));
+        dialog->show();
+        return dialog;
+    });
 }

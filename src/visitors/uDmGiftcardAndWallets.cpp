@@ -169,14 +169,8 @@ void TdmCards::CreateTables()
                                                   cardTypeFields()));
     TableAvailableCardTypes->setIndexFieldNames(QStringLiteral("sortOrder"));
 
-    TableCardInfo = addRestTable(QStringLiteral("TableCardInfo"),
-                                 design("GetGiftCardInfo",
-                                        {unencodedHeader("cardIdentifier"), unencodedHeader("cardType"),
-                                         header("paramStrings")},
-                                        "giftCard", cardInfoFields()));
-    TableCardInfo->setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
-        record.setValue(QStringLiteral("IsActivated"), !record.asBoolean(QStringLiteral("needsActivation")));
-    });
+    TableCardInfo = addRestTable(QStringLiteral("TableCardInfo"), CardInfoDesign());
+    SetCardInfoCalcFields(TableCardInfo);
 
     TableInterSolveVouchers = new MemTable(QStringLiteral("TableInterSolveVouchers"), this);
     TableInterSolveVouchers->setObjectName(QStringLiteral("TableInterSolveVouchers"));
@@ -233,6 +227,20 @@ void TdmCards::CreateTables()
                                      design("CancelGiftCardPurchase",
                                             {header("cardType"), unencodedHeader("cardIdentifier"), header("orderId")}, "",
                                             {field("message", F::String, 255)}));
+}
+
+TRestTableDesign TdmCards::CardInfoDesign()
+{
+    return design("GetGiftCardInfo",
+                  {unencodedHeader("cardIdentifier"), unencodedHeader("cardType"), header("paramStrings")}, "giftCard",
+                  cardInfoFields());
+}
+
+void TdmCards::SetCardInfoCalcFields(MemTable *cardInfo)
+{
+    cardInfo->setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
+        record.setValue(QStringLiteral("IsActivated"), !record.asBoolean(QStringLiteral("needsActivation")));
+    });
 }
 
 void TdmCards::BindClient(TVXRestFDMemTable *table)

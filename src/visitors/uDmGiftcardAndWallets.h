@@ -15,6 +15,7 @@ class MemTable;
 class TVXRestFDMemTable;
 class TVXRESTResponseDataSetAdapter;
 struct TGiftCardInfo;
+struct TRestTableDesign;
 
 // The till's link to the server's card services: wallets used as gift cards or as unit
 // cards, the digital cinema voucher, Cineville passes and the InterSolve schemes. Looks cards
@@ -85,6 +86,16 @@ public:
     // Cancels a card charge; refPos travels in the header "orderId".
     void CancelCharge(TGiftCardKind GiftcardKind, const QString &barcode, const QString &refPos, TOnResult Result);
 
+    // Units, rechargeability and money per unit of the card in `cardInfo` (a table with the
+    // fields of TableCardInfo) from this module's card types; unchanged without them.
+    void ApplyCardTypeTo(MemTable *cardInfo) const;
+    // The card look-up's table design and calculated fields, for look-up tables of other
+    // modules.
+    static TRestTableDesign CardInfoDesign();
+    static void SetCardInfoCalcFields(MemTable *cardInfo);
+    // Whether the member uses wallets (the card types mean something only then).
+    bool MemberHasVeltrixWallet() const;
+
     // Closes every table but the card types; with HardReset those too.
     void CloseAllTables(bool HardReset);
 
@@ -110,7 +121,6 @@ private:
     void SendCard(TGiftCardKind GiftcardKind, const TGiftCardInfo &card, TOnResult Result);
     // Units, rechargeability and money per unit of the looked-up card from its type.
     void ApplyCardType();
-    bool MemberHasVeltrixWallet() const;
     int MemberInteger(const QString &field) const;
     // Binds the table to the application's client of the moment (tests replace it).
     static void BindClient(TVXRestFDMemTable *table);

@@ -11,21 +11,6 @@
 
 #include <QJsonObject>
 
-namespace {
-
-// What the look-up hands on: the server's texts and severity, not the HTTP status.
-TServerResult CopyOfResult(const TServerResult &result)
-{
-    TServerResult copy;
-    copy.Message = result.Message;
-    copy.ConfirmationMessage = result.ConfirmationMessage;
-    copy.Notification = result.Notification;
-    copy.NotificationType = result.NotificationType;
-    return copy;
-}
-
-} // namespace
-
 bool TdmCards::RefuseUnsafe(const QString &value, const QString &what, const TOnResult &Result,
                             const QString &logLine)
 {
@@ -90,7 +75,7 @@ void TdmCards::GetGiftCardInfo(TGiftCardKind GiftcardKind, const QString &Code, 
         for (MemTable *table : quiet)
             table->enableControls();
 
-        const TServerResult copy = CopyOfResult(result);
+        const TServerResult copy = CardLookupResultCopy(result);
         if (!LoadLocalVisitor) {
             if (OnFinished)
                 OnFinished(copy);
@@ -105,21 +90,26 @@ void TdmCards::GetGiftCardInfo(TGiftCardKind GiftcardKind, const QString &Code, 
 
 void TdmCards::ApplyCardType()
 {
+    ApplyCardTypeTo(TableCardInfo);
+}
+
+void TdmCards::ApplyCardTypeTo(MemTable *cardInfo) const
+{
     // Without the member's wallets or the card types, the card stays as the server sent it.
-    if (!MemberHasVeltrixWallet() || DataSetIsEmpty(TableAvailableCardTypes) || DataSetIsEmpty(TableCardInfo))
+    if (!MemberHasVeltrixWallet() || DataSetIsEmpty(TableAvailableCardTypes) || DataSetIsEmpty(cardInfo))
         return;
     const int row = TableAvailableCardTypes->findRow({QStringLiteral("Id")},
-                                                     {TableCardInfo->asInteger(QStringLiteral("typeId"))});
+                                                     {cardInfo->asInteger(QStringLiteral("typeId"))});
     if (row < 0)
         return;
     const int amountPerUnit = TableAvailableCardTypes->valueAt(row, QStringLiteral("amountPerUnit")).toInt();
     const bool rechargeable = TableAvailableCardTypes->valueAt(row, QStringLiteral("additionalPaymentAllowed")).toBool();
-    TableCardInfo->edit();
-    TableCardInfo->setValue(QStringLiteral("TotalUnitsLeft"),
-                            CardUnitsLeft(TableCardInfo->asCurrency(QStringLiteral("currentBalance")), amountPerUnit));
-    TableCardInfo->setValue(QStringLiteral("isRechargable"), rechargeable);
-    TableCardInfo->setValue(QStringLiteral("AmountPerUnit"), amountPerUnit);
-    TableCardInfo->post();
+    cardInfo->edit();
+    cardInfo->setValue(QStringLiteral("TotalUnitsLeft"),
+                       CardUnitsLeft(cardInfo->asCurrency(QStringLiteral("currentBalance")), amountPerUnit));
+    cardInfo->setValue(QStringLiteral("isRechargable"), rechargeable);
+    cardInfo->setValue(QStringLiteral("AmountPerUnit"), amountPerUnit);
+    cardInfo->post();
 }
 
 void TdmCards::LoadVisitor(std::function<void()> OnFinished)

@@ -1,4 +1,4 @@
-#include "sales/OrderStatusCellDelegate.h"
+#include "ui/OrderStatusCellDelegate.h"
 
 #include "core/Helpers.h"
 #include "ui/TLGrids.h"
