@@ -15,6 +15,7 @@ class MemTable;
 class TVXRestFDMemTable;
 class TVXRESTResponseDataSetAdapter;
 struct TGiftCardInfo;
+class TCardChecks;
 
 // The till's link to the server's card services: wallets used as gift cards or as unit
 // cards, the digital cinema voucher, Cineville passes and the InterSolve schemes. Looks cards
@@ -94,6 +95,21 @@ public:
     QString GetMuseaCardTicketTypeIds() const;
     // A new card code for the current card type; empty without card types.
     QString GenerateCode() const;
+
+    // The card steps the current order of dmMain still needs (see CardChecks.h); each asks
+    // the tables afresh, so a card dialog's work shows at the next run of the commit chain.
+    TCardChecks CurrentCardChecks() const;
+    bool MemberHasExternalToChargeOrToRegister() const;
+    bool MemberHasInterSolveCardsToRedeem() const;
+    bool MemberHasMuseaCardsToRedeem() const;
+    bool MemberHasBGLCardsToRedeem() const;
+    bool MemberHasCinevilleAndNeedsToCharge() const;
+    bool MemberHasWalletAndNeedsToValidateUnitCards() const;
+    bool MemberHasWalletAndNeedsToChargeUnitCards() const;
+    bool MemberHasDutchCinemaCardAndNeedsToChargeCard() const;
+    bool MemberHasWalletAndNeedsToChargeWallet() const;
+    // Writes the lines' card flags back to dmMain's order lines.
+    bool ValidateRebookTicketsOnExternals(QString &errorMessage);
 
     // How the card's and its owner's shown fields display, for the grids and labels bound to
     // TableCardInfo and TableVisitor. Dates as the Dutch short day, day, short month and time
