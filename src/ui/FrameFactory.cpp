@@ -38,6 +38,8 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::PinTerminal: return "TFrmPinTerminal";
     case TMainDialogKind::PinExternal: return "TFormPinExternal";
     case TMainDialogKind::Pin: return "TFrmPin";
+    case TMainDialogKind::ScanUnitCards: return "TfrmScanUnitCards";
+    case TMainDialogKind::GiftcardAutoCharge: return "TfrmGiftcardAutoCharge";
     case TMainDialogKind::Profile: return "TfrmProfile";
     case TMainDialogKind::About: return "TfrmAbout";
     case TMainDialogKind::Debug: return "TfrmDebug";

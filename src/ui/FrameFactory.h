@@ -55,7 +55,9 @@ enum class TMainDialogKind {
     EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
     Pin,                      // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
     EventInfo,                // TFrmEventInfo: the current show's event
-    HorecaRetailChecks        // TFormHorecaRetailChecks: the open bills of the bar
+    HorecaRetailChecks,       // TFormHorecaRetailChecks: the open bills of the bar
+    ScanUnitCards,            // TfrmScanUnitCards: GiftCardKind (int), ExternalType, Caption (OnOk: confirmed)
+    GiftcardAutoCharge        // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);
