@@ -246,7 +246,7 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
          {"OrderId", committedOrderId},
          {"PassId", 0},
          {"ReservationId", status == 2 ? committedOrderId : 0},
-         {"TransactieStatus", 0},
+         {"TransactieStatus", status == 2 ? 2 : 0},
          {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},
          {"ClientPrintLineB", QString()},
          {"ClientDoc", QString()},

@@ -57,7 +57,8 @@ enum class TMainDialogKind {
     EventInfo,                // TFrmEventInfo: the current show's event
     HorecaRetailChecks,       // TFormHorecaRetailChecks: the open bills of the bar
     ScanUnitCards,            // TfrmScanUnitCards: GiftCardKind (int), ExternalType, Caption (OnOk: confirmed)
-    GiftcardAutoCharge        // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
+    GiftcardAutoCharge,       // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
+    PassPrinting              // TPassPrinting: PassId
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

@@ -4,6 +4,7 @@
 
 #include "core/Helpers.h"
 #include "core/OrderRules.h"
+#include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 #include "visitors/CardChecks.h"
