@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CardsModuleHook.h"
 #include "core/ServerResult.h"
 #include "core/uCommon.h"
 #include "core/uDmBase.h"
@@ -64,6 +65,9 @@ public:
     // TableCardInfo as it was.
     void GetGiftCardInfo(TGiftCardKind GiftcardKind, const QString &Code, bool LoadLocalVisitor,
                          TOnResult OnGetGiftCardInfoFinished);
+    // Looks a card up for a payment row (the owner loaded too) and answers with the card and
+    // its type among the loaded card types; a refusal or a message of the server fails it.
+    void LookUpForPayment(TGiftCardKind GiftcardKind, const QString &Code, TCardLookupDone done);
     // Loads the owner of the card in TableCardInfo into TableVisitor; without an owner the
     // table is closed and OnFinished runs at once.
     void LoadVisitor(std::function<void()> OnFinished);
