@@ -1,5 +1,6 @@
 #include "payments/PaymentsRegistrations.h"
 
+#include "payments/uFormBookback.h"
 #include "payments/uFormCashBooks.h"
 #include "payments/uFormPaymentTypes.h"
 #include "payments/uFormPinExternal.h"
@@ -44,6 +45,14 @@ void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
             QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
         const int paymentTypeId = request.Args.value(QStringLiteral("PaymentTypeId"), -1).toInt();
         dialog->CustomShow(paymentTypeId > 0 ? paymentTypeId : -1, request.Args.value(QStringLiteral("Text")).toString());
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::BookBackOrderItems, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TfrmBookback>(request.Host);
+        dialog->OnBookedBack = request.OnOk;
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        dialog->show();
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::PrinterConfig, [](const TDialogRequest &request) -> QWidget * {
