@@ -1,6 +1,7 @@
 #include "OrderResources.h"
 
 #include "FakeMoney.h"
+#include "FakePdf.h"
 #include "FakeServer.h"
 #include "HorecaResources.h"
 #include "RequestReading.h"
@@ -190,6 +191,48 @@ QString ticketPrintData(FakeState &state, int orderId)
     return data;
 }
 
+// The bill the till sends to its receipt printer: one line per order line, then the payments
+// and the total, closed by one "<p>".
+QString billPrintData(FakeState &state, int orderId)
+{
+    QStringList lines = {QStringLiteral("Theater De Demo"), QStringLiteral("Bestelling %1").arg(orderId), QString()};
+    qint64 totalCents = 0;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        const FakeShow *show = state.programme.show(line->showId);
+        const QString what = line->isProduct || !show ? line->ticketTypeName : show->title + QStringLiteral(" ") + line->ticketTypeName;
+        lines << QStringLiteral("%1 x %2  %3").arg(line->count).arg(what, amountText(qint64(line->salePriceCents) * line->count));
+        totalCents += qint64(line->salePriceCents) * line->count;
+    }
+    lines << QString() << QStringLiteral("Totaal  %1").arg(amountText(totalCents));
+    for (const FakeOrderPayment &payment : state.orderPayments) {
+        if (payment.orderId == orderId)
+            lines << QStringLiteral("Betaald (%1)  %2").arg(payment.paymentTypeId).arg(payment.amount);
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n<p>");
+}
+
+// The tickets as one PDF (e-tickets) and the invoice of the order, both Base64 as the server
+// sends them.
+QString eTicketsPdf(FakeState &state, int orderId)
+{
+    QStringList lines = {QStringLiteral("E-tickets bestelling %1").arg(orderId)};
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        if (line->isProduct)
+            continue;
+        const FakeShow *show = state.programme.show(line->showId);
+        lines << QStringLiteral("%1 %2 %3").arg(show ? show->title : QString(), line->ticketTypeName,
+                                               fakeorders::lineState(state, line->orderItemId).barcode);
+    }
+    return QString::fromLatin1(simplePdf(lines).toBase64());
+}
+
+QString invoicePdf(FakeState &state, int orderId)
+{
+    QStringList lines = billPrintData(state, orderId).remove(QStringLiteral("<p>")).split(QStringLiteral("\r\n"));
+    lines.prepend(QStringLiteral("Factuur"));
+    return QString::fromLatin1(simplePdf(lines).toBase64());
+}
+
 FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
 {
     if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
@@ -237,8 +280,12 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
     if (!refusal.isEmpty())
         return refused(refusal);
 
-    const bool printed = *needHardcopy && request.header(QStringLiteral("ticketManagerType")) != QLatin1String("ETicket")
-                      && request.header(QStringLiteral("ticketManagerType")) != QLatin1String("NoPrinter");
+    const QString ticketManager = request.header(QStringLiteral("ticketManagerType"));
+    const bool printed = *needHardcopy && ticketManager != QLatin1String("ETicket") && ticketManager != QLatin1String("NoPrinter");
+    const bool eTickets = *needHardcopy && ticketManager == QLatin1String("ETicket");
+    const bool invoice = flagHeader(request, QStringLiteral("needAddressHardCopy")).value_or(false);
+    // A reservation is not paid: no bill, no tickets, no invoice yet.
+    const bool paid = status != 2;
     return FakeResponse::envelope(
         Notification::Information, QStringLiteral("De bestelling is afgerond."),
         {{"CanPrintTemplatePass", false},
@@ -248,9 +295,9 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
          {"ReservationId", status == 2 ? committedOrderId : 0},
          {"TransactieStatus", status == 2 ? 2 : 0},
          {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},
-         {"ClientPrintLineB", QString()},
-         {"ClientDoc", QString()},
-         {"ClientProcessByteArray", QString()}});
+         {"ClientPrintLineB", *needHardcopy && paid ? billPrintData(state, committedOrderId) : QString()},
+         {"ClientDoc", invoice && paid ? invoicePdf(state, committedOrderId) : QString()},
+         {"ClientProcessByteArray", eTickets && paid ? eTicketsPdf(state, committedOrderId) : QString()}});
 }
 
 FakeResponse bookbackOrderItems(FakeState &state, const FakeRequest &request)
