@@ -1,7 +1,7 @@
 // Where a commit's print data goes, against the recording spooler and a loopback network
 // printer: one table of printer set-ups and what the cashier is told.
 
-#include "payments/LoopbackPrinter.h"
+#include "support/LoopbackPrinter.h"
 #include "payments/RecordingSpooler.h"
 #include "sales/PrintRouter.h"
 #include "support/TestSupport.h"
