@@ -1,14 +1,17 @@
 // A whole sale on the logged-in main window with the real payment dialogs: tickets sold, the
-// payment split over cash and the cloud terminal (played by the fake server), the order
-// committed and its tickets printed on a network printer (a loopback listener). When the
-// terminal's answer is lost, nothing is committed, and the retry charges and commits once.
+// payment split over cash and the cloud terminal (played by the fake server) or the serial PIN
+// terminal (a pseudo-terminal), the order committed and its tickets printed on a network
+// printer (a loopback listener). When the terminal's answer is lost, nothing is committed, and
+// the retry charges and commits once.
 
 #include "MainWindowFixture.h"
 
 #include "payments/PaymentsRegistrations.h"
 #include "payments/PrintOutput.h"
 #include "payments/uFormPaymentTypes.h"
+#include "payments/PinTerminalSimulator.h"
 #include "payments/uFormPinExternal.h"
+#include "payments/uFrmPin.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "support/LoopbackPrinter.h"
 #include "support/TerminalFixture.h"
@@ -32,7 +35,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         terminal = std::make_unique<TerminalOnFakeServer>(*server);
-        memberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey);
         setting(QStringLiteral("ExternalPinUID"), QStringLiteral("V400m-346123456"));
         setting(QStringLiteral("PrinterTicketTypeId"), PrinterKind::BocaNetwork);
         setting(QStringLiteral("PrinterHorecaTypeId"), PrinterKind::None);
@@ -40,6 +42,13 @@ protected:
         setting(QStringLiteral("PrinterIpPort"), printer.port());
         RegisterPaymentsFramesAndDialogs(factory);
         useAllTestFrames();
+    }
+
+    // The till pays PIN rows on the cloud terminal when the member has its key, else on the
+    // serial terminal of the settings.
+    void start(bool cloudTerminal)
+    {
+        memberOption("AdyenApiKey", cloudTerminal ? TerminalOnFakeServer::kApiKey : QString());
         createWindow();
         window->resize(1448, 776);
         login();
@@ -126,6 +135,7 @@ protected:
 
 TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndItsTicketsPrinted)
 {
+    start(true);
     const Currency total = sellTwoTickets();
     ASSERT_GT(total, Currency::fromUnits(20));
     const int orderId = module->CurrentOrderId();
@@ -158,6 +168,7 @@ TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndIts
 // and nothing charged; the retry charges once and the order is committed once.
 TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCommitsOnce)
 {
+    start(true);
     sellTwoTickets();
     const int orderId = module->CurrentOrderId();
     server->scriptDrop("sync", 1);
@@ -179,6 +190,30 @@ TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCom
     EXPECT_EQ(server->requestsFor("CommitOrder").size(), 1);
     EXPECT_EQ(paymentsOf(orderId).size(), 2);
     EXPECT_EQ(printer.received().size(), 1);
+}
+
+// Without the cloud terminal the chain's PIN step opens the serial PIN dialog through the
+// factory; the terminal on the pseudo-terminal approves the PIN row and the order is committed.
+TEST_F(CommitEndToEnd, TheSerialPinStepOpensThePinDialogAndCommitsWhenPaid)
+{
+    PinTerminalSimulator pinTerminal;
+    setting(QStringLiteral("PIN_COM_Port"), pinTerminal.path());
+    start(false);
+    const Currency total = sellTwoTickets();
+    const int orderId = module->CurrentOrderId();
+    const Currency pinAmount = total - Currency::fromUnits(20);
+    pinTerminal.setScript({{QByteArray(1, PinCtap::ACK)}, {PinAnswer(pinAmount.cents(), '0')}, {}});
+
+    splitPayAndCommit();
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+    testsupport::processDeferredDeletes();
+    EXPECT_TRUE(fakeTerminal().chargedServiceIds.isEmpty());
+    EXPECT_EQ(pinTerminal.requests().size(), 1);
+    const QList<FakeOrderPayment> payments = paymentsOf(orderId);
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_EQ(payments[1].paymentTypeId, Pin);
+    EXPECT_EQ(payments[1].amount, pinAmount.toInvariantText());
+    EXPECT_FALSE(window->findChild<TFrmPin *>());
 }
 
 } // namespace
