@@ -51,7 +51,6 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::EventInfo: return "TFrmEventInfo";
     case TMainDialogKind::HorecaRetailChecks: return "TFormHorecaRetailChecks";
     case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
-    case TMainDialogKind::CommitOrder: return "CommitOrder";
     case TMainDialogKind::EditCapacity: return "TfrmEditCapacity";
     }
     return "?";

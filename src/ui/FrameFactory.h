@@ -50,7 +50,6 @@ enum class TMainDialogKind {
     HorecaRetailReserveTable, // TfrmHorecaRetailReserveTable: TableId
     PaymentTypes,             // TfrmPaymentTypes: PaymentTypeId, Text
     BookBackOrderItems,       // the book-back of the checked order lines
-    CommitOrder,              // unused: the main window commits through its own chain
     PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
     EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
     Pin,                      // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
