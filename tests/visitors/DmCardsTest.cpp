@@ -596,6 +596,11 @@ TEST_F(DmCards, PaymentLookUpAnswersCardAndTypeThroughTheHook)
     EXPECT_TRUE(wallet.CardIsUsable);
     EXPECT_TRUE(wallet.IsRechargable);
 
+    // As the scan dialog hands it on: without the "VX" of the printed barcode.
+    const TCardLookupAnswer scanned = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("W-0501-7731"));
+    EXPECT_FALSE(scanned.Failed) << scanned.FailText.toStdString();
+    EXPECT_EQ(scanned.CurrentBalance, wallet.CurrentBalance);
+
     const TCardLookupAnswer strips = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXU-0501-2208"));
     EXPECT_FALSE(strips.Failed);
     EXPECT_TRUE(strips.TypeKnown);
