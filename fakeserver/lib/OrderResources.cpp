@@ -2,6 +2,7 @@
 
 #include "FakeMoney.h"
 #include "FakePdf.h"
+#include "DemoLoginData.h"
 #include "FakeServer.h"
 #include "HorecaResources.h"
 #include "RequestReading.h"
@@ -233,6 +234,43 @@ QString invoicePdf(FakeState &state, int orderId)
     return QString::fromLatin1(simplePdf(lines).toBase64());
 }
 
+// A pass product sold to a visitor becomes that visitor's pass, valid for a year from today;
+// the answer names the new pass so the till can print it. 0 when the order sold none.
+int passOfCommit(FakeState &state, int orderId, int visitorId)
+{
+    if (visitorId <= 0)
+        return 0;
+    QList<int> passProducts;
+    for (const QJsonValue &row : demoPreloadContext().value(QStringLiteral("passProducts")).toArray())
+        passProducts << row.toObject().value(QStringLiteral("productId")).toInt();
+    const FakeOrderLine *sold = nullptr;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        if (line->isProduct && passProducts.contains(line->ticketTypeId))
+            sold = line;
+    }
+    FakeVisitor *visitor = nullptr;
+    for (FakeVisitor &v : state.visitors) {
+        if (v.id == visitorId)
+            visitor = &v;
+    }
+    if (!sold || !visitor)
+        return 0;
+    int nextId = 1;
+    for (const FakeVisitor &v : state.visitors) {
+        for (const FakeVisitorPass &pass : v.passes)
+            nextId = qMax(nextId, pass.id + 1);
+    }
+    FakeVisitorPass pass;
+    pass.id = nextId;
+    pass.title = sold->ticketTypeName;
+    pass.barcodePreChars = QStringLiteral("PAS");
+    pass.barcode = QStringLiteral("PAS%1").arg(nextId, 7, 10, QLatin1Char('0'));
+    pass.validFrom = QDateTime(QDate::currentDate(), QTime(0, 0));
+    pass.validTo = QDateTime(QDate::currentDate().addYears(1), QTime(23, 59, 59));
+    visitor->passes.append(pass);
+    return pass.id;
+}
+
 FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
 {
     if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
@@ -284,14 +322,15 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
     const bool printed = *needHardcopy && ticketManager != QLatin1String("ETicket") && ticketManager != QLatin1String("NoPrinter");
     const bool eTickets = *needHardcopy && ticketManager == QLatin1String("ETicket");
     const bool invoice = flagHeader(request, QStringLiteral("needAddressHardCopy")).value_or(false);
-    // A reservation is not paid: no bill, no tickets, no invoice yet.
+    // A reservation is not paid: no bill, no tickets, no invoice, no pass yet.
     const bool paid = status != 2;
+    const int passId = paid ? passOfCommit(state, committedOrderId, *visitorId) : 0;
     return FakeResponse::envelope(
         Notification::Information, QStringLiteral("De bestelling is afgerond."),
-        {{"CanPrintTemplatePass", false},
+        {{"CanPrintTemplatePass", passId > 0},
          {"HasCinevillePas", false},
          {"OrderId", committedOrderId},
-         {"PassId", 0},
+         {"PassId", passId},
          {"ReservationId", status == 2 ? committedOrderId : 0},
          {"TransactieStatus", status == 2 ? 2 : 0},
          {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},

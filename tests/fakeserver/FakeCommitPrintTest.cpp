@@ -6,6 +6,7 @@
 #include "DemoProgramme.h"
 #include "DemoResources.h"
 #include "FakeMoney.h"
+#include "FakeOrders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,6 +57,19 @@ protected:
                                         {"isRebook", false}});
         }
         return included;
+    }
+
+    QJsonObject commit(int orderId, const QJsonArray &included, int visitorId, int paymentTypeId = 1)
+    {
+        const QJsonArray payments{QJsonObject{{"externalTypeId", 0}, {"paymentTypeId", paymentTypeId},
+                                              {"amount", 65}, {"externalRef2", ""}, {"externalRef1", ""}}};
+        return ask("POST", QStringLiteral("CommitOrder"),
+                   {{"tilloraMode", "VerkopenNormaal"}, {"orderId", QByteArray::number(orderId)},
+                    {"VisitorId", QByteArray::number(visitorId)}, {"needHardcopy", "False"},
+                    {"needAddressHardCopy", "False"}, {"sendMail", "False"}, {"isTestOrder", "False"},
+                    {"ticketManagerType", "NoPrinter"},
+                    {"orderPayments", QJsonDocument(payments).toJson(QJsonDocument::Compact)}},
+                   QJsonDocument(included).toJson(QJsonDocument::Compact));
     }
 
     int showId = 0;
@@ -110,6 +124,49 @@ TEST_F(FakeCommitPrint, TheAnswerCarriesWhatTheSetUpPrints)
             }
         }
     }
+}
+
+// A pass product sold to a visitor becomes that visitor's pass, named in the answer; without a
+// visitor, or on a reservation, no pass is made.
+TEST_F(FakeCommitPrint, APassProductSoldToAVisitorBecomesTheirPass)
+{
+    const int visitorId = 501;
+    auto sellPass = [&](int *orderId) {
+        const QJsonArray included = sellTwoAdults(orderId);
+        // The demo programme sells its pass products elsewhere; this line stands in for one.
+        FakeOrderLine *line = fakeorders::linesOf(server.state(), *orderId).first();
+        line->ticketTypeId = 310;
+        line->ticketTypeName = QStringLiteral("Theaterpas");
+        line->isProduct = true;
+        return included;
+    };
+    auto passesOf = [&] {
+        for (const FakeVisitor &visitor : server.state().visitors) {
+            if (visitor.id == visitorId)
+                return visitor.passes;
+        }
+        return QList<FakeVisitorPass>();
+    };
+    const int passesBefore = passesOf().size();
+
+    int orderId = 0;
+    QJsonArray included = sellPass(&orderId);
+    QJsonObject answer = commit(orderId, included, visitorId);
+    ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
+    const int passId = answer["PassId"].toInt();
+    EXPECT_GT(passId, 0);
+    EXPECT_TRUE(answer["CanPrintTemplatePass"].toBool());
+    ASSERT_EQ(passesOf().size(), passesBefore + 1);
+    EXPECT_EQ(passesOf().last().id, passId);
+    EXPECT_EQ(passesOf().last().title, QStringLiteral("Theaterpas"));
+
+    included = sellPass(&orderId);
+    answer = commit(orderId, included, 0);
+    EXPECT_EQ(answer["PassId"].toInt(), 0);
+    included = sellPass(&orderId);
+    answer = commit(orderId, included, visitorId, 7);
+    EXPECT_EQ(answer["PassId"].toInt(), 0);
+    EXPECT_EQ(passesOf().size(), passesBefore + 1);
 }
 
 } // namespace
