@@ -189,6 +189,13 @@ TfrmPaymentTypes::TfrmPaymentTypes(QWidget *parent)
         connect(dmMain->TableOrderPaymentTypes, &MemTable::cursorMoved, this, [this](int) { UpdateCardTotals(); });
     }
 
+    // Closed another way (Escape, the title bar): the rows stay for the commit, so the order
+    // panel must show them all the same.
+    OnBeforeClose = [this] {
+        if (!fMessageSent)
+            TMsg::Send(TBindCardMessage{});
+    };
+
     connect(DataGridOrderPayments, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { GridClicked(index.row(), index.column()); });
     connect(btnClear, &QAbstractButton::clicked, this, &TfrmPaymentTypes::btnClearClick);
@@ -529,6 +536,7 @@ void TfrmPaymentTypes::CloseAndSend(bool commit)
 {
     // Closed before the message goes out: the commit may open a dialog over the main window,
     // and that dialog needs the main window's mask, which this dialog's close would lower.
+    fMessageSent = true;
     TDialogBase::DoOk();
     if (commit)
         TMsg::Send(TCommitCurrentOrderMessage{});

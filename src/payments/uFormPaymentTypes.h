@@ -85,6 +85,7 @@ private:
     QVBoxLayout *fButtonsLayout = nullptr;
     TPaymentRowsModel *fModel = nullptr;
     QPointer<TformGetBarcode> fCardScan;
+    bool fMessageSent = false;
     int fInitialPaymentTypeId = -1;
     QString fInitialPaymentTypeName;
 };

@@ -243,6 +243,15 @@ TEST_F(PaymentTypesDialog, AHotButtonsTypeIsAddedAtOnceAndOkBindsTheRows)
     QTest::mouseClick(dialog->btnYes, Qt::LeftButton);
     EXPECT_EQ(bound, 1);
     EXPECT_EQ(commits, 0);
+    testsupport::processDeferredDeletes();
+
+    // Escape keeps the rows as well, and the order panel is told.
+    open();
+    ASSERT_TRUE(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(!dialog || dialog->IsClosing());
+    EXPECT_EQ(bound, 2);
+    EXPECT_EQ(rowsText(), "1:20.00:");
 }
 
 // The fault: after a unit card was refused the row went twice, the second time taking the row
