@@ -24,6 +24,11 @@ FakeCard *FakeCards::find(int kind, const QString &code)
         if (sameFamily(c.kind, kind) && c.code.compare(code, Qt::CaseInsensitive) == 0)
             return &c;
     }
+    // The till's scan dialogs drop the "VX" its own wallet cards carry in their printed
+    // barcode; the demo's wallet codes keep it, so a scanned demo card is found either way.
+    const bool wallet = kind == 2 || kind == 3;
+    if (wallet && !code.startsWith(QStringLiteral("VX"), Qt::CaseInsensitive))
+        return find(kind, QStringLiteral("VX") + code);
     return nullptr;
 }
 

@@ -1,6 +1,8 @@
 #include "OrderResources.h"
 
 #include "FakeMoney.h"
+#include "FakePdf.h"
+#include "DemoLoginData.h"
 #include "FakeServer.h"
 #include "HorecaResources.h"
 #include "RequestReading.h"
@@ -190,6 +192,85 @@ QString ticketPrintData(FakeState &state, int orderId)
     return data;
 }
 
+// The bill the till sends to its receipt printer: one line per order line, then the payments
+// and the total, closed by one "<p>".
+QString billPrintData(FakeState &state, int orderId)
+{
+    QStringList lines = {QStringLiteral("Theater De Demo"), QStringLiteral("Bestelling %1").arg(orderId), QString()};
+    qint64 totalCents = 0;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        const FakeShow *show = state.programme.show(line->showId);
+        const QString what = line->isProduct || !show ? line->ticketTypeName : show->title + QStringLiteral(" ") + line->ticketTypeName;
+        lines << QStringLiteral("%1 x %2  %3").arg(line->count).arg(what, amountText(qint64(line->salePriceCents) * line->count));
+        totalCents += qint64(line->salePriceCents) * line->count;
+    }
+    lines << QString() << QStringLiteral("Totaal  %1").arg(amountText(totalCents));
+    for (const FakeOrderPayment &payment : state.orderPayments) {
+        if (payment.orderId == orderId)
+            lines << QStringLiteral("Betaald (%1)  %2").arg(payment.paymentTypeId).arg(payment.amount);
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n<p>");
+}
+
+// The tickets as one PDF (e-tickets) and the invoice of the order, both Base64 as the server
+// sends them.
+QString eTicketsPdf(FakeState &state, int orderId)
+{
+    QStringList lines = {QStringLiteral("E-tickets bestelling %1").arg(orderId)};
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        if (line->isProduct)
+            continue;
+        const FakeShow *show = state.programme.show(line->showId);
+        lines << QStringLiteral("%1 %2 %3").arg(show ? show->title : QString(), line->ticketTypeName,
+                                               fakeorders::lineState(state, line->orderItemId).barcode);
+    }
+    return QString::fromLatin1(fakePdfDocument(lines.value(0), lines.mid(1)).toBase64());
+}
+
+QString invoicePdf(FakeState &state, int orderId)
+{
+    QStringList lines = billPrintData(state, orderId).remove(QStringLiteral("<p>")).split(QStringLiteral("\r\n"));
+    lines.prepend(QStringLiteral("Factuur"));
+    return QString::fromLatin1(fakePdfDocument(lines.value(0), lines.mid(1)).toBase64());
+}
+
+// A pass product sold to a visitor becomes that visitor's pass, valid for a year from today;
+// the answer names the new pass so the till can print it. 0 when the order sold none.
+int passOfCommit(FakeState &state, int orderId, int visitorId)
+{
+    if (visitorId <= 0)
+        return 0;
+    QList<int> passProducts;
+    for (const QJsonValue &row : demoPreloadContext().value(QStringLiteral("passProducts")).toArray())
+        passProducts << row.toObject().value(QStringLiteral("productId")).toInt();
+    const FakeOrderLine *sold = nullptr;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        if (line->isProduct && passProducts.contains(line->ticketTypeId))
+            sold = line;
+    }
+    FakeVisitor *visitor = nullptr;
+    for (FakeVisitor &v : state.visitors) {
+        if (v.id == visitorId)
+            visitor = &v;
+    }
+    if (!sold || !visitor)
+        return 0;
+    int nextId = 1;
+    for (const FakeVisitor &v : state.visitors) {
+        for (const FakeVisitorPass &pass : v.passes)
+            nextId = qMax(nextId, pass.id + 1);
+    }
+    FakeVisitorPass pass;
+    pass.id = nextId;
+    pass.title = sold->ticketTypeName;
+    pass.barcodePreChars = QStringLiteral("PAS");
+    pass.barcode = QStringLiteral("PAS%1").arg(nextId, 7, 10, QLatin1Char('0'));
+    pass.validFrom = QDateTime(QDate::currentDate(), QTime(0, 0));
+    pass.validTo = QDateTime(QDate::currentDate().addYears(1), QTime(23, 59, 59));
+    visitor->passes.append(pass);
+    return pass.id;
+}
+
 FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
 {
     if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
@@ -237,20 +318,25 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
     if (!refusal.isEmpty())
         return refused(refusal);
 
-    const bool printed = *needHardcopy && request.header(QStringLiteral("ticketManagerType")) != QLatin1String("ETicket")
-                      && request.header(QStringLiteral("ticketManagerType")) != QLatin1String("NoPrinter");
+    const QString ticketManager = request.header(QStringLiteral("ticketManagerType"));
+    const bool printed = *needHardcopy && ticketManager != QLatin1String("ETicket") && ticketManager != QLatin1String("NoPrinter");
+    const bool eTickets = *needHardcopy && ticketManager == QLatin1String("ETicket");
+    const bool invoice = flagHeader(request, QStringLiteral("needAddressHardCopy")).value_or(false);
+    // A reservation is not paid: no bill, no tickets, no invoice, no pass yet.
+    const bool paid = status != 2;
+    const int passId = paid ? passOfCommit(state, committedOrderId, *visitorId) : 0;
     return FakeResponse::envelope(
         Notification::Information, QStringLiteral("De bestelling is afgerond."),
-        {{"CanPrintTemplatePass", false},
+        {{"CanPrintTemplatePass", passId > 0},
          {"HasCinevillePas", false},
          {"OrderId", committedOrderId},
-         {"PassId", 0},
+         {"PassId", passId},
          {"ReservationId", status == 2 ? committedOrderId : 0},
-         {"TransactieStatus", 0},
+         {"TransactieStatus", status == 2 ? 2 : 0},
          {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},
-         {"ClientPrintLineB", QString()},
-         {"ClientDoc", QString()},
-         {"ClientProcessByteArray", QString()}});
+         {"ClientPrintLineB", *needHardcopy && paid ? billPrintData(state, committedOrderId) : QString()},
+         {"ClientDoc", invoice && paid ? invoicePdf(state, committedOrderId) : QString()},
+         {"ClientProcessByteArray", eTickets && paid ? eTicketsPdf(state, committedOrderId) : QString()}});
 }
 
 FakeResponse bookbackOrderItems(FakeState &state, const FakeRequest &request)

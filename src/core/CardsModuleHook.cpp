@@ -8,6 +8,12 @@ std::function<void(bool)> &closeAllTablesHook()
     return hook;
 }
 
+TCardLookup &lookupHook()
+{
+    static TCardLookup hook;
+    return hook;
+}
+
 } // namespace
 
 void SetCardsCloseAllTables(std::function<void(bool HardReset)> closeAllTables)
@@ -19,4 +25,27 @@ void CardsCloseAllTables(bool HardReset)
 {
     if (const auto &hook = closeAllTablesHook())
         hook(HardReset);
+}
+
+void SetCardsLookup(TCardLookup lookup)
+{
+    lookupHook() = std::move(lookup);
+}
+
+bool CardsLookupAvailable()
+{
+    return static_cast<bool>(lookupHook());
+}
+
+void CardsLookup(TGiftCardKind kind, const QString &code, TCardLookupDone done)
+{
+    if (const TCardLookup &hook = lookupHook()) {
+        hook(kind, code, std::move(done));
+        return;
+    }
+    TCardLookupAnswer answer;
+    answer.Failed = true;
+    answer.FailText = QStringLiteral("Kaarten kunnen in deze kassa niet worden opgezocht.");
+    if (done)
+        done(answer);
 }

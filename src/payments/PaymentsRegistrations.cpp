@@ -1,6 +1,8 @@
 #include "payments/PaymentsRegistrations.h"
 
+#include "payments/uFormBookback.h"
 #include "payments/uFormCashBooks.h"
+#include "payments/uFormPaymentTypes.h"
 #include "payments/uFormPinExternal.h"
 #include "payments/uFormPrinterConfig.h"
 #include "payments/uFrmPin.h"
@@ -36,6 +38,23 @@ void RegisterPaymentsFramesAndDialogs(TFrameFactory &factory)
 {
     factory.RegisterDialog(TMainDialogKind::PinExternal, &OpenPinDialog<TFormPinExternal>);
     factory.RegisterDialog(TMainDialogKind::Pin, &OpenPinDialog<TFrmPin>);
+    factory.RegisterDialog(TMainDialogKind::PaymentTypes, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TfrmPaymentTypes>(request.Host);
+        dialog->OnOk = request.OnOk;
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        const int paymentTypeId = request.Args.value(QStringLiteral("PaymentTypeId"), -1).toInt();
+        dialog->CustomShow(paymentTypeId > 0 ? paymentTypeId : -1, request.Args.value(QStringLiteral("Text")).toString());
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::BookBackOrderItems, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = TFormBase::CreateModalSubForm<TfrmBookback>(request.Host);
+        dialog->OnBookedBack = request.OnOk;
+        if (request.OnClosed)
+            QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+        dialog->show();
+        return dialog;
+    });
     factory.RegisterDialog(TMainDialogKind::PrinterConfig, [](const TDialogRequest &request) -> QWidget * {
         auto *dialog = TFormBase::CreateModalSubForm<TfrmPrinterConfig>(request.Host);
         if (request.OnClosed)

@@ -3,12 +3,14 @@
 #include "ui/uFormBase.h"
 #include "ui/FrameFactory.h"
 #include "sales/MainWindowRules.h"
+#include "sales/CommitChain.h"
 
 #include <QList>
 #include <QPointer>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFrame;
@@ -18,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
 class TBookbackMessage;
+class TMainCommitHost;
 class TNotificationBanner;
 class TOrderItem;
 class TSaleScreenControls;
@@ -288,7 +291,14 @@ public:
     void ShowVisitorSummary(bool docked);
     void ShowVisitorSummaryFull();
     void HideVisitorSummary();
+    // Pay or reserve: the commit chain with the toggles' flags (uFormMainCommit.cpp).
     void CommitCurrentOrder();
+    void btnCommitOrderClick();
+    // Collect: the commit without the checks.
+    void btnDoTakePartialOrderClick();
+    void StartPrinting();
+    void ShowPassPrintingIfAny(int PassId);
+    TCommitChain &CommitChain();
     void PrepareRebook();
 
     // The sale screen's own controls (uFormMainSale.cpp)
@@ -367,6 +377,10 @@ private:
     QWidget *OpenDialog(TMainDialogKind kind, TDialogRequest request = {});
 
     TFrameFactory &fFactory;
+    friend class TMainCommitHost;
+    TCommitFlags CommitFlagsFromToggles() const;
+    std::shared_ptr<TMainCommitHost> fCommitHost;  // shared: its deleter is bound where the class is whole
+    std::unique_ptr<TCommitChain> fCommitChain;
     bool fTabChangeAttached = false;
     bool fTabChangeRunning = false;
     QString fTitleText;

@@ -618,11 +618,3 @@ void TfrmMain::ApplySaleScreenSecurity()
     s.btnLangETicket->setVisible(s.LanguageChoiceOffered() && !s.cbSendMail->isHidden());
 }
 
-void TfrmMain::CommitCurrentOrder()
-{
-    if (!fFactory.HasDialog(TMainDialogKind::CommitOrder)) {
-        Log(QStringLiteral("Commit asked before the commit screen exists; nothing committed"), LogLevel::Warning);
-        return;
-    }
-    OpenDialog(TMainDialogKind::CommitOrder);
-}

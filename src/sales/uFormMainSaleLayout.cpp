@@ -280,9 +280,9 @@ void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
     buttonsBox->addStretch(1);
     buttonsBox->addWidget(btnDoTakePartialOrder);
     buttonsBox->addWidget(btnCommitOrder);
-    connect(btnCommitOrder, &QAbstractButton::clicked, window, &TfrmMain::CommitCurrentOrder);
+    connect(btnCommitOrder, &QAbstractButton::clicked, window, &TfrmMain::btnCommitOrderClick);
     connect(btnBookBackOrderItems, &QAbstractButton::clicked, window, &TfrmMain::btnBookBackOrderItemsClick);
-    connect(btnDoTakePartialOrder, &QAbstractButton::clicked, window, &TfrmMain::CommitCurrentOrder);
+    connect(btnDoTakePartialOrder, &QAbstractButton::clicked, window, &TfrmMain::btnDoTakePartialOrderClick);
     groupLayout->addWidget(PanelButtonsPayment);
 }
 

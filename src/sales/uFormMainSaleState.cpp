@@ -120,9 +120,8 @@ void TfrmMain::ShowOrderState(bool SelectAll)
         SetTestToggle(TRolls::TestkaartjeUitprinten, view.TestVisible);
         SetAddressToggle(view.AddressVisible);
         // A button whose flow is not registered stays hidden rather than doing nothing.
-        const bool canCommit = fFactory.HasDialog(TMainDialogKind::CommitOrder);
-        s.btnCommitOrder->setVisible(view.CommitVisible && canCommit);
-        s.btnDoTakePartialOrder->setVisible(view.CollectVisible && canCommit);
+        s.btnCommitOrder->setVisible(view.CommitVisible);
+        s.btnDoTakePartialOrder->setVisible(view.CollectVisible);
         s.btnDeleteOrderItems->setVisible(view.DeleteVisible);
         s.btnBookBackOrderItems->setVisible(view.BookBackVisible
                                             && fFactory.HasDialog(TMainDialogKind::BookBackOrderItems));

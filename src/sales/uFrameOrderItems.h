@@ -46,6 +46,7 @@ public:
     TFrameOrderPaymentTypes *FrameOrderPaymentTypes = nullptr;
     TfrmOrderTables *frmOrderTables = nullptr;
     bool SelectProductForProcessingModus = false;
+    bool WaitsForProductToProcess() const override { return SelectProductForProcessingModus; }
     bool fIsExpanded = true;
     std::optional<TRevenueTypeSelectTypeMessage> fCurrentRevenueTypeSelectTypeMessage;
 

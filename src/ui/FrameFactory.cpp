@@ -38,6 +38,9 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::PinTerminal: return "TFrmPinTerminal";
     case TMainDialogKind::PinExternal: return "TFormPinExternal";
     case TMainDialogKind::Pin: return "TFrmPin";
+    case TMainDialogKind::ScanUnitCards: return "TfrmScanUnitCards";
+    case TMainDialogKind::GiftcardAutoCharge: return "TfrmGiftcardAutoCharge";
+    case TMainDialogKind::PassPrinting: return "TPassPrinting";
     case TMainDialogKind::Profile: return "TfrmProfile";
     case TMainDialogKind::About: return "TfrmAbout";
     case TMainDialogKind::Debug: return "TfrmDebug";
@@ -49,9 +52,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::HorecaRetailChecks: return "TFormHorecaRetailChecks";
     case TMainDialogKind::SearchVisitorsAndOpenOrders: return "TfrmSearchVisitorsAndOpenOrders";
     case TMainDialogKind::VisitorOrderHistory: return "TFormVisitorOrderHistory";
-    case TMainDialogKind::PassPrinting: return "TPassPrinting";
     case TMainDialogKind::BookBackOrderItems: return "BookBackOrderItems";
-    case TMainDialogKind::CommitOrder: return "CommitOrder";
     case TMainDialogKind::EditCapacity: return "TfrmEditCapacity";
     }
     return "?";

@@ -50,7 +50,6 @@ enum class TMainDialogKind {
     HorecaRetailReserveTable, // TfrmHorecaRetailReserveTable: TableId
     PaymentTypes,             // TfrmPaymentTypes: PaymentTypeId, Text
     BookBackOrderItems,       // the book-back of the checked order lines
-    CommitOrder,              // the commit of the current order
     PinExternal,              // TFormPinExternal: the order's PIN row on the cloud terminal (OnOk: paid)
     EditCapacity,             // TfrmEditCapacity: the current show's capacity scheme
     Pin,                      // TFrmPin: the order's PIN row on the serial PIN terminal (OnOk: paid)
@@ -58,7 +57,9 @@ enum class TMainDialogKind {
     HorecaRetailChecks,       // TFormHorecaRetailChecks: the open bills of the bar
     SearchVisitorsAndOpenOrders, // TfrmSearchVisitorsAndOpenOrders: SearchText
     VisitorOrderHistory,      // TFormVisitorOrderHistory: the loaded visitor's orders
-    PassPrinting              // TPassPrinting: TempPassId (the documents of a sold pass)
+    PassPrinting,             // TPassPrinting: TempPassId (the documents of a sold pass)
+    ScanUnitCards,            // TfrmScanUnitCards: GiftCardKind (int), ExternalType, Caption (OnOk: confirmed)
+    GiftcardAutoCharge        // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

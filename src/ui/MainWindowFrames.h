@@ -45,6 +45,8 @@ public:
     virtual void Bind(int LastOrderDetailId) = 0;
     // Collapses or expands every show group.
     virtual void SwitchExpand() {}
+    // The panel waits for a product to discount or mark; a commit must wait too.
+    virtual bool WaitsForProductToProcess() const { return false; }
 };
 
 // The products tab.

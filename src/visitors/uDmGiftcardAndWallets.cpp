@@ -143,6 +143,9 @@ TdmCards::TdmCards(QObject *parent)
     Loaded();
     dmCards = this;
     SetCardsCloseAllTables([this](bool HardReset) { CloseAllTables(HardReset); });
+    SetCardsLookup([this](TGiftCardKind kind, const QString &code, TCardLookupDone done) {
+        LookUpForPayment(kind, code, std::move(done));
+    });
 }
 
 TdmCards::~TdmCards()
@@ -150,6 +153,7 @@ TdmCards::~TdmCards()
     if (dmCards == this) {
         dmCards = nullptr;
         SetCardsCloseAllTables({});
+        SetCardsLookup({});
     }
     // The tables go with the module; a request still running on one of them is dropped
     // without its completion (TVXRestFDMemTable's destructor).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CardsModuleHook.h"
 #include "core/ServerResult.h"
 #include "core/uCommon.h"
 #include "core/uDmBase.h"
@@ -15,6 +16,7 @@ class MemTable;
 class TVXRestFDMemTable;
 class TVXRESTResponseDataSetAdapter;
 struct TGiftCardInfo;
+class TCardChecks;
 struct TRestTableDesign;
 
 // The till's link to the server's card services: wallets used as gift cards or as unit
@@ -64,6 +66,9 @@ public:
     // TableCardInfo as it was.
     void GetGiftCardInfo(TGiftCardKind GiftcardKind, const QString &Code, bool LoadLocalVisitor,
                          TOnResult OnGetGiftCardInfoFinished);
+    // Looks a card up for a payment row (the owner loaded too) and answers with the card and
+    // its type among the loaded card types; a refusal or a message of the server fails it.
+    void LookUpForPayment(TGiftCardKind GiftcardKind, const QString &Code, TCardLookupDone done);
     // Loads the owner of the card in TableCardInfo into TableVisitor; without an owner the
     // table is closed and OnFinished runs at once.
     void LoadVisitor(std::function<void()> OnFinished);
@@ -105,6 +110,21 @@ public:
     QString GetMuseaCardTicketTypeIds() const;
     // A new card code for the current card type; empty without card types.
     QString GenerateCode() const;
+
+    // The card steps the current order of dmMain still needs (see CardChecks.h); each asks
+    // the tables afresh, so a card dialog's work shows at the next run of the commit chain.
+    TCardChecks CurrentCardChecks() const;
+    bool MemberHasExternalToChargeOrToRegister() const;
+    bool MemberHasInterSolveCardsToRedeem() const;
+    bool MemberHasMuseaCardsToRedeem() const;
+    bool MemberHasBGLCardsToRedeem() const;
+    bool MemberHasCinevilleAndNeedsToCharge() const;
+    bool MemberHasWalletAndNeedsToValidateUnitCards() const;
+    bool MemberHasWalletAndNeedsToChargeUnitCards() const;
+    bool MemberHasDutchCinemaCardAndNeedsToChargeCard() const;
+    bool MemberHasWalletAndNeedsToChargeWallet() const;
+    // Writes the lines' card flags back to dmMain's order lines.
+    bool ValidateRebookTicketsOnExternals(QString &errorMessage);
 
     // How the card's and its owner's shown fields display, for the grids and labels bound to
     // TableCardInfo and TableVisitor. Dates as the Dutch short day, day, short month and time

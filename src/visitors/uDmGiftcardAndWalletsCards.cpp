@@ -214,3 +214,32 @@ void TdmCards::GetProductsOnWalletType(int walletTypeId, TOnResult Result)
         },
         true);
 }
+
+void TdmCards::LookUpForPayment(TGiftCardKind GiftcardKind, const QString &Code, TCardLookupDone done)
+{
+    GetGiftCardInfo(GiftcardKind, Code, true, [this, done = std::move(done)](const TServerResult &result) {
+        TCardLookupAnswer answer;
+        if (result.HasError() || !result.Message.isEmpty() || DataSetIsEmpty(TableCardInfo)) {
+            answer.Failed = true;
+            answer.FailText = result.Message.isEmpty() ? QStringLiteral("Kaart niet gevonden.") : result.Message;
+        } else {
+            const MemTable &card = *TableCardInfo;
+            answer.TypeId = card.asInteger(QStringLiteral("typeId"));
+            answer.CurrentBalance = card.asCurrency(QStringLiteral("currentBalance"));
+            answer.NeedsActivation = card.asBoolean(QStringLiteral("needsActivation"));
+            answer.CardIsUsable = card.asBoolean(QStringLiteral("cardIsUsable"));
+            answer.ValidUntil = card.asDateTime(QStringLiteral("validUntil"));
+            answer.IsRechargable = card.asBoolean(QStringLiteral("isRechargable"));
+            answer.Message = card.asString(QStringLiteral("message"));
+            const int typeRow = DataSetIsEmpty(TableAvailableCardTypes)
+                                    ? -1
+                                    : TableAvailableCardTypes->findRow({QStringLiteral("Id")}, {answer.TypeId});
+            answer.TypeKnown = typeRow >= 0;
+            if (answer.TypeKnown)
+                answer.TypeAmountPerUnit =
+                    TableAvailableCardTypes->valueAt(typeRow, QStringLiteral("amountPerUnit")).toInt();
+        }
+        if (done)
+            done(answer);
+    });
+}

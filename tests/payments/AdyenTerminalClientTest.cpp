@@ -1,5 +1,5 @@
 #include "payments/AdyenTerminalPrint.h"
-#include "payments/TerminalFixture.h"
+#include "support/TerminalFixture.h"
 #include "payments/uAdyenTerminalPayment.h"
 #include "platform/Log.h"
 #include "support/TestSupport.h"

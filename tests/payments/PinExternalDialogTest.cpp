@@ -2,7 +2,7 @@
 #include "ui/TLComponents.h"
 #include "core/uDmHelper.h"
 #include "payments/PaymentsRegistrations.h"
-#include "payments/TerminalFixture.h"
+#include "support/TerminalFixture.h"
 #include "payments/uFormPinExternal.h"
 #include "support/WidgetTestSupport.h"
 #include "ui/FrameFactory.h"

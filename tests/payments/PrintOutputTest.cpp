@@ -2,7 +2,7 @@
 #include "payments/PrintOutput.h"
 #include "payments/PrivateCupsd.h"
 #include "platform/Cp1252.h"
-#include "payments/LoopbackPrinter.h"
+#include "support/LoopbackPrinter.h"
 #include "payments/RecordingSpooler.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "core/uDmHelper.h"
 #include "platform/MemTable.h"
-#include "payments/LoopbackPrinter.h"
+#include "support/LoopbackPrinter.h"
 #include "payments/PrintOutput.h"
 #include "payments/PrinterSettingsRules.h"
 #include "payments/RecordingSpooler.h"

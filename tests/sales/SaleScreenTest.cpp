@@ -159,7 +159,9 @@ TEST_F(SaleScreenTest, ButtonsOfUnregisteredFlowsStayHiddenAndAppearWithTheirDia
     showAfgehaald();
     EXPECT_TRUE(sale().btnBookBackOrderItems->isHidden());
     showNormalSale();
-    EXPECT_TRUE(sale().btnCommitOrder->isHidden());
+    // The commit is the main window's own chain: its button needs no registered dialog, and
+    // pressing it without an order opens nothing.
+    EXPECT_FALSE(sale().btnCommitOrder->isHidden());
     EXPECT_TRUE(sale().btnPaymentMore->isHidden());
     EXPECT_FALSE(sale().btnPayment1->isHidden());
     EXPECT_TRUE(sale().btnPayment2->isHidden());
@@ -167,7 +169,6 @@ TEST_F(SaleScreenTest, ButtonsOfUnregisteredFlowsStayHiddenAndAppearWithTheirDia
     EXPECT_TRUE(openedDialogs.isEmpty());
 
     registerDialog(TMainDialogKind::BookBackOrderItems);
-    registerDialog(TMainDialogKind::CommitOrder);
     registerDialog(TMainDialogKind::PaymentTypes);
     showAfgehaald();
     EXPECT_FALSE(sale().btnBookBackOrderItems->isHidden());
@@ -178,14 +179,13 @@ TEST_F(SaleScreenTest, ButtonsOfUnregisteredFlowsStayHiddenAndAppearWithTheirDia
     ASSERT_FALSE(sale().btnPayment2->isHidden());
     window->CommitCurrentOrder();
     sale().btnPayment2->click();
-    EXPECT_EQ(openedDialogs, (QList<TMainDialogKind>{TMainDialogKind::BookBackOrderItems, TMainDialogKind::CommitOrder,
-                                                     TMainDialogKind::PaymentTypes}));
+    EXPECT_EQ(openedDialogs, (QList<TMainDialogKind>{TMainDialogKind::BookBackOrderItems, TMainDialogKind::PaymentTypes}));
     EXPECT_EQ(lastDialogArgs.value(QStringLiteral("PaymentTypeId")).toInt(), 2);
     EXPECT_EQ(module->HotPaymentTypeId(), 2);
 
     // A plain type is chosen on the spot, without a dialog.
     sale().btnPayment1->click();
-    EXPECT_EQ(openedDialogs.size(), 3);
+    EXPECT_EQ(openedDialogs.size(), 2);
     EXPECT_EQ(module->HotPaymentTypeId(), 1);
 }
 
@@ -383,7 +383,6 @@ TEST_F(SaleScreenTest, TheCapacityAreaIsOneRowAtLeast77AndFourRows180HighBelowTh
 TEST_F(SaleScreenTest, TheModeSetsTheCartTextsAndThePaymentAreaHeight)
 {
     registerDialog(TMainDialogKind::BookBackOrderItems);
-    registerDialog(TMainDialogKind::CommitOrder);
     start();
     module->TableOrder->close();
     module->TableOrder->open();
@@ -569,7 +568,6 @@ TEST_F(SaleScreenTest, ARefusedBookBackLeavesTheOrderAsItWasAndOnlyASuccessClear
 
 TEST_F(SaleScreenTest, ALoadedOrderPutsTheFocusOnItsNextStep)
 {
-    registerDialog(TMainDialogKind::CommitOrder);
     start();
     const int finished = sellAndCommit(1);
     ticketTypes()->Amount = 1;

@@ -570,3 +570,56 @@ TEST_F(DmCards, FiltersUseTheMembersIdsAsIntegers)
 }
 
 } // namespace
+
+namespace {
+
+// The payment dialog's look-up through the module's hook: the card, and its type among the
+// loaded types (a unit card shows by its money per unit); a card the server does not know fails
+// with the server's text; without the module the look-up fails at once.
+TEST_F(DmCards, PaymentLookUpAnswersCardAndTypeThroughTheHook)
+{
+    loadWalletTypes();
+    ASSERT_TRUE(CardsLookupAvailable());
+    auto lookUpForPayment = [](TGiftCardKind kind, const QString &code) {
+        std::optional<TCardLookupAnswer> answer;
+        CardsLookup(kind, code, [&](const TCardLookupAnswer &a) { answer = a; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(TCardLookupAnswer());
+    };
+
+    const TCardLookupAnswer wallet = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, " VXW-0501-7731 ");
+    EXPECT_FALSE(wallet.Failed) << wallet.FailText.toStdString();
+    EXPECT_EQ(wallet.TypeId, 2);
+    EXPECT_TRUE(wallet.TypeKnown);
+    EXPECT_EQ(wallet.TypeAmountPerUnit, 0);
+    EXPECT_EQ(wallet.CurrentBalance, *Currency::parse(QStringLiteral("12.50")));
+    EXPECT_TRUE(wallet.CardIsUsable);
+    EXPECT_TRUE(wallet.IsRechargable);
+
+    // As the scan dialog hands it on: without the "VX" of the printed barcode.
+    const TCardLookupAnswer scanned = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("W-0501-7731"));
+    EXPECT_FALSE(scanned.Failed) << scanned.FailText.toStdString();
+    EXPECT_EQ(scanned.CurrentBalance, wallet.CurrentBalance);
+
+    const TCardLookupAnswer strips = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXU-0501-2208"));
+    EXPECT_FALSE(strips.Failed);
+    EXPECT_TRUE(strips.TypeKnown);
+    EXPECT_EQ(strips.TypeAmountPerUnit, 250);
+
+    const TCardLookupAnswer expired = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-OUD-0001"));
+    EXPECT_FALSE(expired.Failed);
+    EXPECT_FALSE(expired.CardIsUsable);
+    EXPECT_LT(expired.ValidUntil, Clock::now());
+
+    const TCardLookupAnswer unknown = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("GEEN-KAART"));
+    EXPECT_TRUE(unknown.Failed);
+    EXPECT_EQ(unknown.FailText, QStringLiteral("Kaart niet gevonden."));
+
+    cards.reset();
+    EXPECT_FALSE(CardsLookupAvailable());
+    const TCardLookupAnswer without = lookUpForPayment(TGiftCardKind::VeltrixWalletAsWallet, QStringLiteral("VXW-0501-7731"));
+    EXPECT_TRUE(without.Failed);
+    EXPECT_FALSE(without.FailText.isEmpty());
+}
+
+} // namespace

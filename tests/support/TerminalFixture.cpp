@@ -1,4 +1,4 @@
-#include "payments/TerminalFixture.h"
+#include "support/TerminalFixture.h"
 
 #include "TerminalResources.h"
 #include "support/TestSupport.h"

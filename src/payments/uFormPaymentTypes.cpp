@@ -1,0 +1,561 @@
+#include "payments/uFormPaymentTypes.h"
+
+#include "core/Helpers.h"
+#include "core/uDataHelper.h"
+#include "core/VeltrixRest.h"
+#include "core/uDmMain.h"
+#include "payments/PaymentDialogRules.h"
+#include "platform/Clock.h"
+#include "platform/DutchDates.h"
+#include "platform/MemTableModel.h"
+#include "platform/TMsg.h"
+#include "ui/TLComponents.h"
+#include "ui/uFormBarcode.h"
+#include "ui/uFormNumberPad.h"
+
+#include <QColor>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int GridRowHeight = 36;
+constexpr int WalletCardExternalType = 2;
+constexpr int CinemaVoucherExternalType = 10;
+
+QString YesNo(bool value)
+{
+    return value ? QStringLiteral("Ja") : QStringLiteral("Nee");
+}
+
+bool RowHasInvalidCard(const MemTable &rows, int row)
+{
+    return rows.valueAt(row, QStringLiteral("ExternalTypeId")).toInt() > 0
+        && !rows.valueAt(row, QStringLiteral("ExternalIsOK")).toBool();
+}
+
+} // namespace
+
+// The payment rows as the grid shows them: a "Wissen" cell, the type, the card's barcode and
+// the amount; a row with a card that may not pay stands in the alert colour.
+class TPaymentRowsModel : public MemTableModel {
+public:
+    explicit TPaymentRowsModel(MemTable *table, QObject *parent) : MemTableModel(table, parent)
+    {
+        const QStringList shown = {QStringLiteral("Id"), QStringLiteral("PaymentName"), QStringLiteral("ExternalRef1"),
+                                   QStringLiteral("Amount")};
+        for (const FieldDef &field : table->fieldDefs()) {
+            if (!shown.contains(field.name, Qt::CaseInsensitive))
+                setFieldHidden(field.name, true);
+        }
+        setColumnLabel(QStringLiteral("Id"), QString());
+        setColumnLabel(QStringLiteral("PaymentName"), QStringLiteral("Betaalwijze"));
+        setColumnLabel(QStringLiteral("ExternalRef1"), QStringLiteral("Barcode"));
+        setColumnLabel(QStringLiteral("Amount"), QStringLiteral("Bedrag"));
+    }
+
+    int DeleteColumn() const { return columnOfField(QStringLiteral("Id")); }
+    int AmountColumn() const { return columnOfField(QStringLiteral("Amount")); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (index.column() == DeleteColumn()) {
+            if (role == Qt::DisplayRole)
+                return QStringLiteral("Wissen");
+            if (role == Qt::TextAlignmentRole)
+                return int(Qt::AlignCenter);
+        }
+        if (role == Qt::ForegroundRole && table() && RowHasInvalidCard(*table(), index.row()))
+            return QColor::fromRgba(GetAlertColor());
+        return MemTableModel::data(index, role);
+    }
+};
+
+TfrmPaymentTypes::TfrmPaymentTypes(QWidget *parent)
+    : TDialogBase(parent)
+{
+    setObjectName(QStringLiteral("frmPaymentTypes"));
+    SetCaption(QStringLiteral("Kies betaalwijze(n)"));
+    setMinimumSize(640, 480);
+    resize(780, 560);
+    btnNo->hide();
+
+    auto *columns = new QHBoxLayout(LayoutContent);
+    columns->setContentsMargins(10, 10, 10, 10);
+    auto *left = new QVBoxLayout();
+    columns->addLayout(left, 1);
+
+    auto *toolbar = new QHBoxLayout();
+    btnClear = new TTLButton(QStringLiteral("Alles wissen"), TTLButtonType::btNormalButton, LayoutContent);
+    btnClear->setObjectName(QStringLiteral("btnClear"));
+    lblTotal = new QLabel(LayoutContent);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblTotal->setAlignment(Qt::AlignCenter);
+    QFont totalFont = lblTotal->font();
+    totalFont.setBold(true);
+    lblTotal->setFont(totalFont);
+    btnEditAmount = new TTLButton(QStringLiteral("Bedrag wijzigen"), TTLButtonType::btNormalButton, LayoutContent);
+    btnEditAmount->setObjectName(QStringLiteral("btnEditAmount"));
+    toolbar->addWidget(btnClear);
+    toolbar->addWidget(lblTotal, 1);
+    toolbar->addWidget(btnEditAmount);
+    left->addLayout(toolbar);
+
+    DataGridOrderPayments = new QTableView(LayoutContent);
+    DataGridOrderPayments->setObjectName(QStringLiteral("DataGridOrderPayments"));
+    DataGridOrderPayments->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGridOrderPayments->setSelectionMode(QAbstractItemView::SingleSelection);
+    DataGridOrderPayments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGridOrderPayments->verticalHeader()->hide();
+    DataGridOrderPayments->verticalHeader()->setDefaultSectionSize(GridRowHeight);
+    DataGridOrderPayments->horizontalHeader()->setMinimumHeight(GridRowHeight);
+    left->addWidget(DataGridOrderPayments, 1);
+
+    lblMessage = new QLabel(LayoutContent);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    lblMessage->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(GetAlertColor()).name()));
+    left->addWidget(lblMessage);
+
+    pnlCard = new QWidget(LayoutContent);
+    pnlCard->setObjectName(QStringLiteral("pnlCard"));
+    auto *card = new QFormLayout(pnlCard);
+    card->setContentsMargins(0, 4, 0, 0);
+    auto addLine = [this, card](const QString &caption, const char *name) {
+        auto *value = new QLabel(pnlCard);
+        value->setObjectName(QString::fromLatin1(name));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        card->addRow(caption, value);
+        return value;
+    };
+    lblCardBalance = addLine(QStringLiteral("Huidige balans:"), "lblCardBalance");
+    lblCardActivated = addLine(QStringLiteral("Is geactiveerd:"), "lblCardActivated");
+    lblCardReloadable = addLine(QStringLiteral("Herlaadbaar:"), "lblCardReloadable");
+    lblCardRemarks = addLine(QStringLiteral("Opmerkingen:"), "lblCardRemarks");
+    lblCardRemarks->setWordWrap(true);
+    lblCardExpiration = addLine(QStringLiteral("Expiratie datum:"), "lblCardExpiration");
+    lblCardBarcode = addLine(QStringLiteral("Barcode:"), "lblCardBarcode");
+    left->addWidget(pnlCard);
+
+    auto *scroll = new QScrollArea(LayoutContent);
+    scroll->setObjectName(QStringLiteral("ScrollBoxPaymentTypes"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(200);
+    VertScrollBoxPaymentTypes = new QWidget(scroll);
+    VertScrollBoxPaymentTypes->setObjectName(QStringLiteral("VertScrollBoxPaymentTypes"));
+    fButtonsLayout = new QVBoxLayout(VertScrollBoxPaymentTypes);
+    fButtonsLayout->setContentsMargins(0, 0, 0, 0);
+    fButtonsLayout->setSpacing(10);
+    fButtonsLayout->addStretch();
+    scroll->setWidget(VertScrollBoxPaymentTypes);
+    columns->addWidget(scroll);
+
+    btnCommitOrder = new TTLButton(QStringLiteral("OK + Betalen"), TTLButtonType::btNormalButton, TLButtonBottomBar1);
+    btnCommitOrder->setObjectName(QStringLiteral("btnCommitOrder"));
+    QHBoxLayout *bottom = TLButtonBottomBar1->ContentLayout();
+    bottom->insertWidget(bottom->indexOf(btnYes), btnCommitOrder);
+
+    if (dmMain) {
+        fModel = new TPaymentRowsModel(dmMain->TableOrderPaymentTypes, this);
+        DataGridOrderPayments->setModel(fModel);
+        fModel->bindSelectionModel(DataGridOrderPayments->selectionModel());
+        QHeaderView *header = DataGridOrderPayments->horizontalHeader();
+        // "Wissen", "Betaalwijze", "Barcode", "Bedrag", whatever the table's field order.
+        const QList<int> order = {fModel->DeleteColumn(), fModel->columnOfField(QStringLiteral("PaymentName")),
+                                  fModel->columnOfField(QStringLiteral("ExternalRef1")), fModel->AmountColumn()};
+        for (int visual = 0; visual < order.size(); ++visual)
+            header->moveSection(header->visualIndex(order[visual]), visual);
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        header->resizeSection(fModel->DeleteColumn(), 80);
+        header->resizeSection(order[1], 170);
+        header->resizeSection(order[2], 150);
+        header->setStretchLastSection(true);
+
+        dmMain->OnOrderPaymentAddedError = [this](const QString &message) {
+            lblMessage->hide();
+            if (!message.isEmpty())
+                ShowMessage(message);
+        };
+        dmMain->OnOrderPaymentAdded = [this] { SetTotalAndValidate(); };
+        connect(dmMain->TableOrderPaymentTypes, &MemTable::cursorMoved, this, [this](int) { UpdateCardTotals(); });
+    }
+
+    // Closed another way (Escape, the title bar): the rows stay for the commit, so the order
+    // panel must show them all the same.
+    OnBeforeClose = [this] {
+        if (!fMessageSent)
+            TMsg::Send(TBindCardMessage{});
+    };
+
+    connect(DataGridOrderPayments, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { GridClicked(index.row(), index.column()); });
+    connect(btnClear, &QAbstractButton::clicked, this, &TfrmPaymentTypes::btnClearClick);
+    connect(btnEditAmount, &QAbstractButton::clicked, this, &TfrmPaymentTypes::ManualChangeAmount);
+    connect(btnCommitOrder, &QAbstractButton::clicked, this, &TfrmPaymentTypes::btnCommitOrderClick);
+}
+
+TfrmPaymentTypes::~TfrmPaymentTypes()
+{
+    if (dmMain) {
+        dmMain->OnOrderPaymentAddedError = nullptr;
+        dmMain->OnOrderPaymentAdded = nullptr;
+    }
+}
+
+MemTable &TfrmPaymentTypes::Rows() const
+{
+    return *dmMain->TableOrderPaymentTypes;
+}
+
+void TfrmPaymentTypes::CustomShow(int InitialPaymentTypeId, const QString &InitialPaymentTypeName)
+{
+    fInitialPaymentTypeId = InitialPaymentTypeId;
+    fInitialPaymentTypeName = InitialPaymentTypeName;
+    show();
+}
+
+void TfrmPaymentTypes::LoadData()
+{
+    if (dmMain) {
+        LoadPaymentTypeButtons();
+        SetTotalAndValidate();
+        UpdateCardTotals();
+        lblMessage->hide();
+        if (fInitialPaymentTypeId > 0)
+            AddPaymentRow(fInitialPaymentTypeId, fInitialPaymentTypeName);
+    }
+    TDialogBase::LoadData();
+    // The base enables OK; the rows decide.
+    if (dmMain)
+        SetTotalAndValidate();
+}
+
+void TfrmPaymentTypes::LoadPaymentTypeButtons()
+{
+    qDeleteAll(fButtons);
+    fButtons.clear();
+    MemTable *types = dmMain->TablePaymentTypes;
+    if (DataSetIsEmpty(types))
+        return;
+    QList<int> ids;
+    QStringList names;
+    for (int row = 0; row < types->recordCount(); ++row) {
+        ids << types->valueAt(row, QStringLiteral("id")).toInt();
+        names << types->valueAt(row, QStringLiteral("name")).toString();
+    }
+    const bool hasWaitingList =
+        !DataSetIsEmpty(dmMain->TableMember) && dmMain->TableMember->asBoolean(QStringLiteral("HasWaitingList"));
+    const QList<int> offered = OfferedPaymentTypeIds(ids, hasWaitingList);
+    for (int id : offered) {
+        auto *button = new TTLButton(names.at(ids.indexOf(id)), TTLButtonType::btNormalButton, VertScrollBoxPaymentTypes);
+        button->setObjectName(QStringLiteral("btnPaymentType%1").arg(id));
+        button->setProperty("Tag", id);
+        button->setMinimumWidth(180);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        fButtonsLayout->insertWidget(fButtonsLayout->count() - 1, button);
+        connect(button, &QAbstractButton::clicked, this, [this, button] { ButtonTemplateClick(button); });
+        fButtons.append(button);
+    }
+}
+
+void TfrmPaymentTypes::ButtonTemplateClick(TTLButton *button)
+{
+    PostPaymentRow();
+    SetTotalAndValidate();
+    AddPaymentRow(button->property("Tag").toInt(), button->text());
+}
+
+Currency TfrmPaymentTypes::GetRemainingAmount() const
+{
+    return dmMain->CurrentSumSelectedOrderDetails - dmMain->CurrentSumOrderPaymenTypes;
+}
+
+bool TfrmPaymentTypes::SetTotalAndValidate()
+{
+    if (!dmMain)
+        return false;
+    dmMain->OrderCalcTotals();
+    const Currency remaining = GetRemainingAmount();
+    const MemTable &rows = Rows();
+    bool invalidCard = false;
+    for (int row = 0; rows.isActive() && row < rows.recordCount(); ++row)
+        invalidCard = invalidCard || RowHasInvalidCard(rows, row);
+    const TPaymentTotalState state = PaymentTotalState(remaining, IsInRole(TRolls::CanWithdrawExtraCash), invalidCard);
+    lblTotal->setText(state.Text);
+    const QColor positive = IsDarkStyle ? QColor(0x90, 0xEE, 0x90) : QColor(0x00, 0x64, 0x00);
+    const QColor colour = state.Positive ? positive : QColor::fromRgba(GetAlertColor());
+    lblTotal->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    if (!state.Message.isEmpty())
+        ShowMessage(state.Message);
+    // While the dialog loads its buttons stay off; the base's load turns them on.
+    if (!IsLoadDataBusy()) {
+        btnYes->setEnabled(state.OkEnabled);
+        btnCommitOrder->setEnabled(state.OkEnabled);
+    } else {
+        btnCommitOrder->setEnabled(false);
+    }
+    UpdateRowButtons();
+    return remaining == Currency();
+}
+
+void TfrmPaymentTypes::UpdateRowButtons()
+{
+    const bool hasRows = !DataSetIsEmpty(&Rows());
+    btnClear->setEnabled(hasRows);
+    btnEditAmount->setEnabled(hasRows);
+}
+
+void TfrmPaymentTypes::UpdateCardTotals()
+{
+    if (!dmMain)
+        return;
+    const MemTable &rows = Rows();
+    const int externalType = DataSetIsEmpty(&rows) ? 0 : rows.asInteger(QStringLiteral("ExternalTypeId"));
+    const bool card = externalType == WalletCardExternalType || externalType == CinemaVoucherExternalType;
+    pnlCard->setVisible(card);
+    if (!card)
+        return;
+    lblCardBalance->setText(rows.asCurrency(QStringLiteral("CardCurrentBalance")).toDisplayText());
+    lblCardActivated->setText(YesNo(rows.asBoolean(QStringLiteral("CardIsActivated"))));
+    lblCardReloadable->setText(YesNo(rows.asBoolean(QStringLiteral("CardIsReloadable"))));
+    lblCardRemarks->setText(rows.asString(QStringLiteral("ExtraInfo")));
+    const QDateTime expiration = rows.asDateTime(QStringLiteral("CardExpiration"));
+    lblCardExpiration->setText(expiration.isValid() ? dutchDateTimeText(expiration, QStringLiteral("ddd dd-MM-yyyy HH:mm"))
+                                                    : QString());
+    lblCardBarcode->setText(rows.asString(QStringLiteral("ExternalRef1")));
+}
+
+void TfrmPaymentTypes::AddPaymentRow(int PaymentTypeId, const QString &Name)
+{
+    if (!dmMain)
+        return;
+    dmMain->OrderCalcTotals();
+    const Currency amount = GetRemainingAmount();
+    MemTable &rows = Rows();
+    if (!rows.isActive())
+        rows.open();
+    rows.append();
+    rows.setValue(QStringLiteral("PaymentTypeId"), PaymentTypeId);
+    rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(amount));
+    TGiftCardKind kind = TGiftCardKind::None;
+    const int cardCinemaPaymentTypeId =
+        DataSetIsEmpty(dmMain->TableMember) ? 0 : dmMain->TableMember->asInteger(QStringLiteral("CardCinemaPaymentTypeId"));
+    if (dmMain->PaymenTypeIsOfWalletType(PaymentTypeId)) {
+        rows.setValue(QStringLiteral("ExternalTypeId"), WalletCardExternalType);
+        kind = TGiftCardKind::VeltrixWalletAsWallet;
+    } else if (cardCinemaPaymentTypeId != 0 && PaymentTypeId == cardCinemaPaymentTypeId) {
+        rows.setValue(QStringLiteral("ExternalTypeId"), CinemaVoucherExternalType);
+        kind = TGiftCardKind::BioscoopBon;
+    }
+    if (!dmMain->PostOrderPayment())
+        return;
+    dmMain->SetHotPaymentTypeId(PaymentTypeId);
+    lblMessage->hide();
+    if (kind != TGiftCardKind::None)
+        GetBarcode(kind, Name);
+}
+
+void TfrmPaymentTypes::GetBarcode(TGiftCardKind GiftCardKind, const QString &CardName)
+{
+    const Bookmark row = Rows().bookmark();
+    auto *scan = CreateModalSubForm<TformGetBarcode>(this);
+    fCardScan = scan;
+    scan->GiftCardKind = GiftCardKind;
+    scan->SetTitle(CardName);
+    lblMessage->hide();
+    pnlCard->hide();
+    QPointer<TfrmPaymentTypes> self(this);
+    // A row without a card never stays, however the scan ends.
+    scan->OnBeforeClose = [self, row] {
+        if (!self || !dmMain)
+            return;
+        MemTable &rows = self->Rows();
+        const int at = rows.rowOfBookmark(row);
+        if (at >= 0 && rows.valueAt(at, QStringLiteral("ExternalRef1")).toString().isEmpty())
+            self->DeletePaymentRow(row);
+        self->UpdateCardTotals();
+    };
+    scan->OnGetBarcode = [self, scan = QPointer<TformGetBarcode>(scan), GiftCardKind, row](const QString &barcode) {
+        if (!self || !scan)
+            return;
+        const QString code = barcode.trimmed();
+        scan->ShowBusyMask(true, QStringLiteral("Contact maken met externe server."));
+        CardsLookup(GiftCardKind, code, [self, scan, GiftCardKind, row, code](const TCardLookupAnswer &answer) {
+            if (scan)
+                scan->HideBusyMask();
+            if (self)
+                self->CardLookedUp(GiftCardKind, row, code, answer);
+            if (scan)
+                scan->close();
+        });
+    };
+    scan->show();
+}
+
+bool TfrmPaymentTypes::HasSameWalletCardElsewhere(Bookmark row, const QString &code) const
+{
+    const MemTable &rows = Rows();
+    const int own = rows.rowOfBookmark(row);
+    for (int at = 0; at < rows.recordCount(); ++at) {
+        if (at == own || rows.valueAt(at, QStringLiteral("ExternalTypeId")).toInt() != WalletCardExternalType)
+            continue;
+        if (rows.valueAt(at, QStringLiteral("ExternalRef1")).toString().trimmed() == code)
+            return true;
+    }
+    return false;
+}
+
+void TfrmPaymentTypes::CardLookedUp(TGiftCardKind kind, Bookmark row, const QString &code,
+                                    const TCardLookupAnswer &answer)
+{
+    UpdateCardTotals();
+    MemTable &rows = Rows();
+    const int at = rows.rowOfBookmark(row);
+    if (at < 0)
+        return;
+    const QString paymentName = rows.valueAt(at, QStringLiteral("PaymentName")).toString();
+    const TCardScanVerdict verdict = JudgeScannedCard(kind, answer, paymentName, HasSameWalletCardElsewhere(row, code),
+                                                      Clock::now());
+    if (!verdict.Message.isEmpty())
+        ShowMessage(verdict.Message);
+    if (verdict.DeleteRow)
+        DeletePaymentRow(row);
+    if (verdict.Verdict != TCardScanVerdict::Kind::Accepted)
+        return;
+    if (!rows.gotoBookmark(row) || !rows.edit())
+        return;
+    rows.setValue(QStringLiteral("ExternalTypeId"),
+                  kind == TGiftCardKind::BioscoopBon ? CinemaVoucherExternalType : WalletCardExternalType);
+    rows.setValue(QStringLiteral("ExternalRef1"), code);
+    rows.setValue(QStringLiteral("CardCurrentBalance"), QVariant::fromValue(answer.CurrentBalance));
+    rows.setValue(QStringLiteral("CardIsActivated"), !answer.NeedsActivation);
+    rows.setValue(QStringLiteral("ExternalIsOK"), answer.CardIsUsable);
+    rows.setValue(QStringLiteral("CardExpiration"), answer.ValidUntil);
+    rows.setValue(QStringLiteral("CardIsReloadable"), answer.IsRechargable);
+    rows.setValue(QStringLiteral("CardText"), answer.Message);
+    dmMain->PostOrderPayment();
+    UpdateCardTotals();
+    if (verdict.WarnUnusable)
+        ShowSimpleMessage(QStringLiteral("Let op: deze kaart is niet (meer) bruikbaar."));
+}
+
+void TfrmPaymentTypes::DeletePaymentRow(Bookmark row)
+{
+    MemTable &rows = Rows();
+    if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
+        rows.cancel();
+    if (!rows.bookmarkValid(row))
+        return;
+    rows.disableControls();
+    if (rows.gotoBookmark(row))
+        rows.deleteRecord();
+    rows.enableControls();
+    SetTotalAndValidate();
+    UpdateCardTotals();
+}
+
+void TfrmPaymentTypes::PostPaymentRow()
+{
+    if (dmMain)
+        dmMain->PostOrderPayment();
+}
+
+void TfrmPaymentTypes::GridClicked(int viewRow, int viewColumn)
+{
+    if (!fModel || viewRow < 0)
+        return;
+    MemTable &rows = Rows();
+    if (viewColumn == fModel->DeleteColumn()) {
+        DeletePaymentRow(rows.bookmarkAt(viewRow));
+        return;
+    }
+    if (viewColumn == fModel->AmountColumn()) {
+        rows.setRecNo(viewRow + 1);
+        ManualChangeAmount();
+    }
+}
+
+void TfrmPaymentTypes::ManualChangeAmount()
+{
+    if (!dmMain || DataSetIsEmpty(&Rows()))
+        return;
+    PostPaymentRow();
+    MemTable &rows = Rows();
+    const Bookmark row = rows.bookmark();
+    const QString name = rows.asString(QStringLiteral("PaymentName"));
+    auto *pad = CreateModalSubForm<TfrmEditNumber>(this);
+    pad->SetCaption(QStringLiteral("Verander het bedrag van betaalwijze: ") + name);
+    pad->InitCurrencyInput(name, rows.asCurrency(QStringLiteral("Amount")));
+    QPointer<TfrmPaymentTypes> self(this);
+    pad->OnCommitAmount = [self, row](Currency value) {
+        if (!self || !dmMain)
+            return;
+        MemTable &rows = self->Rows();
+        if (!rows.gotoBookmark(row) || !rows.edit())
+            return;
+        rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(value));
+        dmMain->PostOrderPayment();
+        self->UpdateCardTotals();
+    };
+    pad->show();
+}
+
+void TfrmPaymentTypes::btnClearClick()
+{
+    lblMessage->hide();
+    MemTable &rows = Rows();
+    rows.close();
+    rows.open();
+    SetTotalAndValidate();
+    UpdateCardTotals();
+}
+
+void TfrmPaymentTypes::ShowMessage(const QString &text)
+{
+    lblMessage->setText(text);
+    lblMessage->show();
+}
+
+bool TfrmPaymentTypes::MayClose()
+{
+    PostPaymentRow();
+    SetTotalAndValidate();
+    return btnYes->isEnabled();
+}
+
+void TfrmPaymentTypes::CloseAndSend(bool commit)
+{
+    // Closed before the message goes out: the commit may open a dialog over the main window,
+    // and that dialog needs the main window's mask, which this dialog's close would lower.
+    fMessageSent = true;
+    TDialogBase::DoOk();
+    if (commit)
+        TMsg::Send(TCommitCurrentOrderMessage{});
+    else
+        TMsg::Send(TBindCardMessage{});
+}
+
+void TfrmPaymentTypes::DoOk()
+{
+    if (!dmMain || !MayClose())
+        return;
+    CloseAndSend(false);
+}
+
+void TfrmPaymentTypes::btnCommitOrderClick()
+{
+    if (!dmMain || !MayClose())
+        return;
+    CloseAndSend(true);
+    if (IsClosing() && OnOk)
+        OnOk();
+}

@@ -1,0 +1,219 @@
+// A whole sale on the logged-in main window with the real payment dialogs: tickets sold, the
+// payment split over cash and the cloud terminal (played by the fake server) or the serial PIN
+// terminal (a pseudo-terminal), the order committed and its tickets printed on a network
+// printer (a loopback listener). When the terminal's answer is lost, nothing is committed, and
+// the retry charges and commits once.
+
+#include "MainWindowFixture.h"
+
+#include "payments/PaymentsRegistrations.h"
+#include "payments/PrintOutput.h"
+#include "payments/uFormPaymentTypes.h"
+#include "payments/PinTerminalSimulator.h"
+#include "payments/uFormPinExternal.h"
+#include "payments/uFrmPin.h"
+#include "sales/uFormMainSaleLayout.h"
+#include "support/LoopbackPrinter.h"
+#include "support/TerminalFixture.h"
+#include "ui/uFormNumberPad.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace salestest;
+using testsupport::waitUntil;
+
+namespace {
+
+constexpr int Cash = 1;
+constexpr int Pin = 2;
+
+class CommitEndToEnd : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        terminal = std::make_unique<TerminalOnFakeServer>(*server);
+        setting(QStringLiteral("ExternalPinUID"), QStringLiteral("V400m-346123456"));
+        setting(QStringLiteral("PrinterTicketTypeId"), PrinterKind::BocaNetwork);
+        setting(QStringLiteral("PrinterHorecaTypeId"), PrinterKind::None);
+        setting(QStringLiteral("PrinterIpAddress"), QStringLiteral("127.0.0.1"));
+        setting(QStringLiteral("PrinterIpPort"), printer.port());
+        RegisterPaymentsFramesAndDialogs(factory);
+        useAllTestFrames();
+    }
+
+    // The till pays PIN rows on the cloud terminal when the member has its key, else on the
+    // serial terminal of the settings.
+    void start(bool cloudTerminal)
+    {
+        memberOption("AdyenApiKey", cloudTerminal ? TerminalOnFakeServer::kApiKey : QString());
+        createWindow();
+        window->resize(1448, 776);
+        login();
+    }
+
+    void TearDown() override
+    {
+        terminal.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    TicketTypesFrame *ticketTypes() const { return frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes); }
+
+    // Two tickets of this evening's show in a new order; the order's total.
+    Currency sellTwoTickets()
+    {
+        const FakeShow *chosen = nullptr;
+        for (const FakeShow &show : server->state().programme.shows) {
+            if (show.start.date() == QDate::currentDate() && show.start.time().hour() >= 18) {
+                chosen = &show;
+                break;
+            }
+        }
+        EXPECT_NE(chosen, nullptr);
+        if (!chosen)
+            return {};
+        CurrentShowId = chosen->id;
+        CurrentShowTitle = chosen->title;
+        CurrentShowStart = chosen->start;
+        window->LoadShowStatus(true);
+        EXPECT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        ticketTypes()->Amount = 2;
+        window->OrderAddItem(nullptr, true);
+        EXPECT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
+        module->OrderCalcTotals();
+        return module->CurrentSumSelectedOrderDetails;
+    }
+
+    TTLButton *typeButton(TfrmPaymentTypes *dialog, int paymentTypeId) const
+    {
+        for (TTLButton *button : dialog->PaymentTypeButtons()) {
+            if (button->property("Tag").toInt() == paymentTypeId)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // "Meer": 20,00 in cash, the rest on PIN, then "OK + Betalen".
+    void splitPayAndCommit()
+    {
+        ASSERT_FALSE(window->SaleScreen->btnPaymentMore->isHidden());
+        window->btnPaymentMoreClick();
+        QPointer<TfrmPaymentTypes> dialog = window->findChild<TfrmPaymentTypes *>();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitUntil([&] { return !dialog->IsLoadDataBusy(); }));
+        ASSERT_TRUE(typeButton(dialog, Cash));
+        ASSERT_TRUE(typeButton(dialog, Pin));
+        QTest::mouseClick(typeButton(dialog, Cash), Qt::LeftButton);
+        QTest::mouseClick(dialog->btnEditAmount, Qt::LeftButton);
+        auto *pad = dialog->findChild<TfrmEditNumber *>();
+        ASSERT_TRUE(pad);
+        pad->EditNumber->setText(QStringLiteral("20,00"));
+        pad->DoOk();
+        QTest::mouseClick(typeButton(dialog, Pin), Qt::LeftButton);
+        ASSERT_TRUE(dialog->btnCommitOrder->isEnabled()) << dialog->lblTotal->text().toStdString();
+        QTest::mouseClick(dialog->btnCommitOrder, Qt::LeftButton);
+    }
+
+    QList<FakeOrderPayment> paymentsOf(int orderId) const
+    {
+        QList<FakeOrderPayment> payments;
+        for (const FakeOrderPayment &payment : server->state().orderPayments) {
+            if (payment.orderId == orderId)
+                payments.append(payment);
+        }
+        return payments;
+    }
+
+    FakeTerminal &fakeTerminal() { return server->state().terminal; }
+
+    LoopbackPrinter printer;
+    std::unique_ptr<TerminalOnFakeServer> terminal;
+};
+
+TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndItsTicketsPrinted)
+{
+    start(true);
+    const Currency total = sellTwoTickets();
+    ASSERT_GT(total, Currency::fromUnits(20));
+    const int orderId = module->CurrentOrderId();
+    ASSERT_TRUE(window->SaleScreen->cbPrint->isChecked());
+
+    splitPayAndCommit();
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+    testsupport::processDeferredDeletes();
+
+    EXPECT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+    const QList<FakeOrderPayment> payments = paymentsOf(orderId);
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_EQ(payments[0].paymentTypeId, Cash);
+    EXPECT_EQ(payments[0].amount, QStringLiteral("20.00"));
+    EXPECT_EQ(payments[1].paymentTypeId, Pin);
+    EXPECT_EQ(payments[1].amount, (total - Currency::fromUnits(20)).toInvariantText());
+    EXPECT_TRUE(server->state().orders.order(orderId)->isPayed);
+
+    // Both tickets, with their barcodes, in one transmission to the printer.
+    ASSERT_EQ(printer.received().size(), 1);
+    const QString sent = QString::fromUtf8(printer.received().first());
+    EXPECT_EQ(sent.count(QStringLiteral("<p>")), 2) << sent.toStdString();
+    for (const FakeOrderLine *line : fakeorders::linesOf(server->state(), orderId))
+        EXPECT_TRUE(sent.contains(fakeorders::lineState(server->state(), line->orderItemId).barcode));
+    EXPECT_FALSE(window->findChild<TFormPinExternal *>());
+    EXPECT_EQ(module->LastCommitedOrderId, orderId);
+}
+
+// The terminal's answer is lost on the way: the payment stands as failed, nothing is committed
+// and nothing charged; the retry charges once and the order is committed once.
+TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCommitsOnce)
+{
+    start(true);
+    sellTwoTickets();
+    const int orderId = module->CurrentOrderId();
+    server->scriptDrop("sync", 1);
+
+    splitPayAndCommit();
+    QPointer<TFormPinExternal> pin;
+    ASSERT_TRUE(waitUntil([&] {
+        pin = window->findChild<TFormPinExternal *>();
+        return pin && pin->btnRetryPayment->isVisible();
+    }));
+    EXPECT_TRUE(fakeTerminal().chargedServiceIds.isEmpty());
+    EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty());
+    EXPECT_TRUE(printer.received().isEmpty());
+
+    QTest::mouseClick(pin->btnRetryPayment, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+    testsupport::processDeferredDeletes();
+    EXPECT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+    EXPECT_EQ(server->requestsFor("CommitOrder").size(), 1);
+    EXPECT_EQ(paymentsOf(orderId).size(), 2);
+    EXPECT_EQ(printer.received().size(), 1);
+}
+
+// Without the cloud terminal the chain's PIN step opens the serial PIN dialog through the
+// factory; the terminal on the pseudo-terminal approves the PIN row and the order is committed.
+TEST_F(CommitEndToEnd, TheSerialPinStepOpensThePinDialogAndCommitsWhenPaid)
+{
+    PinTerminalSimulator pinTerminal;
+    setting(QStringLiteral("PIN_COM_Port"), pinTerminal.path());
+    start(false);
+    const Currency total = sellTwoTickets();
+    const int orderId = module->CurrentOrderId();
+    const Currency pinAmount = total - Currency::fromUnits(20);
+    pinTerminal.setScript({{QByteArray(1, PinCtap::ACK)}, {PinAnswer(pinAmount.cents(), '0')}, {}});
+
+    splitPayAndCommit();
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+    testsupport::processDeferredDeletes();
+    EXPECT_TRUE(fakeTerminal().chargedServiceIds.isEmpty());
+    EXPECT_EQ(pinTerminal.requests().size(), 1);
+    const QList<FakeOrderPayment> payments = paymentsOf(orderId);
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_EQ(payments[1].paymentTypeId, Pin);
+    EXPECT_EQ(payments[1].amount, pinAmount.toInvariantText());
+    EXPECT_FALSE(window->findChild<TFrmPin *>());
+}
+
+} // namespace
