@@ -6,6 +6,7 @@
 #include "platform/TMsg.h"
 #include "ui/TLComponents.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 TfrmPrinterConfig::TfrmPrinterConfig(QWidget *parent)
@@ -13,13 +14,20 @@ TfrmPrinterConfig::TfrmPrinterConfig(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPrinterConfig"));
     SetCaption(QStringLiteral("Keuze printer"));
-    resize(760, 560);
+    // Wide enough for both sections side by side; a smaller window gets them one above the other.
+    resize(980, 600);
     btnYes->setText(QStringLiteral("Sluiten"));
     btnNo->hide();
     auto *column = new QVBoxLayout(LayoutContent);
     column->setContentsMargins(0, 0, 0, 0);
-    frPrinters = new TfrPrinters(LayoutContent);
-    column->addWidget(frPrinters);
+    auto *scroll = new QScrollArea(LayoutContent);
+    scroll->setObjectName(QStringLiteral("ScrollPrinters"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frPrinters = new TfrPrinters(scroll);
+    scroll->setWidget(frPrinters);
+    column->addWidget(scroll);
     frPrinters->OnOpenPinTerminal = [this] { TFormBase::CreateModalSubForm<TFrmPinTerminal>(this)->show(); };
 }
 

@@ -12,7 +12,9 @@
 #include "payments/RawSpooler.h"
 #include "platform/MemTable.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -57,7 +59,7 @@ TfrPrinters::TfrPrinters(QWidget *parent)
     : TframeBase(parent)
 {
     setObjectName(QStringLiteral("frPrinters"));
-    auto *row = new QHBoxLayout(this);
+    fSections = new QBoxLayout(QBoxLayout::LeftToRight, this);
     TicketSection = BuildSection(QStringLiteral("Deze kassa print kaarten via een:"),
                                  {{PrinterKind::None, QStringLiteral("Deze kassa heeft geen ticket printer")},
                                   {PrinterKind::RegularETickets, QStringLiteral("Een reguliere printer (E-Tickets)")},
@@ -73,10 +75,22 @@ TfrPrinters::TfrPrinters(QWidget *parent)
                                    QStringLiteral("Bonnenprinter (Meestal een Epson of een Citizen) ")},
                                   {PrinterKind::TerminalBills, QStringLiteral("Bonnenprinter van Adyen pin terminal")}},
                                  false);
-    row->addStretch();
-    row->addWidget(TicketSection);
-    row->addWidget(HorecaSection);
-    row->addStretch();
+    fSections->addWidget(TicketSection, 0, Qt::AlignTop);
+    fSections->addWidget(HorecaSection, 0, Qt::AlignTop);
+    fSections->addStretch();
+}
+
+void TfrPrinters::resizeEvent(QResizeEvent *event)
+{
+    TframeBase::resizeEvent(event);
+    // The choices are long texts read whole: side by side where they fit, else one section
+    // above the other.
+    const QMargins margins = fSections->contentsMargins();
+    const int sideBySide = TicketSection->sizeHint().width() + HorecaSection->sizeHint().width()
+        + fSections->spacing() + margins.left() + margins.right();
+    const auto direction = width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (fSections->direction() != direction)
+        fSections->setDirection(direction);
 }
 
 QWidget *TfrPrinters::BuildSection(const QString &heading, const QList<std::pair<int, QString>> &kinds, bool tickets)
@@ -90,10 +104,13 @@ QWidget *TfrPrinters::BuildSection(const QString &heading, const QList<std::pair
     auto *group = new QButtonGroup(section);
     group->setExclusive(true);
     for (const auto &[kind, text] : kinds) {
-        auto *button = new TTLButton(text, TTLButtonType::btNormalButton, section);
+        auto *button = new TTLButton(text, TTLButtonType::tlPlainType, section);
         button->setCheckable(true);
         button->setProperty("tag", kind);
         button->setMinimumHeight(44);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->ensurePolished();
+        button->setMinimumWidth(ButtonTextWidth(button));
         group->addButton(button);
         connect(button, &QAbstractButton::clicked, this, [this, tickets, kind] { Choose(tickets, kind); });
         if (kind == PrinterKind::TerminalTickets || kind == PrinterKind::TerminalBills) {

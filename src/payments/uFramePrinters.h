@@ -8,6 +8,7 @@
 
 #include <QList>
 
+class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
@@ -45,10 +46,14 @@ public:
     int TicketPrinterType() const { return fTicketPrinterType; }
     int HorecaPrinterType() const { return fHorecaPrinterType; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *BuildSection(const QString &heading, const QList<std::pair<int, QString>> &kinds, bool tickets);
     void Choose(bool tickets, int kind);
 
+    QBoxLayout *fSections = nullptr;
     int fTicketPrinterType = 0;
     int fHorecaPrinterType = 0;
 };

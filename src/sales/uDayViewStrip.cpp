@@ -2,7 +2,9 @@
 
 #include "core/Helpers.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 TDayViewStrip::TDayViewStrip(QWidget *parent)
     : QWidget(parent)
@@ -31,6 +33,24 @@ QStringList TDayViewStrip::Texts() const
     return texts;
 }
 
+QRect TDayViewStrip::TextRect(const TItem &item) const
+{
+    const QRect rect = item.Rect.translated(-fOffset);
+    return item.Rotated ? QRect(0, 0, rect.height(), rect.width()) : rect.adjusted(4, 0, -4, 0);
+}
+
+QFont TDayViewStrip::ItemFont(const TItem &item) const
+{
+    QFont itemFont = font();
+    itemFont.setBold(item.Bold);
+    return itemFont;
+}
+
+bool TDayViewStrip::IsElided(const TItem &item) const
+{
+    return QFontMetrics(ItemFont(item)).horizontalAdvance(item.Text) > TextRect(item).width();
+}
+
 void TDayViewStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -39,17 +59,35 @@ void TDayViewStrip::paintEvent(QPaintEvent *)
         const QRect rect = item.Rect.translated(-fOffset);
         if (!rect.intersects(this->rect()))
             continue;
-        QFont font = painter.font();
-        font.setBold(item.Bold);
-        painter.setFont(font);
+        painter.setFont(ItemFont(item));
+        const QRect textRect = TextRect(item);
+        // The strip's cells are as wide as the tiles: a longer text is cut with "…" and read
+        // whole in the hint.
+        const QString shown = painter.fontMetrics().elidedText(item.Text, Qt::ElideRight, textRect.width());
         if (!item.Rotated) {
-            painter.drawText(rect.adjusted(4, 0, -4, 0), int(item.Alignment), item.Text);
+            painter.drawText(textRect, int(item.Alignment), shown);
             continue;
         }
         painter.save();
         painter.translate(rect.left(), rect.bottom() + 1);
         painter.rotate(-90);
-        painter.drawText(QRect(0, 0, rect.height(), rect.width()), Qt::AlignCenter, item.Text);
+        painter.drawText(textRect, Qt::AlignCenter, shown);
         painter.restore();
     }
+}
+
+bool TDayViewStrip::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    for (const TItem &item : std::as_const(fItems)) {
+        if (item.Rect.translated(-fOffset).contains(help->pos()) && IsElided(item)) {
+            QToolTip::showText(help->globalPos(), item.Text, this);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }

@@ -31,10 +31,17 @@ public:
     // The texts of the items in order (what a reader of the strip sees).
     QStringList Texts() const;
 
+    // Whether the item's text is longer than its cell (it is then cut and read in the hint).
+    bool IsElided(const TItem &item) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    QRect TextRect(const TItem &item) const;
+    QFont ItemFont(const TItem &item) const;
+
     QList<TItem> fItems;
     QPoint fOffset;
 };

@@ -9,6 +9,7 @@
 #include "sales/DayViewRules.h"
 #include "sales/TicketPanelRules.h"
 #include "core/VeltrixRest.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,9 +20,10 @@ namespace DV = DayViewRules;
 
 namespace {
 
-QLabel *tileLabel(const char *name, QWidget *parent, bool bold = false)
+// The tile's width is fixed; a text longer than it is cut with "…".
+TElidedLabel *tileLabel(const char *name, QWidget *parent, bool bold = false)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new TElidedLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -94,7 +96,8 @@ void TfrmCell::Bind(const MemTable &shows)
 {
     const QString title = shows.asString(QStringLiteral("Title"));
     lblTitle->setText(title);
-    lblTitle->setToolTip(title);
+    // The texts let the mouse through to the tile, so the tile carries the whole title.
+    setToolTip(title);
     lblTime->setText(DV::TimeText(StartTime, EndTime));
     const QString breaks = DV::BreaksText(shows.asInteger(QStringLiteral("LengthPreShow")),
                                           shows.asInteger(QStringLiteral("LengthPause")),
@@ -104,13 +107,14 @@ void TfrmCell::Bind(const MemTable &shows)
     const int sold = shows.asInteger(QStringLiteral("Sold"));
     const int scanned = shows.asInteger(QStringLiteral("scanCount"));
     lblCapacity->setText(DV::CountsText(Capacity, sold, Reserved, scanned));
-    lblCapacity->setToolTip(DV::CountsHint(Capacity, sold, Reserved, scanned));
+    lblCapacity->SetOwnHint(DV::CountsHint(Capacity, sold, Reserved, scanned));
     _btnNote->setVisible(!Memo.isEmpty());
     _btnRoommap->setVisible(MemberOptionOf(dmMain ? dmMain->TableMember : nullptr, QStringLiteral("HasRoommap"))
                             && shows.asInteger(QStringLiteral("RoommapId")) > 0);
     _btnNoteFile->setVisible(shows.asBoolean(QStringLiteral("HasMemoFile")));
     SetColors();
     SetTextColors();
+    PlaceControls();
 }
 
 void TfrmCell::SetColors()
@@ -197,12 +201,15 @@ void TfrmCell::PlaceControls()
     lblTitle->setGeometry(6, 4, inner, 20);
     lblTime->setGeometry(6, 24, inner, 18);
     lblVpn->setGeometry(6, 42, inner, 18);
-    lblCapacity->setGeometry(6, 62, qMax(10, w - 12 - 3 * 24), 24);
+    // The small buttons sit at the bottom right; the counts take what they leave.
     int x = w - 4;
     for (QToolButton *button : {_btnNote, _btnNoteFile, _btnRoommap}) {
+        if (button->isHidden())
+            continue;
         x -= 24;
         button->move(x, height() - 28);
     }
+    lblCapacity->setGeometry(6, 62, qMax(10, x - 8), 24);
 }
 
 void TfrmCell::MakeCurrent()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Helpers.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <functional>
 
 class MemTable;
-class QLabel;
 class QToolButton;
 
 // One show as a tile of the day view (matrix and schedule): title, times, break lengths and
@@ -33,10 +33,10 @@ public:
     std::function<void(TfrmCell *)> OnCellClick;
     std::function<void(TfrmCell *)> OnCellMouseDown;
 
-    QLabel *lblTitle = nullptr;
-    QLabel *lblTime = nullptr;
-    QLabel *lblVpn = nullptr;
-    QLabel *lblCapacity = nullptr;
+    TElidedLabel *lblTitle = nullptr;
+    TElidedLabel *lblTime = nullptr;
+    TElidedLabel *lblVpn = nullptr;
+    TElidedLabel *lblCapacity = nullptr;
     QToolButton *_btnRoommap = nullptr;
     QToolButton *_btnNoteFile = nullptr;
     QToolButton *_btnNote = nullptr;

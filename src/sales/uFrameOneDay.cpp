@@ -58,6 +58,8 @@ TframeOneDay::TframeOneDay(QWidget *parent)
     btnToday = new QPushButton(QStringLiteral("Vandaag"), ToolbarDay);
     btnToday->setObjectName(QStringLiteral("btnToday"));
     btnToday->setMinimumHeight(36);
+    // Its caption reads whole; the gap before the slider gives way first.
+    btnToday->setSizePolicy(QSizePolicy::Fixed, btnToday->sizePolicy().verticalPolicy());
     btnPrevious = toolButton("btnPrevious", QStringLiteral("\u25c0"), QStringLiteral("Vorige dag"), ToolbarDay);
     btnNext = toolButton("btnNext", QStringLiteral("\u25b6"), QStringLiteral("Volgende dag"), ToolbarDay);
     cmbToday = new QDateEdit(ToolbarDay);
@@ -190,7 +192,9 @@ void TframeOneDay::Bind(TOneDayType OneDayType)
         fFrameMatrix->Bind();
     } else if (OneDayType == TOneDayType::odtSchedule && fFrameSchedule) {
         if (!fTrackbarMoved) {
-            fToolbarLayout->insertSpacing(fToolbarLayout->indexOf(btnRefresh) + 1, 100);
+            // The gap gives way before any button does when the left half is narrow.
+            fToolbarLayout->insertSpacerItem(fToolbarLayout->indexOf(btnRefresh) + 1,
+                                             new QSpacerItem(100, 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
             fToolbarLayout->insertWidget(fToolbarLayout->indexOf(btnRefresh) + 2, fFrameSchedule->LayoutTrackbar);
             fTrackbarMoved = true;
         }

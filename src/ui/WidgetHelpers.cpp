@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -62,9 +64,26 @@ TElidedLabel::TElidedLabel(const QString &text, QWidget *parent)
 
 void TElidedLabel::SetFullText(const QString &text)
 {
-    fFullText = text;
-    UpdateShown();
+    setText(text);
+    UpdateHint();
     updateGeometry();
+}
+
+void TElidedLabel::SetOwnHint(const QString &hint)
+{
+    fOwnHint = hint;
+    UpdateHint();
+}
+
+QRect TElidedLabel::TextRoom() const
+{
+    const int inset = margin();
+    return contentsRect().adjusted(inset, inset, -inset, -inset);
+}
+
+bool TElidedLabel::IsElided() const
+{
+    return !wordWrap() && fontMetrics().horizontalAdvance(text()) > TextRoom().width();
 }
 
 QSize TElidedLabel::minimumSizeHint() const
@@ -77,34 +96,40 @@ QSize TElidedLabel::minimumSizeHint() const
 QSize TElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(fFullText) + margins.left() + margins.right() + 2 * margin(),
+    return {fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2 * margin(),
             QLabel::sizeHint().height()};
+}
+
+void TElidedLabel::paintEvent(QPaintEvent *event)
+{
+    // A text changed through setText reaches here without a call of ours: the hint follows.
+    UpdateHint();
+    if (!IsElided())
+        return QLabel::paintEvent(event);
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = TextRoom();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
+    style()->drawItemText(&painter, room, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), shown, foregroundRole());
 }
 
 void TElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    UpdateShown();
+    UpdateHint();
 }
 
 void TElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        UpdateShown();
+        UpdateHint();
 }
 
-void TElidedLabel::UpdateShown()
+void TElidedLabel::UpdateHint()
 {
-    if (wordWrap()) {
-        fElided = false;
-        setText(fFullText);
-        setToolTip(QString());
-        return;
-    }
-    const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().elidedText(fFullText, Qt::ElideRight, std::max(0, room));
-    fElided = shown != fFullText;
-    setText(shown);
-    setToolTip(fElided ? fFullText : QString());
+    const QString hint = !fOwnHint.isEmpty() ? fOwnHint : IsElided() ? text() : QString();
+    if (toolTip() != hint)
+        setToolTip(hint);
 }

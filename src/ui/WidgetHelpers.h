@@ -24,27 +24,32 @@ int ButtonTextWidth(const QAbstractButton *button);
 void FitButtonToText(TTLButton *button);
 
 // A label of one line that shows as much of its text as its width allows, ending in "…", with
-// the whole text in its hint while it is cut. Wrapping labels wrap instead and keep no hint.
+// the whole text in its hint while it is cut. Only the painting is cut: text() stays the whole
+// text, so whoever reads the label reads what was set. Wrapping labels wrap instead.
 class TElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TElidedLabel(QWidget *parent = nullptr);
     explicit TElidedLabel(const QString &text, QWidget *parent = nullptr);
 
-    QString FullText() const { return fFullText; }
+    QString FullText() const { return text(); }
     void SetFullText(const QString &text);
-    bool IsElided() const { return fElided; }
+    // A hint of the label's own (say, the counts spelled out); it stands whether or not the text
+    // is cut.
+    void SetOwnHint(const QString &hint);
+    bool IsElided() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    void UpdateShown();
+    QRect TextRoom() const;
+    void UpdateHint();
 
-    QString fFullText;
-    bool fElided = false;
+    QString fOwnHint;
 };
