@@ -2,6 +2,7 @@
 
 #include "hospitality/HorecaRetailRules.h"
 #include "platform/MemTable.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,9 +11,10 @@
 
 namespace {
 
-QLabel *cardLabel(QWidget *parent, int pointSize = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+// The card's texts are cut with "…" where the card is narrow; the whole text is the hint.
+TElidedLabel *cardLabel(QWidget *parent, int pointSize = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new TElidedLabel(parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(align);
     if (pointSize > 0) {
@@ -45,7 +47,7 @@ TFrameHorecaRetailCheck::TFrameHorecaRetailCheck(QWidget *parent) : TframeBase(p
     lblDateTime = cardLabel(btnGotoOrder, 0, Qt::AlignCenter);
     lblTransaction = cardLabel(btnGotoOrder);
     lblAccount = cardLabel(btnGotoOrder, 0, Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel *centre : {lblName, lblOrg, lblDateTime})
+    for (TElidedLabel *centre : {lblName, lblOrg, lblDateTime})
         centre->setFixedWidth(150);
     grid->addWidget(lblTable, 0, 0);
     grid->addWidget(lblName, 0, 1);
@@ -64,21 +66,14 @@ void TFrameHorecaRetailCheck::Bind(const MemTable &checks, int row)
 {
     auto text = [&](const char *field) { return checks.valueAt(row, QString::fromLatin1(field)).toString(); };
     TransactionId = checks.valueAt(row, QStringLiteral("TransactionId")).toInt();
-    lblTransaction->setText(QString::number(TransactionId));
-    lblTableName->setText(text("TableName"));
-    lblDateTime->setText(CheckCardDateTime(checks.valueAt(row, QStringLiteral("OrderTimeDateStamp")).toDateTime()));
-    lblAccount->setText(text("AccountName"));
-    lblTotalAmount->setText(checks.valueAt(row, QStringLiteral("TotalAmount")).value<Currency>().toDisplayText());
-    lblTable->setText(text("AreaName"));
-    lblOrg->setText(text("Organisation").trimmed());
-    lblName->setText(CheckCardGuestName(text("FirstName"), text("Infix"), text("LastName")));
-    // The centre column is narrow: a long name or organisation shows whole on hovering.
-    for (QLabel *label : {lblName, lblOrg, lblTableName}) {
-        label->setToolTip(label->text());
-        const QFontMetrics metrics(label->font());
-        if (label->maximumWidth() < QWIDGETSIZE_MAX)
-            label->setText(metrics.elidedText(label->text(), Qt::ElideRight, label->maximumWidth()));
-    }
+    lblTransaction->SetFullText(QString::number(TransactionId));
+    lblTableName->SetFullText(text("TableName"));
+    lblDateTime->SetFullText(CheckCardDateTime(checks.valueAt(row, QStringLiteral("OrderTimeDateStamp")).toDateTime()));
+    lblAccount->SetFullText(text("AccountName"));
+    lblTotalAmount->SetFullText(checks.valueAt(row, QStringLiteral("TotalAmount")).value<Currency>().toDisplayText());
+    lblTable->SetFullText(text("AreaName"));
+    lblOrg->SetFullText(text("Organisation").trimmed());
+    lblName->SetFullText(CheckCardGuestName(text("FirstName"), text("Infix"), text("LastName")));
 }
 
 void TFrameHorecaRetailCheck::btnGotoOrderClick()

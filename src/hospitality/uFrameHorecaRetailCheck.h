@@ -5,7 +5,7 @@
 #include <functional>
 
 class MemTable;
-class QLabel;
+class TElidedLabel;
 class QPushButton;
 
 // The card of one running check (an open bill): table and area, amount, guest, organisation,
@@ -24,12 +24,12 @@ public:
     void btnGotoOrderClick();
 
     QPushButton *btnGotoOrder = nullptr;
-    QLabel *lblTable = nullptr;
-    QLabel *lblTableName = nullptr;
-    QLabel *lblTotalAmount = nullptr;
-    QLabel *lblName = nullptr;
-    QLabel *lblOrg = nullptr;
-    QLabel *lblDateTime = nullptr;
-    QLabel *lblTransaction = nullptr;
-    QLabel *lblAccount = nullptr;
+    TElidedLabel *lblTable = nullptr;
+    TElidedLabel *lblTableName = nullptr;
+    TElidedLabel *lblTotalAmount = nullptr;
+    TElidedLabel *lblName = nullptr;
+    TElidedLabel *lblOrg = nullptr;
+    TElidedLabel *lblDateTime = nullptr;
+    TElidedLabel *lblTransaction = nullptr;
+    TElidedLabel *lblAccount = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "ui/uSimpleTextDialog.h"
 
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -69,11 +70,11 @@ protected:
         return bills;
     }
 
-    QStringList cardTexts(TFormHorecaRetailChecks *bills, QLabel *TFrameHorecaRetailCheck::*label)
+    QStringList cardTexts(TFormHorecaRetailChecks *bills, TElidedLabel *TFrameHorecaRetailCheck::*label)
     {
         QStringList texts;
         for (TFrameHorecaRetailCheck *card : bills->Cards())
-            texts.append((card->*label)->text());
+            texts.append((card->*label)->FullText());
         return texts;
     }
 
@@ -181,7 +182,7 @@ TEST_F(HorecaTableDialogsTest, OpenBillsFilterSortAndLoad)
     bills->cmbSorting->setCurrentIndex(3);  // "Bedrag" ascending
     QList<int> amounts;
     for (TFrameHorecaRetailCheck *card : bills->Cards())
-        amounts.append(card->lblTotalAmount->text().remove(QRegularExpression("[^0-9]")).toInt());
+        amounts.append(card->lblTotalAmount->FullText().remove(QRegularExpression("[^0-9]")).toInt());
     EXPECT_TRUE(std::is_sorted(amounts.begin(), amounts.end()));
     EXPECT_EQ(helper->TableSettings->asInteger("TableChecksAllSortIndex"), 3);
 
