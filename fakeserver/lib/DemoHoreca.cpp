@@ -1,5 +1,12 @@
 #include "DemoHoreca.h"
 
+#include "FakeOrders.h"
+#include "FakeState.h"
+#include "HorecaResources.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
 const FakeShopProduct *FakeHoreca::product(int ticketTypeId) const
 {
     for (const FakeShopProduct &p : products) {
@@ -96,8 +103,57 @@ FakeHoreca demoHoreca()
     bar.tables = {
         {301, QStringLiteral("Tafel 1"), 1, 4, 1, false},  {302, QStringLiteral("Tafel 2"), 1, 4, 2, false},
         {303, QStringLiteral("Tafel 3"), 1, 2, 3, false},  {304, QStringLiteral("Bar"), 1, 8, 4, false},
+        {305, QStringLiteral("Tafel 4"), 1, 2, 5, false},  {306, QStringLiteral("Tafel 5"), 1, 6, 6, false},
         {311, QStringLiteral("Terras 1"), 2, 6, 1, false}, {312, QStringLiteral("Terras 2"), 2, 6, 2, true},
         {321, QStringLiteral("Loge A"), 3, 10, 1, false},
     };
     return bar;
+}
+
+void seedDemoHorecaChecks(FakeState &state)
+{
+    struct Seed
+    {
+        QList<QPair<int, int>> tables;   // table id, seats
+        QString firstName, infix, lastName, organisation, memo, accountName;
+        QList<int> products;             // one line each
+        int minutesAgo = 0;
+    };
+    const QList<Seed> seeds = {
+        {{{301, 3}, {302, 2}}, QStringLiteral("Joke"), QString(), QStringLiteral("Jansen"),
+         QStringLiteral("Kaasclub"), QStringLiteral("Verjaardag, taart om 21:00"), QStringLiteral("Kees Kassa"),
+         {88001, 88001, 88011, 88021}, 95},
+        {{{302, 2}}, QString(), QString(), QString(), QString(), QString(), QStringLiteral("Bart Bar"),
+         {88031}, 40},
+        {{{311, 4}}, QStringLiteral("Eva"), QStringLiteral("de"), QStringLiteral("Vries"), QString(),
+         QString(), QStringLiteral("Bart Bar"), {88011, 88011}, 25},
+        {{{321, 0}}, QString(), QString(), QString(), QStringLiteral("Stichting Loge"), QString(),
+         QStringLiteral("Kees Kassa"), {}, 10},
+    };
+    for (const Seed &seed : seeds) {
+        QJsonArray tables;
+        for (const auto &t : seed.tables)
+            tables.append(QJsonObject{{"TableId", t.first}, {"SeatCount", t.second}});
+        const QJsonObject booking{{"Id", 0},          {"TableIds", tables},          {"TransactionId", 0},
+                                  {"VisitorId", 0},   {"SeatCount", 1},              {"Memo", seed.memo},
+                                  {"LastName", seed.lastName}, {"FirstName", seed.firstName},
+                                  {"Infix", seed.infix}, {"Organisation", seed.organisation}};
+        int orderId = 0;
+        if (!fakehoreca::saveBooking(state, booking, seed.accountName, &orderId).isEmpty())
+            continue;
+        const QDateTime opened = QDateTime::currentDateTime().addSecs(-60 * seed.minutesAgo);
+        state.horeca.checks.last().created = opened;
+        for (int productId : seed.products) {
+            const FakeShopProduct *product = state.horeca.product(productId);
+            fakeorders::AddItem item;
+            item.orderId = orderId;
+            item.count = 1;
+            item.ticketTypeId = productId;
+            item.salePriceCents = product ? product->salePriceCents : 0;
+            item.capacityIsUnlimited = product && product->capacityIsUnlimited;
+            item.isShopProduct = true;
+            int ignored = 0;
+            fakeorders::addItem(state, item, &ignored);
+        }
+    }
 }

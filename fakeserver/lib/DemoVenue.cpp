@@ -55,5 +55,7 @@ FakeState demoVenue()
           QStringLiteral("HorecaRetailDamages")}},
         {4, QStringLiteral("stagiair"), QStringLiteral("stagiair"), QStringLiteral("Sam Stagiair"), {}},
     };
+    // The bar's open checks need the users (who opened them) and the products.
+    seedDemoHorecaChecks(state);
     return state;
 }

@@ -77,7 +77,8 @@ struct FakeHorecaCheck
     QString infix;
     QString lastName;
     QString organisation;
-    QString accountName;
+    QString emailAddress;
+    QString accountName;          // the user who opened the check
     QDateTime created;            // wall clock
 };
 

@@ -150,6 +150,11 @@ void takeOverRebookLines(FakeState &state, int orderId, const QList<Commit::Rebo
 
 } // namespace
 
+int allocateOrderId(FakeState &state)
+{
+    return nextOrderId(state);
+}
+
 bool isOpen(const FakeOrder &order)
 {
     return order.status == 3;

@@ -146,6 +146,8 @@ QList<FakeOrderLine *> linesOf(FakeState &state, int orderId);
 FakeOrderLineState &lineState(FakeState &state, int orderItemId);
 
 QString addItem(FakeState &state, const AddItem &item, int *orderId);
+// A fresh order id, above every order and order line the state knows.
+int allocateOrderId(FakeState &state);
 // What is left of a bar product's stock: the stock less the lines of every order that still
 // stand (booked-back lines gave theirs back). Unlimited products and unknown ids answer 0.
 int shopStockLeft(FakeState &state, int ticketTypeId);

@@ -121,6 +121,26 @@ qint64 orderTotalCents(FakeState &state, int orderId)
     return total;
 }
 
+// A check runs while its order stands and its table booking was not closed (after a commit
+// or before a reservation's book-back the till releases the tables).
+bool checkIsRunning(const FakeState &state, const FakeHorecaCheck &check)
+{
+    const FakeOrder *order = state.orders.order(check.orderId);
+    return order && !order->horecaBookingClosed;
+}
+
+// The user the till sends in "AccountId" (set at the user's login).
+QString accountNameOf(const FakeState &state, const FakeRequest &request)
+{
+    bool ok = false;
+    const int accountId = request.header(QStringLiteral("AccountId")).trimmed().toInt(&ok);
+    for (const FakeUser &user : state.users) {
+        if (ok && user.id == accountId)
+            return user.fullName;
+    }
+    return QString();
+}
+
 // One row per table and running check; a free table has one row with check id 0.
 FakeResponse getHorecaTableTransactions(FakeState &state, const FakeRequest &request)
 {
@@ -139,6 +159,8 @@ FakeResponse getHorecaTableTransactions(FakeState &state, const FakeRequest &req
         }
         bool inUse = false;
         for (const FakeHorecaCheck &check : state.horeca.checks) {
+            if (!checkIsRunning(state, check))
+                continue;
             for (const FakeHorecaCheck::Table &t : check.tables) {
                 if (t.tableId != table.id)
                     continue;
@@ -150,7 +172,7 @@ FakeResponse getHorecaTableTransactions(FakeState &state, const FakeRequest &req
                 row.insert("FirstName", check.firstName);
                 row.insert("Infix", check.infix);
                 row.insert("LastName", check.lastName);
-                row.insert("EmailAddress", QString());
+                row.insert("EmailAddress", check.emailAddress);
                 row.insert("Organisation", check.organisation);
                 row.insert("Id", check.id);
                 row.insert("visitorId", check.visitorId);
@@ -187,79 +209,21 @@ FakeResponse getHorecaTableTransactions(FakeState &state, const FakeRequest &req
     return FakeResponse::envelope(Notification::Information, {}, answer);
 }
 
-// Books tables for a group of guests: a new check (Id 0) or a change of a running one. A check
-// without an order gets a new open order, so the guests' bill can run on it.
 FakeResponse saveHorecaTable(FakeState &state, const FakeRequest &request)
 {
     const QJsonDocument body = request.json();
     if (!body.isObject())
         return refused(QStringLiteral("De tafelgegevens ontbreken of zijn geen JSON-object."));
-    const QJsonObject o = body.object();
-    const QJsonValue tableIds = o.value("TableIds");
-    if (!tableIds.isArray() || !o.value("Id").isDouble() || !o.value("TransactionId").isDouble())
-        return refused(QStringLiteral("De tafelgegevens zijn onvolledig."));
-
-    FakeHorecaCheck wanted;
-    for (const QJsonValue &value : tableIds.toArray()) {
-        const QJsonObject t = value.toObject();
-        const FakeHorecaTableDef *def = tableDef(state, t.value("TableId").toInt());
-        if (!def)
-            return refused(QStringLiteral("Tafel %1 bestaat niet.").arg(t.value("TableId").toInt()));
-        if (def->blocked)
-            return refused(QStringLiteral("%1 is geblokkeerd.").arg(def->name));
-        wanted.tables.append({def->id, t.value("SeatCount").toInt()});
+    int orderId = 0;
+    const QString refusal = fakehoreca::saveBooking(state, body.object(), accountNameOf(state, request), &orderId);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    int visitorId = 0;
+    for (const FakeHorecaCheck &c : std::as_const(state.horeca.checks)) {
+        if (c.orderId == orderId)
+            visitorId = c.visitorId;
     }
-    if (wanted.tables.isEmpty())
-        return refused(QStringLiteral("Kies minstens één tafel."));
-
-    FakeHorecaCheck *check = nullptr;
-    const int checkId = o.value("Id").toInt();
-    if (checkId > 0) {
-        for (FakeHorecaCheck &c : state.horeca.checks) {
-            if (c.id == checkId)
-                check = &c;
-        }
-        if (!check)
-            return refused(QStringLiteral("Rekening %1 is niet gevonden.").arg(checkId));
-    } else {
-        wanted.id = ++state.horeca.lastCheckId;
-        wanted.created = QDateTime::currentDateTime();
-        state.horeca.checks.append(wanted);
-        check = &state.horeca.checks.last();
-    }
-    check->tables = wanted.tables;
-    check->seatCount = o.value("SeatCount").toInt();
-    check->visitorId = o.value("VisitorId").toInt();
-    check->memo = o.value("Memo").toString();
-    check->firstName = o.value("FirstName").toString();
-    check->infix = o.value("Infix").toString();
-    check->lastName = o.value("LastName").toString();
-    check->organisation = o.value("Organisation").toString();
-
-    int orderId = o.value("TransactionId").toInt();
-    FakeOrder *order = orderId > 0 ? fakeorders::findOrder(state, orderId) : nullptr;
-    if (!order) {
-        FakeOrder fresh;
-        int last = 20000;
-        for (const FakeOrder &existing : std::as_const(state.orders.orders))
-            last = std::max(last, existing.id);
-        for (const FakeOrderLine &line : std::as_const(state.programme.orderLines))
-            last = std::max(last, line.orderId);
-        fresh.id = std::max(last, state.orders.lastOrderId) + 1;
-        state.orders.lastOrderId = fresh.id;
-        fresh.created = QDateTime::currentDateTime();
-        fresh.visitorId = check->visitorId;
-        state.orders.orders.append(fresh);
-        order = &state.orders.orders.last();
-    }
-    check->orderId = order->id;
-    order->horecaTables.clear();
-    for (const FakeHorecaCheck::Table &t : check->tables) {
-        const FakeHorecaTableDef *def = tableDef(state, t.tableId);
-        order->horecaTables.append({def->id, def->name, t.seatCount, def->sortOrder});
-    }
-    return FakeResponse::envelope(Notification::Information, {},
-                                  {{"orderId", order->id}, {"visitorId", check->visitorId}});
+    return FakeResponse::envelope(Notification::Information, {}, {{"orderId", orderId}, {"visitorId", visitorId}});
 }
 
 } // namespace
@@ -294,6 +258,95 @@ QJsonArray shopProductsJson(FakeState &state)
     }
     return rows;
 }
+
+namespace fakehoreca {
+
+// Books tables for a group of guests: a new check (Id 0) or a change of a running one. A check
+// without an order gets a new open order, so the guests' bill can run on it.
+QString saveBooking(FakeState &state, const QJsonObject &o, const QString &accountName, int *orderIdOut)
+{
+    const QJsonValue tableIds = o.value("TableIds");
+    if (!tableIds.isArray() || !o.value("Id").isDouble() || !o.value("TransactionId").isDouble())
+        return QStringLiteral("De tafelgegevens zijn onvolledig.");
+
+    QList<FakeHorecaCheck::Table> tables;
+    QSet<int> seen;
+    for (const QJsonValue &value : tableIds.toArray()) {
+        const QJsonObject t = value.toObject();
+        const FakeHorecaTableDef *def = tableDef(state, t.value("TableId").toInt());
+        if (!def)
+            return QStringLiteral("Tafel %1 bestaat niet.").arg(t.value("TableId").toInt());
+        if (def->blocked)
+            return QStringLiteral("%1 is geblokkeerd.").arg(def->name);
+        const int seats = t.value("SeatCount").toInt();
+        if (seats < 0 || seats > def->seatCountMax)
+            return QStringLiteral("%1 heeft %2 plaatsen.").arg(def->name).arg(def->seatCountMax);
+        if (seen.contains(def->id))
+            return QStringLiteral("%1 staat twee keer in de boeking.").arg(def->name);
+        seen.insert(def->id);
+        tables.append({def->id, seats});
+    }
+    if (tables.isEmpty())
+        return QStringLiteral("Kies minstens één tafel.");
+
+    const int checkId = o.value("Id").toInt();
+    const int transactionId = o.value("TransactionId").toInt();
+    FakeHorecaCheck *check = nullptr;
+    if (checkId > 0) {
+        for (FakeHorecaCheck &c : state.horeca.checks) {
+            if (c.id == checkId && checkIsRunning(state, c))
+                check = &c;
+        }
+        if (!check)
+            return QStringLiteral("Rekening %1 is niet gevonden.").arg(checkId);
+        // A change names the order of its own check; another order's check is not its to change.
+        if (transactionId != check->orderId)
+            return QStringLiteral("Rekening %1 hoort bij een andere bestelling.").arg(checkId);
+    }
+    FakeOrder *order = transactionId > 0 ? fakeorders::findOrder(state, transactionId) : nullptr;
+    if (transactionId > 0 && !order)
+        return QStringLiteral("De bestelling %1 is niet gevonden.").arg(transactionId);
+    if (order && order->status == 0)
+        return QStringLiteral("De bestelling %1 is al afgerond.").arg(transactionId);
+
+    if (!check) {
+        FakeHorecaCheck fresh;
+        fresh.id = ++state.horeca.lastCheckId;
+        fresh.created = QDateTime::currentDateTime();
+        fresh.accountName = accountName;
+        state.horeca.checks.append(fresh);
+        check = &state.horeca.checks.last();
+    }
+    check->tables = tables;
+    check->seatCount = o.value("SeatCount").toInt();
+    check->visitorId = o.value("VisitorId").toInt();
+    check->memo = o.value("Memo").toString();
+    check->firstName = o.value("FirstName").toString();
+    check->infix = o.value("Infix").toString();
+    check->lastName = o.value("LastName").toString();
+    check->organisation = o.value("Organisation").toString();
+
+    if (!order) {
+        FakeOrder fresh;
+        fresh.id = fakeorders::allocateOrderId(state);
+        fresh.created = QDateTime::currentDateTime();
+        fresh.visitorId = check->visitorId;
+        fresh.accountName = accountName;
+        state.orders.orders.append(fresh);
+        order = &state.orders.orders.last();
+    }
+    check->orderId = order->id;
+    order->horecaBookingClosed = false;
+    order->horecaTables.clear();
+    for (const FakeHorecaCheck::Table &t : check->tables) {
+        const FakeHorecaTableDef *def = tableDef(state, t.tableId);
+        order->horecaTables.append({def->id, def->name, t.seatCount, def->sortOrder});
+    }
+    *orderIdOut = order->id;
+    return QString();
+}
+
+} // namespace fakehoreca
 
 void registerHorecaResources(FakeServer &server)
 {

@@ -219,6 +219,10 @@ public:
     // Predicates the screens ask all the time; a closed table counts as empty.
     bool OrderIsBusy() const;
     bool OrderIsBusyWithLockedStatus() const;
+    // The one rule for every screen that loads an order: an open transaction (status 3) stays
+    // until it is closed or finished, unless the order asked is that same order.
+    bool LockedOrderBlocksLoadOf(int nextOrderId) const;
+    static QString LockedOrderBlocksLoadText();
     int OrderStatus() const;  // -1 without an order
     bool HasOrderItems() const;
     bool VisitorIsLoaded() const;

@@ -171,6 +171,16 @@ bool TdmMain::OrderIsBusyWithLockedStatus() const
     return OrderIsBusy() && TableOrder->asInteger(QStringLiteral("Status")) == 3;
 }
 
+bool TdmMain::LockedOrderBlocksLoadOf(int nextOrderId) const
+{
+    return OrderIsBusyWithLockedStatus() && !(nextOrderId > 0 && nextOrderId == CurrentOrderId());
+}
+
+QString TdmMain::LockedOrderBlocksLoadText()
+{
+    return QStringLiteral("Er is nog een transactie actief. Sluit of rond eerst deze transactie af.");
+}
+
 int TdmMain::OrderStatus() const
 {
     return OrderIsBusy() ? TableOrder->asInteger(QStringLiteral("Status")) : -1;

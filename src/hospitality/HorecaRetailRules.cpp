@@ -161,3 +161,50 @@ QByteArray SaveHorecaTableJson(const TSaveHorecaTable &info)
     }
     return out;
 }
+
+QString CheckCardGuestName(const QString &firstName, const QString &infix, const QString &lastName)
+{
+    const QString name = (firstName + u' ' + (infix + u' ' + lastName).trimmed()).trimmed();
+    return name.isEmpty() ? QStringLiteral("Niet op naam") : name;
+}
+
+QString GuestCountText(int seatCount)
+{
+    return seatCount < 1 ? QStringLiteral("-") : QString::number(seatCount);
+}
+
+QString CheckCardDateTime(const QDateTime &value)
+{
+    return dutchDateTimeText(value, QStringLiteral("ddd d-M-yy H:mm"));
+}
+
+QString DetailCardDateTime(const QDateTime &value)
+{
+    return dutchDateTimeText(value, QStringLiteral("ddd dd-MMM H:mm"));
+}
+
+QString OpenBillsSortIndexFields(int sortIndex)
+{
+    switch (sortIndex) {
+    case 1: return QStringLiteral("TableName:AN");
+    case 2: return QStringLiteral("OrderTimeDateStamp:A");
+    case 3: return QStringLiteral("TotalAmount:A");
+    case 4: return QStringLiteral("AreaName:A");
+    default: return QStringLiteral("SortOrder");
+    }
+}
+
+bool CheckMatchesOpenBillsFilter(const RecordView &record, const QString &accountName, const QString &searchText)
+{
+    if (!accountName.isEmpty()
+        && record.asString(QStringLiteral("AccountName")).compare(accountName, Qt::CaseInsensitive) != 0)
+        return false;
+    if (searchText.isEmpty())
+        return true;
+    static const char *const fields[] = {"EmailAddress", "Organisation", "LastName", "FirstName", "AreaName", "TableName"};
+    for (const char *field : fields) {
+        if (record.asString(QString::fromLatin1(field)).contains(searchText, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}

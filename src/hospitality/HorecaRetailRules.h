@@ -69,3 +69,20 @@ bool MatrixCellIsValid(int productColumn, int productRow);
 // The body of "SaveHorecaTable": the members in the server's order, every character below
 // 32 and above 127 written as a \u escape.
 QByteArray SaveHorecaTableJson(const TSaveHorecaTable &info);
+
+// --- Check cards and open bills
+
+// The guest of a check card: "first infix last" without stray blanks, else "Niet op naam".
+QString CheckCardGuestName(const QString &firstName, const QString &infix, const QString &lastName);
+// The number of guests of a detail card: "-" when none was given.
+QString GuestCountText(int seatCount);
+// "vr 5-12-25 20:15" on a check card; "vr 05-dec 20:15" on a detail card.
+QString CheckCardDateTime(const QDateTime &value);
+QString DetailCardDateTime(const QDateTime &value);
+
+// The open bills' sort choices, by the combo box's index (any other index: the standard).
+QString OpenBillsSortIndexFields(int sortIndex);
+// A check passes when it is the user's own (accountName empty: everyone's, else equal without
+// regard to case) and the search text (plain text, no wildcards) occurs without regard to case
+// in its e-mail address, organisation, last name, first name, area name or table name.
+bool CheckMatchesOpenBillsFilter(const RecordView &record, const QString &accountName, const QString &searchText);

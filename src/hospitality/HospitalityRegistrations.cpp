@@ -1,8 +1,25 @@
 #include "hospitality/HospitalityRegistrations.h"
 
+#include "hospitality/uFormHorecaRetailChecks.h"
+#include "hospitality/uFormHorecaRetailReserveTable.h"
 #include "hospitality/uFrameHorecaRetail.h"
 #include "hospitality/uFrameHorecaRetailRight.h"
 #include "ui/FrameFactory.h"
+
+namespace {
+
+template <class T>
+T *OpenOverHost(const TDialogRequest &request)
+{
+    if (!request.Host)
+        return nullptr;
+    T *dialog = TFormBase::CreateModalSubForm<T>(request.Host);
+    if (request.OnClosed)
+        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
+    return dialog;
+}
+
+} // namespace
 
 void RegisterHospitalityFramesAndDialogs(TFrameFactory &factory)
 {
@@ -10,5 +27,23 @@ void RegisterHospitalityFramesAndDialogs(TFrameFactory &factory)
                           [](QWidget *parent) -> TMainFrame * { return new TFrameHorecaRetail(parent); });
     factory.RegisterFrame(TMainFrameKind::HorecaRetailRight, [&factory](QWidget *parent) -> TMainFrame * {
         return new TFrameHorecaRetailRight(parent, &factory);
+    });
+    // The table plan, from the panel's "Tafels" or for one table (TableId) from the order panel.
+    factory.RegisterDialog(TMainDialogKind::HorecaRetailReserveTable, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOverHost<TfrmHorecaRetailReserveTable>(request);
+        if (!dialog)
+            return nullptr;
+        const int tableId = request.Args.value(QStringLiteral("TableId")).toInt();
+        if (tableId > 0)
+            dialog->CustomShowViaTableId(tableId);
+        else
+            dialog->CustomShow();
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::HorecaRetailChecks, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOverHost<TFormHorecaRetailChecks>(request);
+        if (dialog)
+            dialog->show();
+        return dialog;
     });
 }

@@ -5,6 +5,8 @@
 namespace {
 
 const char *const ShortMonths[] = {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"};
+// Monday first, as QDate::dayOfWeek counts.
+const char *const ShortDays[] = {"ma", "di", "wo", "do", "vr", "za", "zo"};
 
 } // namespace
 
@@ -24,10 +26,12 @@ QString dutchDateTimeText(const QDateTime &value, const QString &format)
             continue;
         }
         qsizetype run = 1;
-        while (!quoted && c == u'M' && i + run < format.size() && format[i + run] == u'M')
+        while (!quoted && (c == u'M' || c == u'd') && i + run < format.size() && format[i + run] == c)
             ++run;
         if (!quoted && c == u'M' && run == 3)
             rewritten += u'\'' + QString::fromLatin1(ShortMonths[value.date().month() - 1]) + u'\'';
+        else if (!quoted && c == u'd' && run == 3)
+            rewritten += u'\'' + QString::fromLatin1(ShortDays[value.date().dayOfWeek() - 1]) + u'\'';
         else
             rewritten += format.mid(i, run);
         i += run;

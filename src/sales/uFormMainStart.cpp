@@ -70,10 +70,9 @@ bool TfrmMain::TransactionIsActive() const
 
 bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
 {
-    if (!TransactionIsActive() || (nextOrderId > 0 && nextOrderId == dmMain->CurrentOrderId()))
+    if (!dmMain || !dmMain->LockedOrderBlocksLoadOf(nextOrderId))
         return false;
-    ShowTextMessage(QStringLiteral("Er is nog een transactie actief. Sluit of rond eerst deze transactie af."),
-                    QString(), false, false, true);
+    ShowTextMessage(TdmMain::LockedOrderBlocksLoadText(), QString(), false, false, true);
     return true;
 }
 

@@ -385,12 +385,13 @@ TEST_F(DmHorecaRetailTest, TablesChecksAndABooking)
     bool done = false;
     horeca->LoadHorecaTableTransactions([&] { done = true; }, true);
     ASSERT_TRUE(waitUntil([&] { return done; }));
-    EXPECT_EQ(horeca->TableHorecaTableTransactions->recordCount(), 7);
+    // Nine tables, two of them with the demo's checks on them as well.
+    EXPECT_EQ(horeca->TableHorecaTableTransactions->recordCount(), 10);
     ASSERT_TRUE(horeca->TableShopAreas->locate("Id", 1));
     EXPECT_EQ(horeca->TableShopAreas->asString("NameLabel"), QStringLiteral("Foyer / 4 vrij"));
 
     TSaveHorecaTable booking;
-    booking.TableIds = {{301, 2}, {302, 2}};
+    booking.TableIds = {{303, 2}, {305, 2}};
     booking.SeatCount = 4;
     booking.LastName = QStringLiteral("Jansen");
     booking.Organisation = QStringLiteral("Café Één");
@@ -400,7 +401,7 @@ TEST_F(DmHorecaRetailTest, TablesChecksAndABooking)
     EXPECT_FALSE(saved->HasError()) << saved->Message.toStdString();
     EXPECT_GT(horeca->TableSaveHorecaTable->asInteger("orderId"), 0);
     const QByteArray body = server->requestsFor(QStringLiteral("SaveHorecaTable")).last().body;
-    EXPECT_TRUE(body.startsWith(R"({"Id":0,"TableIds":[{"TableId":301,"SeatCount":2})")) << body.constData();
+    EXPECT_TRUE(body.startsWith(R"({"Id":0,"TableIds":[{"TableId":303,"SeatCount":2})")) << body.constData();
     EXPECT_TRUE(body.contains(R"("Organisation":"Caf\u00e9 \u00c9\u00e9n")")) << body.constData();
 
     done = false;
@@ -408,8 +409,8 @@ TEST_F(DmHorecaRetailTest, TablesChecksAndABooking)
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(horeca->OpenHorecaTableCount());
     MemTable &count = *horeca->QryHorecaTableCount;
-    EXPECT_EQ(count.recordCount(), 7);
-    ASSERT_TRUE(count.locate("TableId", 301));
+    EXPECT_EQ(count.recordCount(), 9);
+    ASSERT_TRUE(count.locate("TableId", 303));
     EXPECT_EQ(count.asInteger("CountTransactions"), 1);
     EXPECT_EQ(count.asInteger("TotalSeatCount"), 2);
     EXPECT_EQ(count.asString("Name"), QStringLiteral("Café Één, Jansen"));
