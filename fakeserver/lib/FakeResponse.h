@@ -18,6 +18,9 @@ struct FakeResponse
     QByteArray body;
     QByteArray contentType = "application/json; charset=utf-8";
     QList<HttpHeader> headers;  // extra headers, written in this order
+    // The route did its work (state changed) but the connection closes instead of answering:
+    // an answer lost on the way back.
+    bool dropConnection = false;
 
     // The server's usual answer: the envelope, then the data members.
     static FakeResponse envelope(int notification = Notification::Information,

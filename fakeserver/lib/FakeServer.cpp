@@ -232,14 +232,16 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const RouteTable::Match route = m_routes.find(fake.method, segments);
     fake.pathParameters = route.pathParameters;
     const std::optional<FakeScript> script = m_scripts.take(fake.method, segments);
-    const bool drop = script && script->dropConnection;
+    const bool scriptedDrop = script && script->dropConnection;
 
-    // A dropped connection stands for a request lost on the way, so the route does not run.
+    // A scripted drop stands for a request lost on the way, so the route does not run; a route
+    // may drop its own answer after doing its work (an answer lost on the way back).
     FakeResponse response;
     if (script && script->replacesAnswer())
         response = script->answer();
-    else if (!drop)
+    else if (!scriptedDrop)
         response = dispatch(route, fake);
+    const bool drop = scriptedDrop || response.dropConnection;
 
     const bool wantsGzip = script && script->gzip
         ? *script->gzip

@@ -61,6 +61,17 @@ struct FakeTerminalPayment
     QString additionalResponse;                  // as the terminal sends it (URL-encoded pairs)
     bool eventNotification = false;              // answer an event notification instead
     QString eventDetails;                        // its EventDetails (URL-encoded)
+    bool loseAnswer = false;                     // do the payment, then close the connection unanswered
+};
+
+// A payment request the fake terminal received and decided, as a status request finds it.
+struct FakeTerminalRecord
+{
+    QString serviceId;
+    QString result;              // Response.Result of the payment
+    QString additionalResponse;
+    QJsonObject amounts;         // AmountsReq as the till sent it
+    bool answerLost = false;     // its answer never reached the till
 };
 
 // The payment provider's cloud terminal, as the till reaches it through "sync".
@@ -71,6 +82,8 @@ struct FakeTerminal
     QStringList chargedServiceIds;                // payments it answered with success
     QStringList abortedServiceIds;                // payments an abort named
     QStringList printedServiceIds;                // prints and QR prints, in arrival order
+    QList<FakeTerminalRecord> payments;           // every payment it decided, in arrival order
+    QStringList statusServiceIds;                 // payments a transaction status request named
 };
 
 struct FakeHistoryLine

@@ -21,12 +21,69 @@ QJsonObject header(const QJsonObject &request, const QString &category)
     };
 }
 
+QString text(const QJsonObject &object, const char *member)
+{
+    return object.value(QLatin1String(member)).toString();
+}
+
+QJsonObject object(const QJsonObject &object, const char *member)
+{
+    return object.value(QLatin1String(member)).toObject();
+}
+
+QJsonObject paymentResponse(const FakeTerminalRecord &record)
+{
+    return QJsonObject{
+        {QStringLiteral("POIData"), QJsonObject{{QStringLiteral("POITransactionID"),
+                                                 QJsonObject{{QStringLiteral("TransactionID"), record.serviceId}}}}},
+        {QStringLiteral("PaymentReceipt"), QJsonArray{}},
+        {QStringLiteral("PaymentResult"), QJsonObject{{QStringLiteral("AmountsResp"), record.amounts}}},
+        {QStringLiteral("Response"), QJsonObject{
+            {QStringLiteral("Result"), record.result},
+            {QStringLiteral("AdditionalResponse"), record.additionalResponse}}}};
+}
+
+const FakeTerminalRecord *findPayment(const FakeTerminal &terminal, const QString &serviceId)
+{
+    for (const FakeTerminalRecord &record : terminal.payments) {
+        if (record.serviceId == serviceId)
+            return &record;
+    }
+    return nullptr;
+}
+
+FakeResponse lost()
+{
+    FakeResponse response;
+    response.dropConnection = true;
+    return response;
+}
+
 FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
 {
+    const QString serviceId = text(object(request, "MessageHeader"), "ServiceID");
+    // A service id the terminal already decided (a transport's resend) never charges again: it
+    // gets the same fate as the first time.
+    if (const FakeTerminalRecord *known = findPayment(terminal, serviceId)) {
+        if (known->answerLost)
+            return lost();
+        return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIResponse"), QJsonObject{
+            {QStringLiteral("MessageHeader"), header(request, QStringLiteral("Payment"))},
+            {QStringLiteral("PaymentResponse"), paymentResponse(*known)}}}});
+    }
     const FakeTerminalPayment outcome =
         terminal.nextPayments.isEmpty() ? FakeTerminalPayment{} : terminal.nextPayments.takeFirst();
-    const QString serviceId =
-        request.value(QStringLiteral("MessageHeader")).toObject().value(QStringLiteral("ServiceID")).toString();
+    FakeTerminalRecord record;
+    record.serviceId = serviceId;
+    record.result = outcome.eventNotification ? QStringLiteral("Failure") : outcome.result;
+    record.additionalResponse = outcome.additionalResponse;
+    record.amounts = object(object(object(request, "PaymentRequest"), "PaymentTransaction"), "AmountsReq");
+    record.answerLost = outcome.loseAnswer;
+    terminal.payments << record;
+    if (record.result.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0)
+        terminal.chargedServiceIds << serviceId;
+    if (outcome.loseAnswer)
+        return lost();
     if (outcome.eventNotification) {
         return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIRequest"), QJsonObject{
             {QStringLiteral("MessageHeader"), header(request, QStringLiteral("Event"))},
@@ -35,21 +92,41 @@ FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
                 {QStringLiteral("EventDetails"), outcome.eventDetails},
                 {QStringLiteral("TimeStamp"), QStringLiteral("2026-12-13T10:00:00.000Z")}}}}}});
     }
-    if (outcome.result.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0)
-        terminal.chargedServiceIds << serviceId;
-    const QJsonObject amounts = request.value(QStringLiteral("PaymentRequest")).toObject()
-                                    .value(QStringLiteral("PaymentTransaction")).toObject()
-                                    .value(QStringLiteral("AmountsReq")).toObject();
     return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIResponse"), QJsonObject{
         {QStringLiteral("MessageHeader"), header(request, QStringLiteral("Payment"))},
-        {QStringLiteral("PaymentResponse"), QJsonObject{
-            {QStringLiteral("POIData"), QJsonObject{{QStringLiteral("POITransactionID"),
-                                                     QJsonObject{{QStringLiteral("TransactionID"), serviceId}}}}},
-            {QStringLiteral("PaymentReceipt"), QJsonArray{}},
-            {QStringLiteral("PaymentResult"), QJsonObject{{QStringLiteral("AmountsResp"), amounts}}},
-            {QStringLiteral("Response"), QJsonObject{
-                {QStringLiteral("Result"), outcome.result},
-                {QStringLiteral("AdditionalResponse"), outcome.additionalResponse}}}}}}}});
+        {QStringLiteral("PaymentResponse"), paymentResponse(record)}}}});
+}
+
+// What the terminal knows of an earlier payment, from its own record: the payment's response
+// repeated, or "NotFound" when that service id never reached it.
+FakeResponse transactionStatus(FakeTerminal &terminal, const QJsonObject &request)
+{
+    const QJsonObject reference = object(object(request, "TransactionStatusRequest"), "MessageReference");
+    const QString referenced = text(reference, "ServiceID");
+    terminal.statusServiceIds << referenced;
+    QJsonObject status{{QStringLiteral("MessageReference"), reference}};
+    if (const FakeTerminalRecord *record = findPayment(terminal, referenced)) {
+        status.insert(QStringLiteral("Response"), QJsonObject{{QStringLiteral("Result"), QStringLiteral("Success")}});
+        status.insert(QStringLiteral("RepeatedMessageResponse"), QJsonObject{
+            {QStringLiteral("MessageHeader"), QJsonObject{
+                {QStringLiteral("MessageCategory"), QStringLiteral("Payment")},
+                {QStringLiteral("MessageClass"), QStringLiteral("Service")},
+                {QStringLiteral("MessageType"), QStringLiteral("Response")},
+                {QStringLiteral("POIID"), text(object(request, "MessageHeader"), "POIID")},
+                {QStringLiteral("ProtocolVersion"), QStringLiteral("3.0")},
+                {QStringLiteral("SaleID"), text(reference, "SaleID")},
+                {QStringLiteral("ServiceID"), referenced}}},
+            {QStringLiteral("RepeatedResponseMessageBody"), QJsonObject{
+                {QStringLiteral("PaymentResponse"), paymentResponse(*record)}}}});
+    } else {
+        status.insert(QStringLiteral("Response"), QJsonObject{
+            {QStringLiteral("Result"), QStringLiteral("Failure")},
+            {QStringLiteral("ErrorCondition"), QStringLiteral("NotFound")},
+            {QStringLiteral("AdditionalResponse"), QStringLiteral("message=Transaction%20not%20found")}});
+    }
+    return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIResponse"), QJsonObject{
+        {QStringLiteral("MessageHeader"), header(request, QStringLiteral("TransactionStatus"))},
+        {QStringLiteral("TransactionStatusResponse"), status}}}});
 }
 
 } // namespace
@@ -67,6 +144,8 @@ void registerTerminalResources(FakeServer &server)
                                       .value(QStringLiteral("ServiceID")).toString();
         if (category == QLatin1String("Payment"))
             return payment(terminal, message);
+        if (category == QLatin1String("TransactionStatus"))
+            return transactionStatus(terminal, message);
         if (category == QLatin1String("Abort")) {
             terminal.abortedServiceIds << message.value(QStringLiteral("AbortRequest")).toObject()
                                               .value(QStringLiteral("MessageReference")).toObject()

@@ -207,3 +207,71 @@ std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray 
     }
     return status;
 }
+
+OrderedJson AdyenTransactionStatusJson(const QString &tilloraName, const QString &serviceId,
+                                       const QString &terminalId, const QString &referencedServiceId)
+{
+    OrderedJson header = OrderedJson::object();
+    header["ProtocolVersion"] = "3.0";
+    header["MessageClass"] = "Service";
+    header["MessageCategory"] = "TransactionStatus";
+    header["MessageType"] = "Request";
+    header["SaleID"] = toStd(tilloraName);
+    header["ServiceID"] = toStd(serviceId);
+    header["POIID"] = toStd(terminalId);
+
+    OrderedJson reference = OrderedJson::object();
+    reference["MessageCategory"] = "Payment";
+    reference["SaleID"] = toStd(tilloraName);
+    reference["ServiceID"] = toStd(referencedServiceId);
+    OrderedJson status = OrderedJson::object();
+    status["ReceiptReprintFlag"] = false;
+    status["DocumentQualifier"] = OrderedJson::array({"CashierReceipt", "CustomerReceipt"});
+    status["MessageReference"] = reference;
+
+    OrderedJson sale = OrderedJson::object();
+    sale["MessageHeader"] = header;
+    sale["TransactionStatusRequest"] = status;
+    OrderedJson root = OrderedJson::object();
+    root["SaleToPOIRequest"] = sale;
+    return root;
+}
+
+QByteArray AdyenTransactionStatusBody(const QString &tilloraName, const QString &serviceId,
+                                      const QString &terminalId, const QString &referencedServiceId)
+{
+    return toJsonBody(AdyenTransactionStatusJson(tilloraName, serviceId, terminalId, referencedServiceId));
+}
+
+TTerminalPaymentCheck EvaluateAdyenTransactionStatusAnswer(const QByteArray &body)
+{
+    TTerminalPaymentCheck check;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return check;
+    const QJsonObject status = Member(Member(document.object(), "SaleToPOIResponse"), "TransactionStatusResponse");
+    const QJsonObject response = Member(status, "Response");
+    const QString result = response.value(QLatin1String("Result")).toString();
+    if (result.toLower() != QLatin1String("success")) {
+        if (response.value(QLatin1String("ErrorCondition")).toString() == QLatin1String("NotFound"))
+            check.Fate = TTerminalPaymentFate::NotPaid;
+        return check;
+    }
+    const QJsonObject payment = Member(
+        Member(Member(status, "RepeatedMessageResponse"), "RepeatedResponseMessageBody"), "PaymentResponse");
+    const QJsonObject paymentResponse = Member(payment, "Response");
+    const QString paymentResult = paymentResponse.value(QLatin1String("Result")).toString();
+    if (paymentResult.isEmpty())
+        return check;
+    check.Payment.AdditionalResponse =
+        AdyenUrlDecode(paymentResponse.value(QLatin1String("AdditionalResponse")).toString());
+    if (paymentResult.toLower() == QLatin1String("success")) {
+        check.Fate = TTerminalPaymentFate::Paid;
+        check.Payment.Status = TTerminalOrderResultStatus::torSuccess;
+    } else {
+        check.Fate = TTerminalPaymentFate::NotPaid;
+        check.Payment.Reason = AdyenPairValue(check.Payment.AdditionalResponse, QStringLiteral("refusalReason"));
+    }
+    return check;
+}

@@ -20,6 +20,9 @@ struct TTerminalOrderStatus {
     TTerminalOrderResultStatus Status = TTerminalOrderResultStatus::torFailure;
     QString Reason;              // shown under "Aansturen PIN terminal mislukt."
     QString AdditionalResponse;  // the terminal's additional response, URL-decoded
+    // The request may have reached the terminal but no verdict came back (no connection, a
+    // time-out, a server error, an answer that is not JSON): the card may have been charged.
+    bool OutcomeUnknown = false;
 };
 
 // Outcome of one print on the terminal's receipt printer (`msg` is for the log, not the screen).
@@ -78,3 +81,26 @@ QString AdyenLoggableResponse(const QString &decodedAdditionalResponse);
 // response, else the event details of an event notification. Nothing when the answer is not
 // a JSON object (the caller reports AdyenErrorReason()).
 std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray &body);
+
+// The transaction status request for the payment `referencedServiceId`, itself sent with the
+// new service id `serviceId`.
+OrderedJson AdyenTransactionStatusJson(const QString &tilloraName, const QString &serviceId,
+                                       const QString &terminalId, const QString &referencedServiceId);
+QByteArray AdyenTransactionStatusBody(const QString &tilloraName, const QString &serviceId,
+                                      const QString &terminalId, const QString &referencedServiceId);
+
+// What the terminal knows of an earlier payment.
+enum class TTerminalPaymentFate {
+    Paid,     // the terminal repeats the payment's success: the card was charged
+    NotPaid,  // the payment failed or never reached the terminal
+    Unknown   // no readable verdict (still in progress, no answer, not JSON)
+};
+struct TTerminalPaymentCheck {
+    TTerminalPaymentFate Fate = TTerminalPaymentFate::Unknown;
+    TTerminalOrderStatus Payment;  // the repeated payment's verdict when the terminal had one
+};
+
+// Reads the answer of a transaction status request: the repeated payment response's result
+// ("success" in any letter case) decides; "NotFound" means the payment never reached the
+// terminal; anything else leaves the fate unknown.
+TTerminalPaymentCheck EvaluateAdyenTransactionStatusAnswer(const QByteArray &body);

@@ -59,11 +59,41 @@ void TExternalPinPayment::Abort()
 void TExternalPinPayment::Finished(const TTerminalOrderStatus &status)
 {
     m_status = status;
-    if (status.Status != TTerminalOrderResultStatus::torSuccess) {
-        Log::error(status.Reason + QStringLiteral(". ") + AdyenLoggableResponse(status.AdditionalResponse));
-        SetState(TState::Failed);
+    if (status.Status == TTerminalOrderResultStatus::torSuccess) {
+        MarkPaid();
         return;
     }
+    Log::error(status.Reason + QStringLiteral(". ") + AdyenLoggableResponse(status.AdditionalResponse));
+    if (status.OutcomeUnknown) {
+        SetState(TState::Checking);
+        m_terminal.CheckLastPayment([this](const TTerminalPaymentCheck &check) { Checked(check); });
+        return;
+    }
+    SetState(TState::Failed);
+}
+
+void TExternalPinPayment::Checked(const TTerminalPaymentCheck &check)
+{
+    switch (check.Fate) {
+    case TTerminalPaymentFate::Paid:
+        Log::info(QStringLiteral("The terminal charged payment %1%2 whose answer was lost.")
+                      .arg(m_attempt)
+                      .arg(m_orderId));
+        m_status = check.Payment;
+        MarkPaid();
+        return;
+    case TTerminalPaymentFate::NotPaid:
+        // The lost payment's own reason stays: the terminal did not charge it.
+        SetState(TState::Failed);
+        return;
+    case TTerminalPaymentFate::Unknown:
+        SetState(TState::Unknown);
+        return;
+    }
+}
+
+void TExternalPinPayment::MarkPaid()
+{
     bool marked = false;
     DoWithBookmark(m_payments, [&] {
         marked = m_payments.gotoBookmark(m_row) && m_payments.edit() && m_payments.setValue(kComplete, true)

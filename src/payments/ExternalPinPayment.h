@@ -7,6 +7,11 @@
 // A payment on its way is never dropped: Abort() asks the terminal to stop it, and whatever
 // the terminal then answers decides. A success, also one that arrives after an abort, marks
 // the row complete (ExtenalIsComplete) exactly once, so the commit never charges it again.
+//
+// A payment whose answer is lost (no connection, a time-out, an unreadable answer) may have
+// charged the card, so no new payment follows blindly: the terminal is asked what became of
+// it first. Paid there counts as paid here; only a payment the terminal did not charge, or
+// whose fate it cannot tell (the cashier is told to look at the terminal), is tried again.
 
 #include "payments/uAdyenTerminalPayment.h"
 #include "platform/MemTable.h"
@@ -20,8 +25,10 @@ public:
         NothingToPay,  // no PIN row left to pay: the order may go on
         Paying,        // the payment is on the terminal
         Aborting,      // the cashier asked to stop it; its answer is still awaited
+        Checking,      // the payment's answer was lost; its status is asked of the terminal
         Succeeded,     // paid: the row is complete
-        Failed         // not paid; Start() tries again
+        Failed,        // not paid; Start() tries again
+        Unknown        // the payment's fate could not be learned; Start() tries again
     };
 
     // `terminal` and `payments` (the order's payment rows) must outlive this object.
@@ -33,7 +40,10 @@ public:
     void Abort();
 
     TState State() const { return m_state; }
-    bool InFlight() const { return m_state == TState::Paying || m_state == TState::Aborting; }
+    bool InFlight() const
+    {
+        return m_state == TState::Paying || m_state == TState::Aborting || m_state == TState::Checking;
+    }
     int Attempt() const { return m_attempt; }
     Currency Amount() const { return m_amount; }
     // The terminal's verdict on the last attempt.
@@ -47,6 +57,8 @@ public:
 
 private:
     void Finished(const TTerminalOrderStatus &status);
+    void Checked(const TTerminalPaymentCheck &check);
+    void MarkPaid();
     void SetState(TState state);
 
     TAdyenTerminalPayment &m_terminal;

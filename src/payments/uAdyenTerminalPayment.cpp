@@ -155,6 +155,11 @@ TAdyenTerminalPayment::~TAdyenTerminalPayment()
         m_payment->abort();
         m_payment->deleteLater();
     }
+    if (m_check) {
+        m_check->disconnect(this);
+        m_check->abort();
+        m_check->deleteLater();
+    }
     if (m_abort) {
         m_abort->disconnect(this);
         m_abort->abort();
@@ -191,8 +196,8 @@ void TAdyenTerminalPayment::SendOrder(const QString &OrderId, int Attempt, Curre
                 OnFinished(status);
         });
     };
-    if (m_payment) {
-        fail(QStringLiteral("a payment is still in flight (%1)").arg(m_paymentServiceId));
+    if (m_payment || m_check) {
+        fail(QStringLiteral("a payment or its status request is still in flight (%1)").arg(LastServiceId()));
         return;
     }
     TAdyenPaymentRequest payment;
@@ -229,6 +234,9 @@ void TAdyenTerminalPayment::FinishPayment(QNetworkReply *reply)
 
     TTerminalOrderStatus status;
     status.Reason = AdyenErrorReason();
+    // Only a verdict read from the terminal, or a refusal of the request itself (4xx), tells
+    // that the card was not charged.
+    status.OutcomeUnknown = true;
     const int httpStatus = HttpStatus(reply);
     const QByteArray body = reply->readAll();
     if (httpStatus >= 200 && httpStatus < 300) {
@@ -237,6 +245,7 @@ void TAdyenTerminalPayment::FinishPayment(QNetworkReply *reply)
         else
             Log::error(QStringLiteral("Terminal payment %1: the answer is not JSON.").arg(m_paymentServiceId));
     } else if (httpStatus != 0) {
+        status.OutcomeUnknown = httpStatus >= 500;
         Log::error(QStringLiteral("Terminal payment %1: http status %2.").arg(m_paymentServiceId).arg(httpStatus));
     } else {
         Log::error(QStringLiteral("Terminal payment %1: %2").arg(m_paymentServiceId, reply->errorString()));
@@ -248,6 +257,47 @@ void TAdyenTerminalPayment::FinishPayment(QNetworkReply *reply)
                          .arg(m_paymentServiceId, status.Reason, AdyenLoggableResponse(status.AdditionalResponse)));
     if (finished)
         finished(status);
+}
+
+void TAdyenTerminalPayment::CheckLastPayment(TCheckFinished OnFinished)
+{
+    const QString referenced = LastServiceId();
+    QNetworkRequest request;
+    QString error;
+    if (m_payment || m_check || referenced.isEmpty() || !BuildRequest(&request, &error)) {
+        if (m_payment || m_check)
+            error = QStringLiteral("a request is still in flight");
+        else if (referenced.isEmpty())
+            error = QStringLiteral("no payment to look up");
+        Log::error(QStringLiteral("Terminal status: ") + error);
+        Later(this, [OnFinished] {
+            if (OnFinished)
+                OnFinished(TTerminalPaymentCheck{});
+        });
+        return;
+    }
+    // A service id of its own: the referenced payment's id followed by "S" and a count.
+    const QString serviceId = referenced + QStringLiteral("S") + QString::number(++m_checks);
+    Log::info(QStringLiteral("Terminal status %1 of payment %2.").arg(serviceId, referenced));
+    QNetworkReply *reply = m_client->send(
+        "POST", request, AdyenTransactionStatusBody(m_tilloraName, serviceId, m_terminalId, referenced));
+    m_check = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, referenced, OnFinished] {
+        reply->deleteLater();
+        m_check.clear();
+        TTerminalPaymentCheck check;
+        const int httpStatus = HttpStatus(reply);
+        if (httpStatus >= 200 && httpStatus < 300)
+            check = EvaluateAdyenTransactionStatusAnswer(reply->readAll());
+        else
+            Log::error(QStringLiteral("Terminal status of payment %1 failed: %2")
+                           .arg(referenced, httpStatus != 0 ? QString::number(httpStatus) : reply->errorString()));
+        static const char *const fates[] = {"paid", "not paid", "unknown"};
+        Log::info(QStringLiteral("Terminal status of payment %1: %2.")
+                      .arg(referenced, QLatin1String(fates[int(check.Fate)])));
+        if (OnFinished)
+            OnFinished(check);
+    });
 }
 
 void TAdyenTerminalPayment::CancelOrder(TCancelFinished OnFinished)

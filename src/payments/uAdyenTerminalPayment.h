@@ -41,6 +41,7 @@ public:
     using TOrderFinished = std::function<void(const TTerminalOrderStatus &)>;
     using TCancelFinished = std::function<void(bool)>;
     using TPrintFinished = std::function<void(const TAdyenResult &)>;
+    using TCheckFinished = std::function<void(const TTerminalPaymentCheck &)>;
 
     static constexpr int DefaultTimeoutMs = 130000;
 
@@ -57,6 +58,11 @@ public:
     // Asks the terminal to abort the payment of LastServiceId(); true when the terminal took the
     // abort. The payment's own completion follows with the terminal's verdict.
     void CancelOrder(TCancelFinished OnFinished);
+    // Asks the terminal what became of the payment of LastServiceId() (a transaction status
+    // request with a service id of its own). Needed before paying again when a payment's
+    // outcome is unknown: the card may have been charged while its answer was lost. Unknown
+    // when no readable answer comes back.
+    void CheckLastPayment(TCheckFinished OnFinished);
     // Prints the output-text objects of `FormattedPrintLine` as a "Document" (service id
     // ServiceId, or LastServiceId() + ServiceIdSuffix when blank). A line that is not a list of
     // output-text objects is not sent and fails.
@@ -65,7 +71,7 @@ public:
     // Prints `BarcodeValue` as a QR code (service id ServiceId, or LastServiceId() + "Q").
     void PrintQRCode(const QString &ServiceId, const QString &BarcodeValue, TPrintFinished OnFinished);
 
-    bool PaymentInFlight() const { return !m_payment.isNull(); }
+    bool PaymentInFlight() const { return !m_payment.isNull() || !m_check.isNull(); }
     QString BaseUrl() const { return m_baseUrl; }
     QString TerminalId() const { return m_terminalId; }
     QString TilloraName() const { return m_tilloraName; }
@@ -88,4 +94,6 @@ private:
     QString m_paymentServiceId;
     TOrderFinished m_paymentFinished;
     QPointer<QNetworkReply> m_abort;
+    QPointer<QNetworkReply> m_check;
+    int m_checks = 0;
 };

@@ -120,6 +120,19 @@ void TFormPinExternal::ShowState()
         btnNo->show();
         btnRetryPayment->show();
         break;
+    case S::Checking:
+        lblReason->setText(QStringLiteral("Uitkomst van de betaling wordt opgevraagd..."));
+        lblReason->show();
+        break;
+    case S::Unknown:
+        lblStatus->setText(QStringLiteral("Aansturen PIN terminal mislukt."));
+        lblReason->setText(
+            QStringLiteral("De uitkomst van de betaling is onbekend. Controleer de pinterminal voordat u opnieuw pint."));
+        lblStatus->show();
+        lblReason->show();
+        btnNo->show();
+        btnRetryPayment->show();
+        break;
     case S::NothingToPay:
     case S::Succeeded:
         if (fCompleted)

@@ -80,6 +80,43 @@ TEST(AdyenTerminalMessages, FixedBodiesByteForByte)
                          R"(              }      }   }}}})"));
 }
 
+TEST(AdyenTerminalMessages, TransactionStatusRequestAndItsAnswers)
+{
+    EXPECT_EQ(AdyenTransactionStatusBody("Kassa 1", "14711S1", "V400m-1", "14711"),
+              QByteArray(R"({"SaleToPOIRequest":{"MessageHeader":{"ProtocolVersion":"3.0","MessageClass":"Service",)"
+                         R"("MessageCategory":"TransactionStatus","MessageType":"Request","SaleID":"Kassa 1",)"
+                         R"("ServiceID":"14711S1","POIID":"V400m-1"},"TransactionStatusRequest":)"
+                         R"({"ReceiptReprintFlag":false,"DocumentQualifier":["CashierReceipt","CustomerReceipt"],)"
+                         R"("MessageReference":{"MessageCategory":"Payment","SaleID":"Kassa 1","ServiceID":"14711"}}}})"));
+
+    auto answer = [](const char *response, const char *repeated) {
+        return QByteArray(R"({"SaleToPOIResponse":{"TransactionStatusResponse":{"Response":)") + response
+            + R"(,"RepeatedMessageResponse":{"RepeatedResponseMessageBody":{"PaymentResponse":{"Response":)"
+            + repeated + "}}}}}}";
+    };
+    const struct {
+        QByteArray body;
+        TTerminalPaymentFate fate;
+        const char *reason;
+    } cases[] = {
+        {answer(R"({"Result":"Success"})", R"({"Result":"SUCCESS"})"), TTerminalPaymentFate::Paid, ""},
+        {answer(R"({"Result":"success"})",
+                R"({"Result":"Failure","AdditionalResponse":"refusalReason=Not%20enough%20balance"})"),
+         TTerminalPaymentFate::NotPaid, "Not enough balance"},
+        {answer(R"({"Result":"Failure","ErrorCondition":"NotFound"})", "{}"), TTerminalPaymentFate::NotPaid, ""},
+        {answer(R"({"Result":"Failure","ErrorCondition":"InProgress"})", "{}"), TTerminalPaymentFate::Unknown, ""},
+        {answer(R"({"Result":"Success"})", "{}"), TTerminalPaymentFate::Unknown, ""},
+        {"<html>busy</html>", TTerminalPaymentFate::Unknown, ""},
+        {"", TTerminalPaymentFate::Unknown, ""},
+    };
+    for (const auto &c : cases) {
+        const TTerminalPaymentCheck check = EvaluateAdyenTransactionStatusAnswer(c.body);
+        EXPECT_EQ(check.Fate, c.fate) << c.body.toStdString();
+        EXPECT_EQ(check.Payment.Reason, QString::fromUtf8(c.reason)) << c.body.toStdString();
+        EXPECT_EQ(check.Payment.Status == TTerminalOrderResultStatus::torSuccess, c.fate == TTerminalPaymentFate::Paid);
+    }
+}
+
 // Names and values from the settings and the server are JSON string contents, and the
 // server's print fragment must be a list of objects, so no body the till sends is broken.
 TEST(AdyenTerminalMessages, TextsAreEscapedAndFragmentsChecked)

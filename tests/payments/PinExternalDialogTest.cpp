@@ -162,3 +162,86 @@ TEST_F(PinExternalDialog, NothingToPayGoesOnAtOnce)
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(server->requestsFor("sync").isEmpty());
 }
+
+namespace {
+
+FakeTerminalPayment lostAnswer(const QString &result = QStringLiteral("Success"))
+{
+    FakeTerminalPayment payment;
+    payment.result = result;
+    payment.loseAnswer = true;
+    return payment;
+}
+
+} // namespace
+
+// The terminal charges the card but its answer never comes back: the dialog asks the terminal
+// what became of the payment, finds it paid and goes on, without a second charge.
+TEST_F(PinExternalDialog, AChargeWhoseAnswerIsLostIsFoundByItsStatusAndNotChargedAgain)
+{
+    addPayment(2, "25.00");
+    fake().nextPayments << lostAnswer();
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
+    EXPECT_TRUE(rowComplete());
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711"}));
+    EXPECT_EQ(fake().statusServiceIds, QStringList({"14711"}));
+    EXPECT_EQ(fake().payments.size(), 1);
+    EXPECT_FALSE(dialog);
+
+    const QJsonObject status = server->requestsFor("sync").last().jsonObject()["SaleToPOIRequest"].toObject();
+    const QJsonObject header = status["MessageHeader"].toObject();
+    EXPECT_EQ(header["MessageCategory"].toString(), "TransactionStatus");
+    EXPECT_EQ(header["ServiceID"].toString(), "14711S1") << "a service id of its own";
+    EXPECT_EQ(server->requestsFor("sync").last().rawHeader("x-api-key"), TerminalOnFakeServer::kApiKey.toUtf8());
+    EXPECT_EQ(status["TransactionStatusRequest"].toObject()["MessageReference"].toObject()["ServiceID"].toString(),
+              "14711");
+}
+
+// The payment's answer is unreadable and the terminal has no record of it: the Part's failure
+// is shown, and the retry charges once.
+TEST_F(PinExternalDialog, APaymentThatNeverChargedIsRetriedAfterItsStatus)
+{
+    addPayment(2, "25.00");
+    server->scriptBroken("sync");
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
+    EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+    EXPECT_EQ(dialog->lblReason->text(), "Excuses. Er heeft een fout plaatsgevonden.");
+    EXPECT_EQ(fake().statusServiceIds, QStringList({"14711"}));
+    EXPECT_TRUE(fake().chargedServiceIds.isEmpty());
+
+    QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+    EXPECT_TRUE(rowComplete());
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
+}
+
+// Neither the payment's answer nor its status comes back: the cashier is told that the outcome
+// is unknown and to look at the terminal, and may then try again.
+TEST_F(PinExternalDialog, AnUnknownOutcomeIsSaidBeforeTheRetry)
+{
+    addPayment(2, "25.00");
+    fake().nextPayments << lostAnswer(QStringLiteral("Failure"));
+    bool dropping = false;
+    QObject::connect(server.get(), &FakeServer::requestReceived, server.get(), [&](const FakeRequest &) {
+        if (!dropping) {
+            dropping = true;
+            server->scriptDrop("sync");
+        }
+    });
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
+    EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+    EXPECT_EQ(dialog->lblReason->text(),
+              "De uitkomst van de betaling is onbekend. Controleer de pinterminal voordat u opnieuw pint.");
+    EXPECT_TRUE(dialog->btnNo->isVisible());
+    EXPECT_TRUE(fake().statusServiceIds.isEmpty()) << "the status request was lost too";
+    EXPECT_EQ(completed, 0);
+
+    server->clearScripts();
+    QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+    EXPECT_TRUE(rowComplete());
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
+}

@@ -164,8 +164,9 @@ TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndIts
     EXPECT_EQ(module->LastCommitedOrderId, orderId);
 }
 
-// The terminal's answer is lost on the way: the payment stands as failed, nothing is committed
-// and nothing charged; the retry charges once and the order is committed once.
+// The payment request is lost on the way: the terminal's status says it never arrived, so the
+// payment stands as failed, nothing is committed and nothing charged; the retry charges once
+// and the order is committed once.
 TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCommitsOnce)
 {
     start(true);
@@ -190,6 +191,29 @@ TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCom
     EXPECT_EQ(server->requestsFor("CommitOrder").size(), 1);
     EXPECT_EQ(paymentsOf(orderId).size(), 2);
     EXPECT_EQ(printer.received().size(), 1);
+}
+
+// The terminal charges the card but its answer is lost: the payment's status tells the till it
+// was paid, so the order is committed once, with one charge and no retry.
+TEST_F(CommitEndToEnd, AChargeWhoseAnswerIsLostIsCommittedOnceWithoutASecondCharge)
+{
+    start(true);
+    sellTwoTickets();
+    const int orderId = module->CurrentOrderId();
+    FakeTerminalPayment lost;
+    lost.loseAnswer = true;
+    fakeTerminal().nextPayments << lost;
+
+    splitPayAndCommit();
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+    testsupport::processDeferredDeletes();
+    EXPECT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+    EXPECT_EQ(fakeTerminal().payments.size(), 1);
+    EXPECT_EQ(fakeTerminal().statusServiceIds, fakeTerminal().chargedServiceIds);
+    EXPECT_EQ(server->requestsFor("CommitOrder").size(), 1);
+    EXPECT_EQ(paymentsOf(orderId).size(), 2);
+    EXPECT_TRUE(server->state().orders.order(orderId)->isPayed);
+    EXPECT_FALSE(window->findChild<TFormPinExternal *>());
 }
 
 // Without the cloud terminal the chain's PIN step opens the serial PIN dialog through the
