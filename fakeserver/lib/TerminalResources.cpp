@@ -45,9 +45,9 @@ QJsonObject paymentResponse(const FakeTerminalRecord &record)
 
 const FakeTerminalRecord *findPayment(const FakeTerminal &terminal, const QString &serviceId)
 {
-    for (const FakeTerminalRecord &record : terminal.payments) {
-        if (record.serviceId == serviceId)
-            return &record;
+    for (auto record = terminal.payments.crbegin(); record != terminal.payments.crend(); ++record) {
+        if (record->serviceId == serviceId)
+            return &*record;
     }
     return nullptr;
 }
@@ -62,15 +62,10 @@ FakeResponse lost()
 FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
 {
     const QString serviceId = text(object(request, "MessageHeader"), "ServiceID");
-    // A service id the terminal already decided (a transport's resend) never charges again: it
-    // gets the same fate as the first time.
-    if (const FakeTerminalRecord *known = findPayment(terminal, serviceId)) {
-        if (known->answerLost)
-            return lost();
-        return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIResponse"), QJsonObject{
-            {QStringLiteral("MessageHeader"), header(request, QStringLiteral("Payment"))},
-            {QStringLiteral("PaymentResponse"), paymentResponse(*known)}}}});
-    }
+    // The transport quietly resends a request whose connection closed unanswered: that resend
+    // of a payment whose answer was lost neither charges again nor gets an answer.
+    if (const FakeTerminalRecord *known = findPayment(terminal, serviceId); known && known->answerLost)
+        return lost();
     const FakeTerminalPayment outcome =
         terminal.nextPayments.isEmpty() ? FakeTerminalPayment{} : terminal.nextPayments.takeFirst();
     FakeTerminalRecord record;
