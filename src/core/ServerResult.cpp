@@ -1,7 +1,7 @@
 #include "core/ServerResult.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonValue>
+#include <algorithm>
 
 bool TServerResult::HasError() const
 {
@@ -46,30 +46,45 @@ QString NotificationTypeName(TNotificationType type)
     return QString::fromLatin1(names[int(type)]);
 }
 
-bool TServerResult::FromJson(const QByteArray &body, TServerResult *result)
+bool TServerResult::FromJson(const QByteArray &body, TServerResult *result, const jsonoutline::Outline *outline)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    // Only the envelope's few scalars are read: the data of a large answer is never parsed here.
+    jsonoutline::Outline own;
+    if (!outline) {
+        own = jsonoutline::readOutline(body);
+        outline = &own;
+    }
+    if (!outline->valid || !outline->isObject)
         return false;
+    // In QJsonObject's order (by name), so of two members naming one field the same one wins.
+    QList<const jsonoutline::Member *> members;
+    members.reserve(outline->members.size());
+    for (const jsonoutline::Member &member : outline->members)
+        members.append(&member);
+    std::sort(members.begin(), members.end(),
+              [](const jsonoutline::Member *a, const jsonoutline::Member *b) { return a->name < b->name; });
     TServerResult read;
-    const QJsonObject object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString key = it.key();
+    for (const jsonoutline::Member *member : std::as_const(members)) {
+        const QString &key = member->name;
         auto is = [&](const char *field) {
             return key.compare(QLatin1String(field), Qt::CaseInsensitive) == 0
                 || key.compare(u'f' + QLatin1String(field), Qt::CaseInsensitive) == 0;
         };
-        if (is("Message"))
-            read.Message = it->isString() ? it->toString() : QString();
-        else if (is("ConfirmationMessage"))
-            read.ConfirmationMessage = it->isString() ? it->toString() : QString();
-        else if (is("Notification"))
-            read.Notification = it->isDouble() ? it->toInt(int(TNotificationType::Error)) : int(TNotificationType::Error);
-        else if (is("NotificationType"))
-            read.NotificationType = NotificationTypeFromNumber(it->toInt(int(TNotificationType::Error)));
-        else if (key.compare(QLatin1String("StatusCode"), Qt::CaseInsensitive) == 0)
-            read.StatusCode = it->toInt();
+        auto value = [&] { return jsonoutline::scalarValue(body, *member); };
+        if (is("Message")) {
+            const QJsonValue v = value();
+            read.Message = v.isString() ? v.toString() : QString();
+        } else if (is("ConfirmationMessage")) {
+            const QJsonValue v = value();
+            read.ConfirmationMessage = v.isString() ? v.toString() : QString();
+        } else if (is("Notification")) {
+            const QJsonValue v = value();
+            read.Notification = v.isDouble() ? v.toInt(int(TNotificationType::Error)) : int(TNotificationType::Error);
+        } else if (is("NotificationType")) {
+            read.NotificationType = NotificationTypeFromNumber(value().toInt(int(TNotificationType::Error)));
+        } else if (key.compare(QLatin1String("StatusCode"), Qt::CaseInsensitive) == 0) {
+            read.StatusCode = value().toInt();
+        }
     }
     *result = read;
     return true;
@@ -115,13 +130,13 @@ TServerResult BuildServerResult(const TResponseFacts &response)
     }
 
     if (response.HttpStatus == 401) {
-        if (!TServerResult::FromJson(response.Body, &result))
+        if (!TServerResult::FromJson(response.Body, &result, response.Outline))
             result = TServerResult();
         result.StatusCode = response.HttpStatus;
         result.SetNotificationType(TNotificationType::ErrorPopup);
     } else if (response.Body.contains("\"notification\"")
                || QString::fromUtf8(response.Body).contains(QLatin1String("\"notification\""), Qt::CaseInsensitive)) {
-        if (TServerResult::FromJson(response.Body, &result)) {
+        if (TServerResult::FromJson(response.Body, &result, response.Outline)) {
             result.StatusCode = response.HttpStatus;
         } else {
             result = TServerResult();

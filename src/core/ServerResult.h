@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/JsonOutline.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,7 +39,8 @@ public:
     // Reads the server's envelope by member name ("message", "confirmationMessage",
     // "notification", compared without regard to case). Returns false when the text is not
     // a JSON object.
-    static bool FromJson(const QByteArray &body, TServerResult *result);
+    // `outline`: the body's outline when the caller has it already.
+    static bool FromJson(const QByteArray &body, TServerResult *result, const jsonoutline::Outline *outline = nullptr);
 
     // A local refusal travels as a result too.
     static TServerResult MakeError(const QString &message, TNotificationType type = TNotificationType::Error);
@@ -48,6 +51,8 @@ struct TResponseFacts {
     bool Cancelled = false;
     int HttpStatus = 200;
     QByteArray Body;
+    // The outline of Body when the caller has read it already (null: read when needed).
+    const jsonoutline::Outline *Outline = nullptr;
 };
 
 // The result rules: cancelled gives -1 and Critical; 401 gives ErrorPopup with the server's

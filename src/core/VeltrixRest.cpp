@@ -44,6 +44,44 @@ QString AnswerTooLargeText(qint64 maxBytes)
         .arg(QString::number(double(maxBytes) / (1024.0 * 1024.0), 'f', maxBytes % (1024 * 1024) == 0 ? 0 : 1));
 }
 
+// Where a dotted root's value lies in an answer, found through the answer's outline (and the
+// outlines of the objects on the way), never through a parsed document.
+struct TAnswerRoot {
+    jsonoutline::Kind kind = jsonoutline::Kind::Null;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    bool repeated = false;      // some name on the way occurs twice in its object
+};
+
+std::optional<TAnswerRoot> FindAnswerRoot(const TRestResponse &response, const QString &root)
+{
+    const jsonoutline::Outline &top = response.Outline();
+    if (!top.valid || !top.isObject || root.isEmpty())
+        return std::nullopt;
+    const QStringList parts = root.split(u'.');
+    jsonoutline::Outline nested;
+    const jsonoutline::Outline *level = &top;
+    TAnswerRoot found;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const jsonoutline::Member *member = level->find(parts[i]);
+        if (!member)
+            return std::nullopt;
+        found.kind = member->kind;
+        found.begin = member->begin;
+        found.end = member->end;
+        found.repeated = found.repeated || member->repeated || parts[i].isEmpty();
+        if (i + 1 < parts.size()) {
+            if (member->kind != jsonoutline::Kind::Object)
+                return std::nullopt;
+            nested = jsonoutline::readOutline(response.Content, member->begin, member->end);
+            level = &nested;
+        }
+    }
+    if (found.kind != jsonoutline::Kind::Object && found.kind != jsonoutline::Kind::Array)
+        return std::nullopt;
+    return found;
+}
+
 } // namespace
 
 void WatchExchange(QNetworkReply *reply, const TRestRequestSnapshot &request,
@@ -150,6 +188,15 @@ bool TRestResponse::JsonIsValid() const
     return m_valid;
 }
 
+const jsonoutline::Outline &TRestResponse::Outline() const
+{
+    if (!m_outlined) {
+        m_outline = jsonoutline::readOutline(Content);
+        m_outlined = true;
+    }
+    return m_outline;
+}
+
 void TRestResponse::Reset()
 {
     StatusCode = 200;
@@ -165,6 +212,8 @@ void TRestResponse::SetContent(const QByteArray &content)
     m_parsed = false;
     m_valid = false;
     m_json = QJsonDocument();
+    m_outlined = false;
+    m_outline = jsonoutline::Outline();
 }
 
 // ---- TVXRestRequest ----------------------------------------------------------------------
@@ -284,7 +333,11 @@ bool TVXRESTResponseDataSetAdapter::UpdateDataSet(QString *error)
     // The table's own reader fills straight from the bytes: faster than a parsed document,
     // and fields it creates keep the server's member order.
     QString reason;
-    if (Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true))
+    const std::optional<TAnswerRoot> root = FindAnswerRoot(*response, RootElement);
+    const bool filled = root && !root->repeated
+        ? Dataset->fillFromJsonAt(response->Content, RootElement, root->begin, root->end, &reason, RootShape, true)
+        : Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true);
+    if (filled)
         return true;
     // A further table that cannot be filled keeps its rows; the log says why.
     if (m_table || !m_owner)
@@ -541,6 +594,7 @@ void TVXRestFDMemTable::CompletionStep(const std::shared_ptr<Context> &context)
         facts.Cancelled = context->Cancelled;
         facts.HttpStatus = m_response.StatusCode;
         facts.Body = m_response.Content;
+        facts.Outline = &m_response.Outline();
         context->Result = BuildServerResult(facts);
         context->Result.OutcomeUnknown = context->Cancelled && context->SentToServer;
         context->HasResult = true;
@@ -744,18 +798,23 @@ QString DescribeTransportError(int networkError, const QString &detail, bool ans
 // empty list.
 bool AnswerHasRoot(const TRestResponse &response, const QString &root)
 {
-    if (!response.JsonIsValid())
-        return false;
-    QJsonValue value = response.Json().isObject() ? QJsonValue(response.Json().object()) : QJsonValue();
-    if (root.isEmpty())
-        return value.isObject();
-    for (const QString &part : root.split(u'.')) {
-        if (!value.isObject())
-            return false;
-        const QJsonObject object = value.toObject();
-        if (!object.contains(part))
-            return false;
-        value = object.value(part);
+    if (root.isEmpty()) {
+        const jsonoutline::Outline &top = response.Outline();
+        return top.valid && top.isObject;
     }
-    return value.isArray() || value.isObject();
+    return FindAnswerRoot(response, root).has_value();
+}
+
+bool AnswerRootHasRows(const TRestResponse &response, const QString &root)
+{
+    if (root.isEmpty())
+        return AnswerHasRoot(response, root);
+    const std::optional<TAnswerRoot> found = FindAnswerRoot(response, root);
+    if (!found)
+        return false;
+    if (found->kind == jsonoutline::Kind::Object)
+        return true;
+    // A validated list: anything but white space after its bracket is a first element.
+    const QByteArrayView text = QByteArrayView(response.Content).sliced(found->begin + 1, found->end - found->begin - 2);
+    return !text.trimmed().isEmpty();
 }

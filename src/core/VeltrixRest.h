@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ServerResult.h"
+#include "platform/JsonOutline.h"
 #include "platform/MemTable.h"
 
 #include <QByteArray>
@@ -64,6 +65,9 @@ struct TRestResponse {
     // Parsed once, shared by every adapter filled from this answer.
     const QJsonDocument &Json() const;
     bool JsonIsValid() const;
+    // The answer's top level (envelope members, where each root lies), read once: cheaper
+    // than Json() by far on a large answer, whose data the tables read from the text.
+    const jsonoutline::Outline &Outline() const;
     void Reset();
     void SetContent(const QByteArray &content);
 
@@ -71,6 +75,8 @@ private:
     mutable bool m_parsed = false;
     mutable bool m_valid = false;
     mutable QJsonDocument m_json;
+    mutable bool m_outlined = false;
+    mutable jsonoutline::Outline m_outline;
 };
 
 // Everything one call sends, frozen when the call is made so a later change of the table's
@@ -223,6 +229,8 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
 // Whether the answer holds the dotted root at all ("orderDetails"); a missing root is something
 // else than an empty list, and a table whose root is missing keeps its rows.
 bool AnswerHasRoot(const TRestResponse &response, const QString &root);
+// Whether that root holds anything: an object, or a list that is not empty.
+bool AnswerRootHasRows(const TRestResponse &response, const QString &root);
 enum class TRestExchangeStop { Deadline, Connect, TooLarge };
 
 // Guards one exchange: the connect time-out until the request is on the wire, the overall

@@ -131,12 +131,7 @@ void TdmMain::RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWh
 bool TdmMain::AnswerHasRows(const TVXRESTResponseDataSetAdapter *feeder)
 {
     const TRestResponse *response = feeder ? feeder->Response() : nullptr;
-    if (!response || !AnswerHasRoot(*response, feeder->RootElement))
-        return false;
-    QJsonValue value = response->Json().object();
-    for (const QString &part : feeder->RootElement.split(u'.'))
-        value = value.toObject().value(part);
-    return value.isObject() || !value.toArray().isEmpty();
+    return response && AnswerRootHasRows(*response, feeder->RootElement);
 }
 
 void TdmMain::ResetOrderState()

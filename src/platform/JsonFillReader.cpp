@@ -1,10 +1,14 @@
 #include "platform/JsonFillReader.h"
 
 #include "platform/JsonFieldValues.h"
+#include "platform/JsonOutline.h"
 #include "platform/JsonText.h"
 #include "platform/ServerDateTime.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,8 +45,18 @@ public:
         m_hasDefaults = std::any_of(defaults.cbegin(), defaults.cend(), [](const QVariant &v) { return v.isValid(); });
     }
 
+    // The root's value lies at [begin, end) of the text, already validated with the rest of
+    // it (from an outline): only that part is read.
+    void setTarget(qsizetype begin, qsizetype end)
+    {
+        m_targetBegin = begin;
+        m_targetEnd = end;
+    }
+
     bool run(QString *error)
     {
+        if (m_targetBegin >= 0)
+            return runTarget(error);
         skipWs();
         // A UTF-8 byte order mark is harmless, and QJsonDocument accepts it too.
         if (m_end - m_p >= 3 && memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
@@ -62,7 +76,104 @@ public:
         return true;
     }
 
+    // The outline of the object at [begin, end): its members' names, kinds and places.
+    bool outline(qsizetype begin, qsizetype end, jsonoutline::Outline *out)
+    {
+        m_p = m_begin + begin;
+        m_end = m_begin + end;
+        skipWs();
+        if (begin == 0 && m_end - m_p >= 3 && memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3;
+        skipWs();
+        if (m_p >= m_end) {
+            fail("empty document");
+        } else if (*m_p == '{') {
+            out->isObject = true;
+            outlineObject(out);
+        } else {
+            Scalar ignored;
+            readValue(&ignored, 0);
+        }
+        if (m_error.isEmpty()) {
+            skipWs();
+            if (m_p != m_end)
+                fail("unexpected text after the document");
+        }
+        out->valid = m_error.isEmpty();
+        out->error = m_error;
+        if (!out->valid)
+            out->members.clear();
+        return out->valid;
+    }
+
 private:
+    bool runTarget(QString *error)
+    {
+        m_p = m_begin + m_targetBegin;
+        m_end = m_begin + m_targetEnd;
+        if (readTarget(int(m_path.size()))) {
+            skipWs();
+            if (m_p != m_end)
+                fail("unexpected text after the document");
+        }
+        if (!m_error.isEmpty()) {
+            *error = m_error;
+            return false;
+        }
+        return true;
+    }
+
+    bool outlineObject(jsonoutline::Outline *out)
+    {
+        ++m_p;
+        skipWs();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+            return true;
+        }
+        for (;;) {
+            skipWs();
+            if (m_p >= m_end || *m_p != '"')
+                return fail("member name expected");
+            Scalar key, value;
+            if (!scanString(&key) || !expect(':', "':' expected"))
+                return false;
+            skipWs();
+            const qsizetype begin = m_p - m_begin;
+            if (!readValue(&value, 1))
+                return false;
+            jsonoutline::Member member;
+            member.name = decodeString(key.raw, key.plain);
+            member.begin = begin;
+            member.end = m_p - m_begin;
+            switch (value.kind) {
+            case Scalar::Null: member.kind = jsonoutline::Kind::Null; break;
+            case Scalar::False: member.kind = jsonoutline::Kind::False; break;
+            case Scalar::True: member.kind = jsonoutline::Kind::True; break;
+            case Scalar::Number: member.kind = jsonoutline::Kind::Number; break;
+            case Scalar::String: member.kind = jsonoutline::Kind::String; break;
+            case Scalar::Container:
+                member.kind = *value.raw.begin == '{' ? jsonoutline::Kind::Object : jsonoutline::Kind::Array;
+                break;
+            }
+            // A repeated name: the last one counts, as in QJsonObject.
+            for (qsizetype i = 0; i < out->members.size(); ++i) {
+                if (out->members[i].name == member.name) {
+                    out->members.removeAt(i);
+                    member.repeated = true;
+                    break;
+                }
+            }
+            out->members.append(std::move(member));
+            skipWs();
+            if (m_p < m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            return expect('}', "',' or '}' expected");
+        }
+    }
+
     bool failField(int field, const QString &what)
     {
         if (m_error.isEmpty())
@@ -779,33 +890,91 @@ private:
     std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;
     QString m_error;
+    qsizetype m_targetBegin = -1;
+    qsizetype m_targetEnd = -1;
 };
 
 } // namespace
 
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
-              const QVariantList &defaults, Result *result, QString *error, RootShape shape, bool strictTypes)
+              const QVariantList &defaults, Result *result, QString *error, RootShape shape, bool strictTypes,
+              qsizetype targetBegin, qsizetype targetEnd)
 {
     if (fields.isEmpty()) {
         // Types from every row first, then the rows read with those types.
         Result survey;
         Reader surveyor(body, path, fields, defaults, &survey, shape, true);
+        if (targetBegin >= 0)
+            surveyor.setTarget(targetBegin, targetEnd);
         if (!surveyor.run(error))
             return false;
         if (survey.fields.isEmpty()) {
             *result = std::move(survey);
             result->rows.clear();
             Reader reader(body, path, fields, defaults, result, shape, false);
+            if (targetBegin >= 0)
+                reader.setTarget(targetBegin, targetEnd);
             return reader.run(error);
         }
         Reader reader(body, path, survey.fields, defaults, result, shape, false);
+        if (targetBegin >= 0)
+            reader.setTarget(targetBegin, targetEnd);
         if (!reader.run(error))
             return false;
         result->fieldsCreated = true;
         return true;
     }
     Reader reader(body, path, fields, defaults, result, shape, false, strictTypes);
+    if (targetBegin >= 0)
+        reader.setTarget(targetBegin, targetEnd);
     return reader.run(error);
 }
 
 } // namespace jsonfill
+
+namespace jsonoutline {
+
+const Member *Outline::find(QStringView name) const
+{
+    for (const Member &member : members)
+        if (member.name == name)
+            return &member;
+    return nullptr;
+}
+
+Outline readOutline(const QByteArray &body)
+{
+    return readOutline(body, 0, body.size());
+}
+
+Outline readOutline(const QByteArray &body, qsizetype begin, qsizetype end)
+{
+    Outline out;
+    jsonfill::Result unused;
+    const QVariantList noDefaults;
+    jsonfill::Reader reader(body, {}, {}, noDefaults, &unused, JsonRootShape::Any, false);
+    reader.outline(begin, end, &out);
+    return out;
+}
+
+QJsonValue scalarValue(const QByteArray &body, const Member &member)
+{
+    switch (member.kind) {
+    case Kind::Object:
+        return QJsonObject();
+    case Kind::Array:
+        return QJsonArray();
+    default: {
+        // A scalar is a few bytes: Qt reads it, so numbers and strings come out exactly as in
+        // a parsed document.
+        QByteArray wrapped;
+        wrapped.reserve(member.end - member.begin + 2);
+        wrapped += '[';
+        wrapped += QByteArrayView(body).sliced(member.begin, member.end - member.begin);
+        wrapped += ']';
+        return QJsonDocument::fromJson(wrapped).array().first();
+    }
+    }
+}
+
+} // namespace jsonoutline

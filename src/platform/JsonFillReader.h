@@ -30,8 +30,10 @@ using RootShape = JsonRootShape;
 // number a Currency cannot hold exactly, or a bare value in a Json (record) field fails the
 // read with the field named in *error. (A text field takes an object or array as its JSON
 // text: tables declare some lists as text on purpose.)
+// targetBegin/targetEnd: where the path's value lies in body, when the caller found it in an
+// outline of the validated text; only that part is read then.
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
               const QVariantList &defaults, Result *result, QString *error, RootShape shape = RootShape::Any,
-              bool strictTypes = false);
+              bool strictTypes = false, qsizetype targetBegin = -1, qsizetype targetEnd = -1);
 
 } // namespace jsonfill

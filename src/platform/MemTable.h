@@ -244,6 +244,10 @@ public:
     // or stored as null.
     bool fillFromJson(const QByteArray &body, const QString &rootElement, QString *error = nullptr,
                       JsonRootShape shape = JsonRootShape::Any, bool strictTypes = false);
+    // The same, when the root's value is known to lie at [begin, end) of a body that was
+    // validated whole (jsonoutline): the rest of the text is not read again.
+    bool fillFromJsonAt(const QByteArray &body, const QString &rootElement, qsizetype begin, qsizetype end,
+                        QString *error = nullptr, JsonRootShape shape = JsonRootShape::Any, bool strictTypes = false);
     bool fillFromJson(const QJsonValue &root, const QString &rootElement, QString *error = nullptr);
     // Own storage format: definitions and all rows, typed for an exact round trip.
     QByteArray saveToJson() const;

@@ -53,10 +53,16 @@ private:
 bool MemTable::fillFromJson(const QByteArray &body, const QString &rootElement, QString *error, JsonRootShape shape,
                             bool strictTypes)
 {
+    return fillFromJsonAt(body, rootElement, -1, -1, error, shape, strictTypes);
+}
+
+bool MemTable::fillFromJsonAt(const QByteArray &body, const QString &rootElement, qsizetype begin, qsizetype end,
+                              QString *error, JsonRootShape shape, bool strictTypes)
+{
     jsonfill::Result result;
     QString message;
     if (!jsonfill::readRows(body, rootPath(rootElement), m_store->fields, m_store->defaults, &result, &message, shape,
-                            strictTypes)) {
+                            strictTypes, begin, end)) {
         if (error)
             *error = message;
         return false;

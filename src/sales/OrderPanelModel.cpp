@@ -6,13 +6,38 @@
 
 #include <QLocale>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-// Reads one row of the grouped view by field name without touching the cursor.
+// Field numbers by column name, looked up in the table once per build: a build reads the same
+// few columns of every row, and a look-up by name per cell was most of its cost.
+class ColumnNumbers {
+public:
+    explicit ColumnNumbers(const MemTable &table) : m_table(table) {}
+    const MemTable &table() const { return m_table; }
+    int operator()(const char *name) const
+    {
+        // Names are literals: their address is their identity (an unmerged copy only adds an entry).
+        for (const auto &[known, field] : m_known)
+            if (known == name)
+                return field;
+        const int field = m_table.fieldIndex(QString::fromLatin1(name));
+        m_known.emplace_back(name, field);
+        return field;
+    }
+
+private:
+    const MemTable &m_table;
+    mutable std::vector<std::pair<const char *, int>> m_known;
+};
+
+// Reads one row of the grouped view by column name without touching the cursor.
 class GroupedRow {
 public:
-    GroupedRow(const MemTable &table, int row) : m_table(table), m_row(row) {}
-    QVariant value(const char *name) const { return m_table.valueAt(m_row, QString::fromLatin1(name)); }
+    GroupedRow(const ColumnNumbers &columns, int row) : m_columns(columns), m_row(row) {}
+    QVariant value(const char *name) const { return m_columns.table().valueAt(m_row, m_columns(name)); }
     int integer(const char *name) const { return value(name).toInt(); }
     bool boolean(const char *name) const { return value(name).toBool(); }
     QString text(const char *name) const { return value(name).toString(); }
@@ -26,7 +51,7 @@ public:
     }
 
 private:
-    const MemTable &m_table;
+    const ColumnNumbers &m_columns;
     int m_row;
 };
 
@@ -180,9 +205,10 @@ QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
     if (!grouped.isActive())
         return groups;
     const int rows = grouped.recordCount();
+    const ColumnNumbers columns(grouped);
     int row = 0;
     while (row < rows) {
-        const GroupedRow first(grouped, row);
+        const GroupedRow first(columns, row);
         TOrderPanelGroup group;
         group.ShowId = first.integer("ShowID");
         group.Title = first.text("ShowTitle");
@@ -193,14 +219,14 @@ QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
         group.TimeText = ShowStartText(start, group.Location);
         group.ShowTimeRow = start.isValid() && start.date().year() >= 1920 && !first.boolean("IsShopProduct");
 
-        while (row < rows && GroupedRow(grouped, row).integer("ShowID") == group.ShowId) {
-            const GroupedRow current(grouped, row);
+        while (row < rows && GroupedRow(columns, row).integer("ShowID") == group.ShowId) {
+            const GroupedRow current(columns, row);
             if (current.boolean("IsShopProduct")) {
                 TOrderPanelLine line = productLine(current);
                 ++group.Count;
                 ++row;
                 while (row < rows) {
-                    const GroupedRow next(grouped, row);
+                    const GroupedRow next(columns, row);
                     if (next.integer("ShowID") != group.ShowId || !next.boolean("IsShopProduct"))
                         break;
                     const TOrderPanelLine nextLine = productLine(next);
@@ -293,8 +319,9 @@ TOrderPanelPayments BuildOrderPanelPayments(const MemTable *done, const MemTable
     }
 
     Currency total;
+    const ColumnNumbers columns(*source);
     for (int row = 0; row < source->recordCount(); ++row) {
-        const GroupedRow r(*source, row);
+        const GroupedRow r(columns, row);
         TOrderPanelPayment payment;
         payment.PaymentTypeId = r.integer("PaymentTypeId");
         if (paymentsMade) {
