@@ -29,6 +29,15 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     return l;
 }
 
+// A name, title or time that gives way in a narrow column: it is cut with "…" and the whole
+// text shows as its hint, so the price and status beside it keep their room.
+TElidedLabel *elidedLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new TElidedLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
 QPushButton *linkButton(const QString &name, const QString &text, bool visible, QWidget *parent)
 {
     auto *b = new TOrderPanelButton(text, parent);
@@ -159,9 +168,7 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
 
     QHBoxLayout *top = lineRow(QStringLiteral("LayoutName"), line.RowHeight(), 0, rows, this);
     btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
-    lblTicketName = label(QStringLiteral("lblTicketName"), line.Name, this);
-    // In a narrow column the name gives way first; the price and status keep their room.
-    lblTicketName->setMinimumWidth(1);
+    lblTicketName = elidedLabel(QStringLiteral("lblTicketName"), line.Name, this);
     lblScanStatus = label(QStringLiteral("lblScanStatus"), line.ScanText, this);
     lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
     lblPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -291,8 +298,7 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     QHBoxLayout *top = lineRow(QStringLiteral("LayoutName"), line.RowHeight(), 0, rows, this);
     btnSelect = checkButton(line.IsChecked, line.CheckEnabled, this);
     lblCount = label(QStringLiteral("lblCount"), QString::number(line.Count), this);
-    lblProductName = label(QStringLiteral("lblProductName"), line.Name, this);
-    lblProductName->setMinimumWidth(1);
+    lblProductName = elidedLabel(QStringLiteral("lblProductName"), line.Name, this);
     lblPrice = label(QStringLiteral("lblPrice"), line.PriceText, this);
     lblTotal = label(QStringLiteral("lblTotal"), line.TotalText, this);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -376,7 +382,7 @@ void TFrameOrderItemProductDetail::lblProductNameClick()
         TResponseUserSelectedProductForDiscountMessage response;
         response.OrderItemId = OrderItemId;
         response.TicketTypeId = TicketTypeId;
-        response.productName = lblProductName->text();
+        response.productName = lblProductName->FullText();
         response.Amount = Amount;
         TMsg::Send(response);
         return;
@@ -408,8 +414,7 @@ TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool
     titleRow->setFixedHeight(orderpanel::TitleRowHeight);
     auto *title = new QHBoxLayout(titleRow);
     title->setContentsMargins(4, 0, 4, 0);
-    lblTitle = label(QStringLiteral("lblTitle"), group.Title, titleRow);
-    lblTitle->setMinimumWidth(1);
+    lblTitle = elidedLabel(QStringLiteral("lblTitle"), group.Title, titleRow);
     lblCount = label(QStringLiteral("lblCount"), QString::number(group.Count), titleRow);
     btnRoommap = new TOrderPanelButton(QStringLiteral("Zaalkaart"), titleRow);
     btnRoommap->setObjectName(QStringLiteral("btnRoommap"));
@@ -421,9 +426,8 @@ TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool
     fTitleRow = titleRow;
     titleRow->installEventFilter(this);
 
-    lblTime = label(QStringLiteral("lblTime"), group.TimeText, this);
+    lblTime = elidedLabel(QStringLiteral("lblTime"), group.TimeText, this);
     lblTime->setFixedHeight(orderpanel::TimeRowHeight);
-    lblTime->setMinimumWidth(1);
     lblTime->setVisible(group.ShowTimeRow);
     lblTime->installEventFilter(this);
     column->addWidget(lblTime);
@@ -470,9 +474,11 @@ void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTi
     ShowStart = group.Start;
     fLocation = group.Location;
     // Setting what a label already shows changes nothing and repaints nothing.
-    lblTitle->setText(group.Title);
+    if (lblTitle->FullText() != group.Title)
+        lblTitle->SetFullText(group.Title);
     lblCount->setText(QString::number(group.Count));
-    lblTime->setText(group.TimeText);
+    if (lblTime->FullText() != group.TimeText)
+        lblTime->SetFullText(group.TimeText);
     lblTime->setVisible(group.ShowTimeRow);
     btnRoommap->setVisible(group.HasRoommap);
 

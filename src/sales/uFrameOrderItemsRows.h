@@ -8,6 +8,7 @@
 
 #include "ui/uFrameBase.h"
 #include "sales/OrderPanelModel.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -53,7 +54,7 @@ public:
     int Count = 0;
 
     QPushButton *btnSelect = nullptr;
-    QLabel *lblTicketName = nullptr;
+    TElidedLabel *lblTicketName = nullptr;   // cut in a narrow column, whole in its hint
     QLabel *lblPrice = nullptr;
     QLabel *lblScanStatus = nullptr;
     // Made only when the line shows them (null otherwise).
@@ -105,7 +106,7 @@ public:
     std::function<void(int orderItemId)> OnRevenueClick;
 
     QPushButton *btnSelect = nullptr;
-    QLabel *lblProductName = nullptr;
+    TElidedLabel *lblProductName = nullptr;
     QLabel *lblPrice = nullptr;
     QLabel *lblCount = nullptr;
     QLabel *lblTotal = nullptr;
@@ -144,8 +145,8 @@ public:
     bool CanEditTicketType = false;
     int OriginalHeight = 0;
 
-    QLabel *lblTitle = nullptr;
-    QLabel *lblTime = nullptr;
+    TElidedLabel *lblTitle = nullptr;
+    TElidedLabel *lblTime = nullptr;
     QLabel *lblCount = nullptr;
     QPushButton *btnRoommap = nullptr;
     QWidget *LayoutLines = nullptr;
