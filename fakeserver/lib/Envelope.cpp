@@ -20,13 +20,52 @@ QByteArray jsonText(const QJsonValue &value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+// Compact JSON of a value, as QJsonDocument writes it. Lists and objects holding lists or
+// objects are written part by part: QJsonDocument::toJson of a large document grows its text
+// one exact step per object, copying it over and over (an order of hundreds of lines took
+// milliseconds). Objects of plain values go to Qt whole.
+void appendValue(QByteArray &out, const QJsonValue &value)
+{
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        out += '[';
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            appendValue(out, array.at(i));
+        }
+        out += ']';
+        return;
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        const bool nested = std::any_of(object.begin(), object.end(),
+                                        [](const auto &member) { return member.isArray() || member.isObject(); });
+        if (!nested) {
+            out += QJsonDocument(object).toJson(QJsonDocument::Compact);
+            return;
+        }
+        out += '{';
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it != object.begin())
+                out += ',';
+            out += jsonText(it.key());
+            out += ':';
+            appendValue(out, it.value());
+        }
+        out += '}';
+        return;
+    }
+    out += jsonText(value);
+}
+
 void appendMember(QByteArray &out, const QString &name, const QJsonValue &value)
 {
     if (out.size() > 1)
         out += ',';
     out += jsonText(name);
     out += ':';
-    out += jsonText(value);
+    appendValue(out, value);
 }
 
 } // namespace
@@ -45,19 +84,7 @@ QByteArray Envelope::toJson(const QJsonObject &data) const
     appendMember(out, envelopeMembers[2], hasError());
     appendMember(out, envelopeMembers[3], notification);
     appendMember(out, envelopeMembers[4], message);
-    const bool anyShadowed = std::any_of(envelopeMembers.begin(), envelopeMembers.end(),
-                                         [&data](QLatin1String member) { return data.contains(member); });
-    if (!anyShadowed) {
-        // The data members in one pass: wrapping each member's value on its own copies a large
-        // answer (an order of hundreds of lines) over and over.
-        if (!data.isEmpty()) {
-            const QByteArray members = QJsonDocument(data).toJson(QJsonDocument::Compact);
-            out += ',';
-            out += QByteArrayView(members).sliced(1, members.size() - 2);
-        }
-        out += '}';
-        return out;
-    }
+    // The data members in QJsonObject's order; one bearing an envelope member's name is left out.
     for (auto it = data.begin(); it != data.end(); ++it) {
         const bool shadowsEnvelope = std::find(envelopeMembers.begin(), envelopeMembers.end(), it.key())
             != envelopeMembers.end();

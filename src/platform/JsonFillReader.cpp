@@ -610,7 +610,7 @@ private:
                         row->values.resize(m_result->fields.size());
                     if (m_strict && !fits(field, value))
                         return false;
-                    if (!store(value, m_result->fields[field].type, row->values.data()[field]))
+                    if (!storeShared(field, value, row->values.data()[field]))
                         return false;
                 }
             }
@@ -735,6 +735,27 @@ private:
             def.type = FieldType::String;
             def.size = AutoStringSize;
         }
+    }
+
+    // A column repeats its texts row after row (a show's title, a room, a status): a text
+    // equal to the column's previous one shares that value instead of decoding a new string,
+    // so such a cell costs no allocation of its own.
+    bool storeShared(int field, const Scalar &s, QVariant &out)
+    {
+        if (s.kind != Scalar::String)
+            return store(s, m_result->fields[field].type, out);
+        if (size_t(field) >= m_lastTexts.size())
+            m_lastTexts.resize(size_t(m_result->fields.size()));
+        LastText &last = m_lastTexts[size_t(field)];
+        const qsizetype length = s.raw.size();
+        if (last.begin && last.length == length && memcmp(last.begin, s.raw.begin, size_t(length)) == 0) {
+            out = last.value;
+            return true;
+        }
+        if (!store(s, m_result->fields[field].type, out))
+            return false;
+        last = LastText{s.raw.begin, length, out};
+        return true;
     }
 
     bool store(const Scalar &s, FieldType type, QVariant &out)
@@ -870,6 +891,12 @@ private:
         int field = -1;
     };
 
+    struct LastText {
+        const char *begin = nullptr;    // the raw text in the body, which outlives the read
+        qsizetype length = 0;
+        QVariant value;
+    };
+
     const char *m_begin;
     const char *m_p;
     const char *m_end;
@@ -889,6 +916,7 @@ private:
     std::vector<int> m_filledInRow;         // per field: the row (m_rowsStarted) that filled it
     std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;
+    std::vector<LastText> m_lastTexts;     // per field: the text of the row before and its value
     QString m_error;
     qsizetype m_targetBegin = -1;
     qsizetype m_targetEnd = -1;
