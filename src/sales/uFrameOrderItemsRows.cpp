@@ -182,7 +182,9 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     if (line.ShowDetailRow) {
         detail = lineRow(QStringLiteral("LayoutDetail"), line.RowHeight(), 30, rows, this, &LayoutDetail);
         if (line.ShowNumber && !line.NumberText.isEmpty()) {
-            lblTicketNumber = label(QStringLiteral("lblTicketNumber"), line.NumberText, LayoutDetail);
+            // Its own width while there is room; in a narrow column it gives way before the seat.
+            lblTicketNumber = elidedLabel(QStringLiteral("lblTicketNumber"), line.NumberText, LayoutDetail);
+            lblTicketNumber->setSizePolicy(QSizePolicy::Preferred, lblTicketNumber->sizePolicy().verticalPolicy());
             detail->addWidget(lblTicketNumber);
         }
         if (line.ShowSeatingRow) {
@@ -190,11 +192,14 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
             LayoutSeating->setObjectName(QStringLiteral("LayoutSeating"));
             auto *seating = new QHBoxLayout(LayoutSeating);
             seating->setContentsMargins(0, 0, 0, 0);
-            if (!line.SectionText.isEmpty())
-                seating->addWidget(label(QStringLiteral("lblSection"), line.SectionText, LayoutSeating));
-            seating->addWidget(label(QStringLiteral("lblRank"), line.RankName, LayoutSeating));
-            seating->addWidget(label(QStringLiteral("lblSeat"), line.SeatText, LayoutSeating));
-            seating->addWidget(label(QStringLiteral("lblRow"), line.RowText, LayoutSeating));
+            // An empty label would still take its room and its spacing from a narrow row.
+            const std::pair<const char *, const QString &> parts[] = {{"lblSection", line.SectionText},
+                                                                      {"lblRank", line.RankName},
+                                                                      {"lblSeat", line.SeatText},
+                                                                      {"lblRow", line.RowText}};
+            for (const auto &[name, text] : parts)
+                if (!text.isEmpty())
+                    seating->addWidget(label(QString::fromLatin1(name), text, LayoutSeating));
             detail->addWidget(LayoutSeating);
         }
     }

@@ -58,7 +58,7 @@ public:
     QLabel *lblPrice = nullptr;
     QLabel *lblScanStatus = nullptr;
     // Made only when the line shows them (null otherwise).
-    QLabel *lblTicketNumber = nullptr;
+    TElidedLabel *lblTicketNumber = nullptr;
     QWidget *LayoutDetail = nullptr;          // number, seat and links under the name
     QWidget *LayoutSeating = nullptr;
     QLabel *lblExtraInfo = nullptr;
