@@ -1,5 +1,7 @@
 #include "core/ServerResult.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
 
@@ -46,6 +48,51 @@ QString NotificationTypeName(TNotificationType type)
     return QString::fromLatin1(names[int(type)]);
 }
 
+namespace {
+
+// One member of the envelope, by name without regard to case ("message", "fMessage", ...);
+// `value` is asked only for a member that fills a field.
+template <typename ValueOf>
+void ReadEnvelopeMember(const QString &key, ValueOf value, TServerResult *read)
+{
+    auto is = [&](const char *field) {
+        return key.compare(QLatin1String(field), Qt::CaseInsensitive) == 0
+            || key.compare(u'f' + QLatin1String(field), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Message")) {
+        const QJsonValue v = value();
+        read->Message = v.isString() ? v.toString() : QString();
+    } else if (is("ConfirmationMessage")) {
+        const QJsonValue v = value();
+        read->ConfirmationMessage = v.isString() ? v.toString() : QString();
+    } else if (is("Notification")) {
+        const QJsonValue v = value();
+        read->Notification = v.isDouble() ? v.toInt(int(TNotificationType::Error)) : int(TNotificationType::Error);
+    } else if (is("NotificationType")) {
+        read->NotificationType = NotificationTypeFromNumber(QJsonValue(value()).toInt(int(TNotificationType::Error)));
+    } else if (key.compare(QLatin1String("StatusCode"), Qt::CaseInsensitive) == 0) {
+        read->StatusCode = QJsonValue(value()).toInt();
+    }
+}
+
+// The envelope of a parsed document: for text the outline refuses but QJsonDocument reads (a
+// raw control character in a string), so such an answer reads exactly as before.
+bool EnvelopeFromDocument(const QByteArray &body, TServerResult *result)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    TServerResult read;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        ReadEnvelopeMember(it.key(), [&] { return it.value(); }, &read);
+    *result = read;
+    return true;
+}
+
+} // namespace
+
 bool TServerResult::FromJson(const QByteArray &body, TServerResult *result, const jsonoutline::Outline *outline)
 {
     // Only the envelope's few scalars are read: the data of a large answer is never parsed here.
@@ -54,7 +101,9 @@ bool TServerResult::FromJson(const QByteArray &body, TServerResult *result, cons
         own = jsonoutline::readOutline(body);
         outline = &own;
     }
-    if (!outline->valid || !outline->isObject)
+    if (!outline->valid)
+        return EnvelopeFromDocument(body, result);
+    if (!outline->isObject)
         return false;
     // In QJsonObject's order (by name), so of two members naming one field the same one wins.
     QList<const jsonoutline::Member *> members;
@@ -64,28 +113,8 @@ bool TServerResult::FromJson(const QByteArray &body, TServerResult *result, cons
     std::sort(members.begin(), members.end(),
               [](const jsonoutline::Member *a, const jsonoutline::Member *b) { return a->name < b->name; });
     TServerResult read;
-    for (const jsonoutline::Member *member : std::as_const(members)) {
-        const QString &key = member->name;
-        auto is = [&](const char *field) {
-            return key.compare(QLatin1String(field), Qt::CaseInsensitive) == 0
-                || key.compare(u'f' + QLatin1String(field), Qt::CaseInsensitive) == 0;
-        };
-        auto value = [&] { return jsonoutline::scalarValue(body, *member); };
-        if (is("Message")) {
-            const QJsonValue v = value();
-            read.Message = v.isString() ? v.toString() : QString();
-        } else if (is("ConfirmationMessage")) {
-            const QJsonValue v = value();
-            read.ConfirmationMessage = v.isString() ? v.toString() : QString();
-        } else if (is("Notification")) {
-            const QJsonValue v = value();
-            read.Notification = v.isDouble() ? v.toInt(int(TNotificationType::Error)) : int(TNotificationType::Error);
-        } else if (is("NotificationType")) {
-            read.NotificationType = NotificationTypeFromNumber(value().toInt(int(TNotificationType::Error)));
-        } else if (key.compare(QLatin1String("StatusCode"), Qt::CaseInsensitive) == 0) {
-            read.StatusCode = value().toInt();
-        }
-    }
+    for (const jsonoutline::Member *member : std::as_const(members))
+        ReadEnvelopeMember(member->name, [&] { return jsonoutline::scalarValue(body, *member); }, &read);
     *result = read;
     return true;
 }

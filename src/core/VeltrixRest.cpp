@@ -796,8 +796,33 @@ QString DescribeTransportError(int networkError, const QString &detail, bool ans
 
 // Whether the answer holds the dotted root at all; a missing root is something else than an
 // empty list.
+namespace {
+
+// A root as a parsed document finds it: for text the outline refuses but QJsonDocument reads
+// (a raw control character in a string), so such an answer is judged exactly as before.
+std::optional<QJsonValue> RootFromDocument(const TRestResponse &response, const QString &root)
+{
+    if (!response.JsonIsValid() || !response.Json().isObject())
+        return std::nullopt;
+    QJsonValue value = response.Json().object();
+    if (root.isEmpty())
+        return value;
+    for (const QString &part : root.split(u'.')) {
+        if (!value.isObject() || !value.toObject().contains(part))
+            return std::nullopt;
+        value = value.toObject().value(part);
+    }
+    if (!value.isArray() && !value.isObject())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 bool AnswerHasRoot(const TRestResponse &response, const QString &root)
 {
+    if (!response.Outline().valid)
+        return RootFromDocument(response, root).has_value();
     if (root.isEmpty()) {
         const jsonoutline::Outline &top = response.Outline();
         return top.valid && top.isObject;
@@ -807,6 +832,10 @@ bool AnswerHasRoot(const TRestResponse &response, const QString &root)
 
 bool AnswerRootHasRows(const TRestResponse &response, const QString &root)
 {
+    if (!response.Outline().valid) {
+        const std::optional<QJsonValue> value = RootFromDocument(response, root);
+        return value && (value->isObject() || !value->toArray().isEmpty());
+    }
     if (root.isEmpty())
         return AnswerHasRoot(response, root);
     const std::optional<TAnswerRoot> found = FindAnswerRoot(response, root);
