@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QSpinBox>
 #include <QLabel>
@@ -633,6 +634,54 @@ TEST_F(OrderPanel, ALineMakesOnlyThePartsItShows)
     ASSERT_NE(back->lblExtraInfo, nullptr);
     EXPECT_EQ(back->lblExtraInfo->text(), QStringLiteral("retour"));
     EXPECT_EQ(back->height(), 3 * 26);
+}
+
+// At the narrowest the cart gets (the window at 800x600) every line fits its column: prices,
+// statuses and badges stay whole and nothing sits under the scroll bar; names, the title, the
+// time row and the ticket number give way, cut with "…" and whole in their hint.
+TEST_F(OrderPanel, ANarrowCartCutsNamesButNeverPricesOrBadges)
+{
+    const QString name = QStringLiteral("Volwassen met korting voor leden");
+    const QString title = QStringLiteral("Een voorstelling met een heel lange titel");
+    QJsonArray lines;
+    for (int i = 0; i < 8; ++i) {
+        QJsonObject seated = line(101 + i, 1, "Een voorstelling met een heel lange titel", 1,
+                                  "Volwassen met korting voor leden", "32.50");
+        seated["Barcode"] = QStringLiteral("20000098040%1").arg(i);
+        seated["HasRoommap"] = true;
+        seated["RankName"] = "1e rang";
+        seated["TicketScanStatus"] = "Nee";
+        lines.append(seated);
+    }
+    order(3, lines);
+    panel->resize(240, 300);
+    panel->Bind(-1);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    QScrollArea *box = panel->ScrollBox;
+    ASSERT_TRUE(box->verticalScrollBar()->isVisible()) << "the case is a cart that scrolls";
+    const int room = box->viewport()->width();
+    EXPECT_LE(box->widget()->width(), room);
+    auto rightEdge = [box](QWidget *widget) { return widget->mapTo(box->viewport(), QPoint(widget->width(), 0)).x(); };
+    ASSERT_EQ(panel->TicketDetails.size(), 8);
+    for (TFrameOrderItemTicketDetail *ticket : std::as_const(panel->TicketDetails)) {
+        EXPECT_GE(ticket->lblPrice->width(), ticket->lblPrice->sizeHint().width());
+        EXPECT_GE(ticket->lblScanStatus->width(), ticket->lblScanStatus->sizeHint().width());
+        EXPECT_LE(rightEdge(ticket->lblPrice), room);
+        EXPECT_TRUE(ticket->lblTicketName->IsElided());
+        EXPECT_EQ(ticket->lblTicketName->FullText(), name);
+        EXPECT_EQ(ticket->lblTicketName->toolTip(), name);
+        ASSERT_NE(ticket->lblTicketNumber, nullptr);
+        EXPECT_LE(rightEdge(ticket->lblTicketNumber), room);
+    }
+    ASSERT_EQ(panel->fOrderItemList.size(), 1);
+    TFrameOrderItemTicket *group = panel->fOrderItemList.first();
+    EXPECT_TRUE(group->lblTitle->IsElided());
+    EXPECT_EQ(group->lblTitle->toolTip(), title);
+    EXPECT_GE(group->lblCount->width(), group->lblCount->sizeHint().width());
+    EXPECT_LE(rightEdge(group->lblCount), room);
+    EXPECT_TRUE(group->lblTime->FullText().endsWith(QStringLiteral(" / Zaal 1")));
 }
 
 class OrderDetailActions : public OrderPanel {};
