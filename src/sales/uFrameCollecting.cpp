@@ -114,16 +114,6 @@ MemTable *listTable(const char *name, TCollectList list, QObject *parent)
     return table;
 }
 
-TTLGridField column(const char *field, const char *label, int width, Qt::Alignment alignment = {})
-{
-    TTLGridField f;
-    f.FieldName = QString::fromLatin1(field);
-    f.DisplayLabel = QString::fromUtf8(label);
-    f.DisplayWidth = width;
-    f.Alignment = alignment;
-    return f;
-}
-
 TTLButton *dropButton(const char *name, const char *text, QWidget *parent)
 {
     auto *button = new TTLButton(QString::fromUtf8(text), TTLButtonType::btNormalButton, parent);
@@ -308,21 +298,21 @@ void TframeCollecting::FillList(MemTable *list)
 void TframeCollecting::BindList(TTLGrid *grid, MemTable *list, bool withTicketTaken, bool alignDateRight)
 {
     TTLGridBindOptions options = AppSettingsBindOptions();
-    options.Fields = {column("OrderId", "Tr.", 100),
-                      column("OrderStatus", "Status", 1),
-                      column("OrderDateTime", "transactietijd", 110, alignDateRight ? Qt::AlignRight : Qt::Alignment{}),
-                      column("StatusToLabel", "Stat", 40),
-                      column("TicketTypeName", "Kaartsoort", 120),
-                      column("Count", "#", 50),
-                      column("VisitorName", "Achternaam", 120),
-                      column("VisitorEmail", "E-mail", 120),
-                      column("Note", "Notitie", 120),
-                      column("Organisation", "Organisatie", 120),
-                      column("VisitorZip", "Postcode", 120),
-                      column("VisitorHouseNumber", "Huis nr.", 100),
-                      column("VisitorPhone1", "Telefoon", 120)};
+    options.Fields = {GridColumn("OrderId", "Tr.", 100),
+                      GridColumn("OrderStatus", "Status", 1),
+                      GridColumn("OrderDateTime", "transactietijd", 110, alignDateRight ? Qt::AlignRight : Qt::Alignment{}),
+                      GridColumn("StatusToLabel", "Stat", 40),
+                      GridColumn("TicketTypeName", "Kaartsoort", 120),
+                      GridColumn("Count", "#", 50),
+                      GridColumn("VisitorName", "Achternaam", 120),
+                      GridColumn("VisitorEmail", "E-mail", 120),
+                      GridColumn("Note", "Notitie", 120),
+                      GridColumn("Organisation", "Organisatie", 120),
+                      GridColumn("VisitorZip", "Postcode", 120),
+                      GridColumn("VisitorHouseNumber", "Huis nr.", 100),
+                      GridColumn("VisitorPhone1", "Telefoon", 120)};
     if (withTicketTaken)
-        options.Fields.append(column("TicketTaken", "TicketTaken", 100));
+        options.Fields.append(GridColumn("TicketTaken", "TicketTaken", 100));
     // The status stays in the grid's data for the label's colour; the cashier reads the label.
     grid->SetFieldHidden(QStringLiteral("OrderStatus"), true);
     grid->BindGrid(list, options);

@@ -31,23 +31,6 @@ using F = FieldType;
 
 const QString StatusLabelCaption = QStringLiteral("Stat.");
 
-TTLGridField column(const char *field, const char *label, int width)
-{
-    TTLGridField f;
-    f.FieldName = QString::fromLatin1(field);
-    f.DisplayLabel = QString::fromUtf8(label);
-    f.DisplayWidth = width;
-    return f;
-}
-
-// The short date and time, as the counter reads them elsewhere ("5-3-2025 19:30").
-TTLGridField dateColumn(const char *field, const char *label, int width)
-{
-    TTLGridField f = column(field, label, width);
-    f.DisplayFormat = QStringLiteral("d-M-yyyy H:mm");
-    return f;
-}
-
 TRestTableDesign historyDesign()
 {
     TRestTableDesign d;
@@ -262,15 +245,15 @@ void TframeOrderHistory::BindHistoryGrid()
 {
     TTLGridBindOptions options = AppSettingsBindOptions();
     options.StretchLastColumn = false;
-    options.Fields = {column("orderId", "Tr.", 80),
-                      column("Status", "Status", 1),
-                      column("StatusToLabel", "Stat.", 40),
-                      dateColumn("orderDateTime", "Transactietijd", 110),
-                      column("title", "Titel", 120),
-                      column("showDate", "Datum", 110),
-                      column("ticketTypeName", "Kaart", 75),
-                      column("Count", "#", 25),
-                      column("totalPrice", "Prijs", 15)};
+    options.Fields = {GridColumn("orderId", "Tr.", 80),
+                      GridColumn("Status", "Status", 1),
+                      GridColumn("StatusToLabel", "Stat.", 40),
+                      GridDateColumn("orderDateTime", "Transactietijd", 110),
+                      GridColumn("title", "Titel", 120),
+                      GridColumn("showDate", "Datum", 110),
+                      GridColumn("ticketTypeName", "Kaart", 75),
+                      GridColumn("Count", "#", 25),
+                      GridColumn("totalPrice", "Prijs", 15)};
     // The status stays in the grid's data for the label's colour; the cashier reads the label.
     GridOrderHistory->SetFieldHidden(QStringLiteral("Status"), true);
     GridOrderHistory->BindGrid(TableOrderHistory, options);

@@ -603,3 +603,20 @@ void TTLGrid::ApplyColours()
     setStyleSheet(QStringLiteral("TTLGrid { gridline-color: %1; border: 2px solid %2; }")
                       .arg(m_gridCellColor.name(QColor::HexRgb), m_gridBorderColor.name(QColor::HexRgb)));
 }
+
+TTLGridField GridColumn(const char *field, const char *label, int width, Qt::Alignment alignment)
+{
+    TTLGridField f;
+    f.FieldName = QString::fromLatin1(field);
+    f.DisplayLabel = QString::fromUtf8(label);
+    f.DisplayWidth = width;
+    f.Alignment = alignment;
+    return f;
+}
+
+TTLGridField GridDateColumn(const char *field, const char *label, int width)
+{
+    TTLGridField f = GridColumn(field, label, width);
+    f.DisplayFormat = QStringLiteral("d-M-yyyy H:mm");
+    return f;
+}

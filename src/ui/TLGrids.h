@@ -47,6 +47,11 @@ struct TTLGridField {
     QString Caption() const { return DisplayLabel.isEmpty() ? FieldName : DisplayLabel; }
 };
 
+// A column of `field` captioned `label` (UTF-8 text), `width` pixels wide.
+TTLGridField GridColumn(const char *field, const char *label, int width, Qt::Alignment alignment = {});
+// The same for a date-time, shown short as the counter reads it elsewhere ("5-3-2025 19:30").
+TTLGridField GridDateColumn(const char *field, const char *label, int width);
+
 using TLoadAppSettings = std::function<QList<TAppSetting>(const QString &gridId)>;
 using TSaveAppSettings = std::function<void(const QString &gridId, const QList<TAppSetting> &list)>;
 // Called once per record while binding, with the table's cursor on that record; `row` is the

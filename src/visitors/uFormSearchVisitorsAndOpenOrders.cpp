@@ -87,22 +87,6 @@ MemTable *plainTable(const QString &name, QObject *owner, const QList<FieldDef> 
     return table;
 }
 
-TTLGridField column(const char *field, const char *label, int width)
-{
-    TTLGridField f;
-    f.FieldName = QString::fromLatin1(field);
-    f.DisplayLabel = QString::fromUtf8(label);
-    f.DisplayWidth = width;
-    return f;
-}
-
-TTLGridField dateColumn(const char *field, const char *label, int width)
-{
-    TTLGridField f = column(field, label, width);
-    f.DisplayFormat = QStringLiteral("d-M-yyyy H:mm");
-    return f;
-}
-
 // The server answers "nothing found" with one row whose key is 0.
 void EmptyPlaceholder(MemTable *table, const QString &keyField)
 {
@@ -321,21 +305,21 @@ void TfrmSearchVisitorsAndOpenOrders::BindGrids()
     const bool visitors = !DataSetIsEmpty(TableVisitors);
     if (orders) {
         TTLGridBindOptions options = AppSettingsBindOptions(QStringLiteral("OrderItemId"));
-        options.Fields = {column("OrderId", "Tr.", 70),
-                          dateColumn("OrderDateTime", "transactietijd", 120),
-                          column("VistorId", "Bez. nr", 0),
-                          column("OrderStatus", "OrderStatus", 0),
-                          column("StatusToLabel", "Stat", 45),
-                          column("ShowTitle", "Titel", 160),
-                          dateColumn("ShowDateTimeStart", "Start", 120),
-                          column("TicketTypeName", "Kaartsoort", 110),
-                          column("Count", "#", 30),
-                          column("VisitorName", "Achternaam", 120),
-                          column("Note", "Notitie", 120),
-                          column("VisitorEmail", "E-mail", 160),
-                          column("VisitorZip", "Postcode", 70),
-                          column("VisitorHouseNumber", "Huis nr.", 60),
-                          column("VisitorPhone1", "Telefoon", 100)};
+        options.Fields = {GridColumn("OrderId", "Tr.", 70),
+                          GridDateColumn("OrderDateTime", "transactietijd", 120),
+                          GridColumn("VistorId", "Bez. nr", 0),
+                          GridColumn("OrderStatus", "OrderStatus", 0),
+                          GridColumn("StatusToLabel", "Stat", 45),
+                          GridColumn("ShowTitle", "Titel", 160),
+                          GridDateColumn("ShowDateTimeStart", "Start", 120),
+                          GridColumn("TicketTypeName", "Kaartsoort", 110),
+                          GridColumn("Count", "#", 30),
+                          GridColumn("VisitorName", "Achternaam", 120),
+                          GridColumn("Note", "Notitie", 120),
+                          GridColumn("VisitorEmail", "E-mail", 160),
+                          GridColumn("VisitorZip", "Postcode", 70),
+                          GridColumn("VisitorHouseNumber", "Huis nr.", 60),
+                          GridColumn("VisitorPhone1", "Telefoon", 100)};
         // The visitor number and the status stay in the grid's data; the cashier reads the label.
         GridOrders->SetFieldHidden(QStringLiteral("VistorId"), true);
         GridOrders->SetFieldHidden(QStringLiteral("OrderStatus"), true);
@@ -343,16 +327,16 @@ void TfrmSearchVisitorsAndOpenOrders::BindGrids()
     }
     if (visitors) {
         TTLGridBindOptions options = AppSettingsBindOptions(QStringLiteral("Id"));
-        options.Fields = {column("Id", "Bez. nr", 70),
-                          column("Email", "E-mail", 180),
-                          column("Organisation", "Organisatie", 140),
-                          column("FirstNameCalc", "Voornaam", 110),
-                          column("LastNameWithInfix", "Achternaam", 140),
-                          column("Street", "Straat", 140),
-                          column("Housenumber", "Huis nr", 60),
-                          column("Zipcode", "Postcode", 70),
-                          column("City", "Woonplaats", 120),
-                          column("Infix", "Infix", 60)};
+        options.Fields = {GridColumn("Id", "Bez. nr", 70),
+                          GridColumn("Email", "E-mail", 180),
+                          GridColumn("Organisation", "Organisatie", 140),
+                          GridColumn("FirstNameCalc", "Voornaam", 110),
+                          GridColumn("LastNameWithInfix", "Achternaam", 140),
+                          GridColumn("Street", "Straat", 140),
+                          GridColumn("Housenumber", "Huis nr", 60),
+                          GridColumn("Zipcode", "Postcode", 70),
+                          GridColumn("City", "Woonplaats", 120),
+                          GridColumn("Infix", "Infix", 60)};
         GridVisitors->BindGrid(TableVisitors, options);
     }
     GridOrders->setVisible(orders);

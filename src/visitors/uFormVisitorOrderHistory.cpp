@@ -25,22 +25,6 @@ namespace {
 
 const QString StatusLabelCaption = QStringLiteral("Stat.");
 
-TTLGridField column(const char *field, const char *label, int width)
-{
-    TTLGridField f;
-    f.FieldName = QString::fromLatin1(field);
-    f.DisplayLabel = QString::fromUtf8(label);
-    f.DisplayWidth = width;
-    return f;
-}
-
-TTLGridField dateColumn(const char *field, const char *label, int width)
-{
-    TTLGridField f = column(field, label, width);
-    f.DisplayFormat = QStringLiteral("d-M-yyyy H:mm");
-    return f;
-}
-
 QToolButton *clearButton(const char *name, QLineEdit *box)
 {
     auto *button = new QToolButton(box);
@@ -194,16 +178,16 @@ void TFormVisitorOrderHistory::BindHistoryGrid()
 {
     TTLGridBindOptions options = AppSettingsBindOptions(QStringLiteral("Id"));
     options.StretchLastColumn = false;
-    options.Fields = {column("OrderId", "Tr.", 80),
-                      column("Status", "Status", 0),
-                      column("StatusToLabel", "Stat.", 45),
-                      dateColumn("OrderDateTime", "Transactietijd", 120),
-                      column("Title", "Titel", 180),
-                      dateColumn("ShowDate", "Datum", 120),
-                      column("TicketTypeName", "Kaart", 110),
-                      column("Count", "#", 30),
-                      column("TotalPrice", "Prijs", 80),
-                      column("PaymentTypeName", "Betaalwijze", 110)};
+    options.Fields = {GridColumn("OrderId", "Tr.", 80),
+                      GridColumn("Status", "Status", 0),
+                      GridColumn("StatusToLabel", "Stat.", 45),
+                      GridDateColumn("OrderDateTime", "Transactietijd", 120),
+                      GridColumn("Title", "Titel", 180),
+                      GridDateColumn("ShowDate", "Datum", 120),
+                      GridColumn("TicketTypeName", "Kaart", 110),
+                      GridColumn("Count", "#", 30),
+                      GridColumn("TotalPrice", "Prijs", 80),
+                      GridColumn("PaymentTypeName", "Betaalwijze", 110)};
     GridHistory->SetFieldHidden(QStringLiteral("Status"), true);
     GridHistory->BindGrid(dmMain->ReqVisitorHistory, options);
 }
