@@ -554,8 +554,9 @@ TEST(JsonFillServerAnswer, DeclaredFieldsRefuseWhatTheyCannotHoldAndKeepTheirRow
         const QByteArray body = QByteArray(R"([{"name":"nieuw","value":)") + c.value + "}]";
         EXPECT_EQ(table.fillFromJson(body, QString(), &error, JsonRootShape::Any, true), c.accepted) << error.toStdString();
         EXPECT_EQ(table.valueAt(0, "Name").toString(), c.accepted ? "nieuw" : "oud");
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(error.contains("'Value'")) << error.toStdString();
+        }
         // Without strictness the same value is converted or left null, never refused.
         MemTable lenient;
         lenient.addField("Value", c.type);
