@@ -153,6 +153,9 @@ FakeResponse setCapacities(FakeState &state, const FakeRequest &request)
 
 void registerCapacityResources(FakeServer &server)
 {
-    server.route(QStringLiteral("GET"), QStringLiteral("GetCapacities"), memberOnly(server, getCapacities));
-    server.route(QStringLiteral("POST"), QStringLiteral("SetCapacities"), memberOnly(server, setCapacities));
+    using namespace routerules;
+    server.route(QStringLiteral("GET"), QStringLiteral("GetCapacities"), memberOnly(server, getCapacities),
+                 {{integer("showId")}});
+    server.route(QStringLiteral("POST"), QStringLiteral("SetCapacities"), memberOnly(server, setCapacities),
+                 {{integer("showId")}, JsonBody});
 }

@@ -352,18 +352,25 @@ FakeResponse cancelGiftCardPurchase(FakeState &state, const FakeRequest &request
 
 void registerCardResources(FakeServer &server)
 {
+    using namespace routerules;
     auto route = [&server](const char *method, const char *resource,
-                           FakeResponse (*handler)(FakeState &, const FakeRequest &)) {
-        server.route(QString::fromLatin1(method), QString::fromLatin1(resource),
-                     [&server, handler](const FakeRequest &request) { return handler(server.state(), request); });
+                           FakeResponse (*handler)(FakeState &, const FakeRequest &), RouteRules rules) {
+        server.route(QString::fromLatin1(method), QString::fromLatin1(resource), memberOnly(server, handler),
+                     std::move(rules));
     };
-    route("GET", "GetAvailableCardTypes", [](FakeState &s, const FakeRequest &r) { return getAvailableCardTypes(s, r); });
-    route("GET", "GetGiftCardInfo", getGiftCardInfo);
-    route("POST", "SaveCard", saveCard);
+    // The card's code travels as it is; the kind as its name for the card's own records and
+    // as its ordinal for the visits and charges made with it.
+    const HeaderRule code = raw(text("cardIdentifier"));
+    route("GET", "GetAvailableCardTypes", [](FakeState &s, const FakeRequest &r) { return getAvailableCardTypes(s, r); },
+          {{integer("cardType")}});
+    route("GET", "GetGiftCardInfo", getGiftCardInfo, {{code, raw(text("cardType")), text("paramStrings")}});
+    route("POST", "SaveCard", saveCard, {{text("cardType")}, JsonBody});
     route("GET", "GetProductsOnWalletType",
-          [](FakeState &s, const FakeRequest &r) { return getProductsOnWalletType(s, r); });
-    route("GET", "RegisterCardVisit", registerCardVisit);
-    route("GET", "ValidateGiftCard", validateGiftCard);
-    route("GET", "CancelVisitCard", cancelVisitCard);
-    route("GET", "CancelGiftCardPurchase", cancelGiftCardPurchase);
+          [](FakeState &s, const FakeRequest &r) { return getProductsOnWalletType(s, r); }, {{integer("walletTypeId")}});
+    route("GET", "RegisterCardVisit", registerCardVisit, {{integer("cardType"), code, integer("showId")}});
+    route("GET", "ValidateGiftCard", validateGiftCard,
+          {{integer("cardType"), code, text("voucherId"), amount("chargeAmount"), text("refPos"), text("orderId"),
+            raw(text("paramStrings"))}});
+    route("GET", "CancelVisitCard", cancelVisitCard, {{integer("cardType"), code, integer("showId"), text("visitId")}});
+    route("GET", "CancelGiftCardPurchase", cancelGiftCardPurchase, {{integer("cardType"), code, text("orderId")}});
 }

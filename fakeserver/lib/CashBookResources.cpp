@@ -83,8 +83,8 @@ FakeCashBook *findBook(FakeState &state, int id)
 // The period headers, sent as the server's wall-clock text.
 bool readPeriod(const FakeRequest &request, QDateTime *from, QDateTime *to)
 {
-    *from = parseServerDate(QString::fromUtf8(request.rawHeader("fromDateTime")));
-    *to = parseServerDate(QString::fromUtf8(request.rawHeader("toDateTime")));
+    *from = parseServerDate(request.header(QStringLiteral("fromDateTime")));
+    *to = parseServerDate(request.header(QStringLiteral("toDateTime")));
     return from->isValid() && to->isValid();
 }
 
@@ -136,15 +136,15 @@ FakeResponse saveCashbook(FakeState &state, const FakeRequest &request)
             return refused(QStringLiteral("Dit kasboek is afgedragen en kan niet meer worden gewijzigd."));
         book = *existing;
     } else {
-        book.datumVan = parseServerDate(QString::fromUtf8(request.rawHeader("datumVan")));
-        book.datumTot = parseServerDate(QString::fromUtf8(request.rawHeader("datumTot")));
+        book.datumVan = parseServerDate(request.header(QStringLiteral("datumVan")));
+        book.datumTot = parseServerDate(request.header(QStringLiteral("datumTot")));
         if (!book.datumVan.isValid() || !book.datumTot.isValid() || book.datumTot <= book.datumVan)
             return refused(QStringLiteral("De periode van het kasboek is ongeldig."));
     }
     book.tilloraId = *tillId;
     book.accountId = *accountId;
     for (const QString &name : amountHeaders()) {
-        const std::optional<qint64> cents = amountCents(QString::fromUtf8(request.rawHeader(name.toUtf8())));
+        const std::optional<qint64> cents = amountCents(request.header(name));
         if (!cents)
             return refused(name + QStringLiteral(" is geen bedrag."));
         *amountMember(book, name) = amountText(*cents);
@@ -182,6 +182,23 @@ FakeResponse saveCashbook(FakeState &state, const FakeRequest &request)
                                   {{QStringLiteral("id"), book.id}});
 }
 
+// The cash book's save: its figures travel as headers, amounts and dates as they are, the
+// payment rows as the form field "payments" of the body.
+RouteRules saveCashbookRules()
+{
+    using namespace routerules;
+    RouteRules rules{{integer("id"), integer("accountId"), integer("tilloraId"), raw(date("datumVan")),
+                      raw(date("datumTot")), text("notities"), flag("closed"), raw(text("cashBookOrderPaymentTypes"))},
+                     "application/x-www-form-urlencoded"};
+    for (const QString &name : amountHeaders())
+        rules.headers.append(raw(HeaderRule{name, HeaderValue::Amount}));
+    for (const QString &suffix : fakeCashCountSuffixes()) {
+        rules.headers.append(HeaderRule{QStringLiteral("AantalBegin") + suffix, HeaderValue::Integer});
+        rules.headers.append(HeaderRule{QStringLiteral("AantalEind") + suffix, HeaderValue::Integer});
+    }
+    return rules;
+}
+
 } // namespace
 
 QHash<QString, QString> formFields(const QByteArray &body)
@@ -203,6 +220,9 @@ QHash<QString, QString> formFields(const QByteArray &body)
 
 void registerCashBookResources(FakeServer &server)
 {
+    using namespace routerules;
+    const RouteRules period{{raw(date("fromDateTime")), raw(date("toDateTime"))}};
+    const RouteRules byId{{integer("id")}};
     server.route(QStringLiteral("GET"), QStringLiteral("GetCashbooks"),
                  memberOnly(server, [](FakeState &state, const FakeRequest &request) {
                      QDateTime from;
@@ -218,7 +238,8 @@ void registerCashBookResources(FakeServer &server)
                      if (books.isEmpty())
                          books.append(bookJson(state, FakeCashBook{}));
                      return FakeResponse::envelope(Notification::Information, {}, {{QStringLiteral("cashBooks"), books}});
-                 }));
+                 }),
+                 period);
     server.route(QStringLiteral("GET"), QStringLiteral("GetCashbook"),
                  memberOnly(server, [](FakeState &state, const FakeRequest &request) {
                      const std::optional<int> id = integerHeader(request, QStringLiteral("id"));
@@ -239,7 +260,8 @@ void registerCashBookResources(FakeServer &server)
                           {QStringLiteral("tillora"), QJsonObject{{QStringLiteral("id"), book->tilloraId},
                                                                   {QStringLiteral("name"), tillName(state, book->tilloraId)}}},
                           {QStringLiteral("cashBookOrderPaymentTypes"), payments}});
-                 }));
+                 }),
+                 byId);
     server.route(QStringLiteral("GET"), QStringLiteral("GetAccounts"),
                  memberOnly(server, [](FakeState &state, const FakeRequest &) {
                      QJsonArray accounts;
@@ -271,8 +293,10 @@ void registerCashBookResources(FakeServer &server)
                          rows.append(QJsonObject{{QStringLiteral("paymentTypeId"), typeId},
                                                  {QStringLiteral("amount"), moneyJson(cents.value(typeId))}});
                      return FakeResponse::envelope(Notification::Information, {}, {{QStringLiteral("orderPayments"), rows}});
-                 }));
-    server.route(QStringLiteral("POST"), QStringLiteral("SaveCashbook"), memberOnly(server, saveCashbook));
+                 }),
+                 {{raw(date("fromDateTime")), raw(date("toDateTime")), integer("tilloraIdPayments")}});
+    server.route(QStringLiteral("POST"), QStringLiteral("SaveCashbook"), memberOnly(server, saveCashbook),
+                 saveCashbookRules());
     server.route(QStringLiteral("POST"), QStringLiteral("DeleteCashbook"),
                  memberOnly(server, [](FakeState &state, const FakeRequest &request) {
                      const std::optional<int> id = integerHeader(request, QStringLiteral("id"));
@@ -283,5 +307,6 @@ void registerCashBookResources(FakeServer &server)
                          return refused(QStringLiteral("Een afgedragen kasboek kan niet worden verwijderd."));
                      state.cashBooks.removeIf([&](const FakeCashBook &b) { return b.id == *id; });
                      return FakeResponse::envelope(Notification::Information);
-                 }));
+                 }),
+                 byId);
 }

@@ -232,9 +232,12 @@ QList<FakeHistoryLine> tillHistoryLines(const FakeState &state)
 void registerCollectionResources(FakeServer &server)
 {
     const auto get = QStringLiteral("GET");
-    server.route(get, QStringLiteral("GetOrderDetailsForShow"), memberOnly(server, orderDetailsForShow));
+    using namespace routerules;
+    const RouteRules byShow{{integer("showId")}};
+    server.route(get, QStringLiteral("GetOrderDetailsForShow"), memberOnly(server, orderDetailsForShow), byShow);
     server.route(get, QStringLiteral("DeleteAllReservationsOrWaitingListFromShow"),
-                 memberOnly(server, dropReservationsOrWaitingList));
-    server.route(get, QStringLiteral("DeleteAllNotTakenCinevilleTicketsFromShow"), memberOnly(server, dropCineville));
-    server.route(get, QStringLiteral("GetEvent"), memberOnly(server, showEvent));
+                 memberOnly(server, dropReservationsOrWaitingList), {{integer("showId"), flag("isReservation")}});
+    server.route(get, QStringLiteral("DeleteAllNotTakenCinevilleTicketsFromShow"), memberOnly(server, dropCineville),
+                 byShow);
+    server.route(get, QStringLiteral("GetEvent"), memberOnly(server, showEvent), byShow);
 }

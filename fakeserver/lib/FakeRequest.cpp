@@ -13,9 +13,12 @@ QByteArray FakeRequest::rawHeader(const QByteArray &name) const
 
 QString FakeRequest::header(const QString &name) const
 {
-    // The till URL-encodes its parameter headers; the few it sends as they are (dates, id
-    // lists, card codes) hold no "%" sequences, so decoding every header reads both right.
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(rawHeader(name.toUtf8())));
+    // The till URL-encodes its parameter headers except the few its requests send as they are
+    // (dates, id lists, card codes); the route says which, and those keep a "%" as it came.
+    const QByteArray bytes = rawHeader(name.toUtf8());
+    if (rawHeaderNames.contains(name, Qt::CaseInsensitive))
+        return QString::fromUtf8(bytes);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
 }
 
 bool FakeRequest::hasHeader(const QString &name) const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 using HttpHeader = QPair<QByteArray, QByteArray>;
 
@@ -20,9 +21,12 @@ struct FakeRequest
     QList<QPair<QString, QString>> queryItems;     // decoded, in the order sent
     QList<HttpHeader> headers;                     // in the order sent, names as the client wrote them
     QByteArray body;
+    // The headers the matched route reads as they are sent, without URL decoding.
+    QStringList rawHeaderNames;
 
     // Header lookup without regard to case, as HTTP defines it; the first of repeated headers.
-    // rawHeader gives the bytes as sent, header the URL-decoded text.
+    // rawHeader gives the bytes as sent; header the text as the route reads it: URL-decoded,
+    // unless the route declares the header raw.
     QByteArray rawHeader(const QByteArray &name) const;
     QString header(const QString &name) const;
     bool hasHeader(const QString &name) const;

@@ -136,9 +136,9 @@ QUrl FakeServer::baseUrl() const
     return QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(m_port));
 }
 
-void FakeServer::route(const QString &method, const QString &pathPattern, Handler handler)
+void FakeServer::route(const QString &method, const QString &pathPattern, Handler handler, RouteRules rules)
 {
-    m_routes.add(method, pathPattern, std::move(handler));
+    m_routes.add(method, pathPattern, std::move(handler), std::move(rules));
 }
 
 void FakeServer::script(const QString &pathPattern, const FakeScript &script)
@@ -231,6 +231,8 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     FakeRequest fake = toFakeRequest(request, segments);
     const RouteTable::Match route = m_routes.find(fake.method, segments);
     fake.pathParameters = route.pathParameters;
+    if (route.rules)
+        fake.rawHeaderNames = route.rules->rawHeaderNames();
     const std::optional<FakeScript> script = m_scripts.take(fake.method, segments);
     const bool scriptedDrop = script && script->dropConnection;
 
@@ -291,6 +293,10 @@ FakeResponse FakeServer::dispatch(const RouteTable::Match &route, const FakeRequ
                                           QStringLiteral("Methode %1 niet toegestaan voor %2").arg(request.method, request.path),
                                           {}, 405);
         return FakeResponse::envelope(Notification::Error, QStringLiteral("Onbekende resource: %1").arg(request.path), {}, 404);
+    }
+    if (route.rules) {
+        if (std::optional<FakeResponse> refusal = checkRequest(*route.rules, request))
+            return *refusal;
     }
     // A copy: a handler may register routes, which may move the table's storage.
     const Handler handler = *route.handler;

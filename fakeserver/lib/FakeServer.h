@@ -51,8 +51,10 @@ public:
 
     // Resources. Methods compare without regard to case; a path pattern takes {name}
     // placeholders for single segments ("barcode/{barcode}"). An unknown path answers 404,
-    // a known path with another method 405, both with an error envelope.
-    void route(const QString &method, const QString &pathPattern, Handler handler);
+    // a known path with another method 405, both with an error envelope. The rules say how the
+    // route reads its requests (RouteRules.h); a request that breaks them is refused before
+    // the handler runs. A test's override of a route keeps to the rules it is given.
+    void route(const QString &method, const QString &pathPattern, Handler handler, RouteRules rules = {});
 
     // Scripts take precedence over the route for the requests they fit; see FakeScript.
     void script(const QString &pathPattern, const FakeScript &script);

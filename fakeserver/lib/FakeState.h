@@ -103,9 +103,19 @@ struct FakeHistoryLine
     QString accountNameSold;
 };
 
+// Who is logged in: set by a user login ("LoginAccount"), cleared by a member login.
+struct FakeSession
+{
+    int tillId = 0;
+    int accountId = 0;
+
+    bool loggedIn() const { return accountId != 0; }
+};
+
 struct FakeState
 {
     FakeMember member;
+    FakeSession session;
     QList<FakeTill> tills;
     QList<FakeUser> users;
     // The till's password scrambling key; the login headers arrive XOR-ed with it.

@@ -4,6 +4,7 @@
 
 #include "DemoLoginData.h"
 #include "FakeServer.h"
+#include "RequestReading.h"
 #include "ServerDates.h"
 
 #include <QJsonArray>
@@ -31,13 +32,15 @@ QJsonObject tillJson(const FakeTill &till)
     };
 }
 
-FakeResponse loginMember(const FakeState &state, const FakeRequest &request)
+FakeResponse loginMember(FakeState &state, const FakeRequest &request)
 {
     const FakeMember &member = state.member;
     const QString code = request.header(QStringLiteral("m")).trimmed();
     const QString password = UnscramblePassword(request.header(QStringLiteral("pw")), state.passwordScrambleKey);
     if (code.compare(member.code, Qt::CaseInsensitive) != 0 || password != member.password)
         return notLoggedIn(QStringLiteral("De login gegevens zijn niet correct."));
+    // A member login starts over: no user is logged in on it yet.
+    state.session = {};
 
     QJsonObject record = member.options;
     record.insert("Name", member.name);
@@ -50,7 +53,7 @@ FakeResponse loginMember(const FakeState &state, const FakeRequest &request)
     return FakeResponse::envelope(Notification::Information, {}, {{"clientMemberEnt", record}, {"tilloras", tills}});
 }
 
-FakeResponse loginAccount(const FakeState &state, const FakeRequest &request)
+FakeResponse loginAccount(FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
@@ -66,6 +69,8 @@ FakeResponse loginAccount(const FakeState &state, const FakeRequest &request)
     QJsonArray roles;
     for (const QString &role : user->roles)
         roles.append(QJsonObject{{"rol", role}});
+    state.session.tillId = tillId;
+    state.session.accountId = user->id;
     const QJsonObject account{
         {"id", user->id},
         {"name", user->fullName},
@@ -79,6 +84,8 @@ FakeResponse preLoad(const FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
+    if (std::optional<FakeResponse> refusal = sessionRefusal(state, request))
+        return *refusal;
     return FakeResponse::envelope(Notification::Information, {},
                                   {{"context", state.preloadContext},
                                    {"visitorFormContexts", state.visitorFormContexts}});
@@ -117,6 +124,8 @@ FakeResponse orderHistory(const FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
+    if (std::optional<FakeResponse> refusal = sessionRefusal(state, request))
+        return *refusal;
     const QDateTime from = parseServerDate(request.header(QStringLiteral("fromDateTime")));
     const QDateTime to = parseServerDate(request.header(QStringLiteral("toDateTime")));
     if (!from.isValid() || !to.isValid())
@@ -158,6 +167,27 @@ bool hasMemberToken(const FakeState &state, const FakeRequest &request)
     return !state.member.bearerToken.isEmpty() && request.header(QStringLiteral("Authorization")) == expected;
 }
 
+std::optional<FakeResponse> sessionRefusal(const FakeState &state, const FakeRequest &request)
+{
+    if (!state.session.loggedIn())
+        return std::nullopt;
+    // Which status the server gives a request made in another till's or user's name is its
+    // own choice; the fake answers 403 with an error envelope (not 401, which would mean the
+    // login data itself was refused).
+    constexpr int OtherSessionStatus = 403;
+    const std::optional<int> tillId = integerHeader(request, QStringLiteral("TilloraId"));
+    if (tillId != state.session.tillId)
+        return FakeResponse::envelope(Notification::Error,
+                                      QStringLiteral("TilloraId hoort bij een andere kassa dan die van de login."), {},
+                                      OtherSessionStatus);
+    const std::optional<int> accountId = integerHeader(request, QStringLiteral("AccountId"));
+    if (accountId != state.session.accountId)
+        return FakeResponse::envelope(Notification::Error,
+                                      QStringLiteral("AccountId hoort bij een andere gebruiker dan die van de login."), {},
+                                      OtherSessionStatus);
+    return std::nullopt;
+}
+
 FakeResponse notLoggedIn(const QString &message)
 {
     return FakeResponse::envelope(Notification::ErrorPopup, message, {}, 401);
@@ -169,6 +199,8 @@ FakeHandler memberOnly(FakeServer &server, std::function<FakeResponse(FakeState 
     return [owner, handler = std::move(handler)](const FakeRequest &request) -> FakeResponse {
         if (!hasMemberToken(owner->state(), request))
             return notLoggedIn();
+        if (std::optional<FakeResponse> refusal = sessionRefusal(owner->state(), request))
+            return *refusal;
         return handler(owner->state(), request);
     };
 }
@@ -186,11 +218,16 @@ QString UnscramblePassword(const QString &scrambled, int key)
 
 void registerLoginResources(FakeServer &server)
 {
+    using namespace routerules;
     FakeState &state = server.state();
     const auto get = QStringLiteral("GET");
     server.route(get, QStringLiteral("Loginmember"), [&state](const FakeRequest &r) { return loginMember(state, r); });
-    server.route(get, QStringLiteral("LoginAccount"), [&state](const FakeRequest &r) { return loginAccount(state, r); });
+    server.route(get, QStringLiteral("LoginAccount"), [&state](const FakeRequest &r) { return loginAccount(state, r); },
+                 {{text("Username"), text("UserPW"), integer("TilloraId")}});
     server.route(get, QStringLiteral("PreLoad"), [&state](const FakeRequest &r) { return preLoad(state, r); });
-    server.route(get, QStringLiteral("GetOrderHistory"), [&state](const FakeRequest &r) { return orderHistory(state, r); });
-    server.route(get, QStringLiteral("members"), [](const FakeRequest &r) { return superUserMembers(r); });
+    server.route(get, QStringLiteral("GetOrderHistory"), [&state](const FakeRequest &r) { return orderHistory(state, r); },
+                 {{text("searchstring"), integer("visitorId"), raw(date("fromDateTime")), raw(date("toDateTime"))}});
+    // The operator's own member code travels as it is, in place of the client-wide one.
+    server.route(get, QStringLiteral("members"), [](const FakeRequest &r) { return superUserMembers(r); },
+                 {{raw(text("m"))}});
 }

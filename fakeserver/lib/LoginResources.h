@@ -6,6 +6,7 @@
 #include "RouteTable.h"
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -21,6 +22,9 @@ bool hasMemberToken(const FakeState &state, const FakeRequest &request);
 FakeResponse notLoggedIn(const QString &message = QStringLiteral("U bent niet ingelogd."));
 // A route handler that answers notLoggedIn without the member's token and otherwise runs
 // `handler` on the server's state.
+// After a user login every request speaks for that till and that user: a TilloraId or
+// AccountId naming another is refused.
+std::optional<FakeResponse> sessionRefusal(const FakeState &state, const FakeRequest &request);
 FakeHandler memberOnly(FakeServer &server, std::function<FakeResponse(FakeState &, const FakeRequest &)> handler);
 
 // The password as typed, from the scrambled header value: five filler characters at each

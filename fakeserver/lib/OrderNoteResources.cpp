@@ -12,6 +12,8 @@ void registerOrderNoteResources(FakeServer &server)
         FakeState &state = owner->state();
         if (!hasMemberToken(state, request))
             return notLoggedIn();
+        if (std::optional<FakeResponse> refusal = sessionRefusal(state, request))
+            return *refusal;
         bool ok = false;
         const int orderId = request.header(QStringLiteral("orderId")).trimmed().toInt(&ok);
         FakeOrder *order = ok ? fakeorders::findOrder(state, orderId) : nullptr;
@@ -19,5 +21,5 @@ void registerOrderNoteResources(FakeServer &server)
             return FakeResponse::envelope(Notification::Error, QStringLiteral("Order niet gevonden."));
         order->note = request.header(QStringLiteral("note"));
         return FakeResponse::envelope(Notification::Information);
-    });
+    }, {{routerules::integer("orderId"), routerules::text("note")}});
 }

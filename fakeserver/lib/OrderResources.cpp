@@ -550,15 +550,33 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
 
 void registerOrderResources(FakeServer &server)
 {
-    server.route(QStringLiteral("POST"), QStringLiteral("AddOrderItem"), memberOnly(server, addOrderItem));
-    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrder"), memberOnly(server, discardOrder));
-    server.route(QStringLiteral("POST"), QStringLiteral("DiscardOrderItems"), memberOnly(server, discardOrderItems));
-    server.route(QStringLiteral("POST"), QStringLiteral("CommitOrder"), memberOnly(server, commitOrder));
-    server.route(QStringLiteral("POST"), QStringLiteral("BookbackOrderItems"), memberOnly(server, bookbackOrderItems));
-    server.route(QStringLiteral("POST"), QStringLiteral("TicketUpdate"), memberOnly(server, ticketUpdate));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromDetail"), memberOnly(server, orderIdFromDetail));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderIdFromRebookId"), memberOnly(server, orderIdFromRebookId));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetOrderDetails"), memberOnly(server, orderDetails));
-    server.route(QStringLiteral("GET"), QStringLiteral("DeleteOrderFromHorecaTableOrders"),
-                 memberOnly(server, deleteFromHorecaTableOrders));
+    using namespace routerules;
+    const auto post = QStringLiteral("POST");
+    const auto get = QStringLiteral("GET");
+    server.route(post, QStringLiteral("AddOrderItem"), memberOnly(server, addOrderItem),
+                 {{text("TilloraMode"), integer("VisitorId"), raw(integerList("SeatsIdCsv")), text("PromoCodes"),
+                   flag("IsWaitingList")},
+                  JsonBody});
+    server.route(post, QStringLiteral("DiscardOrder"), memberOnly(server, discardOrder),
+                 {{integer("orderId"), integer("activeShowId")}});
+    server.route(post, QStringLiteral("DiscardOrderItems"), memberOnly(server, discardOrderItems),
+                 {{raw(integerList("includedOrderDetailIds")), integer("activeShowId"), integer("orderId")}});
+    server.route(post, QStringLiteral("CommitOrder"), memberOnly(server, commitOrder),
+                 {{text("tilloraMode"), integer("orderId"), integer("VisitorId"), text("visitorName"),
+                   text("tilloraName"), flag("needHardcopy"), flag("needAddressHardCopy"), flag("sendMail"),
+                   flag("isTestOrder"), integer("activeShowId"), text("accountName"), text("sourceIPAddress"),
+                   jsonArray("orderPayments"), text("ticketManagerType"), text("eTicketCulture")},
+                  JsonBody});
+    server.route(post, QStringLiteral("BookbackOrderItems"), memberOnly(server, bookbackOrderItems),
+                 {{text("tilloraMode"), integer("orderId"), integer("paymentTypeId"), integer("bookbackTilloraId")},
+                  JsonBody});
+    server.route(post, QStringLiteral("TicketUpdate"), memberOnly(server, ticketUpdate),
+                 {{raw(integerList("includedOrderDetailIds")), integer("ticketSetStatusType"), integer("orderId")}});
+    server.route(get, QStringLiteral("GetOrderIdFromDetail"), memberOnly(server, orderIdFromDetail),
+                 {{integer("orderDetailId"), flag("IsReversed")}});
+    server.route(get, QStringLiteral("GetOrderIdFromRebookId"), memberOnly(server, orderIdFromRebookId),
+                 {{integer("orderId"), flag("isBookedBackOrder")}});
+    server.route(get, QStringLiteral("GetOrderDetails"), memberOnly(server, orderDetails), {{integer("orderId")}});
+    server.route(get, QStringLiteral("DeleteOrderFromHorecaTableOrders"), memberOnly(server, deleteFromHorecaTableOrders),
+                 {{integer("OrderId")}});
 }

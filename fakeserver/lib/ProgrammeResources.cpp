@@ -112,7 +112,10 @@ void registerProgrammeResources(FakeServer &server)
 {
     if (server.state().seriesState.packages.isEmpty() && server.state().seriesState.series.isEmpty())
         seedDemoPackagesAndSeries(server.state());
+    using namespace routerules;
     server.route(QStringLiteral("GET"), QStringLiteral("Package"), memberOnly(server, packages));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetSeriePossibilities"), memberOnly(server, seriePossibilities));
-    server.route(QStringLiteral("GET"), QStringLiteral("UpdateSeriesDiscount"), memberOnly(server, updateSeriesDiscount));
+    server.route(QStringLiteral("GET"), QStringLiteral("GetSeriePossibilities"), memberOnly(server, seriePossibilities),
+                 {{integer("orderId")}});
+    server.route(QStringLiteral("GET"), QStringLiteral("UpdateSeriesDiscount"), memberOnly(server, updateSeriesDiscount),
+                 {{integer("orderId"), integer("serialId")}});
 }

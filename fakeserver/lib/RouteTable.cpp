@@ -1,6 +1,6 @@
 #include "RouteTable.h"
 
-void RouteTable::add(const QString &method, const QString &pathPattern, FakeHandler handler)
+void RouteTable::add(const QString &method, const QString &pathPattern, FakeHandler handler, RouteRules rules)
 {
     const QString upperMethod = method.toUpper();
     RoutePattern pattern(pathPattern);
@@ -8,10 +8,11 @@ void RouteTable::add(const QString &method, const QString &pathPattern, FakeHand
         if (route.method == upperMethod && route.pattern.sameShape(pattern)) {
             route.pattern = pattern;
             route.handler = std::move(handler);
+            route.rules = std::move(rules);
             return;
         }
     }
-    m_routes.append({upperMethod, pattern, std::move(handler)});
+    m_routes.append({upperMethod, pattern, std::move(handler), std::move(rules)});
 }
 
 RouteTable::Match RouteTable::find(const QString &method, const QStringList &segments) const
@@ -28,6 +29,7 @@ RouteTable::Match RouteTable::find(const QString &method, const QStringList &seg
         if (route.pattern.literalCount() > bestLiterals) {
             bestLiterals = route.pattern.literalCount();
             best.handler = &route.handler;
+            best.rules = &route.rules;
             best.pathParameters = *parameters;
         }
     }

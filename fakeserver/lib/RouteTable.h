@@ -3,6 +3,7 @@
 #include "FakeRequest.h"
 #include "FakeResponse.h"
 #include "RoutePattern.h"
+#include "RouteRules.h"
 
 #include <functional>
 
@@ -14,11 +15,12 @@ class RouteTable
 public:
     // A second route with the same method and the same shape of path replaces the first,
     // so a test can override one resource of the demo venue.
-    void add(const QString &method, const QString &pathPattern, FakeHandler handler);
+    void add(const QString &method, const QString &pathPattern, FakeHandler handler, RouteRules rules = {});
 
     struct Match
     {
         const FakeHandler *handler = nullptr;  // null when nothing fits the method
+        const RouteRules *rules = nullptr;     // with the handler: how the route reads a request
         QHash<QString, QString> pathParameters;
         bool pathKnown = false;                // some route has this path, perhaps for another method
     };
@@ -33,6 +35,7 @@ private:
         QString method;
         RoutePattern pattern;
         FakeHandler handler;
+        RouteRules rules;
     };
     QList<Route> m_routes;
 };

@@ -139,9 +139,16 @@ QJsonArray seatsJson(const QList<FakeSeat> &seats)
 
 void registerSeatResources(FakeServer &server)
 {
-    server.route(QStringLiteral("GET"), QStringLiteral("GetSeats"), memberOnly(server, getSeats));
-    server.route(QStringLiteral("GET"), QStringLiteral("LockSeats"), memberOnly(server, lockSeats));
-    server.route(QStringLiteral("GET"), QStringLiteral("UnlockSeats"), memberOnly(server, unlockSeats));
-    server.route(QStringLiteral("GET"), QStringLiteral("UnReserve"), memberOnly(server, unreserve));
-    server.route(QStringLiteral("GET"), QStringLiteral("BlockadeSeatmapSeats"), memberOnly(server, blockSeats));
+    using namespace routerules;
+    const auto get = QStringLiteral("GET");
+    server.route(get, QStringLiteral("GetSeats"), memberOnly(server, getSeats),
+                 {{integer("showId"), integer("rankId"), integer("sectionId")}});
+    server.route(get, QStringLiteral("LockSeats"), memberOnly(server, lockSeats),
+                 {{integer("showId"), integer("orderId"), integer("rankId"), raw(integerList("seatsIdCsv"))}});
+    server.route(get, QStringLiteral("UnlockSeats"), memberOnly(server, unlockSeats),
+                 {{integer("showId"), integer("orderId"), integer("rankId")}});
+    server.route(get, QStringLiteral("UnReserve"), memberOnly(server, unreserve), {{integer("showId"), integer("orderId")}});
+    server.route(get, QStringLiteral("BlockadeSeatmapSeats"), memberOnly(server, blockSeats),
+                 {{integer("showId"), integer("rankId"), integer("capacityGroupId"), text("seatingblockingMode"),
+                   raw(integerList("seats"))}});
 }

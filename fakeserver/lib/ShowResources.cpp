@@ -272,8 +272,15 @@ QJsonObject showJson(const FakeShow &show)
 
 void registerShowResources(FakeServer &server)
 {
-    server.route(QStringLiteral("GET"), QStringLiteral("shows"), memberOnly(server, shows));
-    server.route(QStringLiteral("GET"), QStringLiteral("ShowStatus"), memberOnly(server, showStatus));
-    server.route(QStringLiteral("GET"), QStringLiteral("TicketTypes"), memberOnly(server, ticketTypes));
-    server.route(QStringLiteral("GET"), QStringLiteral("OrderItemUpdateTicketType"), memberOnly(server, updateTicketType));
+    using namespace routerules;
+    const auto get = QStringLiteral("GET");
+    server.route(get, QStringLiteral("shows"), memberOnly(server, shows),
+                 {{raw(date("FromDateTime")), raw(date("ToDateTime")), integer("SerieId")}});
+    const RouteRules showStatusRules{{integer("ShowId"), integer("VisitorId"), raw(integerList("ForcedKenmerkIds"))}};
+    server.route(get, QStringLiteral("ShowStatus"), memberOnly(server, showStatus), showStatusRules);
+    server.route(get, QStringLiteral("TicketTypes"), memberOnly(server, ticketTypes), showStatusRules);
+    server.route(get, QStringLiteral("OrderItemUpdateTicketType"), memberOnly(server, updateTicketType),
+                 {{integer("orderId"), integer("orderItemId"), integer("ticketTypeId"), amount("salePrice"),
+                   amount("bookingPrice"), integer("externalType"), text("externalRef1"), text("externalRef2"),
+                   flag("isTicket"), raw(integerList("ForcedKenmerkIds"))}});
 }

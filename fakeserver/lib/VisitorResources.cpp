@@ -233,15 +233,19 @@ QJsonArray visitorWalletCodesJson(const FakeVisitor &visitor)
 
 void registerVisitorResources(FakeServer &server)
 {
-    const FakeState &state = server.state();
-    server.route(QStringLiteral("GET"), QStringLiteral("GetVisitor"),
-                 [&state](const FakeRequest &request) { return getVisitor(state, request); });
-    server.route(QStringLiteral("GET"), QStringLiteral("GetVisitorViaPasscode"),
-                 [&state](const FakeRequest &request) { return getVisitorViaPasscode(state, request); });
-    server.route(QStringLiteral("GET"), QStringLiteral("GetVisitorImage"),
-                 [&state](const FakeRequest &request) { return getVisitorImage(state, request); });
-    server.route(QStringLiteral("GET"), QStringLiteral("GetPromoCode"),
-                 [&state](const FakeRequest &request) { return getPromoCode(state, request); });
-    server.route(QStringLiteral("GET"), QStringLiteral("GetPaymentTypes"),
-                 [&state](const FakeRequest &request) { return getPaymentTypes(state, request); });
+    using namespace routerules;
+    const auto get = QStringLiteral("GET");
+    auto reading = [](FakeResponse (*handler)(const FakeState &, const FakeRequest &)) {
+        return [handler](FakeState &state, const FakeRequest &request) { return handler(state, request); };
+    };
+    server.route(get, QStringLiteral("GetVisitor"), memberOnly(server, reading(getVisitor)), {{integer("visitorId")}});
+    server.route(get, QStringLiteral("GetVisitorViaPasscode"), memberOnly(server, reading(getVisitorViaPasscode)),
+                 {{text("pascode")}});
+    server.route(get, QStringLiteral("GetVisitorImage"), memberOnly(server, reading(getVisitorImage)),
+                 {{integer("visitorId")}});
+    // The till has two senders of a promo code, one sending it as it is and one URL-encoded;
+    // the server decodes it, which reads both alike because a code holds letters and digits.
+    server.route(get, QStringLiteral("GetPromoCode"), memberOnly(server, reading(getPromoCode)), {{text("code")}});
+    server.route(get, QStringLiteral("GetPaymentTypes"), memberOnly(server, reading(getPaymentTypes)),
+                 {{integer("orderId")}});
 }
