@@ -52,8 +52,10 @@ void givePlaceBack(FakeState &state, const FakeOrderLine &line)
     FakeOrderLineState &s = lineState(state, line.orderItemId);
     if (!s.holdsPlace)
         return;
-    if (FakeCapacity *capacity = capacityOf(state, line.showId, line.rankId, groupOf(state, line)))
-        capacity->sold = qMax(0, capacity->sold - 1);
+    if (FakeCapacity *capacity = capacityOf(state, line.showId, line.rankId, groupOf(state, line))) {
+        int &count = capacity->countFor(line.orderStatus);
+        count = qMax(0, count - 1);
+    }
     s.holdsPlace = false;
 }
 
@@ -146,6 +148,16 @@ void takeOverRebookLines(FakeState &state, int orderId, const QList<Commit::Rebo
         s.extraInfo = givenState.extraInfo;
         s.isRebook = true;
     }
+}
+
+// The server prices a line by its ticket type or product, whatever the till sends. A product
+// without a price of its own (a gift card of the value the cashier types, a discount) takes
+// the amount the till sends: which products have a free price is the server's choice, and
+// the fake's is "those priced 0".
+int salePriceOf(const FakeTicketType &type, const AddItem &item)
+{
+    const bool freePrice = type.prio == 2 && type.salePriceCents == 0;
+    return freePrice ? item.salePriceCents : type.salePriceCents;
 }
 
 } // namespace
@@ -307,6 +319,8 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
         FakeOrderLine *line = order ? state.programme.orderLine(order->id, item.orgOrderDetailId) : nullptr;
         if (!line)
             return QStringLiteral("De orderregel %1 is niet gevonden.").arg(item.orgOrderDetailId);
+        if (!lineState(state, line->orderItemId).priceIsEditable)
+            return QStringLiteral("De prijs van deze orderregel kan niet worden gewijzigd.");
         line->salePriceCents = item.salePriceCents;
         *orderId = order->id;
         return QString();
@@ -347,7 +361,7 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
         line.ticketTypeId = type->id;
         line.ticketTypeName = type->name;
         line.count = 1;
-        line.salePriceCents = item.salePriceCents;
+        line.salePriceCents = salePriceOf(*type, item);
         line.bookingPriceCents = type->bookingPriceCents;
         line.vatCents = type->taxCents;
         line.isProduct = isProduct;
@@ -371,7 +385,7 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
         s.holdsPlace = takesPlaces;
         if (takesPlaces) {
             if (FakeCapacity *capacity = capacityOf(state, show->id, rankId, type->capacityGroupId))
-                ++capacity->sold;
+                ++capacity->countFor(line.orderStatus);
         }
     }
     *orderId = order->id;
@@ -430,13 +444,6 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
 
     // Looking orders up may add records to the order list: hold the id, not the record.
     int orderId = commit.orderId;
-    if (onlyRebook) {
-        FakeOrder fresh;
-        fresh.id = nextOrderId(state);
-        fresh.created = QDateTime::currentDateTime();
-        state.orders.orders.append(fresh);
-        orderId = fresh.id;
-    }
 
     int newStatus = 0;
     int paidCents = 0;
@@ -446,6 +453,24 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
         else if (payment.paymentTypeId == 10 && newStatus != 2)
             newStatus = 4;
         paidCents += payment.amountCents;
+    }
+    // A finished order must be paid in full before anything changes; a reservation or a
+    // waiting-list entry is paid later. The value of rebooked lines arrives as a payment of
+    // its own, so only the order's own lines are due.
+    if (newStatus == 0) {
+        int dueCents = 0;
+        for (const FakeOrderLine *line : onlyRebook ? QList<FakeOrderLine *>() : linesOf(state, orderId))
+            dueCents += line->salePriceCents * line->count;
+        if (paidCents < dueCents)
+            return QStringLiteral("De betalingen (%1) dekken het bedrag van de bestelling (%2) niet.")
+                .arg(amountText(paidCents), amountText(dueCents));
+    }
+    if (onlyRebook) {
+        FakeOrder fresh;
+        fresh.id = nextOrderId(state);
+        fresh.created = QDateTime::currentDateTime();
+        state.orders.orders.append(fresh);
+        orderId = fresh.id;
     }
     takeOverRebookLines(state, orderId, commit.rebookLines, newStatus);
     order = findOrder(state, orderId);
@@ -464,8 +489,18 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
         order->visitorId = commit.visitorId;
         order->visitorName = commit.visitorName;
     }
-    for (FakeOrderLine *line : lines)
+    for (FakeOrderLine *line : lines) {
+        // The place the open order locked is now sold or reserved.
+        FakeCapacity *capacity = lineState(state, line->orderItemId).holdsPlace
+            ? capacityOf(state, line->showId, line->rankId, groupOf(state, *line))
+            : nullptr;
+        if (capacity) {
+            int &before = capacity->countFor(line->orderStatus);
+            before = qMax(0, before - 1);
+            ++capacity->countFor(newStatus);
+        }
         line->orderStatus = newStatus;
+    }
     for (const Commit::Payment &payment : commit.payments) {
         FakeOrderPayment row;
         row.orderId = orderId;

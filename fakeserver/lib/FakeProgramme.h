@@ -50,6 +50,19 @@ struct FakeCapacity
     int sold = 0;
     int countInternet = 0;    // of `capacity`, the places offered on the internet
     int id = 0;               // the scheme row's id; 0 until the scheme is first read
+
+    // Where a place held by a line of an order in this status is counted: an open order locks
+    // it, a finished order has sold it, a reservation reserves it. How a waiting-list entry
+    // counts is the server's own business; the fake counts it reserved too.
+    int &countFor(int orderStatus)
+    {
+        switch (orderStatus) {
+        case 3: return locked;
+        case 2:
+        case 4: return reserved;
+        default: return sold;
+        }
+    }
 };
 
 struct FakeTicketType
@@ -92,6 +105,8 @@ struct FakeShow
     int lengthAfterShow = 0;
     QString memo;
     bool hasMemoFile = false;
+    // Tickets of the show may not be printed earlier than this many minutes before it starts.
+    int minutesBlockagePrinting = 0;
     QList<FakeRank> ranks;
     QList<FakeSection> sections;
     QList<FakeTicketCategory> ticketCategories;

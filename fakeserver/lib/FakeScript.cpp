@@ -1,5 +1,8 @@
 #include "FakeScript.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 bool FakeScript::replacesAnswer() const
 {
     return status || body || notification || !message.isEmpty() || !confirmationMessage.isEmpty()
@@ -27,6 +30,18 @@ FakeResponse FakeScript::answer() const
         // every prefix without it is malformed, the way a connection cut mid-answer leaves it.
         response.body.truncate(qMax<qsizetype>(1, response.body.size() / 2));
     }
+    return response;
+}
+
+FakeResponse FakeScript::overRouteAnswer(const FakeResponse &routeAnswer) const
+{
+    QJsonObject data = QJsonDocument::fromJson(routeAnswer.body).object();
+    FakeResponse response = routeAnswer;
+    response.status = status.value_or(routeAnswer.status);
+    const Envelope envelope{effectiveNotification(), message, confirmationMessage};
+    response.body = envelope.toJson(data);
+    if (brokenBody)
+        response.body.truncate(qMax<qsizetype>(1, response.body.size() / 2));
     return response;
 }
 

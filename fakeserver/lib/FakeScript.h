@@ -24,10 +24,16 @@ struct FakeScript
     bool brokenBody = false;               // a truncated JSON body
     bool dropConnection = false;           // close the connection instead of answering (after the delay)
     std::optional<bool> gzip;              // force compression on or off whatever the client accepts
+    // The route still answers and keeps its data; the envelope members above (notification,
+    // message, confirmationMessage, status) take the place of its own. So any resource can
+    // answer a warning (3), a popup (6) or a question to confirm (7) along with its data.
+    bool keepRouteData = false;
 
     bool replacesAnswer() const;
     // The answer that takes the route's place; only meaningful when replacesAnswer().
     FakeResponse answer() const;
+    // The route's answer under this script's envelope (keepRouteData).
+    FakeResponse overRouteAnswer(const FakeResponse &routeAnswer) const;
 
     int effectiveNotification() const;
 };

@@ -271,6 +271,15 @@ int passOfCommit(FakeState &state, int orderId, int visitorId)
     return pass.id;
 }
 
+// What the commit's answer says happened: 2 for a reservation (with its ReservationId), 0 for
+// an order that is finished. 1 (paid by an authorisation still to be settled) the fake never
+// gives, and a waiting-list entry, for which no answer is named, it answers 0 like a
+// finished order: both are the server's own choices.
+int transactionStatusOf(int orderStatus)
+{
+    return orderStatus == 2 ? 2 : 0;
+}
+
 FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
 {
     if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
@@ -292,6 +301,8 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
     const QJsonDocument lines = request.json();
     if (!lines.isArray())
         return refused(QStringLiteral("includedOrderDetails is geen JSON-lijst."));
+    if (lines.array().isEmpty())
+        return refused(QStringLiteral("Er zijn geen orderregels om af te ronden."));
 
     fakeorders::Commit commit;
     commit.orderId = *orderId;
@@ -332,7 +343,7 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
          {"OrderId", committedOrderId},
          {"PassId", passId},
          {"ReservationId", status == 2 ? committedOrderId : 0},
-         {"TransactieStatus", status == 2 ? 2 : 0},
+         {"TransactieStatus", transactionStatusOf(status)},
          {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},
          {"ClientPrintLineB", *needHardcopy && paid ? billPrintData(state, committedOrderId) : QString()},
          {"ClientDoc", invoice && paid ? invoicePdf(state, committedOrderId) : QString()},
@@ -486,6 +497,20 @@ QJsonArray capacitiesJson(const FakeState &state, int showId)
     return rows;
 }
 
+namespace {
+
+// The wallet a product line charges, as the till's product list names it; 0 for tickets.
+int walletTypeOf(const FakeState &state, int ticketTypeId)
+{
+    for (const QJsonValue &row : state.preloadContext.value("tilloraProducts").toArray()) {
+        if (row.toObject().value("id").toInt() == ticketTypeId)
+            return row.toObject().value("walletTypeId").toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
 QJsonArray orderDetailsJson(FakeState &state, int orderId)
 {
     QJsonArray rows;
@@ -495,6 +520,7 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
         const FakeOrderLineState &s = fakeorders::lineState(state, line->orderItemId);
         const FakeShow *show = state.programme.show(line->showId);
         const FakeRank *rank = show ? show->rank(line->rankId) : nullptr;
+        const FakeTicketType *type = show ? show->ticketType(line->ticketTypeId) : nullptr;
         const QString ordered = serverDateText(line->orderDateTime);
         // The members in the order the answer lists them (QJsonObject's, by name): each one
         // lands at the end instead of being sorted in, which made a long order slow to write.
@@ -502,6 +528,7 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {QStringLiteral("Barcode"), s.barcode},
             {QStringLiteral("BookedBackIn"), s.bookedBackIn},
             {QStringLiteral("BookingPrice"), moneyJson(line->bookingPriceCents)},
+            {QStringLiteral("CancelExternalType"), false},
             {QStringLiteral("CapacityIsUnlimited"), s.capacityIsUnlimited},
             {QStringLiteral("Count"), line->count},
             {QStringLiteral("DefaultSortOrder"), s.defaultSortOrder},
@@ -510,16 +537,22 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {QStringLiteral("ExternalType"), line->externalType},
             {QStringLiteral("ExtraInfo"), s.extraInfo},
             {QStringLiteral("HasRoommap"), show && show->roommapId > 0},
+            {QStringLiteral("InterSolveChosenVoucherTitle"), QString()},
+            {QStringLiteral("IntersolveIssuedVoucherId"), type ? type->intersolveIssuedVoucherId : QString()},
+            {QStringLiteral("IntersolveVoucherLeadingDigits"), type ? type->intersolveVoucherLeadingDigits : QString()},
             {QStringLiteral("IsProduct"), line->isProduct},
             {QStringLiteral("IsRebook"), s.isRebook},
             {QStringLiteral("IsShopProduct"), s.isShopProduct},
             {QStringLiteral("Location"), show ? show->location : QString()},
+            {QStringLiteral("MinutesBlockagePrinting"), show ? show->minutesBlockagePrinting : 0},
+            {QStringLiteral("Note"), order ? order->note : QString()},
             {QStringLiteral("OrderDateTime"), ordered},
             {QStringLiteral("OrderId"), line->orderId},
             {QStringLiteral("OrderIsPayed"), order && order->isPayed},
             {QStringLiteral("OrderItemDateTime"), ordered},
             {QStringLiteral("OrderItemId"), line->orderItemId},
             {QStringLiteral("OrderItemRebookOrderId"), s.rebookedInOrderId},
+            {QStringLiteral("PackageId"), 0},
             {QStringLiteral("PriceIsEditable"), s.priceIsEditable},
             {QStringLiteral("RankId"), line->rankId},
             {QStringLiteral("RankName"), rank ? rank->name : QString()},
@@ -539,8 +572,12 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {QStringLiteral("TicketTypeName"), line->ticketTypeName},
             {QStringLiteral("VAT"), moneyJson(line->vatCents)},
             {QStringLiteral("VisitorEmail"), visitor ? visitor->email : QString()},
+            {QStringLiteral("VisitorHouseNumber"), visitor ? visitor->housenumber : QString()},
             {QStringLiteral("VisitorName"), visitor ? visitor->lastname : QString()},
+            {QStringLiteral("VisitorPhone1"), visitor ? visitor->phonenumber1 : QString()},
+            {QStringLiteral("VisitorZip"), visitor ? visitor->zipcode : QString()},
             {QStringLiteral("VistorId"), visitor ? visitor->id : 0},
+            {QStringLiteral("WalletTypeId"), walletTypeOf(state, line->ticketTypeId)},
             {QStringLiteral("discountedDealId"), s.discountedDealId},
             {QStringLiteral("orderStatus"), line->orderStatus},
         });

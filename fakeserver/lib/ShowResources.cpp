@@ -218,10 +218,12 @@ FakeResponse updateTicketType(FakeState &state, const FakeRequest &request)
         return refused(QStringLiteral("Er is geen plaats meer vrij in %1.").arg(move.to->capacityGroupName));
 
     if (move.to != move.from) {
-        if (move.from)
-            move.from->sold = qMax(0, move.from->sold - 1);
+        if (move.from) {
+            int &count = move.from->countFor(line->orderStatus);
+            count = qMax(0, count - 1);
+        }
         if (move.to)
-            ++move.to->sold;
+            ++move.to->countFor(line->orderStatus);
     }
     lineState.holdsPlace = move.takesPlace;
 
