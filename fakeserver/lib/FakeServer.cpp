@@ -287,7 +287,7 @@ void FakeServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *s
                                                   {}, 404));
 }
 
-FakeResponse FakeServer::dispatch(const RouteTable::Match &route, const FakeRequest &request)
+FakeResponse FakeServer::dispatch(const RouteTable::Match &route, const FakeRequest &request) const
 {
     if (!route.handler) {
         if (route.pathKnown)
@@ -297,8 +297,13 @@ FakeResponse FakeServer::dispatch(const RouteTable::Match &route, const FakeRequ
         return FakeResponse::envelope(Notification::Error, QStringLiteral("Onbekende resource: %1").arg(request.path), {}, 404);
     }
     if (route.rules) {
-        if (std::optional<FakeResponse> refusal = checkRequest(*route.rules, request))
+        if (std::optional<FakeResponse> refusal = checkRequest(*route.rules, request)) {
+            if (!route.rules->anonymous && m_authentication) {
+                if (std::optional<FakeResponse> unknownCaller = m_authentication(request))
+                    return *unknownCaller;
+            }
             return *refusal;
+        }
     }
     // A copy: a handler may register routes, which may move the table's storage.
     const Handler handler = *route.handler;

@@ -11,7 +11,9 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpSocket;
@@ -56,6 +58,15 @@ public:
     // the handler runs. A test's override of a route keeps to the rules it is given.
     void route(const QString &method, const QString &pathPattern, Handler handler, RouteRules rules = {});
 
+    // Who may ask at all, checked before a route's rules so that a caller without the member's
+    // token hears 401 rather than what is wrong with the request (as the server authenticates
+    // before it reads). Nothing: the caller may ask.
+    using Authentication = std::function<std::optional<FakeResponse>(const FakeRequest &)>;
+    void setAuthentication(Authentication authentication) { m_authentication = std::move(authentication); }
+
+    // Every route with the rules it declares, so a test can walk them all.
+    QList<RouteTable::Declared> routes() const { return m_routes.declared(); }
+
     // Scripts take precedence over the route for the requests they fit; see FakeScript.
     void script(const QString &pathPattern, const FakeScript &script);
     void scriptStatus(const QString &pathPattern, int status, int notification, const QString &message = {});
@@ -98,12 +109,13 @@ protected:
 private:
     struct PendingAnswer;
 
-    static FakeResponse dispatch(const RouteTable::Match &route, const FakeRequest &request);
+    FakeResponse dispatch(const RouteTable::Match &route, const FakeRequest &request) const;
     void deliverLater(std::unique_ptr<PendingAnswer> pending, int delayMs);
     void settle(PendingAnswer *pending, bool write);
     void finishInFlight() { --m_inFlight; }
 
     RouteTable m_routes;
+    Authentication m_authentication;
     ScriptBook m_scripts;
     QList<RecordedRequest> m_recorded;
     std::vector<std::unique_ptr<PendingAnswer>> m_pending;

@@ -228,6 +228,12 @@ void registerLoginResources(FakeServer &server)
     server.route(get, QStringLiteral("GetOrderHistory"), [&state](const FakeRequest &r) { return orderHistory(state, r); },
                  {{text("searchstring"), integer("visitorId"), raw(date("fromDateTime")), raw(date("toDateTime"))}});
     // The operator's own member code travels as it is, in place of the client-wide one.
-    server.route(get, QStringLiteral("members"), [](const FakeRequest &r) { return superUserMembers(r); },
-                 {{raw(text("m"))}});
+    RouteRules members{{raw(text("m"))}};
+    members.anonymous = true;
+    server.route(get, QStringLiteral("members"), [](const FakeRequest &r) { return superUserMembers(r); }, members);
+    server.setAuthentication([&state](const FakeRequest &r) -> std::optional<FakeResponse> {
+        if (hasMemberToken(state, r))
+            return std::nullopt;
+        return notLoggedIn();
+    });
 }

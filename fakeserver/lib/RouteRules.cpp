@@ -37,7 +37,7 @@ bool holdsValue(HeaderValue kind, const QString &value)
         if (value.isEmpty())
             return true;
         const QStringList parts = value.split(u',');
-        return std::all_of(parts.begin(), parts.end(), [](const QString &part) { return isInteger(part); });
+        return std::all_of(parts.begin(), parts.end(), [](const QString &part) { return isInteger(part.trimmed()); });
     }
     case HeaderValue::Amount: {
         static const QRegularExpression invariant(QStringLiteral("^-?\\d+(\\.\\d{1,2})?$"));

@@ -54,6 +54,9 @@ struct RouteRules
     // The content type a body must declare (parameters such as charset aside); empty: the
     // resource reads no body and its content type is not looked at.
     QByteArray bodyType;
+    // Asked before any login, so no member token is looked at first (see
+    // FakeServer::setAuthentication).
+    bool anonymous = false;
 
     bool isEmpty() const { return headers.isEmpty() && bodyType.isEmpty(); }
     // The names of the headers read without URL decoding.

@@ -15,6 +15,14 @@ void RouteTable::add(const QString &method, const QString &pathPattern, FakeHand
     m_routes.append({upperMethod, pattern, std::move(handler), std::move(rules)});
 }
 
+QList<RouteTable::Declared> RouteTable::declared() const
+{
+    QList<Declared> routes;
+    for (const Route &route : m_routes)
+        routes.append({route.method, route.pattern.text(), route.rules});
+    return routes;
+}
+
 RouteTable::Match RouteTable::find(const QString &method, const QStringList &segments) const
 {
     Match best;

@@ -29,6 +29,15 @@ public:
 
     bool isEmpty() const { return m_routes.isEmpty(); }
 
+    // The routes with the rules they declare, in the order added.
+    struct Declared
+    {
+        QString method;
+        QString pathPattern;
+        RouteRules rules;
+    };
+    QList<Declared> declared() const;
+
 private:
     struct Route
     {

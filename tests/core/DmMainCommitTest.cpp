@@ -85,15 +85,15 @@ TEST_F(DmMainCommit, AWholeSaleFromFirstLineToBookBack)
 
     const FakeShow &show = eveningShow();
     const int base = show.id * 100;
-    const int start = soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int start = takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
     auto soldMatches = [&](int expected) {
-        EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), start + expected);
+        EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), start + expected);
     };
 
     // Three adults and two drinks, then one adult less.
     addTickets(show, base + 1, 3);
     soldMatches(3);
-    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls), start + 3);
+    EXPECT_EQ(takenInTill(DemoIds::RankFirst, DemoIds::GroupStalls), start + 3);
     addTickets(show, base + 20, 2);
     soldMatches(3);
     std::optional<bool> deleted;
@@ -223,7 +223,7 @@ TEST_F(DmMainCommit, ALineIsNeverBookedBackTwice)
     checkOnly({first});
     main->OrderCalcTotals();
     bookback();
-    const int soldAfter = soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int soldAfter = takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
 
     // Checked again together with another line: the till refuses by itself.
     checkOnly({first, lineIds().last()});
@@ -249,7 +249,7 @@ TEST_F(DmMainCommit, ALineIsNeverBookedBackTwice)
     EXPECT_EQ(refusedId, 0);
     EXPECT_EQ(main->CurrentOrderId(), orderId);
     EXPECT_EQ(main->CurrentTilloraMode, modeBefore);
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldAfter);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldAfter);
 }
 
 // ------------------------------------------------------------------ reservations
@@ -260,7 +260,7 @@ TEST_F(DmMainCommit, AReservationIsBookedBackWholeAndReloaded)
     QList<TBookbackMessage> bookbacks;
     TMsg::Subscribe<TBookbackMessage>([&](const TBookbackMessage &m) { bookbacks.append(m); });
     const FakeShow &show = eveningShow();
-    const int start = soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int start = takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
     addTickets(show, show.id * 100 + 1, 2);
     const int orderId = main->CurrentOrderId();
 
@@ -280,7 +280,7 @@ TEST_F(DmMainCommit, AReservationIsBookedBackWholeAndReloaded)
     EXPECT_FALSE(result.HasError()) << result.Message.toStdString();
     EXPECT_GT(backId, 0);
     EXPECT_EQ(server->requestsFor("BookbackOrderItems").last().body, "[]");
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), start);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), start);
     EXPECT_FALSE(main->OrderIsBusy());  // removing was asked
     ASSERT_EQ(bookbacks.size(), 1);
     EXPECT_TRUE(bookbacks.first().ForceReload);

@@ -153,24 +153,25 @@ protected:
         return add(count, itemOf(show, ticketTypeId, count));
     }
 
-    // The places of a rank and group the server has sold.
-    int soldOnServer(int showId, int rankId, int groupId) const
+    // The places of a rank and group the server holds: sold, locked by open orders, reserved.
+    int takenOnServer(int showId, int rankId, int groupId) const
     {
         const FakeShow *show = server->state().programme.show(showId);
         for (const FakeCapacity &c : show->capacities) {
             if (c.rankId == rankId && c.capacityGroupId == groupId)
-                return c.sold;
+                return c.sold + c.locked + c.reserved;
         }
         return -1;
     }
 
     // The same count as the till's copy of the capacities shows it.
-    int soldInTill(int rankId, int groupId) const
+    int takenInTill(int rankId, int groupId) const
     {
         MemTable &c = *main->TableCapacitiesAvailable;
         for (int row = 0; row < c.recordCount(); ++row) {
             if (c.valueAt(row, "rankId").toInt() == rankId && c.valueAt(row, "capacityGroupId").toInt() == groupId)
-                return c.valueAt(row, "sold").toInt();
+                return c.valueAt(row, "sold").toInt() + c.valueAt(row, "locked").toInt()
+                    + c.valueAt(row, "reserved").toInt();
         }
         return -1;
     }

@@ -30,7 +30,7 @@ TEST_F(DmMainOrder, TheFirstAddCreatesTheOrderAndTheServerTakesThePlaces)
 {
     const FakeShow &show = eveningShow();
     const int adult = show.id * 100 + 1;
-    const int soldBefore = soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int soldBefore = takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
 
     // Without an item the till builds one from the current rank and ticket type.
     std::optional<TServerResult> status;
@@ -50,8 +50,8 @@ TEST_F(DmMainOrder, TheFirstAddCreatesTheOrderAndTheServerTakesThePlaces)
     EXPECT_EQ(main->OrderStatus(), 3);
     EXPECT_TRUE(main->OrderIsBusyWithLockedStatus());
     EXPECT_FALSE(main->TableOrder->asBoolean("PinConfirmed"));
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
-    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
+    EXPECT_EQ(takenInTill(DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
 
     // The body is the item, member by member and in order; the headers as the server reads them.
     const RecordedRequest request = server->requestsFor("AddOrderItem").last();
@@ -81,7 +81,7 @@ TEST_F(DmMainOrder, TheFirstAddCreatesTheOrderAndTheServerTakesThePlaces)
     EXPECT_EQ(main->CurrentOrderId(), orderId);
     EXPECT_EQ(OrderedJson::parse(server->requestsFor("AddOrderItem").last().body.toStdString())["orderId"], orderId);
     EXPECT_EQ(main->TableOrderDetails->recordCount(), 3);
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
     EXPECT_EQ(main->CurrentTilloraMode, TTilloraMode::VerkopenNormaal);
     ASSERT_EQ(addedMessages.size(), 2);
     EXPECT_EQ(addedMessages.first().Name, "Volwassene");
@@ -257,7 +257,7 @@ TEST_F(DmMainOrder, DeletingLinesGivesTheirPlacesBackAndTheLastDeletesTheOrder)
     };
 
     const FakeShow &show = eveningShow();
-    const int soldBefore = soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int soldBefore = takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls);
     addTickets(show, show.id * 100 + 1, 3);
     const int orderId = main->CurrentOrderId();
     const int newest = lineIds().first();
@@ -269,8 +269,8 @@ TEST_F(DmMainOrder, DeletingLinesGivesTheirPlacesBackAndTheLastDeletesTheOrder)
     EXPECT_EQ(request.header("activeShowId"), QString::number(show.id));
     EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
     EXPECT_FALSE(lineIds().contains(newest));
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
-    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
+    EXPECT_EQ(takenInTill(DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore + 2);
     ASSERT_EQ(itemsDeleted.size(), 1);
     EXPECT_EQ(itemsDeleted.first().Count, 1);
 
@@ -280,8 +280,8 @@ TEST_F(DmMainOrder, DeletingLinesGivesTheirPlacesBackAndTheLastDeletesTheOrder)
     EXPECT_EQ(server->requestsFor("DiscardOrder").last().header("orderId"), QString::number(orderId));
     EXPECT_EQ(ordersDeleted, 1);
     EXPECT_EQ(server->state().orders.order(orderId), nullptr);
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore);
-    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore);
+    EXPECT_EQ(takenInTill(DemoIds::RankFirst, DemoIds::GroupStalls), soldBefore);
 }
 
 TEST_F(DmMainOrder, AnOrderWithATableBookingLosesItsLinesOneByOne)

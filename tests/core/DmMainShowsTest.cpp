@@ -652,8 +652,8 @@ TEST_F(DmMainTicketTypeChange, ThePlaceMovesToTheNewGroupAndAFullGroupRefuses)
     const FakeShow &show = eveningShow();
     const FakeTicketType &wheelchair = *show.ticketType(show.id * 100 + 4);
     loadStatus(show.id);
-    const int stalls = soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls);
-    const int wheelchairs = soldInTill(DemoIds::RankFirst, DemoIds::GroupWheelchair);
+    const int stalls = takenInTill(DemoIds::RankFirst, DemoIds::GroupStalls);
+    const int wheelchairs = takenInTill(DemoIds::RankFirst, DemoIds::GroupWheelchair);
 
     const ordertest::Added first = addTickets(show, show.id * 100 + 1, 1);
     ASSERT_FALSE(first.result.HasError()) << first.result.Message.toStdString();
@@ -663,8 +663,8 @@ TEST_F(DmMainTicketTypeChange, ThePlaceMovesToTheNewGroupAndAFullGroupRefuses)
     EXPECT_EQ(lineValue(first.orderItemId, "Barcode").toString(),
               fakeorders::lineState(server->state(), first.orderItemId).barcode);
     loadStatus(show.id);
-    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupStalls), stalls);
-    EXPECT_EQ(soldInTill(DemoIds::RankFirst, DemoIds::GroupWheelchair), wheelchairs + 1);
+    EXPECT_EQ(takenInTill(DemoIds::RankFirst, DemoIds::GroupStalls), stalls);
+    EXPECT_EQ(takenInTill(DemoIds::RankFirst, DemoIds::GroupWheelchair), wheelchairs + 1);
 
     // With the wheelchair places gone the next change is refused and the line stays as it was.
     FakeCapacity *group = server->state().programme.show(show.id)->capacity(DemoIds::RankFirst, DemoIds::GroupWheelchair);
@@ -680,7 +680,7 @@ TEST_F(DmMainTicketTypeChange, ThePlaceMovesToTheNewGroupAndAFullGroupRefuses)
     TMsg::Unsubscribe<TServerResult>(subscription);
     EXPECT_EQ(refusals, QStringList{QStringLiteral("Er is geen plaats meer vrij in Rolstoelplaatsen.")});
     EXPECT_EQ(lineValue(second.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 1);
-    EXPECT_EQ(soldOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), stalls + 1);
+    EXPECT_EQ(takenOnServer(show.id, DemoIds::RankFirst, DemoIds::GroupStalls), stalls + 1);
 }
 
 } // namespace

@@ -21,13 +21,14 @@ public:
         registerDemoResources(server);
     }
 
-    QJsonObject ask(const QByteArray &method, const QString &resource, QList<HttpHeader> headers, const QByteArray &body = {})
+    QJsonObject ask(const QByteArray &method, const QString &resource, QList<HttpHeader> headers, const QByteArray &body = {},
+                    int expectedStatus = 200)
     {
         headers.append(HttpHeader("Authorization", "Bearer " + server.state().member.bearerToken.toUtf8()));
         if (!body.isEmpty())
             headers.append(HttpHeader("Content-Type", "application/x-www-form-urlencoded"));
         const HttpAnswer answer = send({method, resource, headers, body});
-        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(answer.status, expectedStatus) << answer.body.toStdString();
         return QJsonDocument::fromJson(answer.body).object();
     }
 
@@ -35,7 +36,8 @@ public:
     {
         QList<HttpHeader> headers = {{"id", QByteArray::number(id)}, {"accountId", "2"}, {"tilloraId", "18"},
                                      {"datumVan", "2020-06-10T03:00:00.000Z"}, {"datumTot", "2020-06-11T03:00:00.000Z"},
-                                     {"notities", "Twee%20regels%0D%0Adeze"}, {"closed", closed}};
+                                     {"notities", "Twee%20regels%0D%0Adeze"}, {"closed", closed},
+                                     {"cashBookOrderPaymentTypes", ""}};
         for (const char *amount : {"kasBegin", "kasEind", "kasVerschilBegin", "kasVerschilEind", "kasVerschilSaldo",
                                    "kasOmzet", "theoretischeOmzet", "kasBedrag"})
             headers.append(HttpHeader(amount, "12.50"));
@@ -110,14 +112,16 @@ TEST_F(FakeCashBook, AMisshapenSaveIsRefusedAndChangesNothing)
         QByteArray header;
         QByteArray value;
         QByteArray body;
+        int status = 200;   // 400: the request itself is misshapen, a business refusal answers 200
     };
     const QList<Case> cases = {
-        {"an amount that is no amount", "kasBegin", "12,5x", payments()},
-        {"a count that is no number", "AantalEind50", "drie", payments()},
+        {"an amount that is no amount", "kasBegin", "12,5x", payments(), 400},
+        {"an amount with a decimal comma", "kasBegin", "12,50", payments(), 400},
+        {"a count that is no number", "AantalEind50", "drie", payments(), 400},
         {"an unknown till", "tilloraId", "77", payments()},
         {"payments that are no list", "closed", "False", "payments=%7B%7D"},
         {"no payments field", "closed", "False", "other=1"},
-        {"closed neither True nor False", "closed", "ja", payments()},
+        {"closed neither True nor False", "closed", "ja", payments(), 400},
     };
     for (const Case &c : cases) {
         QList<HttpHeader> headers = saveHeaders(-1, "False");
@@ -125,7 +129,7 @@ TEST_F(FakeCashBook, AMisshapenSaveIsRefusedAndChangesNothing)
             if (header.first == c.header)
                 header.second = c.value;
         }
-        const QJsonObject answer = ask("POST", QStringLiteral("SaveCashbook"), headers, c.body);
+        const QJsonObject answer = ask("POST", QStringLiteral("SaveCashbook"), headers, c.body, c.status);
         EXPECT_TRUE(answer["hasError"].toBool()) << c.name;
     }
     EXPECT_EQ(server.state().cashBooks.size(), 2);

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <functional>
 
@@ -62,7 +63,8 @@ public:
                                {"showId", showId}};
         const QJsonObject answer = ask("POST", QStringLiteral("AddOrderItem"),
                                        {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"},
-                                        {"VisitorId", "0"}, {"SeatsIdCsv", seats}},
+                                        {"VisitorId", "0"}, {"SeatsIdCsv", seats.isNull() ? QByteArray("") : seats},
+                                        {"PromoCodes", ""}},
                                        QJsonDocument(item).toJson(QJsonDocument::Compact));
         EXPECT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
         const QJsonArray lines = answer["orderDetails"].toArray();
@@ -100,9 +102,13 @@ public:
     {
         return ask("POST", QStringLiteral("CommitOrder"),
                    {{"tilloraMode", "VerkopenNormaal"}, {"orderId", QByteArray::number(orderId)},
-                    {"VisitorId", "0"}, {"needHardcopy", "False"}, {"needAddressHardCopy", "False"},
-                    {"sendMail", "False"}, {"isTestOrder", "False"}, {"ticketManagerType", "NoPrinter"},
-                    {"orderPayments", QJsonDocument(payments).toJson(QJsonDocument::Compact)}},
+                    {"VisitorId", "0"}, {"visitorName", ""}, {"tilloraName", "Kassa%20Foyer"},
+                    {"needHardcopy", "False"}, {"needAddressHardCopy", "False"}, {"sendMail", "False"},
+                    {"isTestOrder", "False"}, {"activeShowId", QByteArray::number(showId)},
+                    {"accountName", "Mila%20Manager"}, {"sourceIPAddress", "127.0.0.1"},
+                    {"orderPayments", QUrl::toPercentEncoding(QString::fromUtf8(
+                                          QJsonDocument(payments).toJson(QJsonDocument::Compact)))},
+                    {"ticketManagerType", "NoPrinter"}, {"eTicketCulture", "nl-NL"}},
                    QJsonDocument(included).toJson(QJsonDocument::Compact));
     }
 
@@ -166,9 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SeatCase{"balcony first row", "30107", "7", "1", "Balkon"},
                       SeatCase{"section the show lacks", "90412", "90412", "", ""},
                       SeatCase{"row zero", "10012", "10012", "", ""},
-                      SeatCase{"not a number", "R4S12", "R4S12", "", ""},
                       SeatCase{"free seating", "", "", "", ""}),
     [](const auto &info) { return testsupport::caseName(info.index, info.param.description); });
+
+// The server reads the seats as a list of seat ids; a seat that is no number is no seat of it.
+TEST_F(FakeRebook, ASeatThatIsNoNumberIsRefused)
+{
+    const HttpAnswer answer = send({"POST", QStringLiteral("AddOrderItem"),
+                                    {{"Authorization", "Bearer " + state().member.bearerToken.toUtf8()},
+                                     {"Content-Type", "application/json"}, {"TilloraMode", "VerkopenNormaal"},
+                                     {"IsWaitingList", "False"}, {"VisitorId", "0"}, {"SeatsIdCsv", "R4S12"},
+                                     {"PromoCodes", ""}},
+                                    QJsonDocument(QJsonObject{{"orderId", 0}, {"count", 1}, {"ticketTypeId", adult()},
+                                                              {"showId", showId}})
+                                        .toJson(QJsonDocument::Compact)});
+    EXPECT_EQ(answer.status, 400);
+    EXPECT_TRUE(fakeorders::linesOf(state(), 0).isEmpty());
+}
 
 TEST_F(FakeRebook, SeveralSeatsGoToTheLinesInTheOrderSent)
 {
@@ -417,7 +437,7 @@ TEST_F(FakeRoommapSeats, SeatsFollowTheOrdersAcrossOrders)
     // Another order cannot take it, and the refusal adds no line.
     const QJsonObject refused = ask("POST", QStringLiteral("AddOrderItem"),
                                     {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"}, {"VisitorId", "0"},
-                                     {"SeatsIdCsv", "10305"}},
+                                     {"SeatsIdCsv", "10305"}, {"PromoCodes", ""}},
                                     QJsonDocument(QJsonObject{{"orderId", 0}, {"count", 1}, {"ticketTypeId", adult()},
                                                               {"rankId", RankFirst}, {"salePrice", 32.5}, {"showId", showId}})
                                         .toJson(QJsonDocument::Compact));

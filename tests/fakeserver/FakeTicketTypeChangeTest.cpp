@@ -31,7 +31,8 @@ enum TypeOffset : int {
     Drink = 20,          // a product
 };
 
-// Places sold by (rank, capacity group), as "ShowStatus" reports them.
+// Places taken (sold, locked by an open order or reserved) by (rank, capacity group), as
+// "ShowStatus" reports them.
 using SoldCounts = std::map<std::pair<int, int>, int>;
 
 class FakeTicketTypeChange : public RawClientFixture {
@@ -108,9 +109,12 @@ protected:
     SoldCounts soldCounts()
     {
         SoldCounts counts;
-        const QJsonObject status = ask(QStringLiteral("ShowStatus"), {{"ShowId", QByteArray::number(showId)}});
+        const QJsonObject status = ask(QStringLiteral("ShowStatus"), {{"ShowId", QByteArray::number(showId)},
+                                                                      {"VisitorId", "0"},
+                                                                      {"ForcedKenmerkIds", ""}});
         for (const QJsonValue &row : status.value("capacitiesAvailable").toArray())
-            counts[{row["rankId"].toInt(), row["capacityGroupId"].toInt()}] = row["sold"].toInt();
+            counts[{row["rankId"].toInt(), row["capacityGroupId"].toInt()}] =
+                row["sold"].toInt() + row["locked"].toInt() + row["reserved"].toInt();
         return counts;
     }
 
@@ -296,6 +300,7 @@ struct KenmerkCase {
     const char *description;
     const char *forcedKenmerkIds;   // null: the header is not sent
     std::vector<int> unlocked;
+    bool refused = false;           // the server cannot read the header
 };
 
 void PrintTo(const KenmerkCase &c, std::ostream *os) { *os << c.description; }
@@ -306,9 +311,15 @@ TEST_P(CharacteristicTicketTypes, AreOfferedOnlyWhenTheTillNamesTheirCharacteris
 {
     const KenmerkCase &c = GetParam();
     QList<HttpHeader> headers{{"ShowId", QByteArray::number(showId)}, {"VisitorId", "0"}};
-    const QJsonObject plainStatus = ask(QStringLiteral("ShowStatus"), headers);
+    const QJsonObject plainStatus = ask(QStringLiteral("ShowStatus"), headers + QList<HttpHeader>{{"ForcedKenmerkIds", ""}});
     if (c.forcedKenmerkIds)
         headers.append(HttpHeader("ForcedKenmerkIds", c.forcedKenmerkIds));
+    if (c.refused) {
+        headers.append(HttpHeader("Authorization", "Bearer " + server.state().member.bearerToken.toUtf8()));
+        for (const QString &resource : {QStringLiteral("ShowStatus"), QStringLiteral("TicketTypes")})
+            EXPECT_EQ(get(resource, headers).status, 400) << resource.toStdString();
+        return;
+    }
 
     QList<int> expected;
     for (const FakeTicketType &type : show().ticketTypes) {
@@ -335,13 +346,13 @@ TEST_P(CharacteristicTicketTypes, AreOfferedOnlyWhenTheTillNamesTheirCharacteris
 
 INSTANTIATE_TEST_SUITE_P(
     FakeServer, CharacteristicTicketTypes,
-    ::testing::Values(KenmerkCase{"no header", nullptr, {}},
+    ::testing::Values(KenmerkCase{"no header", nullptr, {}, true},
                       KenmerkCase{"empty", "", {}},
                       KenmerkCase{"the spring code", "7", {SpringPromo}},
                       KenmerkCase{"both codes in any order", "8,7", {SpringPromo, VipPromo}},
                       KenmerkCase{"blanks and a characteristic without types", " 9 , 8 ", {VipPromo}},
                       KenmerkCase{"no partial match", "70,78", {}},
-                      KenmerkCase{"a part that is no id", "x,7", {SpringPromo}}),
+                      KenmerkCase{"a part that is no id", "x,7", {}, true}),
     [](const auto &info) { return testsupport::caseName(info.index, info.param.description); });
 
 TEST_F(FakeTicketTypeChange, TheDemoCodesCarryTheCharacteristicsOfTheBoundTypes)
