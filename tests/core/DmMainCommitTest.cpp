@@ -21,19 +21,6 @@ namespace {
 
 class DmMainCommit : public DmMainOrderFixture {
 protected:
-    void addPayment(int paymentTypeId, Currency amount, const QString &card = {}, bool complete = false)
-    {
-        MemTable &rows = *main->TableOrderPaymentTypes;
-        if (!rows.isActive())
-            rows.open();
-        rows.append();
-        rows.setValue("PaymentTypeId", paymentTypeId);
-        rows.setValue("Amount", QVariant::fromValue(amount));
-        rows.setValue("ExternalRef1", card);
-        rows.setValue("ExtenalIsComplete", complete);
-        rows.post();
-    }
-
     TServerResult commit(bool print = true, bool mail = false)
     {
         std::optional<TServerResult> result;
@@ -217,6 +204,7 @@ TEST_F(DmMainCommit, ALineIsNeverBookedBackTwice)
     const FakeShow &show = eveningShow();
     addTickets(show, show.id * 100 + 1, 2);
     const int orderId = main->CurrentOrderId();
+    addPayment(1, Currency::fromCents(2 * show.ticketType(show.id * 100 + 1)->salePriceCents));
     commit();
     load(orderId);
     const int first = lineIds().first();
@@ -458,6 +446,7 @@ TEST_F(DmMainCommit, AFailedReloadKeepsTheOpenOrderWithItsLines)
     }
 
     main->OrderSelectAllItems(true);
+    addPayment(1, Currency::fromCents(2 * show.ticketType(show.id * 100 + 1)->salePriceCents));
     EXPECT_FALSE(commit().HasError());
     EXPECT_EQ(server->requestsFor("CommitOrder").last().header("orderId"), QString::number(orderId));
     EXPECT_EQ(server->state().orders.order(orderId)->status, 0);

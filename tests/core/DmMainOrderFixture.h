@@ -153,6 +153,20 @@ protected:
         return add(count, itemOf(show, ticketTypeId, count));
     }
 
+    // A payment row of the order, as the payment dialog leaves it.
+    void addPayment(int paymentTypeId, Currency amount, const QString &card = {}, bool complete = false)
+    {
+        MemTable &rows = *main->TableOrderPaymentTypes;
+        if (!rows.isActive())
+            rows.open();
+        rows.append();
+        rows.setValue("PaymentTypeId", paymentTypeId);
+        rows.setValue("Amount", QVariant::fromValue(amount));
+        rows.setValue("ExternalRef1", card);
+        rows.setValue("ExtenalIsComplete", complete);
+        rows.post();
+    }
+
     // The places of a rank and group the server holds: sold, locked by open orders, reserved.
     int takenOnServer(int showId, int rankId, int groupId) const
     {

@@ -180,6 +180,7 @@ TEST_F(DmMainOrder, ARefusedFirstAddOfARebookLeavesTheGivenBackOrderFinished)
     const FakeShow &today = eveningShow();
     addTickets(today, today.id * 100 + 1, 2);
     const int finishedId = main->CurrentOrderId();
+    addPayment(1, Currency::fromCents(2 * today.ticketType(today.id * 100 + 1)->salePriceCents));
     std::optional<TServerResult> committed;
     main->OrderCommit(false, false, false, false, [&](const TServerResult &r) { committed = r; });
     ASSERT_TRUE(waitUntil([&] { return committed.has_value(); }));
