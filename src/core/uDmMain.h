@@ -105,6 +105,9 @@ public:
     // Logs the user in on the till of `TableTilloras`'s current row.
     void LoginAccountUser(const QString &AccountName, const QString &AccountPassWord,
                           std::function<void(bool success, const QString &message)> Finished);
+    // At the start of work: from here on every request names the logged-in user and the
+    // chosen till (client-wide AccountId and TilloraId), as the server insists.
+    void SpeakForLoggedInUser();
     // Loads the reference tables and the payment colours; `OnFinished` runs whatever the result.
     void PreLoad(TOnResult OnFinished);
 

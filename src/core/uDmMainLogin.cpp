@@ -185,6 +185,12 @@ void TdmMain::LoginAccountUser(const QString &AccountName, const QString &Accoun
     params.SetValue(QStringLiteral("UserPW"), QString());
 }
 
+void TdmMain::SpeakForLoggedInUser()
+{
+    RESTClientMain->setHeader(QStringLiteral("AccountId"), QString::number(TableAccount->asInteger(QStringLiteral("id"))));
+    RESTClientMain->setHeader(QStringLiteral("TilloraId"), QString::number(TableTilloras->asInteger(QStringLiteral("id"))));
+}
+
 // ---- Reference tables --------------------------------------------------------------------
 
 void TdmMain::PreLoad(TOnResult OnFinished)

@@ -204,10 +204,7 @@ void TfrmMain::DoStartTillora()
 
     SetSecurityInGUI();
 
-    dmMain->RESTClientMain->setHeader(QStringLiteral("AccountId"),
-                                      QString::number(dmMain->TableAccount->asInteger(QStringLiteral("id"))));
-    dmMain->RESTClientMain->setHeader(QStringLiteral("TilloraId"),
-                                      QString::number(dmMain->TableTilloras->asInteger(QStringLiteral("id"))));
+    dmMain->SpeakForLoggedInUser();
 
     ShowBusyMask(true, QString());
     fTilloraState.remove(TTilloraState::tlsRestart);

@@ -106,10 +106,7 @@ protected:
     {
         ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
         ASSERT_TRUE(loginUser(19, QStringLiteral("kassa"), QStringLiteral("kassa")).first);
-        // As the start of work does before it preloads: from now on the requests speak for
-        // the logged-in user.
-        module->RESTClientMain->setHeader(QStringLiteral("AccountId"),
-                                          QString::number(module->TableAccount->asInteger(QStringLiteral("id"))));
+        module->SpeakForLoggedInUser();
         ASSERT_FALSE(preLoad().HasError());
     }
 

@@ -5,6 +5,7 @@
 
 #include "DemoProgramme.h"
 #include "DemoResources.h"
+#include "support/LoggedInTillFixture.h"
 #include "core/RestClientMain.h"
 #include "core/VeltrixRest.h"
 #include "core/uCommon.h"
@@ -156,15 +157,7 @@ protected:
     // A payment row of the order, as the payment dialog leaves it.
     void addPayment(int paymentTypeId, Currency amount, const QString &card = {}, bool complete = false)
     {
-        MemTable &rows = *main->TableOrderPaymentTypes;
-        if (!rows.isActive())
-            rows.open();
-        rows.append();
-        rows.setValue("PaymentTypeId", paymentTypeId);
-        rows.setValue("Amount", QVariant::fromValue(amount));
-        rows.setValue("ExternalRef1", card);
-        rows.setValue("ExtenalIsComplete", complete);
-        rows.post();
+        testsupport::addPaymentRow(*main, paymentTypeId, amount, card, complete);
     }
 
     // The places of a rank and group the server holds: sold, locked by open orders, reserved.

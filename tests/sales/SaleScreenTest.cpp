@@ -12,6 +12,7 @@
 #include "core/OrderRules.h"
 #include "sales/SaleScreenRules.h"
 #include "sales/uFormMainSaleLayout.h"
+#include "support/LoggedInTillFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +109,9 @@ protected:
         waitWhileBusy();
         const int orderId = module->CurrentOrderId();
         EXPECT_GT(orderId, 0);
+        module->OrderSelectAllItems(true);
+        module->OrderCalcTotals();
+        testsupport::addPaymentRow(*module, 1, module->CurrentSumSelectedOrderDetails);
         std::optional<TServerResult> committed;
         module->OrderCommit(false, false, false, false, [&](const TServerResult &r) { committed = r; });
         EXPECT_TRUE(waitUntil([&] { return committed.has_value(); }));

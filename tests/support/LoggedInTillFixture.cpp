@@ -31,6 +31,19 @@ void TillModulesFixture::SetUp()
     CurrentShowTitle.clear();
 }
 
+void addPaymentRow(TdmMain &module, int paymentTypeId, Currency amount, const QString &card, bool complete)
+{
+    MemTable &rows = *module.TableOrderPaymentTypes;
+    if (!rows.isActive())
+        rows.open();
+    rows.append();
+    rows.setValue("PaymentTypeId", paymentTypeId);
+    rows.setValue("Amount", QVariant::fromValue(amount));
+    rows.setValue("ExternalRef1", card);
+    rows.setValue("ExtenalIsComplete", complete);
+    rows.post();
+}
+
 void TillModulesFixture::loginMember()
 {
     std::optional<bool> member;
@@ -46,6 +59,7 @@ void TillModulesFixture::loginUser(const QString &userName)
     module->LoginAccountUser(userName, userName, [&](bool ok, const QString &) { account = ok; });
     ASSERT_TRUE(waitUntil([&] { return account.has_value(); }));
     ASSERT_TRUE(*account);
+    module->SpeakForLoggedInUser();
 }
 
 void TillModulesFixture::preLoad()

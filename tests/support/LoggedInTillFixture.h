@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// A payment row of the module's current order, as the payment dialog leaves it.
+void addPaymentRow(TdmMain &module, int paymentTypeId, Currency amount, const QString &card = {}, bool complete = false);
+
 // The data modules a frame or dialog reads (settings and main module) against the fake server
 // with the demo venue; the main window plays no part. Nobody is logged in yet.
 class TillModulesFixture : public FakeServerFixture {
