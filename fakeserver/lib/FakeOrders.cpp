@@ -277,7 +277,10 @@ QString addShopLines(FakeState &state, const AddItem &item, FakeOrder *order, in
         line.ticketTypeId = item.ticketTypeId;
         line.ticketTypeName = item.ticketName.isEmpty() ? (product ? product->name : discount->name) : item.ticketName;
         line.count = 1;
-        line.salePriceCents = item.salePriceCents;
+        // The bar's price list holds the product's price; a discount's amount is worked out by
+        // the till from the lines it discounts, so the fake takes it as sent (the server's
+        // choice), and so it does for a product without a price of its own.
+        line.salePriceCents = product && product->salePriceCents != 0 ? product->salePriceCents : item.salePriceCents;
         line.bookingPriceCents = product ? product->bookingPriceCents : item.salePriceCents;
         line.vatCents = product ? product->taxCents : 0;
         line.isProduct = true;

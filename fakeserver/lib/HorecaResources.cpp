@@ -350,9 +350,13 @@ QString saveBooking(FakeState &state, const QJsonObject &o, const QString &accou
 
 void registerHorecaResources(FakeServer &server)
 {
+    using namespace routerules;
     server.route(QStringLiteral("GET"), QStringLiteral("GetShopProducts"), memberOnly(server, getShopProducts));
-    server.route(QStringLiteral("GET"), QStringLiteral("GetHorecaHardcopy"), memberOnly(server, getHorecaHardcopy));
+    // A GET with a JSON body: the bill's lines travel in it.
+    server.route(QStringLiteral("GET"), QStringLiteral("GetHorecaHardcopy"), memberOnly(server, getHorecaHardcopy),
+                 {{integer("orderId")}, JsonBody});
     server.route(QStringLiteral("GET"), QStringLiteral("GetHorecaTableTransactions"),
-                 memberOnly(server, getHorecaTableTransactions));
-    server.route(QStringLiteral("POST"), QStringLiteral("SaveHorecaTable"), memberOnly(server, saveHorecaTable));
+                 memberOnly(server, getHorecaTableTransactions), {{flag("IncludeTablesAndArea")}});
+    server.route(QStringLiteral("POST"), QStringLiteral("SaveHorecaTable"), memberOnly(server, saveHorecaTable),
+                 {{}, JsonBody});
 }
