@@ -137,10 +137,13 @@ FakeResponse passTemplate(FakeState &state, const FakeRequest &request)
 void registerVisitorSearchResources(FakeServer &server)
 {
     FakeState &state = server.state();
+    using namespace routerules;
     server.route(QStringLiteral("GET"), QStringLiteral("GetVisitorsAndOpenOrders"),
-                 [&state](const FakeRequest &request) { return visitorsAndOpenOrders(state, request); });
+                 [&state](const FakeRequest &request) { return visitorsAndOpenOrders(state, request); },
+                 {{text("searchstring"), flag("getonlyActualData")}});
     server.route(QStringLiteral("POST"), QStringLiteral("UpdatePass"),
-                 [&state](const FakeRequest &request) { return updatePass(state, request); });
+                 [&state](const FakeRequest &request) { return updatePass(state, request); }, {{}, JsonBody});
     server.route(QStringLiteral("GET"), QStringLiteral("GetPassTemplate"),
-                 [&state](const FakeRequest &request) { return passTemplate(state, request); });
+                 [&state](const FakeRequest &request) { return passTemplate(state, request); },
+                 {{integer("passId"), integer("passTemplate")}});
 }

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace {
 
@@ -47,7 +48,8 @@ protected:
         const QJsonObject item{{"orderId", 0}, {"count", 2}, {"ticketTypeId", adult}, {"rankId", RankFirst},
                                {"salePrice", 32.5}, {"showId", showId}};
         const QJsonObject answer = ask("POST", QStringLiteral("AddOrderItem"),
-                                       {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"}, {"VisitorId", "0"}},
+                                       {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"}, {"VisitorId", "0"},
+                                        {"SeatsIdCsv", ""}, {"PromoCodes", ""}},
                                        QJsonDocument(item).toJson(QJsonDocument::Compact));
         QJsonArray included;
         for (const QJsonValue &row : answer["orderDetails"].toArray()) {
@@ -59,16 +61,22 @@ protected:
         return included;
     }
 
-    QJsonObject commit(int orderId, const QJsonArray &included, int visitorId, int paymentTypeId = 1)
+    QJsonObject commit(int orderId, const QJsonArray &included, int visitorId, int paymentTypeId = 1,
+                       const char *hardcopy = "False", const char *address = "False",
+                       const char *ticketManager = "NoPrinter")
     {
         const QJsonArray payments{QJsonObject{{"externalTypeId", 0}, {"paymentTypeId", paymentTypeId},
                                               {"amount", 65}, {"externalRef2", ""}, {"externalRef1", ""}}};
         return ask("POST", QStringLiteral("CommitOrder"),
                    {{"tilloraMode", "VerkopenNormaal"}, {"orderId", QByteArray::number(orderId)},
-                    {"VisitorId", QByteArray::number(visitorId)}, {"needHardcopy", "False"},
-                    {"needAddressHardCopy", "False"}, {"sendMail", "False"}, {"isTestOrder", "False"},
-                    {"ticketManagerType", "NoPrinter"},
-                    {"orderPayments", QJsonDocument(payments).toJson(QJsonDocument::Compact)}},
+                    {"VisitorId", QByteArray::number(visitorId)}, {"visitorName", ""},
+                    {"tilloraName", "Kassa%20Foyer"}, {"needHardcopy", hardcopy},
+                    {"needAddressHardCopy", address}, {"sendMail", "False"}, {"isTestOrder", "False"},
+                    {"activeShowId", QByteArray::number(showId)}, {"accountName", "Mila%20Manager"},
+                    {"sourceIPAddress", "127.0.0.1"}, {"ticketManagerType", ticketManager},
+                    {"orderPayments", QUrl::toPercentEncoding(QString::fromUtf8(
+                                          QJsonDocument(payments).toJson(QJsonDocument::Compact)))},
+                    {"eTicketCulture", "nl-NL"}},
                    QJsonDocument(included).toJson(QJsonDocument::Compact));
     }
 
@@ -97,15 +105,7 @@ TEST_F(FakeCommitPrint, TheAnswerCarriesWhatTheSetUpPrints)
         int orderId = 0;
         const QJsonArray included = sellTwoAdults(&orderId);
         ASSERT_GT(orderId, 0);
-        const QJsonArray payments{QJsonObject{{"externalTypeId", 0}, {"paymentTypeId", c.paymentTypeId},
-                                              {"amount", 65}, {"externalRef2", ""}, {"externalRef1", ""}}};
-        const QJsonObject answer =
-            ask("POST", QStringLiteral("CommitOrder"),
-                {{"tilloraMode", "VerkopenNormaal"}, {"orderId", QByteArray::number(orderId)}, {"VisitorId", "0"},
-                 {"needHardcopy", c.hardcopy}, {"needAddressHardCopy", c.address}, {"sendMail", "False"},
-                 {"isTestOrder", "False"}, {"ticketManagerType", c.ticketManager},
-                 {"orderPayments", QJsonDocument(payments).toJson(QJsonDocument::Compact)}},
-                QJsonDocument(included).toJson(QJsonDocument::Compact));
+        const QJsonObject answer = commit(orderId, included, 0, c.paymentTypeId, c.hardcopy, c.address, c.ticketManager);
         ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
         EXPECT_EQ(answer["OrderId"].toInt(), orderId);
         EXPECT_EQ(!answer["ClientPrintLineA"].toString().isEmpty(), c.tickets);
