@@ -76,7 +76,7 @@ TEST_F(HorecaTableBookingTest, SavingSendsEveryChosenTableAndLoadsTheNewOrder)
     const FakeHorecaCheck &check = server->state().horeca.checks.last();
     EXPECT_EQ(loaded.first(), check.orderId);
     EXPECT_EQ(check.tables.size(), 2);
-    EXPECT_EQ(check.accountName, QStringLiteral("Mila Manager"));  // the AccountId the tests send
+    EXPECT_EQ(check.accountName, QStringLiteral("Bart Bar"));  // the logged-in user, whom every request names
 
     THorecaTableBooking empty(horeca.get());
     saved.reset();
