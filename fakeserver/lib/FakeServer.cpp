@@ -239,7 +239,7 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     // A scripted drop stands for a request lost on the way, so the route does not run; a route
     // may drop its own answer after doing its work (an answer lost on the way back).
     FakeResponse response;
-    if (script && script->replacesAnswer() && script->keepRouteData && !drop)
+    if (script && script->replacesAnswer() && script->keepRouteData && !scriptedDrop)
         response = script->overRouteAnswer(dispatch(route, fake));
     else if (script && script->replacesAnswer())
         response = script->answer();
