@@ -47,8 +47,6 @@ bool lineMatches(const FakeState &state, const FakeOrderLine &line, const QStrin
 // that match the text; "getonlyActualData" True keeps the shows of today and later.
 FakeResponse visitorsAndOpenOrders(const FakeState &state, const FakeRequest &request)
 {
-    if (!hasMemberToken(state, request))
-        return notLoggedIn();
     const QString text = request.header(QStringLiteral("searchstring")).trimmed();
     const bool onlyActual = request.header(QStringLiteral("getonlyActualData")).trimmed() == QStringLiteral("True");
     const QDateTime startOfToday(QDate::currentDate(), QTime(0, 0));
@@ -90,8 +88,6 @@ FakeVisitorPass *findPass(FakeState &state, int passId)
 
 FakeResponse updatePass(FakeState &state, const FakeRequest &request)
 {
-    if (!hasMemberToken(state, request))
-        return notLoggedIn();
     const QJsonObject body = request.jsonObject();
     static const QStringList members = {"Id", "Barcode", "PasStatus", "NoExpirationDate", "Notes", "ValidFrom", "ValidTo"};
     if (body.keys().size() != members.size() || !std::all_of(members.begin(), members.end(), [&](const QString &m) {
@@ -115,8 +111,6 @@ FakeResponse updatePass(FakeState &state, const FakeRequest &request)
 
 FakeResponse passTemplate(FakeState &state, const FakeRequest &request)
 {
-    if (!hasMemberToken(state, request))
-        return notLoggedIn();
     const std::optional<int> passId = integerHeader(request, QStringLiteral("passId"));
     const std::optional<int> number = integerHeader(request, QStringLiteral("passTemplate"));
     const FakeVisitorPass *pass = passId ? findPass(state, *passId) : nullptr;
@@ -136,14 +130,11 @@ FakeResponse passTemplate(FakeState &state, const FakeRequest &request)
 
 void registerVisitorSearchResources(FakeServer &server)
 {
-    FakeState &state = server.state();
     using namespace routerules;
     server.route(QStringLiteral("GET"), QStringLiteral("GetVisitorsAndOpenOrders"),
-                 [&state](const FakeRequest &request) { return visitorsAndOpenOrders(state, request); },
-                 {{text("searchstring"), flag("getonlyActualData")}});
-    server.route(QStringLiteral("POST"), QStringLiteral("UpdatePass"),
-                 [&state](const FakeRequest &request) { return updatePass(state, request); }, {{}, JsonBody});
-    server.route(QStringLiteral("GET"), QStringLiteral("GetPassTemplate"),
-                 [&state](const FakeRequest &request) { return passTemplate(state, request); },
+                 memberOnly(server, visitorsAndOpenOrders), {{text("searchstring"), flag("getonlyActualData")}});
+    server.route(QStringLiteral("POST"), QStringLiteral("UpdatePass"), memberOnly(server, updatePass),
+                 {{}, JsonBody});
+    server.route(QStringLiteral("GET"), QStringLiteral("GetPassTemplate"), memberOnly(server, passTemplate),
                  {{integer("passId"), integer("passTemplate")}});
 }

@@ -294,6 +294,10 @@ TEST_F(FakeStrictness, AfterAUserLoginRequestsMustNameItsTillAndAccount)
             headers.append(HttpHeader("TilloraId", c.tillId));
         headers.append(HttpHeader("AccountId", c.accountId));
         EXPECT_EQ(ask("GET", QStringLiteral("Package"), headers).status, c.status);
+        // The visitor search and pass routes are under the same rule.
+        headers.append(HttpHeader("searchstring", "Jansen"));
+        headers.append(HttpHeader("getonlyActualData", "True"));
+        EXPECT_EQ(ask("GET", QStringLiteral("GetVisitorsAndOpenOrders"), headers).status, c.status);
     }
 }
 
