@@ -125,6 +125,20 @@ FakeResponse getGiftCardInfo(FakeState &state, const FakeRequest &request)
     return FakeResponse::envelope(Notification::Information, {}, {{"giftCard", cardJson(*card)}});
 }
 
+// What a sale writes onto a card besides its owner and state: the type, the product that put
+// value on it and the limits that came with that product.
+void applySavedCard(FakeCard &card, const QJsonObject &body)
+{
+    auto cents = [&body](const char *name) { return amountText(qRound64(body.value(name).toDouble() * 100)); };
+    if (const int typeId = body.value("typeId").toInt(); typeId > 0)
+        card.typeId = typeId;
+    card.vxProductId = body.value("vxProductId").toInt();
+    card.maxReloadValue = cents("maxReloadValue");
+    card.maxActivationValue = cents("maxActivationValue");
+    card.minReloadValue = cents("minReloadValue");
+    card.minActivationValue = cents("minActivationValue");
+}
+
 // "SaveCard" with an empty "Id" creates a card; otherwise it changes the card with that Id.
 FakeResponse saveCard(FakeState &state, const FakeRequest &request)
 {
@@ -166,6 +180,7 @@ FakeResponse saveCard(FakeState &state, const FakeRequest &request)
         if (!card)
             return refused(QStringLiteral("Kaart niet gevonden."));
         card->code = code;
+        applySavedCard(*card, body);
         card->name = body.value("Name").toString();
         card->vxVisitorId = body.value("vxVisitorId").toInt();
         card->needsActivation = body.value("needsActivation").toBool();

@@ -113,7 +113,10 @@ FakeCards demoCards(const QDateTime &now)
     cards.cards = {anna, strips, fatima, fresh, expired, oneStrip, noStrips, bioscoopbon, cineville, coupon, museum, newMuseum, bgl};
 
     cards.productsOnWalletType = {
-        {2, 0, QStringLiteral("Cadeaubon"), QStringLiteral("25.00"), QStringLiteral("0.00"), 1, 303, true},
+        // The till's products "Cadeaubon" (any amount) and "Strippenkaart": the show each is sold
+        // on and its one ticket type.
+        {2, 303, QStringLiteral("Cadeaubon"), QStringLiteral("25.00"), QStringLiteral("0.00"), 1, 30301, true},
+        {1, 304, QStringLiteral("Strippenkaart 10x"), QStringLiteral("25.00"), QStringLiteral("25.00"), 1, 30401, false},
     };
     return cards;
 }

@@ -110,6 +110,7 @@ QJsonObject demoPreloadContext()
         row({{"id", 301}, {"title", "Koffie"}, {"walletTypeId", 0}}),
         row({{"id", 302}, {"title", "Programmaboekje"}, {"walletTypeId", 0}}),
         row({{"id", 303}, {"title", "Cadeaubon"}, {"walletTypeId", 2}}),
+        row({{"id", 304}, {"title", "Strippenkaart"}, {"walletTypeId", 1}}),
         row({{"id", 305}, {"title", "Reserveringskosten"}, {"walletTypeId", 0}}),
     });
     context.insert("genres", QJsonArray{

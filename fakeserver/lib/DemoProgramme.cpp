@@ -262,7 +262,8 @@ FakeProgramme demoProgramme(const QDate &today)
     programme.shows = shows;
     // The products of the pre-load, by the same ids.
     programme.productShows = {productShow(301, "Koffie", 250, today), productShow(302, "Programmaboekje", 500, today),
-                              productShow(303, "Cadeaubon", 2500, today), productShow(305, "Reserveringskosten", 100, today)};
+                              productShow(303, "Cadeaubon", 0, today), productShow(304, "Strippenkaart", 2500, today),
+                              productShow(305, "Reserveringskosten", 100, today)};
 
     // An open order on today's evening show: two adults and two interval drinks.
     for (const FakeShow &show : std::as_const(programme.shows)) {

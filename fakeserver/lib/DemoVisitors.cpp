@@ -278,6 +278,20 @@ QList<FakePromoCode> demoPromoCodes(const FakeProgramme &programme, const QDateT
     summer.validFrom = now.addMonths(-4);
     summer.validTo = now.addDays(-10);
     codes << summer;
+
+    // A personal code that has done its work.
+    FakePromoCode spent;
+    spent.id = 6;
+    spent.promotionalCodeId = 15;
+    spent.value = QStringLiteral("GEBRUIKT-0502");
+    spent.name = QStringLiteral("Welkomstcode");
+    spent.used = true;
+    spent.isGlobalPromoCode = false;
+    spent.codesPerVisitor = 1;
+    spent.kenmerkId = 12;
+    spent.validFrom = from;
+    spent.validTo = to;
+    codes << spent;
     return codes;
 }
 

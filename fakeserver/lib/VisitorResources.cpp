@@ -126,19 +126,26 @@ QJsonObject promoCodeJson(const FakePromoCode &promo)
     };
 }
 
+// The server answers every code with a code: one it does not know comes back empty (id and
+// kenmerkId 0), one past its end or not yet begun with isValid false, a spent one with used.
 FakeResponse getPromoCode(const FakeState &state, const FakeRequest &request)
 {
     if (!hasMemberToken(state, request))
         return notLoggedIn();
     const QString code = request.header(QStringLiteral("code")).trimmed();
-    const FakePromoCode *promo = findPromoCode(state, code);
-    if (!promo || code.isEmpty())
-        return refused(QStringLiteral("Deze actiecode is niet bekend."));
-    const QDateTime now = QDateTime::currentDateTime();
-    if (!promo->isValid || (promo->validTo.isValid() && promo->validTo < now)
-        || (promo->validFrom.isValid() && promo->validFrom > now))
-        return refused(QStringLiteral("Deze actiecode is niet meer geldig."));
-    return FakeResponse::envelope(Notification::Information, {}, {{"promoCodeModel", promoCodeJson(*promo)}});
+    const FakePromoCode *found = code.isEmpty() ? nullptr : findPromoCode(state, code);
+    FakePromoCode answer;
+    if (found) {
+        answer = *found;
+        const QDateTime now = QDateTime::currentDateTime();
+        if ((answer.validTo.isValid() && answer.validTo < now) || (answer.validFrom.isValid() && answer.validFrom > now))
+            answer.isValid = false;
+    } else {
+        answer.value = code;
+        answer.isValid = false;
+        answer.isPublished = false;
+    }
+    return FakeResponse::envelope(Notification::Information, {}, {{"promoCodeModel", promoCodeJson(answer)}});
 }
 
 FakeResponse getPaymentTypes(const FakeState &state, const FakeRequest &request)

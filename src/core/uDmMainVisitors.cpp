@@ -27,7 +27,9 @@ RestClient *applicationClient(RestClient *ownClient)
 }
 
 // Applies the code of one answer of a promo-code batch; false when the answer brought none
-// (refused, unknown or expired code, lost connection, unreadable body).
+// (refused, unknown or expired code, lost connection, unreadable body). The server answers a
+// code it does not know with an empty one (id and kenmerkId 0), one no longer valid with
+// isValid false: neither is applied. A used code is: the order that used it is rebooked.
 bool ApplyFetchedPromoCode(TdmMain &module, const TPlainResponse &response)
 {
     if (response.StatusCode == 0)
@@ -37,8 +39,11 @@ bool ApplyFetchedPromoCode(TdmMain &module, const TPlainResponse &response)
     facts.Body = response.Body;
     if (BuildServerResult(facts).HasError())
         return false;
-    if (!module.TableGetPromocode->fillFromJson(response.Body, QStringLiteral("promoCodeModel"))
-        || module.TableGetPromocode->isEmpty())
+    MemTable &table = *module.TableGetPromocode;
+    if (!table.fillFromJson(response.Body, QStringLiteral("promoCodeModel")) || table.isEmpty())
+        return false;
+    const bool unknown = table.asInteger(QStringLiteral("id")) == 0 && table.asInteger(QStringLiteral("kenmerkId")) == 0;
+    if (unknown || !table.asBoolean(QStringLiteral("isValid")))
         return false;
     module.AddActionCode();
     return true;

@@ -5,11 +5,16 @@
 
 namespace {
 
+bool isControlCharacter(QChar ch, bool allowDelete)
+{
+    const char16_t c = ch.unicode();
+    return c < 0x20 || (c == 0x7f && !allowDelete) || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029;
+}
+
 bool hasControlCharacter(const QString &value, bool allowDelete)
 {
     for (const QChar ch : value) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20 || (c == 0x7f && !allowDelete) || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029)
+        if (isControlCharacter(ch, allowDelete))
             return true;
     }
     return false;
@@ -18,6 +23,17 @@ bool hasControlCharacter(const QString &value, bool allowDelete)
 } // namespace
 
 bool isSafeHeaderValue(const QString &value) { return !hasControlCharacter(value, false); }
+
+QString withoutControlCharacters(const QString &value)
+{
+    QString kept;
+    kept.reserve(value.size());
+    for (const QChar ch : value) {
+        if (!isControlCharacter(ch, false))
+            kept.append(ch);
+    }
+    return kept;
+}
 
 bool isSafeEncodedHeaderValue(const QString &value) { return !hasControlCharacter(value, true); }
 

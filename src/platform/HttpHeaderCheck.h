@@ -6,6 +6,9 @@
 // headers of its own; such a value is never sent.
 bool isSafeHeaderValue(const QString &value);
 bool isSafeHeaderName(const QString &name);
+// The value with every character that isSafeHeaderValue refuses left out: what a scanner or
+// keyboard put into a text besides the text itself (a CR, LF or tab at the end of a scan).
+QString withoutControlCharacters(const QString &value);
 // A value that travels URL-encoded: the same, except that DEL is allowed. It cannot split a
 // header, goes out as %7F, and is what the scrambling key turns one password letter into
 // ("x" with key 7), which the server unscrambles again.

@@ -211,6 +211,7 @@ void TfrmMain::BuildTopToolbar()
         tbSearch->clear();
         tbSearch->setFocus();
     });
+    InstallSearchBoxKeys();
 
     // The banner takes the room between the search box and the controls on the right, 5 from
     // the search box.

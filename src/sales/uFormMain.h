@@ -223,6 +223,18 @@ public:
     void ConfirmBookbackEmptyReservation();
 
     // =====================================================================================
+    // Search box and promo codes (uFormMainSearch.cpp)
+    // =====================================================================================
+
+    // Enter released in the search box: starts a search unless one is running.
+    void tbEditSearchKeyUp();
+    // The search without the promo-code look-up; OnFinished runs on every path, failures too.
+    void DoStandardSearchFlow(const QString &searchInput, std::function<void()> OnFinished);
+    void LoadPromoCode(const QString &code);
+    // The visitor and open-order search with the text; OnFinished runs once it is shown.
+    void OpenSearchDialog(const QString &searchInput, const std::function<void()> &OnFinished);
+
+    // =====================================================================================
     // Keys (uFormMainKeys.cpp)
     // =====================================================================================
 
@@ -371,6 +383,12 @@ private:
     void InstallKeyRedirector();
     bool RouteToHorecaSearch(int key, const QString &text, QWidget *focused);
     bool IsOwnKey(QObject *receiver) const;
+
+    // --- search (uFormMainSearch.cpp)
+    void InstallSearchBoxKeys();
+    void LoadPassBarcode(const QString &barcode, std::function<void()> OnFinished);
+    void LoadOrderFromSearch(const QString &searchInput, int orderId, std::function<void()> OnFinished);
+    void PromoCodeArrived(const QString &code, const TServerResult &result);
 
     // --- menu (uFormMainMenu.cpp)
     void BuildSideMenu();

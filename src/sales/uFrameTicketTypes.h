@@ -104,7 +104,7 @@ public:
     // The row of category, rank, capacity-group and count buttons.
     void SetToolbarVisible(bool visible) override;
 
-    void SetCategoryOfTicketTypeId(int TicketTypeId);
+    void SetCategoryOfTicketTypeId(int TicketTypeId) override;
     void SetCategoryMode(TCategoryMode mode);
     TCategoryMode CategoryMode() const { return fCategoryMode; }
     void DoSetFocus();

@@ -40,6 +40,7 @@ const char *dialogKindName(TMainDialogKind kind)
     case TMainDialogKind::Pin: return "TFrmPin";
     case TMainDialogKind::ScanUnitCards: return "TfrmScanUnitCards";
     case TMainDialogKind::GiftcardAutoCharge: return "TfrmGiftcardAutoCharge";
+    case TMainDialogKind::GiftCardCreate: return "TformGiftCardCreate";
     case TMainDialogKind::PassPrinting: return "TPassPrinting";
     case TMainDialogKind::Profile: return "TfrmProfile";
     case TMainDialogKind::About: return "TfrmAbout";

@@ -59,7 +59,8 @@ enum class TMainDialogKind {
     VisitorOrderHistory,      // TFormVisitorOrderHistory: the loaded visitor's orders
     PassPrinting,             // TPassPrinting: TempPassId (the documents of a sold pass)
     ScanUnitCards,            // TfrmScanUnitCards: GiftCardKind (int), ExternalType, Caption (OnOk: confirmed)
-    GiftcardAutoCharge        // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
+    GiftcardAutoCharge,       // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
+    GiftCardCreate            // TformGiftCardCreate: GiftCardKind (int) (OnOk: created, TNewVXWalletMessage sent)
 };
 
 QString MainFrameKindName(TMainFrameKind kind);

@@ -79,6 +79,8 @@ public:
     // The toolbar and the count box follow the sale layout; a hidden toolbar hides its rank
     // and capacity-group buttons too.
     virtual void SetToolbarVisible(bool visible) {}
+    // Opens the category of a ticket type (a promo code's first promoted type).
+    virtual void SetCategoryOfTicketTypeId(int TicketTypeId) {}
 };
 
 // The programme list tab.

@@ -1,6 +1,8 @@
 #include "visitors/VisitorsRegistrations.h"
 
 #include "ui/FrameFactory.h"
+#include "visitors/uFormGiftCardBuy.h"
+#include "visitors/uFormGiftCardCreate.h"
 #include "visitors/uFormPassPrinting.h"
 #include "visitors/uFormSearchVisitorsAndOpenOrders.h"
 #include "visitors/uFormUpdatePass.h"
@@ -42,6 +44,21 @@ void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
     factory.RegisterDialog(TMainDialogKind::SearchVisitorsAndOpenOrders, [](const TDialogRequest &request) -> QWidget * {
         auto *dialog = OpenOver<TfrmSearchVisitorsAndOpenOrders>(request);
         dialog->CustomShow(request.Args.value(QStringLiteral("SearchText")).toString());
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::GiftCardBuy, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOver<TfrmGiftCardBuy>(request);
+        const QVariantHash &args = request.Args;
+        dialog->CustomShow(static_cast<TGiftCardKind>(args.value(QStringLiteral("GiftCardType")).toInt()),
+                           args.value(QStringLiteral("ShowId")).toInt(), args.value(QStringLiteral("Title")).toString(),
+                           args.value(QStringLiteral("barcode")).toString());
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::GiftCardCreate, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = OpenOver<TformGiftCardCreate>(request);
+        if (request.OnOk)
+            dialog->OnOk = request.OnOk;
+        dialog->CustomShow(static_cast<TGiftCardKind>(request.Args.value(QStringLiteral("GiftCardKind")).toInt()));
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::VisitorOrderHistory, [](const TDialogRequest &request) -> QWidget * {

@@ -338,8 +338,10 @@ TEST_F(DmMainVisitors, ATypedCodeIsAppliedAndTravelsWithTheShowRequests)
     ASSERT_TRUE(waitUntil([&] { return status.has_value(); }));
     EXPECT_EQ(server->requestsFor("ShowStatus").last().header("ForcedKenmerkIds"), "7,8");
 
-    // A code the server does not know applies nothing.
-    EXPECT_TRUE(typePromoCode("ONBEKEND").HasError());
+    // A code the server does not know comes back empty and applies nothing of its own.
+    EXPECT_FALSE(typePromoCode("ONBEKEND").HasError());
+    EXPECT_EQ(main->TableGetPromocode->asInteger("id"), 0);
+    EXPECT_EQ(main->TableGetPromocode->asInteger("kenmerkId"), 0);
     EXPECT_EQ(main->TablePromoCodes->recordCount(), 2);
 }
 

@@ -536,7 +536,7 @@ TEST_F(DmCards, TheProductsOfAWalletType)
 {
     ASSERT_FALSE(await([&](auto done) { cards->GetProductsOnWalletType(2, done); }).HasError());
     ASSERT_EQ(cards->TableProductsOnWalletType->recordCount(), 1);
-    EXPECT_EQ(cards->TableProductsOnWalletType->asInteger(QStringLiteral("productId")), 303);
+    EXPECT_EQ(cards->TableProductsOnWalletType->asInteger(QStringLiteral("productId")), 30301);
     EXPECT_EQ(cards->TableProductsOnWalletType->asCurrency(QStringLiteral("salesAmount")), Currency::fromUnits(25));
 }
 
