@@ -179,7 +179,9 @@ FakeResponse saveCard(FakeState &state, const FakeRequest &request)
         }
         if (!card)
             return refused(QStringLiteral("Kaart niet gevonden."));
-        card->code = code;
+        // The till sends a wallet's number without the "VX" its printed barcode carries.
+        if (card->code.compare(QStringLiteral("VX") + code, Qt::CaseInsensitive) != 0)
+            card->code = code;
         applySavedCard(*card, body);
         card->name = body.value("Name").toString();
         card->vxVisitorId = body.value("vxVisitorId").toInt();

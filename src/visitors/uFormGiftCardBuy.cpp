@@ -65,6 +65,11 @@ private:
     QLineEdit *m_box;
 };
 
+QString UnknownCardTypeText()
+{
+    return QStringLiteral("Het kaarttype van deze kaart is niet bekend; de kaart kan hier niet worden opgewaardeerd.");
+}
+
 QLabel *valueLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -243,7 +248,7 @@ QString TfrmGiftCardBuy::Number() const
 
 QString TfrmGiftCardBuy::ErrorText() const
 {
-    return lblError->isVisible() || !lblError->isHidden() ? lblError->text() : QString();
+    return lblError->isHidden() ? QString() : lblError->text();
 }
 
 void TfrmGiftCardBuy::ShowError(const QString &text)
@@ -404,6 +409,8 @@ void TfrmGiftCardBuy::CardInfoArrived(const TServerResult &result)
             LayoutCard->hide();
             return;
         }
+        if (typeRow < 0)
+            ShowError(UnknownCardTypeText());
         QPointer<TfrmGiftCardBuy> self(this);
         LoadTableProductsOnWalletType([self] {
             if (self)
@@ -468,7 +475,7 @@ void TfrmGiftCardBuy::ApplyChosenProduct()
     const int typeRow = CardTypeRow();
     fProductApplied = typeRow >= 0;
     if (!fProductApplied) {
-        ShowError(QStringLiteral("Het kaarttype van deze kaart is niet bekend; de kaart kan hier niet worden opgewaardeerd."));
+        ShowError(UnknownCardTypeText());
         return;
     }
     MemTable *products = walletProducts();
@@ -556,13 +563,13 @@ void TfrmGiftCardBuy::DoActionAddProductToOrder()
         return;
     case TGiftCardKind::VeltrixWalletAsUnit:
     case TGiftCardKind::VeltrixWalletAsWallet: {
-        if (!LocateChosenProduct())
-            return;
         // A card whose type the till does not know would be written with another type.
-        if (!fProductApplied || CardTypeRow() < 0) {
-            ShowError(QStringLiteral("Het kaarttype van deze kaart is niet bekend; de kaart kan hier niet worden opgewaardeerd."));
+        if (CardTypeRow() < 0) {
+            ShowError(UnknownCardTypeText());
             return;
         }
+        if (!LocateChosenProduct() || !fProductApplied)
+            return;
         MemTable *products = walletProducts();
         const bool unit = GiftCardKind == TGiftCardKind::VeltrixWalletAsUnit;
         const Currency salesAmount = products->asCurrency(QStringLiteral("salesAmount"));

@@ -50,8 +50,13 @@ TformGiftCardCreate::TformGiftCardCreate(QWidget *parent)
 
 TformGiftCardCreate::~TformGiftCardCreate()
 {
+    RemoveTypeFilter();
+}
+
+void TformGiftCardCreate::RemoveTypeFilter()
+{
     // The card types serve the other screens unfiltered again.
-    if (MemTable *types = cardTypes()) {
+    if (MemTable *types = cardTypes(); types && types->filtered()) {
         types->setFiltered(false);
         types->setFilterText(QString());
     }
@@ -130,6 +135,8 @@ void TformGiftCardCreate::DoOk()
                                 self->ShowTextMessage(result.Message, QStringLiteral("Fout in het aanmaken."));
                                 return;
                             }
+                            // The sale looks the new card up among all the types.
+                            self->RemoveTypeFilter();
                             TMsg::Send(TNewVXWalletMessage{code});
                             self->TDialogBase::DoOk();
                             if (self->OnOk)

@@ -28,6 +28,7 @@ public:
 
 private:
     void CardTypeChosen(int index);
+    void RemoveTypeFilter();
 
     TGiftCardKind fGiftcardKind = TGiftCardKind::None;
     bool fCreating = false;

@@ -1,0 +1,144 @@
+// The main window's search box against the fake server: promo codes applied once, refused or
+// used codes told and not applied, a text that is no code going on to the visitor search
+// (also when the code look-up failed), order numbers loaded, and one search at a time.
+
+#include "MainWindowFixture.h"
+
+#include "Envelope.h"
+#include "sales/NotificationBanner.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace salestest;
+
+class MainWindowSearchTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        factory.RegisterDialog(TMainDialogKind::SearchVisitorsAndOpenOrders, [this](const TDialogRequest &request) {
+            searches.append(request.Args.value(QStringLiteral("SearchText")).toString());
+            return nullptr;
+        });
+        listen<TNotificationItem>([this](const TNotificationItem &n) { notes.append(n.msg); });
+    }
+
+    template <class T>
+    void listen(std::function<void(const T &)> listener)
+    {
+        const int id = TMsg::Subscribe<T>(std::move(listener));
+        unsubscribe.append([id] { TMsg::Unsubscribe<T>(id); });
+    }
+
+    void TearDown() override
+    {
+        for (const auto &u : unsubscribe)
+            u();
+        MainWindowFixture::TearDown();
+    }
+
+    void search(const QString &text)
+    {
+        window->tbSearch->setText(text);
+        QTest::keyClick(window->tbSearch, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->fMainSearchingBusy && !window->IsBusyMaskShown(); }));
+    }
+
+    int appliedCodes() const
+    {
+        return module->TablePromoCodes->isActive() ? module->TablePromoCodes->recordCount() : 0;
+    }
+
+    QStringList searches;
+    QStringList notes;
+    QList<std::function<void()>> unsubscribe;
+};
+
+TEST_F(MainWindowSearchTest, APromoCodeIsAppliedOnceAndTheSearchBoxCleared)
+{
+    useAllTestFrames();
+    createWindow();
+    login();
+    search(QStringLiteral("VOORJAAR"));
+    EXPECT_EQ(appliedCodes(), 1);
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+    EXPECT_TRUE(window->btnPeekActionCodes->isVisibleTo(window));
+    EXPECT_TRUE(notes.contains("Actiecode: Voorjaarsactie"));
+
+    search(QStringLiteral("voorjaar"));
+    EXPECT_EQ(appliedCodes(), 1);
+    EXPECT_TRUE(notes.contains("Actiecode al ingevuld"));
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+    EXPECT_TRUE(searches.isEmpty());
+}
+
+TEST_F(MainWindowSearchTest, ExpiredAndUsedCodesAreToldAndNotApplied)
+{
+    useAllTestFrames();
+    createWindow();
+    login();
+    search(QStringLiteral("ZOMER"));
+    search(QStringLiteral("GEBRUIKT-0502"));
+    EXPECT_EQ(appliedCodes(), 0);
+    EXPECT_TRUE(notes.contains("Actiecode niet (meer) geldig"));
+    EXPECT_TRUE(notes.contains("Actiecode verbruikt"));
+    EXPECT_FALSE(notes.filter("Actiecode:").size());
+    EXPECT_TRUE(searches.isEmpty());
+}
+
+TEST_F(MainWindowSearchTest, ANameIsNoCodeEvenWhenTheLookUpFailed)
+{
+    useAllTestFrames();
+    createWindow();
+    login();
+    search(QStringLiteral("VOORJAAR"));
+    ASSERT_EQ(appliedCodes(), 1);
+
+    search(QStringLiteral("Jansen"));
+    server->scriptDrop(QStringLiteral("GetPromoCode"));
+    search(QStringLiteral("Pietersen\r\n"));
+    // Neither name became a code, not even the earlier code once more.
+    EXPECT_EQ(appliedCodes(), 1);
+    EXPECT_EQ(searches, (QStringList{"Jansen", "Pietersen"}));
+    // What travelled as a header lost the scanner's line end.
+    EXPECT_EQ(server->requestsFor(QStringLiteral("GetPromoCode")).last().header(QStringLiteral("code")), "Pietersen");
+}
+
+TEST_F(MainWindowSearchTest, OrderNumbersAndCardCodesWithoutPromoCodes)
+{
+    memberOption("HasPromoCode", false);
+    useAllTestFrames();
+    createWindow();
+    login();
+    search(QStringLiteral("vx7001$TID"));
+    ASSERT_FALSE(server->requestsFor(QStringLiteral("GetOrderDetails")).isEmpty());
+    EXPECT_EQ(server->requestsFor(QStringLiteral("GetOrderDetails")).last().header(QStringLiteral("orderId")), "7001");
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("GetPromoCode")).isEmpty());
+
+    const qsizetype loads = server->requestsFor(QStringLiteral("GetOrderDetails")).size();
+    search(QStringLiteral("606431234567890123"));
+    search(QStringLiteral("6064312345678901234"));
+    search(QStringLiteral("VXabc"));
+    EXPECT_EQ(server->requestsFor(QStringLiteral("GetOrderDetails")).size(), loads);
+    EXPECT_EQ(searches.mid(searches.size() - 3),
+              (QStringList{"606431234567890123", "6064312345678901234", "VXabc"}));
+}
+
+TEST_F(MainWindowSearchTest, AUserWithoutVisitorDataGetsNoSearch)
+{
+    memberOption("HasPromoCode", false);
+    useAllTestFrames();
+    createWindow();
+    login(18, QStringLiteral("bar"));
+    search(QStringLiteral("Jansen"));
+    search(QStringLiteral("4711"));
+    EXPECT_TRUE(searches.isEmpty());
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("GetOrderDetails")).isEmpty());
+}
+
+} // namespace
