@@ -159,7 +159,7 @@ TEST_F(ProductsPanel, WalletProductsHiddenOnlyUntilTheCashierTypes)
     EXPECT_EQ(shownTitles(), QStringList{"Programmaboekje"});
 
     type(QString());
-    EXPECT_EQ(shownTitles(), (QStringList{"Koffie", "Programmaboekje", "Cadeaubon", "Reserveringskosten"}));
+    EXPECT_EQ(shownTitles(), (QStringList{"Koffie", "Programmaboekje", "Cadeaubon", "Strippenkaart", "Reserveringskosten"}));
 }
 
 TEST_F(ProductsPanel, TypedPatternsAndQuotesAreMatchedAsText)
@@ -180,7 +180,7 @@ TEST_F(ProductsPanel, EscapeClearsTheFilter)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(frame->tbFilterProducts, &escape);
     EXPECT_TRUE(frame->tbFilterProducts->text().isEmpty());
-    EXPECT_EQ(shownTitles().size(), 4);
+    EXPECT_EQ(shownTitles().size(), 5);
 }
 
 TEST_F(ProductsPanel, ClickingAProductMakesItTheCurrentShow)
