@@ -5,6 +5,7 @@
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/VeltrixRest.h"
+#include "hospitality/HorecaCategoryButton.h"
 #include "hospitality/HorecaRetailRules.h"
 #include "hospitality/uDmHorecaRetail.h"
 #include "hospitality/uFrameHorecaRetailMatrixCells.h"
@@ -31,26 +32,33 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // Two rows, so both read whole at the window's minimum: the show the revenue is booked on
+    // with the refresh, then the view buttons with the search box beside them (grid only).
     auto *toolbar = new QHBoxLayout();
     toolbar->addWidget(new QLabel(QStringLiteral("Omzet op: "), this));
     cmbShows = new QComboBox(this);
     cmbShows->setObjectName(QStringLiteral("cmbShows"));
     cmbShows->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbShows->setMinimumContentsLength(24);
+    cmbShows->setMinimumContentsLength(12);
     toolbar->addWidget(cmbShows, 1);
-    btnMatrix = new QPushButton(QStringLiteral("Matrix"), this);
-    btnGrid = new QPushButton(QStringLiteral("Grid"), this);
-    for (QPushButton *b : {btnMatrix, btnGrid})
-        b->setCheckable(true);
-    auto *modeGroup = new QButtonGroup(this);
-    modeGroup->addButton(btnMatrix);
-    modeGroup->addButton(btnGrid);
-    toolbar->addWidget(btnMatrix);
-    toolbar->addWidget(btnGrid);
-    btnShowListRefresh = new QPushButton(QStringLiteral("Vernieuwen"), this);
+    btnShowListRefresh = new QPushButton(QStringLiteral("⟳"), this);
+    btnShowListRefresh->setObjectName(QStringLiteral("btnShowListRefresh"));
+    btnShowListRefresh->setToolTip(QStringLiteral("Vernieuwen"));
     toolbar->addWidget(btnShowListRefresh);
     layout->addLayout(toolbar);
 
+    auto *viewBar = new QHBoxLayout();
+    btnMatrix = new QPushButton(QStringLiteral("Matrix"), this);
+    btnMatrix->setObjectName(QStringLiteral("btnMatrix"));
+    btnGrid = new QPushButton(QStringLiteral("Grid"), this);
+    btnGrid->setObjectName(QStringLiteral("btnGrid"));
+    auto *modeGroup = new QButtonGroup(this);
+    for (QPushButton *b : {btnMatrix, btnGrid}) {
+        b->setCheckable(true);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        modeGroup->addButton(b);
+        viewBar->addWidget(b);
+    }
     TLToolbarGrid = new QWidget(this);
     auto *searchBar = new QHBoxLayout(TLToolbarGrid);
     searchBar->setContentsMargins(0, 0, 0, 0);
@@ -60,8 +68,11 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     tbSearchEdit->installEventFilter(this);
     searchBar->addWidget(tbSearchEdit, 1);
     btnClearShowSearchEdit = new QPushButton(QStringLiteral("✕"), TLToolbarGrid);
+    btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
     searchBar->addWidget(btnClearShowSearchEdit);
-    layout->addWidget(TLToolbarGrid);
+    viewBar->addWidget(TLToolbarGrid, 1);
+    viewBar->addStretch();
+    layout->addLayout(viewBar);
 
     TabControlShop = new QStackedWidget(this);
     auto *matrixPage = new QWidget(TabControlShop);
@@ -216,9 +227,9 @@ void TFrameHorecaRetail::LoadShopProducts()
 void TFrameHorecaRetail::BindGridList()
 {
     TTLGridBindOptions options = AppSettingsBindOptions(QStringLiteral("ticketTypeId"));
-    options.Fields = {GridColumn("ticketTypeId", "ticketTypeId", 0), GridColumn("Name", "Naam", 220),
-                      GridColumn("barcode", "Barcode", 150), GridColumn("FormattedCapacity", "Capaciteit", 100),
-                      GridColumn("salePrice", "Prijs", 90)};
+    options.Fields = {GridColumn("ticketTypeId", "ticketTypeId", 0), GridColumn("Name", "Naam", 180),
+                      GridColumn("barcode", "Barcode", 140), GridColumn("FormattedCapacity", "Capaciteit", 90),
+                      GridColumn("salePrice", "Prijs", 80)};
     // The refill of the products has already cleared the view's selection: the product kept
     // from before it is the one to focus again, wherever the refill put it.
     GridList->LastKeyValue = fFocusedProductId;
@@ -258,7 +269,7 @@ void TFrameHorecaRetail::CreateMatrix()
         const int id = categories.asInteger(QStringLiteral("Id"));
         if (id == -1)
             return;
-        auto *button = new QPushButton(categories.asString(QStringLiteral("name")), GridPanelMatrixCategories);
+        auto *button = new THorecaCategoryButton(categories.asString(QStringLiteral("name")), GridPanelMatrixCategories);
         button->setCheckable(true);
         button->setMinimumHeight(45);
         button->setProperty("CategoryId", id);
