@@ -9,7 +9,7 @@
 namespace {
 
 // The smallest size a name is shrunk to; below it the name is cut and its hint tells it.
-constexpr qreal SmallestPointSize = 7.5;
+constexpr qreal SmallestPointSize = 7.0;
 
 } // namespace
 
