@@ -4,22 +4,8 @@
 #include "hospitality/uFormHorecaRetailReserveTable.h"
 #include "hospitality/uFrameHorecaRetail.h"
 #include "hospitality/uFrameHorecaRetailRight.h"
+#include "ui/DialogOverHost.h"
 #include "ui/FrameFactory.h"
-
-namespace {
-
-template <class T>
-T *OpenOverHost(const TDialogRequest &request)
-{
-    if (!request.Host)
-        return nullptr;
-    T *dialog = TFormBase::CreateModalSubForm<T>(request.Host);
-    if (request.OnClosed)
-        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
-    return dialog;
-}
-
-} // namespace
 
 void RegisterHospitalityFramesAndDialogs(TFrameFactory &factory)
 {
@@ -30,7 +16,7 @@ void RegisterHospitalityFramesAndDialogs(TFrameFactory &factory)
     });
     // The table plan, from the panel's "Tafels" or for one table (TableId) from the order panel.
     factory.RegisterDialog(TMainDialogKind::HorecaRetailReserveTable, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOverHost<TfrmHorecaRetailReserveTable>(request);
+        auto *dialog = CreateDialogOverHost<TfrmHorecaRetailReserveTable>(request);
         if (!dialog)
             return nullptr;
         const int tableId = request.Args.value(QStringLiteral("TableId")).toInt();
@@ -41,9 +27,6 @@ void RegisterHospitalityFramesAndDialogs(TFrameFactory &factory)
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::HorecaRetailChecks, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOverHost<TFormHorecaRetailChecks>(request);
-        if (dialog)
-            dialog->show();
-        return dialog;
+        return OpenDialogOverHost<TFormHorecaRetailChecks>(request);
     });
 }

@@ -66,14 +66,19 @@ TFormHorecaRetailChecks::TFormHorecaRetailChecks(QWidget *parent) : TDialogBase(
     }
     btnShowListRefresh = new QPushButton(QStringLiteral("Vernieuwen"), LayoutContent);
     btnShowListRefresh->setObjectName(QStringLiteral("btnShowListRefresh"));
+    // Sorting and search on one row, the actions on the next: at the window's minimum the
+    // dialog is narrow and one row would cut the buttons' texts.
     toolbar->addWidget(cmbSorting);
     toolbar->addWidget(tbSearchEdit, 1);
     toolbar->addWidget(btnClearShowSearchEdit);
-    toolbar->addWidget(btnDeleteEmptyOrderTable);
-    toolbar->addWidget(btnOwnAccount);
-    toolbar->addWidget(btnAllAccount);
-    toolbar->addWidget(btnShowListRefresh);
     layout->addLayout(toolbar);
+    auto *actions = new QHBoxLayout();
+    actions->addWidget(btnOwnAccount);
+    actions->addWidget(btnAllAccount);
+    actions->addStretch();
+    actions->addWidget(btnDeleteEmptyOrderTable);
+    actions->addWidget(btnShowListRefresh);
+    layout->addLayout(actions);
 
     auto *cards = new QWidget();
     fCardList = new QVBoxLayout(cards);

@@ -5,24 +5,23 @@
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/VeltrixRest.h"
+#include "hospitality/HorecaCategoryButton.h"
 #include "hospitality/HorecaRetailRules.h"
 #include "hospitality/uDmHorecaRetail.h"
 #include "hospitality/uFrameHorecaRetailMatrixCells.h"
 #include "platform/MemTable.h"
-#include "platform/MemTableModel.h"
 #include "platform/TMsg.h"
+#include "ui/TLGrids.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScroller>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
@@ -33,26 +32,33 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // Two rows, so both read whole at the window's minimum: the show the revenue is booked on
+    // with the refresh, then the view buttons with the search box beside them (grid only).
     auto *toolbar = new QHBoxLayout();
     toolbar->addWidget(new QLabel(QStringLiteral("Omzet op: "), this));
     cmbShows = new QComboBox(this);
     cmbShows->setObjectName(QStringLiteral("cmbShows"));
     cmbShows->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbShows->setMinimumContentsLength(24);
+    cmbShows->setMinimumContentsLength(12);
     toolbar->addWidget(cmbShows, 1);
-    btnMatrix = new QPushButton(QStringLiteral("Matrix"), this);
-    btnGrid = new QPushButton(QStringLiteral("Grid"), this);
-    for (QPushButton *b : {btnMatrix, btnGrid})
-        b->setCheckable(true);
-    auto *modeGroup = new QButtonGroup(this);
-    modeGroup->addButton(btnMatrix);
-    modeGroup->addButton(btnGrid);
-    toolbar->addWidget(btnMatrix);
-    toolbar->addWidget(btnGrid);
-    btnShowListRefresh = new QPushButton(QStringLiteral("Vernieuwen"), this);
+    btnShowListRefresh = new QPushButton(QStringLiteral("⟳"), this);
+    btnShowListRefresh->setObjectName(QStringLiteral("btnShowListRefresh"));
+    btnShowListRefresh->setToolTip(QStringLiteral("Vernieuwen"));
     toolbar->addWidget(btnShowListRefresh);
     layout->addLayout(toolbar);
 
+    auto *viewBar = new QHBoxLayout();
+    btnMatrix = new QPushButton(QStringLiteral("Matrix"), this);
+    btnMatrix->setObjectName(QStringLiteral("btnMatrix"));
+    btnGrid = new QPushButton(QStringLiteral("Grid"), this);
+    btnGrid->setObjectName(QStringLiteral("btnGrid"));
+    auto *modeGroup = new QButtonGroup(this);
+    for (QPushButton *b : {btnMatrix, btnGrid}) {
+        b->setCheckable(true);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        modeGroup->addButton(b);
+        viewBar->addWidget(b);
+    }
     TLToolbarGrid = new QWidget(this);
     auto *searchBar = new QHBoxLayout(TLToolbarGrid);
     searchBar->setContentsMargins(0, 0, 0, 0);
@@ -62,8 +68,11 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     tbSearchEdit->installEventFilter(this);
     searchBar->addWidget(tbSearchEdit, 1);
     btnClearShowSearchEdit = new QPushButton(QStringLiteral("✕"), TLToolbarGrid);
+    btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
     searchBar->addWidget(btnClearShowSearchEdit);
-    layout->addWidget(TLToolbarGrid);
+    viewBar->addWidget(TLToolbarGrid, 1);
+    viewBar->addStretch();
+    layout->addLayout(viewBar);
 
     TabControlShop = new QStackedWidget(this);
     auto *matrixPage = new QWidget(TabControlShop);
@@ -77,23 +86,13 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     matrixLayout->addWidget(TabControlMatrix, 1);
     TabControlShop->addWidget(matrixPage);
 
-    GridList = new QTableView(TabControlShop);
+    GridList = new TTLGrid(TabControlShop);
     GridList->setObjectName(QStringLiteral("GridList"));
-    GridList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridList->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridList->verticalHeader()->setDefaultSectionSize(36);
-    GridList->verticalHeader()->hide();
-    QScroller::grabGesture(GridList->viewport(), QScroller::LeftMouseButtonGesture);
-    fGridModel = new MemTableModel(fDm->TableShopProductsShadow, this);
-    fGridModel->setColumnLabel(QStringLiteral("Name"), QStringLiteral("Naam"));
-    fGridModel->setColumnLabel(QStringLiteral("barcode"), QStringLiteral("Barcode"));
-    fGridModel->setColumnLabel(QStringLiteral("FormattedCapacity"), QStringLiteral("Capaciteit"));
-    fGridModel->setColumnLabel(QStringLiteral("salePrice"), QStringLiteral("Prijs"));
-    for (const char *hidden : {"ticketTypeId", "capacityIsUnlimited", "capacity", "HorecaRetailViewType"})
-        fGridModel->setFieldHidden(QString::fromLatin1(hidden), true);
-    GridList->setModel(fGridModel);
-    GridList->horizontalHeader()->setStretchLastSection(true);
+    GridList->setFilterDropDown(false);
+    // The product id is what a click reads; the cashier needs no sight of it.
+    GridList->SetFieldHidden(QStringLiteral("ticketTypeId"), true);
+    connect(GridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { RememberFocusedProduct(); });
     TabControlShop->addWidget(GridList);
     layout->addWidget(TabControlShop, 1);
 
@@ -106,7 +105,7 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
         fDm->SetProductFilter(text);
         BindGridList();
     });
-    connect(GridList, &QTableView::clicked, this, [this](const QModelIndex &index) { GridListCellClick(index.row()); });
+    connect(GridList, &TTLGrid::CellClick, this, [this](int, int row) { GridListCellClick(row); });
     connect(cmbShows, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (index >= 0 && fDm->TableShows->isActive())
             fDm->TableShows->setRecNo(index + 1);
@@ -227,8 +226,29 @@ void TFrameHorecaRetail::LoadShopProducts()
 
 void TFrameHorecaRetail::BindGridList()
 {
-    // The model follows the table's resets itself; the first column (the id) stays hidden.
-    GridList->resizeColumnToContents(0);
+    TTLGridBindOptions options = AppSettingsBindOptions(QStringLiteral("ticketTypeId"));
+    options.Fields = {GridColumn("ticketTypeId", "ticketTypeId", 0), GridColumn("Name", "Naam", 180),
+                      GridColumn("barcode", "Barcode", 140), GridColumn("FormattedCapacity", "Capaciteit", 90),
+                      GridColumn("salePrice", "Prijs", 80)};
+    // The refill of the products has already cleared the view's selection: the product kept
+    // from before it is the one to focus again, wherever the refill put it.
+    GridList->LastKeyValue = fFocusedProductId;
+    fBindingGrid = true;
+    GridList->BindGrid(fDm->TableShopProductsShadow, options);
+    fBindingGrid = false;
+}
+
+void TFrameHorecaRetail::RememberFocusedProduct()
+{
+    // A bind that cannot find the product (a search hides it) focuses the first row; the
+    // product stays remembered, so it is focused again once the search is cleared.
+    if (fBindingGrid)
+        return;
+    const QModelIndex current = GridList->currentIndex();
+    const int dataRow = current.isValid() ? GridList->DataRowOf(current.row()) : -1;
+    MemTable *products = fDm->TableShopProductsShadow;
+    if (dataRow >= 0 && products->isActive() && dataRow < products->recordCount())
+        fFocusedProductId = products->valueAt(dataRow, QStringLiteral("ticketTypeId"));
 }
 
 void TFrameHorecaRetail::ShowMatrix()
@@ -249,7 +269,7 @@ void TFrameHorecaRetail::CreateMatrix()
         const int id = categories.asInteger(QStringLiteral("Id"));
         if (id == -1)
             return;
-        auto *button = new QPushButton(categories.asString(QStringLiteral("name")), GridPanelMatrixCategories);
+        auto *button = new THorecaCategoryButton(categories.asString(QStringLiteral("name")), GridPanelMatrixCategories);
         button->setCheckable(true);
         button->setMinimumHeight(45);
         button->setProperty("CategoryId", id);
@@ -348,7 +368,7 @@ void TFrameHorecaRetail::DeleteProductFromCart(int TicketTypeId)
 void TFrameHorecaRetail::GridListCellClick(int row)
 {
     bool ok = false;
-    const int id = fDm->TableShopProductsShadow->valueAt(row, QStringLiteral("ticketTypeId")).toInt(&ok);
+    const int id = GridList->CellText(0, row).toInt(&ok);
     if (ok && id > 0)
         AddProductToCart(id, TDiscountType::dtNone);
 }

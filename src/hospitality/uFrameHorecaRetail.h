@@ -5,15 +5,15 @@
 #include "ui/uFrameBase.h"
 
 #include <QList>
+#include <QVariant>
 
-class MemTableModel;
 class QButtonGroup;
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableView;
+class TTLGrid;
 class TdmHorecaAndRetail;
 class TframeHorecaRetailMatrixCells;
 
@@ -59,7 +59,7 @@ public:
     QStackedWidget *TabControlShop = nullptr;
     QWidget *GridPanelMatrixCategories = nullptr;
     QStackedWidget *TabControlMatrix = nullptr;
-    QTableView *GridList = nullptr;
+    TTLGrid *GridList = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -70,10 +70,10 @@ private:
     void BindGridList();
     void BindShowsCombo();
     void GridListCellClick(int row);
+    void RememberFocusedProduct();
     void Subscribe();
 
     TdmHorecaAndRetail *fDm = nullptr;
-    MemTableModel *fGridModel = nullptr;
     QGridLayout *fCategoryGrid = nullptr;
     QButtonGroup *fCategoryGroup = nullptr;
     QList<QPushButton *> fCategoryButtons;
@@ -82,4 +82,7 @@ private:
     TShopDisplayMode fShopDisplayMode = TShopDisplayMode::sdmMatrix;
     int fHotProductId = -1;
     bool fLastProductHasUnlimitedSupply = false;
+    // The product of the grid's focused row: focused again after every refresh of the grid.
+    QVariant fFocusedProductId;
+    bool fBindingGrid = false;
 };

@@ -7,6 +7,7 @@
 class MemTable;
 class QLabel;
 class QPushButton;
+class TElidedLabel;
 
 // One product button of the bar's matrix: name, price, stock ("Bs: n"), a count badge and a
 // minus button. Green while the product can be sold, red when it is sold out (a touch then
@@ -26,13 +27,18 @@ public:
 
     QPushButton *btnShopProductTemplate = nullptr;
     QLabel *lblShopProductTitle = nullptr;
-    QLabel *lblMatrixShopProductPrice = nullptr;
-    QLabel *lblShopProductCapacity = nullptr;
+    TElidedLabel *lblMatrixShopProductPrice = nullptr;
+    TElidedLabel *lblShopProductCapacity = nullptr;
     QFrame *PanelPrice = nullptr;
     QLabel *lblCount = nullptr;
     QPushButton *btnMinus = nullptr;
     bool IsAvailable() const { return fAvailable; }
 
+    static constexpr int MinusButtonSize = 40;
+
 private:
+    void ApplyStyle();
+
     bool fAvailable = true;
+    QWidget *fMinusRoom = nullptr;
 };

@@ -78,9 +78,10 @@ void TframeHorecaRetailMatrixCells::CreateMatrixCells(int ColumnsInMatrix, int R
 
 void TframeHorecaRetailMatrixCells::UpdateMatrixCells()
 {
+    // The totals come from the products themselves, not from the grid's copy: the search the
+    // cashier typed over the grid stays as it is.
     if (!dmHorecaAndRetail)
         return;
-    dmHorecaAndRetail->ClearProductFilter();
     if (!dmHorecaAndRetail->OpenShopTotals(CategoryId))
         return;
     MemTable &totals = *dmHorecaAndRetail->TableShopTotals;

@@ -5,6 +5,7 @@
 #include "ui/uFormLogin.h"
 #include "ui/uFormProfile.h"
 #include "ui/uFormServerConnection.h"
+#include "ui/DialogOverHost.h"
 #include "ui/FrameFactory.h"
 #include "sales/uFormBatchActions.h"
 #include "sales/uFormEventInfo.h"
@@ -20,24 +21,6 @@
 #include "sales/uFrameOneDay.h"
 #include "sales/uFormEditCapacity.h"
 
-namespace {
-
-// Creates a dialog over the request's host, lets `fill` set it up and shows it; the closing
-// procedure of the request runs when the dialog goes.
-template <class T>
-QWidget *openOverHost(const TDialogRequest &request, const std::function<void(T *)> &fill = {})
-{
-    T *dialog = TFormBase::CreateModalSubForm<T>(request.Host);
-    if (fill)
-        fill(dialog);
-    if (request.OnClosed)
-        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
-    dialog->show();
-    return dialog;
-}
-
-} // namespace
-
 void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
 {
     factory.RegisterFrame(TMainFrameKind::TicketTypes, [](QWidget *parent) -> TMainFrame * { return new TFrameTicketTypes(parent); });
@@ -51,27 +34,27 @@ void RegisterSalesFramesAndDialogs(TFrameFactory &factory)
     factory.RegisterFrame(TMainFrameKind::Roommap, [](QWidget *parent) -> TMainFrame * { return new TFrameRoommap(parent); });
     factory.RegisterFrame(TMainFrameKind::OneDay, [](QWidget *parent) -> TMainFrame * { return new TframeOneDay(parent); });
     factory.RegisterDialog(TMainDialogKind::EditCapacity, [](const TDialogRequest &request) {
-        return openOverHost<TfrmEditCapacity>(request);
+        return OpenDialogOverHost<TfrmEditCapacity>(request);
     });
     factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &request) {
-        return openOverHost<TformLogin>(request);
+        return OpenDialogOverHost<TformLogin>(request);
     });
     factory.RegisterDialog(TMainDialogKind::ServerConnection, [](const TDialogRequest &request) {
-        return openOverHost<TfrmServerConnection>(request, [&request](TfrmServerConnection *dialog) {
+        return OpenDialogOverHost<TfrmServerConnection>(request, [&request](TfrmServerConnection *dialog) {
             dialog->OnOK = request.OnOk;
         });
     });
     factory.RegisterDialog(TMainDialogKind::BatchActions, [](const TDialogRequest &request) {
-        return openOverHost<TfrmBatchActions>(request);
+        return OpenDialogOverHost<TfrmBatchActions>(request);
     });
     factory.RegisterDialog(TMainDialogKind::EventInfo, [](const TDialogRequest &request) {
-        return openOverHost<TFrmEventInfo>(request);
+        return OpenDialogOverHost<TFrmEventInfo>(request);
     });
     factory.RegisterDialog(TMainDialogKind::About, [](const TDialogRequest &request) {
-        return openOverHost<TfrmAbout>(request);
+        return OpenDialogOverHost<TfrmAbout>(request);
     });
     factory.RegisterDialog(TMainDialogKind::Profile, [](const TDialogRequest &request) {
-        return openOverHost<TfrmProfile>(request, [&request](TfrmProfile *dialog) {
+        return OpenDialogOverHost<TfrmProfile>(request, [&request](TfrmProfile *dialog) {
             dialog->OnProfileChange = request.OnChange;
         });
     });

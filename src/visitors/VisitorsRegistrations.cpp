@@ -1,5 +1,6 @@
 #include "visitors/VisitorsRegistrations.h"
 
+#include "ui/DialogOverHost.h"
 #include "ui/FrameFactory.h"
 #include "visitors/uFormGiftCardBuy.h"
 #include "visitors/uFormGiftCardCreate.h"
@@ -9,41 +10,25 @@
 #include "visitors/uFormVisitorOrderHistory.h"
 #include "visitors/uFrameVisitorSummary.h"
 
-#include <QObject>
-
-namespace {
-
-template <class TDialog>
-TDialog *OpenOver(const TDialogRequest &request)
-{
-    auto *dialog = TFormBase::CreateModalSubForm<TDialog>(request.Host);
-    if (request.OnClosed)
-        QObject::connect(dialog, &QObject::destroyed, request.OnClosed);
-    return dialog;
-}
-
-} // namespace
-
 void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
 {
     factory.RegisterFrame(TMainFrameKind::VisitorSummary, [](QWidget *parent) -> TMainFrame * {
         return new TfrmVisitorSummary(parent);
     });
     factory.RegisterDialog(TMainDialogKind::UpdatePass, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOver<TfrmUpdatePass>(request);
-        dialog->PassId = request.Args.value(QStringLiteral("PassId")).toInt();
-        dialog->show();
-        return dialog;
+        return OpenDialogOverHost<TfrmUpdatePass>(request, [&request](TfrmUpdatePass *dialog) {
+            dialog->PassId = request.Args.value(QStringLiteral("PassId")).toInt();
+        });
     });
     factory.RegisterDialog(TMainDialogKind::PassPrinting, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOver<TPassPrinting>(request);
-        dialog->TempPassId = request.Args.value(QStringLiteral("TempPassId")).toInt();
-        dialog->show();
-        return dialog;
+        return OpenDialogOverHost<TPassPrinting>(request, [&request](TPassPrinting *dialog) {
+            dialog->TempPassId = request.Args.value(QStringLiteral("TempPassId")).toInt();
+        });
     });
     factory.RegisterDialog(TMainDialogKind::SearchVisitorsAndOpenOrders, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOver<TfrmSearchVisitorsAndOpenOrders>(request);
-        dialog->CustomShow(request.Args.value(QStringLiteral("SearchText")).toString());
+        auto *dialog = CreateDialogOverHost<TfrmSearchVisitorsAndOpenOrders>(request);
+        if (dialog)
+            dialog->CustomShow(request.Args.value(QStringLiteral("SearchText")).toString());
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::GiftCardBuy, [](const TDialogRequest &request) -> QWidget * {
@@ -62,9 +47,8 @@ void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::VisitorOrderHistory, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOver<TFormVisitorOrderHistory>(request);
-        dialog->SetCaption(QStringLiteral("Transactie geschiedenis"));
-        dialog->show();
-        return dialog;
+        return OpenDialogOverHost<TFormVisitorOrderHistory>(request, [](TFormVisitorOrderHistory *dialog) {
+            dialog->SetCaption(QStringLiteral("Transactie geschiedenis"));
+        });
     });
 }

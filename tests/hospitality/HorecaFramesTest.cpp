@@ -9,12 +9,16 @@
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 #include "ui/FrameFactory.h"
+#include "ui/TLGrids.h"
 #include "ui/uFormBase.h"
 #include "ui/uSimpleTextDialog.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using testsupport::waitUntil;
 
@@ -103,6 +107,83 @@ TEST_F(HorecaFramesTest, BookBackModeAndSoldOutProductsRefuse)
     frame->ActiveMatrix()->ListMatrixCells.value(88001)->btnShopProductTemplate->click();
     EXPECT_EQ(notifications, QStringList{QStringLiteral("Niet mogelijk, oudere transactie actief")});
     EXPECT_TRUE(published.isEmpty());
+}
+
+// The row of a product in the product grid, -1 when it is not shown.
+int gridRowOf(TTLGrid *grid, const QString &name)
+{
+    const int column = grid->ColumnOfCaption(QStringLiteral("Naam"));
+    for (int row = 0; row < grid->RowCount(); ++row)
+        if (grid->CellText(column, row) == name)
+            return row;
+    return -1;
+}
+
+QString focusedProduct(TTLGrid *grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    if (!current.isValid()
+        || std::none_of(selected.begin(), selected.end(), [&](const QModelIndex &i) { return i.row() == current.row(); }))
+        return {};
+    return grid->CellText(grid->ColumnOfCaption(QStringLiteral("Naam")), current.row());
+}
+
+TEST_F(HorecaFramesTest, TheProductGridKeepsTheCashiersWidthsAndFocusedProduct)
+{
+    helper->SaveAppSettings(QStringLiteral("GridList"), {{QStringLiteral("Naam"), QStringLiteral("Visible"), QStringLiteral("260")}});
+    TFrameHorecaRetail *frame = boundFrame();
+    frame->SetShopDisplayMode(TShopDisplayMode::sdmGrid);
+    TTLGrid *grid = frame->GridList;
+    EXPECT_EQ(grid->ColumnCaption(1), QStringLiteral("Naam"));
+    EXPECT_EQ(grid->columnWidth(grid->ColumnOfCaption(QStringLiteral("Naam"))), 260);
+    EXPECT_TRUE(grid->isColumnHidden(0));  // the product id a click reads
+    // The view types: the bottle is for the grid, the chips are not.
+    EXPECT_GE(gridRowOf(grid, QStringLiteral("Fles rode wijn")), 0);
+    EXPECT_EQ(gridRowOf(grid, QStringLiteral("Chips")), -1);
+
+    // A drag of a column's edge is kept for the next run.
+    QHeaderView *header = grid->horizontalHeader();
+    const int barcode = grid->ColumnOfCaption(QStringLiteral("Barcode"));
+    const int edge = header->sectionViewportPosition(barcode) + header->sectionSize(barcode) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 30, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+    const int dragged = grid->columnWidth(barcode);
+    bool saved = false;
+    for (const TAppSetting &s : helper->LoadAppSettings(QStringLiteral("GridList")))
+        saved = saved || (s.Id == QStringLiteral("Barcode") && s.Value == QString::number(dragged));
+    EXPECT_TRUE(saved);
+
+    // A touch on a row adds the product, and the row stays focused over every refresh.
+    const int row = gridRowOf(grid, QStringLiteral("Speciaalbier"));
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, row).center());
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(published.first().TicketTypeId, 88002);
+    EXPECT_EQ(focusedProduct(grid), QStringLiteral("Speciaalbier"));
+    int loads = 0;
+    listen<THorecaProductsLoaded>([&](const THorecaProductsLoaded &) { ++loads; });
+    frame->btnShowListRefresh->click();
+    ASSERT_TRUE(waitUntil([&] { return loads == 1 && !host->IsBusyMaskShown(); }));
+    EXPECT_EQ(focusedProduct(grid), QStringLiteral("Speciaalbier"));
+    // A search moves it up; one that hides it focuses the first row, and clearing the search
+    // brings the product back into focus.
+    QTest::keyClicks(frame->tbSearchEdit, QStringLiteral("bier"));
+    EXPECT_EQ(focusedProduct(grid), QStringLiteral("Speciaalbier"));
+    EXPECT_LT(gridRowOf(grid, QStringLiteral("Speciaalbier")), row);
+    // An added product refreshes the grid and the matrix; the search and the focus stay.
+    const int found = grid->RowCount();
+    TMsg::Send(TOrderItemAddedMessage{});
+    EXPECT_EQ(frame->tbSearchEdit->text(), QStringLiteral("bier"));
+    EXPECT_EQ(grid->RowCount(), found);
+    EXPECT_EQ(focusedProduct(grid), QStringLiteral("Speciaalbier"));
+    QTest::keyClicks(frame->tbSearchEdit, QStringLiteral("xyz"));
+    EXPECT_EQ(grid->RowCount(), 0);
+    frame->btnClearShowSearchEdit->click();
+    EXPECT_EQ(focusedProduct(grid), QStringLiteral("Speciaalbier"));
+    EXPECT_EQ(published.size(), 1);
 }
 
 struct RightsCase {

@@ -210,6 +210,102 @@ TEST_F(HorecaTableDialogsTest, OpenBillsFilterSortAndLoad)
     EXPECT_EQ(horeca->TableHorecaTableTransactions->indexFieldNames(), QStringLiteral("SortOrder;TableId"));
 }
 
+// An order that has no check on the plan.
+constexpr int NoCheckOrder = 990001;
+
+// The order in hand, as a loaded order stands in the main module.
+void setOrderInHand(TdmMain &main, int orderId, int status, bool paid)
+{
+    MemTable *order = main.TableOrder;
+    if (!order->isActive())
+        order->open();
+    order->emptyDataSet();
+    order->append();
+    order->setValue(QStringLiteral("Id"), orderId);
+    order->setValue(QStringLiteral("Status"), status);
+    order->setValue(QStringLiteral("IsPayed"), paid);
+    ASSERT_TRUE(order->post());
+}
+
+// The texts of the message dialogs open over the host and its dialogs.
+QStringList messageTexts(const testsupport::HostForm &host)
+{
+    QStringList texts;
+    for (TSimpleTextDialog *dialog : host->findChildren<TSimpleTextDialog *>())
+        if (dialog->isVisible())
+            texts.append(dialog->Text());
+    return texts;
+}
+
+TEST_F(HorecaTableDialogsTest, APaidOrderBooksNoTable)
+{
+    setOrderInHand(*module, NoCheckOrder, 0, true);
+    TfrmHorecaRetailReserveTable *plan = openPlan();
+    const QString refusal = QStringLiteral("Kan geen tafel vastleggen wanneer er een afgeronde transactie actief is.");
+    for (int tableId : {303, 302}) {  // a free table, and one with guests (no guest choice either)
+        TframeHorecaTableCell *cell = plan->TableButton(tableId);
+        ASSERT_TRUE(cell);
+        QTest::mouseClick(cell->btnTable, Qt::LeftButton);
+        EXPECT_EQ(messageTexts(host), QStringList{refusal}) << tableId;
+        EXPECT_FALSE(cell->btnTable->isChecked()) << tableId;
+        EXPECT_FALSE(plan->Booking().IsSelected(tableId)) << tableId;
+        EXPECT_FALSE(plan->PopupChooseGuest->isVisible()) << tableId;
+        for (TSimpleTextDialog *dialog : host->findChildren<TSimpleTextDialog *>())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+    EXPECT_EQ(plan->Booking().SelectedCount(), 0);
+}
+
+TEST_F(HorecaTableDialogsTest, ALockedOrderLetsNoCardLoadAnotherOrder)
+{
+    setOrderInHand(*module, NoCheckOrder, 3, false);
+    const QString refusal = TdmMain::LockedOrderBlocksLoadText();
+    const auto expectRefused = [&](const char *where) {
+        EXPECT_EQ(messageTexts(host), QStringList{refusal}) << where;
+        EXPECT_TRUE(loaded.isEmpty()) << where;
+        for (TSimpleTextDialog *dialog : host->findChildren<TSimpleTextDialog *>())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+    };
+
+    // The open bills' cards: the list stays open.
+    QPointer<TFormHorecaRetailChecks> bills = openBills();
+    ASSERT_FALSE(bills->Cards().isEmpty());
+    bills->Cards().first()->btnGotoOrder->click();
+    expectRefused("open bills");
+    ASSERT_TRUE(bills);
+    EXPECT_TRUE(bills->isVisible());
+    bills->close();
+    testsupport::processDeferredDeletes();
+
+    // The check cards of the guest choice, and the detail cards of the table's drawer.
+    QPointer<TfrmHorecaRetailReserveTable> plan = openPlan();
+    TframeHorecaTableCell *tafel2 = plan->TableButton(302);
+    ASSERT_TRUE(tafel2);
+    QTest::mouseClick(tafel2->btnTable, Qt::LeftButton);
+    ASSERT_TRUE(plan->PopupChooseGuest->isVisible());
+    ASSERT_FALSE(plan->GuestChecks().isEmpty());
+    plan->GuestChecks().first()->btnGotoOrder->click();
+    expectRefused("guest choice");
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(plan->PopupChooseGuest->isVisible());
+    plan->btnCancel->click();
+
+    tafel2->TLButtonInfo->click();
+    ASSERT_FALSE(plan->DetailCards().isEmpty());
+    plan->DetailCards().first()->btnGotoOrder->click();
+    expectRefused("table details");
+    ASSERT_TRUE(plan);
+
+    // The locked order itself may be opened again.
+    const int ownOrder = server->state().horeca.checks.first().orderId;
+    setOrderInHand(*module, ownOrder, 3, false);
+    plan->DetailCards().first()->btnGotoOrder->click();
+    EXPECT_TRUE(messageTexts(host).isEmpty());
+    EXPECT_EQ(loaded, QList<int>{ownOrder});
+}
+
 TEST(HorecaTableCell, BadgeMinusAndBlocked)
 {
     TframeHorecaTableCell cell;

@@ -23,19 +23,10 @@
 #include <gtest/gtest.h>
 
 using testsupport::waitUntil;
+using testsupport::WindowSize;
 
 namespace salestest {
 namespace {
-
-struct WindowSize {
-    int width;
-    int height;
-};
-
-std::ostream &operator<<(std::ostream &os, const WindowSize &size)
-{
-    return os << size.width << "x" << size.height;
-}
 
 class CounterScreensReadTest : public MainWindowFixture, public ::testing::WithParamInterface<WindowSize> {
 protected:
@@ -103,15 +94,6 @@ protected:
         return count;
     }
 
-    // A text is read whole when it fits its control, or when the control elides it and holds
-    // the whole text in its hint.
-    static void expectReadable(const QString &what, const QWidget *control, const QString &text, int room)
-    {
-        const int needed = control->fontMetrics().horizontalAdvance(text);
-        EXPECT_TRUE(needed <= room || control->toolTip() == text)
-            << what.toStdString() << ": \"" << text.toStdString() << "\" needs " << needed << ", has " << room;
-    }
-
     void expectScreenReadable(const QString &screen)
     {
         SCOPED_TRACE(screen.toStdString());
@@ -123,7 +105,7 @@ protected:
             buttons << products->findChildren<QAbstractButton *>();
         for (QAbstractButton *button : buttons)
             if (button->isVisible() && !button->text().isEmpty())
-                expectReadable(button->objectName(), button, button->text(), button->width() - 8);
+                testsupport::expectReadable(button->objectName(), button, button->text(), button->width() - 8);
         for (TElidedLabel *label : window->findChildren<TElidedLabel *>())
             if (label->isVisible()) {
                 EXPECT_TRUE(!label->IsElided() || label->toolTip() == label->FullText()) << label->FullText().toStdString();
@@ -147,16 +129,7 @@ protected:
         }
     }
 
-    // For people to look at (not compared): the build folder, or TILLORA_SCREENSHOT_DIR.
-    void shoot(const QString &name)
-    {
-        QCoreApplication::processEvents();
-        QString folder = qEnvironmentVariable("TILLORA_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            folder = QDir::currentPath();
-        window->grab().save(QDir(folder).filePath(
-            QStringLiteral("issue17-%1-%2x%3.png").arg(name).arg(GetParam().width).arg(GetParam().height)));
-    }
+    void shoot(const QString &name) { testsupport::saveScreenshot(window, QStringLiteral("issue17"), name, GetParam()); }
 };
 
 TEST_P(CounterScreensReadTest, Screens)
@@ -233,9 +206,7 @@ TEST_P(CounterScreensReadTest, AProductThatDoesNotLoadLeavesNoTicketTypesOfTheSh
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, CounterScreensReadTest,
                          ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
-                         [](const ::testing::TestParamInfo<WindowSize> &info) {
-                             return QStringLiteral("W%1x%2").arg(info.param.width).arg(info.param.height).toStdString();
-                         });
+                         [](const ::testing::TestParamInfo<WindowSize> &info) { return testsupport::WindowSizeName(info.param); });
 
 } // namespace
 } // namespace salestest

@@ -4,7 +4,12 @@
 #include "ui/uFormBase.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QEvent>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -111,3 +116,30 @@ void processDeferredDeletes()
 }
 
 } // namespace testsupport
+
+void testsupport::expectReadable(const QString &what, const QWidget *control, const QString &text, int room)
+{
+    const int needed = control->fontMetrics().horizontalAdvance(text);
+    EXPECT_TRUE(needed <= room || control->toolTip() == text)
+        << what.toStdString() << ": \"" << text.toStdString() << "\" needs " << needed << ", has " << room;
+}
+
+std::ostream &testsupport::operator<<(std::ostream &os, const WindowSize &size)
+{
+    return os << size.width << "x" << size.height;
+}
+
+std::string testsupport::WindowSizeName(const WindowSize &size)
+{
+    return "W" + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void testsupport::saveScreenshot(QWidget *widget, const QString &prefix, const QString &name, const WindowSize &size)
+{
+    QCoreApplication::processEvents();
+    QString folder = qEnvironmentVariable("TILLORA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    widget->grab().save(
+        QDir(folder).filePath(QStringLiteral("%1-%2-%3x%4.png").arg(prefix, name).arg(size.width).arg(size.height)));
+}

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,22 @@ public:
 private:
     QPointer<TFormBase> m_form;
 };
+
+// A text the cashier reads whole: it fits the room its control gives it, or the control elides
+// it and holds the whole text in its hint. A failure names `what`.
+void expectReadable(const QString &what, const QWidget *control, const QString &text, int room);
+
+// The main window's own size and its minimum, for screens that must read whole at both.
+struct WindowSize {
+    int width;
+    int height;
+};
+std::ostream &operator<<(std::ostream &os, const WindowSize &size);
+// "W1448x776": the name of a parameterised test's case.
+std::string WindowSizeName(const WindowSize &size);
+// Saves the widget as "<prefix>-<name>-<width>x<height>.png" for people to look at (never
+// compared): in TILLORA_SCREENSHOT_DIR, else the current folder.
+void saveScreenshot(QWidget *widget, const QString &prefix, const QString &name, const WindowSize &size);
 
 // Runs the deferred deletions (closed dialogs free themselves with deleteLater).
 void processDeferredDeletes();
