@@ -32,7 +32,9 @@ void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::GiftCardBuy, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOver<TfrmGiftCardBuy>(request);
+        auto *dialog = CreateDialogOverHost<TfrmGiftCardBuy>(request);
+        if (!dialog)
+            return nullptr;
         const QVariantHash &args = request.Args;
         dialog->CustomShow(static_cast<TGiftCardKind>(args.value(QStringLiteral("GiftCardType")).toInt()),
                            args.value(QStringLiteral("ShowId")).toInt(), args.value(QStringLiteral("Title")).toString(),
@@ -40,7 +42,9 @@ void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::GiftCardCreate, [](const TDialogRequest &request) -> QWidget * {
-        auto *dialog = OpenOver<TformGiftCardCreate>(request);
+        auto *dialog = CreateDialogOverHost<TformGiftCardCreate>(request);
+        if (!dialog)
+            return nullptr;
         if (request.OnOk)
             dialog->OnOk = request.OnOk;
         dialog->CustomShow(static_cast<TGiftCardKind>(request.Args.value(QStringLiteral("GiftCardKind")).toInt()));

@@ -60,6 +60,9 @@ struct MisbehaviourCase {
     JsonRootShape shape;
     TNotificationType type;
     const char *messagePart;
+    // Short only where the deadline itself is under test: a loaded machine may take longer
+    // than that for a plain TLS round trip.
+    int deadlineMs = 10000;
 };
 
 class RestMisbehavingServerTest : public ::testing::Test {
@@ -146,7 +149,8 @@ TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKe
          JsonRootShape::Any, TNotificationType::Error, "'Id'"},
         {"bare value at the root", answerWith(200, R"({"context":{"genres":"geen"}})"), JsonRootShape::Any,
          TNotificationType::Error, "genres"},
-        {"a drip past the deadline", drip(), JsonRootShape::Any, TNotificationType::Error, "niet binnen 0,3 seconden"},
+        {"a drip past the deadline", drip(), JsonRootShape::Any, TNotificationType::Error, "niet binnen 0,3 seconden",
+         300},
         {"announced length beyond the cap", answerWith(200, QByteArray(5000, ' ') + TwoGenres), JsonRootShape::Any,
          TNotificationType::Error, "groter dan"},
         {"unannounced length beyond the cap",
@@ -165,7 +169,7 @@ TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKe
         SCOPED_TRACE(c.name);
         appConfig().RestMaxAnswerBytes = 4096;
         auto table = makeTable(c.shape);
-        table->RestRequest().Deadline = 300;
+        table->RestRequest().Deadline = 10000;
         const bool oneRecord = c.shape == JsonRootShape::Object;
         const int rowsBefore = oneRecord ? 1 : 2;
         server->goodAnswer = oneRecord ? R"({"context":{"genres":{"id":1,"name":"Toneel"}}})" : TwoGenres;
@@ -173,7 +177,9 @@ TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKe
         ASSERT_EQ(table->recordCount(), rowsBefore);
 
         server->scriptNext(c.script);
+        table->RestRequest().Deadline = c.deadlineMs;
         const TServerResult result = run(*table);
+        table->RestRequest().Deadline = 10000;
         EXPECT_EQ(result.NotificationType, c.type) << NotificationTypeName(result.NotificationType).toStdString();
         EXPECT_TRUE(result.Message.contains(QString::fromUtf8(c.messagePart))) << result.Message.toStdString();
         EXPECT_EQ(table->recordCount(), rowsBefore) << "the table keeps its rows";
