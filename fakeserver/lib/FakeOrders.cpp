@@ -427,6 +427,27 @@ QString discardOrderItems(FakeState &state, int orderId, const QList<int> &order
     return QString();
 }
 
+namespace {
+
+// A wallet sold or topped up in a finished order carries its card number in the line's first
+// external reference (external type 1 as unit card, 2 as gift card): the paid value lands on
+// the card, and a new card is active from then on. A reservation loads nothing.
+void loadSoldWallets(FakeState &state, const QList<FakeOrderLine *> &lines)
+{
+    for (const FakeOrderLine *line : lines) {
+        if (line->externalType != 1 && line->externalType != 2)
+            continue;
+        FakeCard *card = state.cards.find(line->externalType == 1 ? 2 : 3, line->externalRef1);
+        if (!card)
+            continue;
+        const qint64 value = qint64(line->salePriceCents) * line->count;
+        card->currentBalance = amountText(amountCents(card->currentBalance).value_or(0) + value);
+        card->needsActivation = false;
+    }
+}
+
+} // namespace
+
 QString commitOrder(FakeState &state, const Commit &commit, int *status, int *committedOrderId)
 {
     const bool onlyRebook = commit.orderId == 0 && !commit.rebookLines.isEmpty() && commit.orderItemIds.isEmpty();
@@ -504,6 +525,8 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
         }
         line->orderStatus = newStatus;
     }
+    if (newStatus == 0)
+        loadSoldWallets(state, lines);
     for (const Commit::Payment &payment : commit.payments) {
         FakeOrderPayment row;
         row.orderId = orderId;
