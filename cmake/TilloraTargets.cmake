@@ -1,6 +1,42 @@
 # Helpers that keep each subsystem's CMake short: sources are picked up by folder,
 # so adding a file to a subsystem never means editing a list.
 
+# Precompiled headers: the Qt and standard headers nearly every file of a target includes.
+# Each target gets the widest set its own links allow, so the engine never sees a widget header.
+option(TILLORA_PCH "Precompile the common Qt and standard headers of each target" ON)
+set(TILLORA_PCH_CORE
+  <algorithm> <functional> <memory> <optional> <vector>
+  <QByteArray> <QDateTime> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QList>
+  <QObject> <QPointer> <QString> <QStringList> <QVariant>)
+set(TILLORA_PCH_ENGINE ${TILLORA_PCH_CORE} <QColor> <QNetworkReply> <QNetworkRequest>)
+set(TILLORA_PCH_WIDGETS ${TILLORA_PCH_ENGINE}
+  <QComboBox> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QPainter> <QPushButton>
+  <QVBoxLayout> <QWidget>)
+
+# tillora_precompile(target CORE|ENGINE|WIDGETS [TESTS]): TESTS adds GoogleTest and QTest.
+function(tillora_precompile target layer)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(NOT TILLORA_PCH)
+    return()
+  endif()
+  set(headers ${TILLORA_PCH_${layer}})
+  if(ARG_TESTS)
+    list(APPEND headers <gtest/gtest.h> <QTest>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# The widest header set a target may precompile, read from what it links.
+function(tillora_pch_layer out deps)
+  if(deps MATCHES "Widgets|tillora_ui|tillora_sales|tillora_payments|tillora_visitors|tillora_hospitality")
+    set(${out} WIDGETS PARENT_SCOPE)
+  elseif(deps MATCHES "Qt6::Gui|tillora_core|tillora_platform")
+    set(${out} ENGINE PARENT_SCOPE)
+  else()
+    set(${out} CORE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(tillora_library name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -8,6 +44,8 @@ function(tillora_library name folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  tillora_pch_layer(layer "${ARG_DEPS}")
+  tillora_precompile(${name} ${layer})
 endfunction()
 
 # One test executable per folder; every GoogleTest case becomes its own CTest test. ENGINE
@@ -26,6 +64,15 @@ function(tillora_test name folder)
     target_link_libraries(${name} PRIVATE tillora_widget_test_support ${ARG_DEPS})
   endif()
   add_dependencies(${name} test_certs)
+  if(ARG_ENGINE)
+    tillora_pch_layer(layer "${ARG_DEPS}")
+    if(layer STREQUAL "CORE")
+      set(layer ENGINE)   # the test support links the engine
+    endif()
+  else()
+    set(layer WIDGETS)
+  endif()
+  tillora_precompile(${name} ${layer} TESTS)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
