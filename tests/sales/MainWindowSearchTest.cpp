@@ -49,6 +49,11 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return !window->fMainSearchingBusy && !window->IsBusyMaskShown(); }));
     }
 
+    static QString categoryCall(int ticketTypeId)
+    {
+        return QStringLiteral("TFrameTicketTypes.SetCategoryOfTicketTypeId(%1)").arg(ticketTypeId);
+    }
+
     int appliedCodes() const
     {
         return module->TablePromoCodes->isActive() ? module->TablePromoCodes->recordCount() : 0;
@@ -74,6 +79,46 @@ TEST_F(MainWindowSearchTest, APromoCodeIsAppliedOnceAndTheSearchBoxCleared)
     EXPECT_EQ(appliedCodes(), 1);
     EXPECT_TRUE(notes.contains("Actiecode al ingevuld"));
     EXPECT_TRUE(window->tbSearch->text().isEmpty());
+    EXPECT_TRUE(searches.isEmpty());
+}
+
+TEST_F(MainWindowSearchTest, AnAppliedCodeOpensTheCategoryOfItsFirstTicketType)
+{
+    useAllTestFrames();
+    createWindow();
+    login();
+    const QString spring = "VOORJAAR";
+    int firstTypeId = 0;
+    for (const FakePromoCode &code : server->state().promoCodes) {
+        if (code.value == spring)
+            firstTypeId = code.ticketTypeIds.mid(1).section(QLatin1Char(','), 0, 0).toInt();
+    }
+    ASSERT_GT(firstTypeId, 0);
+    search(spring);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return journal.count(categoryCall(firstTypeId)) == 1; }));
+    // A code that is not applied opens no category.
+    search(QStringLiteral("voorjaar"));
+    EXPECT_EQ(journal.count(categoryCall(firstTypeId)), 1);
+}
+
+TEST_F(MainWindowSearchTest, APassBarcodeLoadsItsHolderAndAnUnknownOneKeepsTheVisitor)
+{
+    memberOption("HasPromoCode", false);
+    useAllTestFrames();
+    createWindow();
+    login();
+    search(QStringLiteral("PAS0501001"));
+    ASSERT_EQ(server->requestsFor(QStringLiteral("GetVisitorViaPasscode")).size(), 1);
+    EXPECT_EQ(server->requestsFor(QStringLiteral("GetVisitorViaPasscode")).last().header(QStringLiteral("pascode")),
+              "PAS0501001");
+    EXPECT_EQ(module->LoadedVisitorId(), 501);
+    EXPECT_TRUE(searches.isEmpty());
+
+    // A barcode with a pass prefix that no pass carries: the server names no visitor, the
+    // loaded one stays and no visitor search opens.
+    search(QStringLiteral("PAS0999999"));
+    EXPECT_EQ(server->requestsFor(QStringLiteral("GetVisitorViaPasscode")).size(), 2);
+    EXPECT_EQ(module->LoadedVisitorId(), 501);
     EXPECT_TRUE(searches.isEmpty());
 }
 

@@ -79,6 +79,7 @@ public:
     }
     void InitCategoryMode(bool isTicket) override { note(QStringLiteral("InitCategoryMode(%1)").arg(isTicket)); }
     void BindTicketTypes() override { note(QStringLiteral("BindTicketTypes")); }
+    void SetCategoryOfTicketTypeId(int id) override { note(QStringLiteral("SetCategoryOfTicketTypeId(%1)").arg(id)); }
 };
 
 class ProgramListFrame : public TestFrame<IProgramListFrame> {
