@@ -1,0 +1,415 @@
+// The card scan before a commit, against the fake server: cards scanned into the grid's code
+// editor (a scanner's Enter), the unit card's units shared over the lines, the leading digits of
+// an InterSolve line, removed lines and the partial-collection question, the museum card whose
+// charge is confirmed later, Cineville visits that must be handed back before Cancel, and the
+// automatic OK that never confirms what is no longer valid.
+
+#include "VisitorsFixture.h"
+
+#include "core/SteppableTimer.h"
+#include "platform/TMsg.h"
+#include "ui/FrameFactory.h"
+#include "visitors/AutoOkCountdown.h"
+#include "visitors/VisitorsRegistrations.h"
+#include "visitors/uFormScanUnitcards.h"
+#include "visitors/uFormScanUnitcardsGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int CinevilleType = 9101;
+constexpr int MuseumType = 9102;
+constexpr int BglType = 9103;
+
+struct Line {
+    int orderItemId;
+    int ticketTypeId = 0;
+    int walletTypeId = 0;
+    QString leadingDigits = {};
+};
+
+class ScanUnitCardsTest : public visitorstest::VisitorsFixture {
+protected:
+    void SetUp() override
+    {
+        // The automatic OK runs on virtual time: it fires only when a test lets it.
+        timers = std::make_unique<testsupport::ManualTimers>();
+        VisitorsFixture::SetUp();
+        login();
+        preLoad();
+        setMember({{"CinevilleCardTicketTypeId", CinevilleType},
+                   {"MuseaCard_A_TicketTypeId", MuseumType},
+                   {"interSolve_BGL_A_TicketTypeId", BglType}});
+        std::optional<bool> done;
+        cards->GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet, [&](const TServerResult &r) { done = !r.HasError(); });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done.has_value(); }));
+        ASSERT_TRUE(*done);
+        listen<TBindCardMessage>([this](const TBindCardMessage &) { ++bindCards; });
+        listen<TBindTotalsMessage>([this](const TBindTotalsMessage &) { ++bindTotals; });
+        OnScanUnitCardsDone = [this] { ++continued; };
+    }
+
+    void TearDown() override
+    {
+        OnScanUnitCardsDone = nullptr;
+        VisitorsFixture::TearDown();
+        timers.reset();
+    }
+
+    void setMember(const QList<QPair<const char *, int>> &values)
+    {
+        MemTable &member = *module->TableMember;
+        member.edit();
+        for (const auto &[name, value] : values)
+            member.setValue(QString::fromLatin1(name), value);
+        member.post();
+    }
+
+    void order(const QList<Line> &lines, int status = 3, bool payed = false)
+    {
+        module->TableOrder->close();
+        module->TableOrder->open();
+        module->TableOrder->appendRecord({7001, payed, status, false, QString()});
+        MemTable &details = *module->TableOrderDetails;
+        details.close();
+        details.open();
+        for (const Line &line : lines) {
+            details.append();
+            details.setValue(QStringLiteral("OrderId"), 7001);
+            details.setValue(QStringLiteral("OrderItemId"), line.orderItemId);
+            details.setValue(QStringLiteral("ShowId"), 401);
+            details.setValue(QStringLiteral("TicketTypeId"), line.ticketTypeId);
+            details.setValue(QStringLiteral("TicketTypeName"), QStringLiteral("Entree"));
+            details.setValue(QStringLiteral("WalletTypeId"), line.walletTypeId);
+            details.setValue(QStringLiteral("IntersolveVoucherLeadingDigits"), line.leadingDigits);
+            details.setValue(QStringLiteral("IsProduct"), false);
+            details.setValue(QStringLiteral("CancelExternalType"), false);
+            details.setValue(QStringLiteral("BookedBackIn"), 0);
+            details.setValue(QStringLiteral("Count"), 1);
+            details.setValue(QStringLiteral("SalePrice"), QVariant::fromValue(Currency::fromUnits(15)));
+            details.setValue(QStringLiteral("ShowTitle"), QStringLiteral("Het Zwanenmeer"));
+            details.post();
+        }
+    }
+
+    TfrmScanUnitCards *open(TGiftCardKind kind, int externalType = 1)
+    {
+        dialog = TFormBase::CreateModalSubForm<TfrmScanUnitCards>(host->get());
+        dialog->CustomShow(kind, quint8(externalType), QStringLiteral("Kaart(en) invullen."));
+        return dialog;
+    }
+
+    // What a scanner does: the code typed into the open code editor, then Enter.
+    void scan(const QString &code)
+    {
+        auto *editor = qobject_cast<QLineEdit *>(dialog->GridLines->OpenEditor());
+        ASSERT_NE(editor, nullptr) << "no code editor open";
+        QTest::keyClicks(editor, code);
+        QTest::keyClick(editor, Qt::Key_Return);
+        waitIdle();
+    }
+
+    void waitIdle()
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !dialog || !dialog->IsBusy(); }));
+        QCoreApplication::processEvents();
+    }
+
+    void click(TScanColumn column, int row)
+    {
+        const QRect cell = dialog->GridLines->ButtonRect(column, row);
+        QTest::mouseClick(dialog->GridLines->viewport(), Qt::LeftButton, {}, cell.center());
+        waitIdle();
+    }
+
+    // The line as the order holds it.
+    QVariant lineValue(int orderItemId, const char *field) const
+    {
+        MemTable all;
+        all.cloneCursor(*module->TableOrderDetails);
+        const int row = all.findRow({QStringLiteral("OrderItemId")}, {orderItemId});
+        return row < 0 ? QVariant() : all.valueAt(row, QString::fromLatin1(field));
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (TSimpleTextDialog *message : testsupport::visibleChildren<TSimpleTextDialog>(dialog))
+            texts << message->Text();
+        return texts;
+    }
+
+    std::unique_ptr<testsupport::ManualTimers> timers;
+    QPointer<TfrmScanUnitCards> dialog;
+    int continued = 0;
+    int bindCards = 0;
+    int bindTotals = 0;
+};
+
+TEST_F(ScanUnitCardsTest, OneStripServesOneTicketAndTheScannerEnterMovesOn)
+{
+    order({{11, 401, 1}, {12, 401, 1}});
+    open(TGiftCardKind::VeltrixWalletAsUnit);
+    // The lines stand newest first; the focus waits in the first line's code cell.
+    ASSERT_EQ(dialog->GridModel->rowCount(), 2);
+    EXPECT_FALSE(dialog->btnYes->isEnabled());
+
+    scan(QStringLiteral("vxU-0505-0001"));
+    EXPECT_EQ(lineValue(12, "ExternalRef1").toString(), "U-0505-0001");
+    EXPECT_TRUE(lineValue(12, "InternalCardOk").toBool());
+    EXPECT_EQ(lineValue(12, "InternalCardAmountPerUnit").toInt(), 250);
+    EXPECT_EQ(lineValue(12, "ExternalType").toInt(), 1);
+    EXPECT_TRUE(server->lastRequest().path.endsWith("GetGiftCardInfo"));
+    EXPECT_TRUE(dialog->LayoutCard->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->lblUnitsLeft->text(), "1");
+    // One line is left: OK waits, and the scanner's next code lands in the second line.
+    EXPECT_FALSE(dialog->btnYes->isEnabled());
+    EXPECT_EQ(dialog->GridLines->currentIndex().row(), 1);
+
+    scan(QStringLiteral("VXU-0505-0001"));
+    EXPECT_EQ(messageTexts(), QStringList{"Alle strippen van deze kaart opgeteld zijn niet voldoende."});
+    EXPECT_FALSE(lineValue(11, "InternalCardOk").toBool());
+    EXPECT_FALSE(dialog->btnYes->isEnabled());
+    EXPECT_FALSE(dialog->AutoOk->IsRunning());
+}
+
+TEST_F(ScanUnitCardsTest, UnitCardRefusalsLeaveTheLineUnvalidated)
+{
+    struct Case {
+        const char *code;
+        int walletType;
+        const char *label;
+        const char *lineMessage;
+    };
+    const QList<Case> cases = {
+        {"VXW-0501-7731", 1, "Probeert u een cadeaukaart of wallet te scannen? U dient een strippenkaart hier te scannen.",
+         "Kaart niet correct."},
+        {"VXU-0505-0001", 7, "De gekozen kaartsoort hoort niet bij deze strippenkaart.", "Kaart niet correct."},
+        {"VXU-0505-0002", 1, "Er staat geen saldo op de kaart.", "Er staat geen saldo op de kaart."},
+        {"ONBEKEND", 1, "Ongeldige aanmelding: Kaart niet gevonden.", "Ongeldige aanmelding: Kaart niet gevonden."},
+    };
+    for (const Case &c : cases) {
+        order({{21, 401, c.walletType}});
+        open(TGiftCardKind::VeltrixWalletAsUnit);
+        scan(QString::fromLatin1(c.code));
+        EXPECT_EQ(dialog->SignalText(), QString::fromUtf8(c.label)) << c.code;
+        EXPECT_EQ(lineValue(21, "InternalCardMessage").toString(), QString::fromUtf8(c.lineMessage)) << c.code;
+        EXPECT_FALSE(lineValue(21, "InternalCardOk").toBool()) << c.code;
+        EXPECT_FALSE(dialog->btnYes->isEnabled()) << c.code;
+        dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+}
+
+TEST_F(ScanUnitCardsTest, TheAutomaticOkStopsWheneverOkIsDisabledAgain)
+{
+    order({{31, 401, 1}});
+    open(TGiftCardKind::VeltrixWalletAsUnit);
+    scan(QStringLiteral("VXU-0501-2208"));
+    ASSERT_TRUE(dialog->btnYes->isEnabled());
+    ASSERT_TRUE(dialog->AutoOk->IsRunning());
+    EXPECT_TRUE(dialog->btnAutoOk->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->btnAutoOk->text(), "Stop auto Ok (5)");
+    TSteppableTimer::Advance({dialog->AutoOk->Timer()}, 1000);
+    EXPECT_EQ(dialog->btnAutoOk->text(), "Stop auto Ok (3)");
+
+    // The cashier types another code into the validated line: OK goes, and so does the clock.
+    dialog->GridModel->setData(dialog->GridModel->index(0, int(TScanColumn::Code)), QStringLiteral("U-0505-0001"));
+    EXPECT_FALSE(lineValue(31, "InternalCardOk").toBool());
+    EXPECT_FALSE(dialog->btnYes->isEnabled());
+    EXPECT_FALSE(dialog->AutoOk->IsRunning());
+    EXPECT_FALSE(dialog->btnAutoOk->isVisibleTo(dialog));
+    TSteppableTimer::Advance({dialog->AutoOk->Timer()}, 5000);
+    EXPECT_TRUE(dialog);
+    EXPECT_EQ(continued, 0);
+
+    // Validated again from the row's action: no advance, so no clock; the button stops a
+    // running one and the dialog stays.
+    click(TScanColumn::Action, 0);
+    ASSERT_TRUE(dialog->btnYes->isEnabled());
+    EXPECT_FALSE(dialog->AutoOk->IsRunning());
+    dialog->GridLines->EditCode(0);
+    QTest::keyClick(dialog->GridLines->OpenEditor(), Qt::Key_Return);
+    waitIdle();
+    ASSERT_TRUE(dialog->AutoOk->IsRunning());
+    QTest::mouseClick(dialog->btnAutoOk, Qt::LeftButton);
+    EXPECT_FALSE(dialog->AutoOk->IsRunning());
+    TSteppableTimer::Advance({dialog->AutoOk->Timer()}, 5000);
+    EXPECT_TRUE(dialog);
+    EXPECT_TRUE(dialog->btnYes->isEnabled());
+
+    // Left alone, the clock confirms after five ticks and the commit goes on once.
+    dialog->GridLines->EditCode(0);
+    QTest::keyClick(dialog->GridLines->OpenEditor(), Qt::Key_Return);
+    waitIdle();
+    TSteppableTimer::Advance({dialog->AutoOk->Timer()}, 2000);
+    EXPECT_EQ(continued, 0);
+    TSteppableTimer::Advance({dialog->AutoOk->Timer()}, 500);
+    EXPECT_EQ(continued, 1);
+    testsupport::processDeferredDeletes();
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(ScanUnitCardsTest, LeadingDigitsGoInFrontOfTheScannedCode)
+{
+    for (const char *scanned : {"34", "1234"}) {
+        order({{41, BglType, 0, QStringLiteral("12")}});
+        open(TGiftCardKind::InterSolveBGL, 50);
+        scan(QString::fromLatin1(scanned));
+        EXPECT_EQ(server->lastRequest().header(QStringLiteral("cardIdentifier")), "1234") << scanned;
+        EXPECT_EQ(lineValue(41, "ExternalRef1").toString(), "1234") << scanned;
+        dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+}
+
+TEST_F(ScanUnitCardsTest, RemovingEveryLineAsksTheCollectionQuestion)
+{
+    struct Case {
+        int status;
+        bool payed;
+        const char *question;
+    };
+    const QList<Case> cases = {
+        {3, false, "De verwijderde kaarten worden ook verwijderd uit deze transactie. Weet u het zeker?"},
+        {0, true, "De verwijderde kaarten worden niet verwijderd uit de transactie. Dit wordt een deelafhaling."},
+    };
+    for (const Case &c : cases) {
+        continued = 0;
+        bindCards = bindTotals = 0;
+        order({{51, 401, 1}, {52, 401, 1}}, c.status, c.payed);
+        open(TGiftCardKind::VeltrixWalletAsUnit);
+        click(TScanColumn::Remove, 0);
+        EXPECT_FALSE(dialog->btnYes->isEnabled());
+        click(TScanColumn::Remove, 0);
+        EXPECT_EQ(dialog->GridModel->rowCount(), 0);
+        EXPECT_FALSE(lineValue(51, "IsChecked").toBool());
+        EXPECT_FALSE(lineValue(52, "IsChecked").toBool());
+        EXPECT_EQ(bindCards, 2);
+        EXPECT_EQ(bindTotals, 2);
+        ASSERT_TRUE(dialog->btnYes->isEnabled());
+
+        QTest::mouseClick(dialog->btnYes, Qt::LeftButton);
+        const QList<TSimpleTextDialog *> questions = testsupport::visibleChildren<TSimpleTextDialog>(dialog);
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_EQ(questions.first()->Text(), QString::fromUtf8(c.question));
+        EXPECT_EQ(continued, 0);
+        QTest::mouseClick(questions.first()->btnYes, Qt::LeftButton);
+        EXPECT_EQ(continued, 1);
+        testsupport::processDeferredDeletes();
+        EXPECT_FALSE(dialog);
+    }
+}
+
+TEST_F(ScanUnitCardsTest, AMuseumChargeConfirmedLaterKeepsRetry)
+{
+    struct Case {
+        const char *code;
+        bool retry;
+    };
+    for (const Case &c : {Case{"MUSEUM-LATER-0001", true}, Case{"MUSEUM-0001", false}}) {
+        order({{61, MuseumType}});
+        open(TGiftCardKind::InterSolveGiftCardMusea, 50);
+        scan(QString::fromLatin1(c.code));
+        EXPECT_TRUE(lineValue(61, "InternalCardOk").toBool()) << c.code;
+        EXPECT_EQ(lineValue(61, "ExternalType").toInt(), 50);
+        const QString reference = lineValue(61, "ExternalRef2").toString();
+        if (c.retry) {
+            EXPECT_EQ(reference, "RETRY");
+        } else {
+            bool number = false;
+            EXPECT_GT(reference.toLongLong(&number), 0) << reference.toStdString();
+            EXPECT_TRUE(number);
+        }
+        EXPECT_TRUE(server->lastRequest().path.endsWith("ValidateGiftCard"));
+        EXPECT_EQ(server->lastRequest().header(QStringLiteral("chargeAmount")), "0.00");
+        EXPECT_EQ(server->lastRequest().header(QStringLiteral("paramStrings")), "NeedsActivation=False");
+        // A validated partner card is handed back before its line may go.
+        click(TScanColumn::Remove, 0);
+        EXPECT_EQ(messageTexts(),
+                  QStringList{"U dient eerst de kaart af te melden voordat u het kan verwijderen."});
+        EXPECT_TRUE(lineValue(61, "IsChecked").toBool());
+        dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+}
+
+TEST_F(ScanUnitCardsTest, CancelWaitsUntilTheCinevilleVisitIsHandedBack)
+{
+    order({{71, CinevilleType}});
+    open(TGiftCardKind::Cineville, 51);
+    EXPECT_FALSE(dialog->GridLines->isColumnHidden(int(TScanColumn::Action)));
+    EXPECT_TRUE(dialog->GridLines->isColumnHidden(int(TScanColumn::Voucher)));
+    scan(QStringLiteral("CV12345678"));
+    ASSERT_TRUE(lineValue(71, "InternalCardOk").toBool());
+    const QString visitId = lineValue(71, "ExternalRef2").toString();
+    EXPECT_FALSE(visitId.isEmpty());
+    EXPECT_EQ(dialog->GridModel->ActionText(0), "Teruggeven");
+    EXPECT_EQ(dialog->lblCinevilleName->text(), "Pieter Jansen");
+    ASSERT_EQ(server->state().cards.visits.size(), 1);
+
+    QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+    EXPECT_EQ(messageTexts(),
+              QStringList{"U dient eerst al aangemelde kaarten af te melden voordat u verder kan gaan."});
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+
+    click(TScanColumn::Action, 0);
+    EXPECT_TRUE(server->lastRequest().path.endsWith("CancelVisitCard"));
+    EXPECT_EQ(server->lastRequest().header(QStringLiteral("visitId")), visitId);
+    EXPECT_TRUE(server->state().cards.visits.first().cancelled);
+    EXPECT_FALSE(lineValue(71, "InternalCardOk").toBool());
+    EXPECT_EQ(dialog->GridModel->ActionText(0), "Aanmelden");
+
+    // Now Cancel stops the commit: the line keeps the code of the visit that was made.
+    QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+    testsupport::processDeferredDeletes();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(continued, 0);
+    EXPECT_EQ(lineValue(71, "ExternalRef1").toString(), "CV12345678");
+    EXPECT_TRUE(lineValue(71, "InternalCardMessage").toString().isEmpty());
+}
+
+TEST_F(ScanUnitCardsTest, CancelClearsTheCodesOfUnitCards)
+{
+    order({{81, 401, 1}});
+    open(TGiftCardKind::VeltrixWalletAsUnit);
+    scan(QStringLiteral("VXU-0501-2208"));
+    ASSERT_TRUE(lineValue(81, "InternalCardOk").toBool());
+    QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+    testsupport::processDeferredDeletes();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(continued, 0);
+    EXPECT_TRUE(lineValue(81, "ExternalRef1").toString().isEmpty());
+    EXPECT_FALSE(lineValue(81, "InternalCardOk").toBool());
+}
+
+TEST_F(ScanUnitCardsTest, TheCommitOpensTheScanThroughTheFrameFactory)
+{
+    TFrameFactory factory;
+    RegisterVisitorsFramesAndDialogs(factory);
+    ASSERT_TRUE(factory.HasDialog(TMainDialogKind::ScanUnitCards));
+    order({{91, 401, 1}});
+    int commitRuns = 0;
+    TDialogRequest request;
+    request.Host = host->get();
+    request.Args = {{QStringLiteral("GiftCardKind"), int(TGiftCardKind::VeltrixWalletAsUnit)},
+                    {QStringLiteral("ExternalType"), 1},
+                    {QStringLiteral("Caption"), QStringLiteral("Strippenkaart(en) invullen.")}};
+    request.OnOk = [&commitRuns] { ++commitRuns; };
+    dialog = qobject_cast<TfrmScanUnitCards *>(factory.OpenDialog(TMainDialogKind::ScanUnitCards, request));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->Caption(), "Strippenkaart(en) invullen.");
+    EXPECT_EQ(dialog->GiftCardKind, TGiftCardKind::VeltrixWalletAsUnit);
+    scan(QStringLiteral("VXU-0501-2208"));
+    QTest::mouseClick(dialog->btnYes, Qt::LeftButton);
+    EXPECT_EQ(commitRuns, 1);
+}
+
+} // namespace
