@@ -107,7 +107,7 @@ FakeCards demoCards(const QDateTime &now)
     cineville.name = QStringLiteral("Pieter Jansen");
     FakeCard coupon = card(4, "IS-1", "IS-COUPON-0001", 0, "0.00", inAYear);
     coupon.vouchers = {{true, QStringLiteral("Gratis programmaboekje"), false, QStringLiteral("V-100"), 350},
-                       {true, QStringLiteral("10% korting"), true, QStringLiteral("V-101"), 10}};
+                       {true, QStringLiteral("10% korting"), true, QStringLiteral("V-101"), 1000}};
     // The museum and BGL schemes answer with the visit they pay for as the card's one voucher.
     const QList<FakeCardVoucher> museumVisit = {{true, QStringLiteral("Museumbezoek"), false, QStringLiteral("M-1"), 0}};
     FakeCard museum = card(5, "IS-2", "MUSEUM-0001", 0, "0.00", inAYear);

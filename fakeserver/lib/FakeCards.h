@@ -35,7 +35,7 @@ struct FakeCardVoucher
     QString title;
     bool valueIsPercentage = false;
     QString voucherId;
-    int voucherValue = 0;
+    int voucherValue = 0;          // hundredths of a percent, or cents
 };
 
 struct FakeCard

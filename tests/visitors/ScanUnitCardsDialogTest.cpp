@@ -6,6 +6,8 @@
 
 #include "VisitorsFixture.h"
 
+#include "FakeOrders.h"
+
 #include "core/SteppableTimer.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
@@ -14,6 +16,7 @@
 #include "visitors/uFormScanUnitcards.h"
 #include "visitors/uFormScanUnitcardsGrid.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -410,6 +413,78 @@ TEST_F(ScanUnitCardsTest, TheCommitOpensTheScanThroughTheFrameFactory)
     scan(QStringLiteral("VXU-0501-2208"));
     QTest::mouseClick(dialog->btnYes, Qt::LeftButton);
     EXPECT_EQ(commitRuns, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A coupon line whose voucher the card does not carry is re-ticketed to the ticket type of the
+// voucher the cashier picks; the reloaded line keeps the scanned code and shows the voucher.
+TEST_F(ScanUnitCardsTest, AVoucherChoiceReticketsTheLine)
+{
+    FakeShow *show = nullptr;
+    for (FakeShow &candidate : server->state().programme.shows) {
+        if (!show && candidate.location == QStringLiteral("Kleine Zaal"))
+            show = &candidate;
+    }
+    ASSERT_NE(show, nullptr);
+    FakeTicketType notOnCard = show->ticketTypes.first();
+    notOnCard.id = show->id * 100 + 51;
+    notOnCard.name = QStringLiteral("Bon museumnacht");
+    notOnCard.intersolveIssuedVoucherId = QStringLiteral("V-999");
+    FakeTicketType discount = notOnCard;
+    discount.id = show->id * 100 + 52;
+    discount.name = QStringLiteral("Bon 10% korting");
+    discount.salePriceCents = 2000;
+    discount.intersolveIssuedVoucherId = QStringLiteral("V-101");
+    show->ticketTypes << notOnCard << discount;
+
+    fakeorders::AddItem item;
+    item.count = 1;
+    item.showId = show->id;
+    item.rankId = notOnCard.rankId;
+    item.ticketTypeId = notOnCard.id;
+    item.salePriceCents = notOnCard.salePriceCents;
+    int orderId = 0;
+    ASSERT_TRUE(fakeorders::addItem(server->state(), item, &orderId).isEmpty());
+    std::optional<bool> loaded;
+    module->OrderLoad(orderId, [&](const TServerResult &r) { loaded = !r.HasError(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loaded.has_value(); }));
+    ASSERT_TRUE(*loaded);
+    const int orderItemId = fakeorders::linesOf(server->state(), orderId).first()->orderItemId;
+
+    open(TGiftCardKind::InterSolveCoupon, 50);
+    EXPECT_FALSE(dialog->GridLines->isColumnHidden(int(TScanColumn::Voucher)));
+    EXPECT_FALSE(dialog->GridLines->isColumnHidden(int(TScanColumn::TicketType)));
+    scan(QStringLiteral("IS-COUPON-0001"));
+    EXPECT_EQ(messageTexts(), QStringList{"Geen voucher gevonden op de kaart voor deze kaartsoort."});
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("ValidateGiftCard")).isEmpty());
+
+    // The drop-down lists the card's vouchers; picking one changes the line's ticket type.
+    const QModelIndex cell = dialog->GridModel->index(0, int(TScanColumn::Voucher));
+    dialog->GridLines->setCurrentIndex(cell);
+    dialog->GridLines->edit(cell);
+    auto *combo = qobject_cast<QComboBox *>(dialog->GridLines->OpenEditor());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    waitIdle();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lineValue(orderItemId, "TicketTypeId").toInt() == discount.id; }));
+    waitIdle();
+    EXPECT_EQ(lineValue(orderItemId, "ExternalRef1").toString(), "IS-COUPON-0001");
+    EXPECT_EQ(lineValue(orderItemId, "InterSolveChosenVoucherTitle").toString(), "10% korting");
+    EXPECT_EQ(server->state().programme.orderLine(orderId, orderItemId)->ticketTypeId, discount.id);
+
+    // Now the card carries the line's voucher: validated at 10 % on top of the price.
+    click(TScanColumn::Action, 0);
+    ASSERT_EQ(server->requestsFor(QStringLiteral("ValidateGiftCard")).size(), 1);
+    const RecordedRequest validation = server->requestsFor(QStringLiteral("ValidateGiftCard")).first();
+    EXPECT_EQ(validation.header(QStringLiteral("voucherId")), "V-101");
+    EXPECT_EQ(validation.header(QStringLiteral("chargeAmount")), "22.00");
+    EXPECT_TRUE(lineValue(orderItemId, "InternalCardOk").toBool());
+    EXPECT_TRUE(dialog->btnYes->isEnabled());
 }
 
 } // namespace
