@@ -5,6 +5,8 @@
 
 #include "core/Helpers.h"
 #include "core/SteppableTimer.h"
+#include "core/VeltrixRest.h"
+#include "core/uTranslatorHelp.h"
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
@@ -13,6 +15,7 @@
 #include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/uFormScanUnitcardsGrid.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,7 +97,6 @@ TfrmScanUnitCards::~TfrmScanUnitCards()
 
 void TfrmScanUnitCards::BuildLayout()
 {
-    resize(1100, 640);
     auto *content = new QVBoxLayout(LayoutContent);
     content->setContentsMargins(12, 8, 12, 8);
     content->setSpacing(8);
@@ -196,12 +198,26 @@ bool TfrmScanUnitCards::IsInterSolve() const
 void TfrmScanUnitCards::ApplyColumns()
 {
     QHeaderView *header = GridLines->horizontalHeader();
-    const QList<QPair<TScanColumn, int>> widths = {{TScanColumn::Remove, 100}, {TScanColumn::Action, 190},
-                                                   {TScanColumn::Code, 190},  {TScanColumn::TicketType, 150},
-                                                   {TScanColumn::Voucher, 170}, {TScanColumn::Start, 130},
-                                                   {TScanColumn::Title, 170}, {TScanColumn::Ok, 40}};
+    const QFontMetrics metrics(GridLines->font());
+    // Wide enough for the caption and the texts the column shows; the message takes the rest.
+    auto fit = [&metrics](const QStringList &texts, int least) {
+        int width = least;
+        for (const QString &text : texts)
+            width = qMax(width, metrics.horizontalAdvance(text) + 28);
+        return width;
+    };
+    const QList<QPair<TScanColumn, int>> widths = {
+        {TScanColumn::Remove, fit({QStringLiteral("Verwijder")}, 90)},
+        {TScanColumn::Action, fit({GridModel->ActionCaption}, 150)},
+        {TScanColumn::Code, fit({QStringLiteral("Barcode pas"), QStringLiteral("MUSEUM-NIEUW-0001")}, 150)},
+        {TScanColumn::TicketType, 140},
+        {TScanColumn::Voucher, 160},
+        {TScanColumn::Start, fit({QStringLiteral("wo 30 sep 20:15")}, 110)},
+        {TScanColumn::Title, 160},
+        {TScanColumn::Ok, fit({QStringLiteral("Ok")}, 40)}};
     for (const auto &[column, width] : widths)
         header->resizeSection(int(column), width);
+    header->setMinimumSectionSize(40);
     GridLines->setColumnHidden(int(TScanColumn::TicketType), !IsInterSolve());
     GridLines->setColumnHidden(int(TScanColumn::Voucher), GiftCardKind != TGiftCardKind::InterSolveCoupon);
 }
@@ -209,6 +225,9 @@ void TfrmScanUnitCards::ApplyColumns()
 void TfrmScanUnitCards::CustomShow(TGiftCardKind kind, quint8 externalType, const QString &caption)
 {
     SetCaption(caption);
+    // As large as the host allows, never larger than the host.
+    if (const QWidget *host = parentWidget())
+        resize(qMin(1100, host->width() - 24), qMin(640, host->height() - 24));
     GiftCardKind = kind;
     ExternalType = externalType;
     fShowWarningForPartialTakeTicket = false;

@@ -5,6 +5,7 @@
 #include "visitors/uFormScanUnitcards.h"
 
 #include "core/Helpers.h"
+#include "core/VeltrixRest.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/uTranslatorHelp.h"

@@ -321,7 +321,8 @@ void TScanUnitCardsGrid::EditCode(int row)
     setCurrentIndex(cell);
     scrollTo(cell);
     setFocus();
-    if (model()->flags(cell) & Qt::ItemIsEditable)
+    // Becoming current may have opened the editor already.
+    if ((model()->flags(cell) & Qt::ItemIsEditable) && !indexWidget(cell))
         edit(cell);
 }
 

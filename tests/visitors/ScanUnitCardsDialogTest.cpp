@@ -15,6 +15,9 @@
 #include "visitors/VisitorsRegistrations.h"
 #include "visitors/uFormScanUnitcards.h"
 #include "visitors/uFormScanUnitcardsGrid.h"
+#include "visitors/udmScanUnitcards.h"
+#include "core/Helpers.h"
+#include "core/VeltrixRest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -168,7 +171,9 @@ TEST_F(ScanUnitCardsTest, OneStripServesOneTicketAndTheScannerEnterMovesOn)
     EXPECT_TRUE(lineValue(12, "InternalCardOk").toBool());
     EXPECT_EQ(lineValue(12, "InternalCardAmountPerUnit").toInt(), 250);
     EXPECT_EQ(lineValue(12, "ExternalType").toInt(), 1);
-    EXPECT_TRUE(server->lastRequest().path.endsWith("GetGiftCardInfo"));
+    ASSERT_EQ(server->requestsFor(QStringLiteral("GetGiftCardInfo")).size(), 1);
+    EXPECT_EQ(server->requestsFor(QStringLiteral("GetGiftCardInfo")).first().header(QStringLiteral("cardIdentifier")),
+              "U-0505-0001");
     EXPECT_TRUE(dialog->LayoutCard->isVisibleTo(dialog));
     EXPECT_EQ(dialog->lblUnitsLeft->text(), "1");
     // One line is left: OK waits, and the scanner's next code lands in the second line.
@@ -463,8 +468,8 @@ TEST_F(ScanUnitCardsTest, AVoucherChoiceReticketsTheLine)
 
     // The drop-down lists the card's vouchers; picking one changes the line's ticket type.
     const QModelIndex cell = dialog->GridModel->index(0, int(TScanColumn::Voucher));
+    // Entering the cell opens its drop-down.
     dialog->GridLines->setCurrentIndex(cell);
-    dialog->GridLines->edit(cell);
     auto *combo = qobject_cast<QComboBox *>(dialog->GridLines->OpenEditor());
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 2);
@@ -485,6 +490,46 @@ TEST_F(ScanUnitCardsTest, AVoucherChoiceReticketsTheLine)
     EXPECT_EQ(validation.header(QStringLiteral("chargeAmount")), "22.00");
     EXPECT_TRUE(lineValue(orderItemId, "InternalCardOk").toBool());
     EXPECT_TRUE(dialog->btnYes->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The wallets frame's own look-up: always as a wallet ("3"), the units from the card types.
+TEST_F(ScanUnitCardsTest, TheCardLookUpOfTheWalletsFrameAsksAsAWallet)
+{
+    TdmScanUnitCards lookUp;
+    struct Case {
+        const char *code;
+        bool error;
+        int units;
+        int requests;
+    };
+    const QList<Case> cases = {
+        {"VXU-0501-2208", false, 2, 1},
+        {"ONBEKEND", true, 0, 1},
+        // A line break from a scanner never goes into a header.
+        {"U-0501\r\n2208", true, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = server->requestsFor(QStringLiteral("GetGiftCardInfo")).size();
+        std::optional<TServerResult> answer;
+        lookUp.GetGiftCardInfo(QString::fromLatin1(c.code), [&](const TServerResult &r) { answer = r; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); })) << c.code;
+        EXPECT_EQ(answer->HasError(), c.error) << c.code;
+        const QList<RecordedRequest> asked = server->requestsFor(QStringLiteral("GetGiftCardInfo"));
+        ASSERT_EQ(asked.size() - before, c.requests) << c.code;
+        if (c.requests > 0) {
+            EXPECT_EQ(asked.last().header(QStringLiteral("cardType")), "3");
+        }
+        if (!c.error) {
+            EXPECT_EQ(lookUp.TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), c.units);
+            EXPECT_EQ(lookUp.TableCardInfo->asInteger(QStringLiteral("AmountPerUnit")), 250);
+        }
+    }
+    // The cards module's own card stays untouched.
+    EXPECT_TRUE(DataSetIsEmpty(cards->TableCardInfo));
 }
 
 } // namespace
