@@ -256,6 +256,18 @@ void TfrmScanUnitCards::CustomShow(TGiftCardKind kind, quint8 externalType, cons
 
 void TfrmScanUnitCards::LoadData()
 {
+    // A unit card's units come from its card type: without the member's card types every
+    // card would read as unknown.
+    if (GiftCardKind == TGiftCardKind::VeltrixWalletAsUnit && dmCards
+        && DataSetIsEmpty(dmCards->TableAvailableCardTypes) && !fCardTypesAsked) {
+        fCardTypesAsked = true;
+        QPointer<TfrmScanUnitCards> self(this);
+        dmCards->GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet, [self](const TServerResult &) {
+            if (self)
+                self->LoadData();
+        });
+        return;
+    }
     TDialogBase::LoadData();
     // The base enables OK when the dialog first shows: here OK waits for the cards.
     SetOkEnabled(false);

@@ -127,4 +127,5 @@ private:
     bool fShowWarningForPartialTakeTicket = false;
     QString fInterSolveGiftCardMuseaCardToBeActivated;
     int fPictureGeneration = 0;
+    bool fCardTypesAsked = false;
 };
