@@ -198,28 +198,33 @@ bool TfrmScanUnitCards::IsInterSolve() const
 void TfrmScanUnitCards::ApplyColumns()
 {
     QHeaderView *header = GridLines->horizontalHeader();
-    const QFontMetrics metrics(GridLines->font());
-    // Wide enough for the caption and the texts the column shows; the message takes the rest.
-    auto fit = [&metrics](const QStringList &texts, int least) {
-        int width = least;
+    const QFontMetrics cellMetrics(GridLines->font());
+    const QFontMetrics captionMetrics(header->font());
+    // Wide enough for the caption (in the header's font), the cell texts and a button's frame.
+    auto fit = [&](TScanColumn column, const QStringList &texts, int least) {
+        // The header's own hint knows the style sheet's font and padding of its sections.
+        int width = qMax(least, header->sectionSizeHint(int(column)));
+        width = qMax(width, captionMetrics.horizontalAdvance(
+                                GridModel->headerData(int(column), Qt::Horizontal).toString()) + 24);
         for (const QString &text : texts)
-            width = qMax(width, metrics.horizontalAdvance(text) + 28);
+            width = qMax(width, cellMetrics.horizontalAdvance(text) + 28);
         return width;
     };
     const QList<QPair<TScanColumn, int>> widths = {
-        {TScanColumn::Remove, fit({QStringLiteral("Verwijder")}, 90)},
-        {TScanColumn::Action, fit({GridModel->ActionCaption}, 150)},
-        {TScanColumn::Code, fit({QStringLiteral("Barcode pas"), QStringLiteral("MUSEUM-NIEUW-0001")}, 150)},
-        {TScanColumn::TicketType, 140},
-        {TScanColumn::Voucher, 160},
-        {TScanColumn::Start, fit({QStringLiteral("wo 30 sep 20:15")}, 110)},
-        {TScanColumn::Title, 160},
-        {TScanColumn::Ok, fit({QStringLiteral("Ok")}, 40)}};
+        {TScanColumn::Remove, fit(TScanColumn::Remove, {QStringLiteral("Verwijder")}, 90)},
+        {TScanColumn::Action, fit(TScanColumn::Action, {Translate(TLangRes::Redeem), Translate(TLangRes::UnRedeem)}, 150)},
+        {TScanColumn::Code, fit(TScanColumn::Code, {QStringLiteral("MUSEUM-NIEUW-0001")}, 150)},
+        {TScanColumn::TicketType, fit(TScanColumn::TicketType, {}, 130)},
+        {TScanColumn::Voucher, fit(TScanColumn::Voucher, {}, 150)},
+        {TScanColumn::Start, fit(TScanColumn::Start, {QStringLiteral("wo 30 sep 20:15")}, 110)},
+        {TScanColumn::Title, fit(TScanColumn::Title, {}, 150)},
+        {TScanColumn::Ok, fit(TScanColumn::Ok, {}, 40)},
+        {TScanColumn::Message, fit(TScanColumn::Message, {}, 220)}};
     for (const auto &[column, width] : widths)
         header->resizeSection(int(column), width);
-    header->setMinimumSectionSize(40);
     GridLines->setColumnHidden(int(TScanColumn::TicketType), !IsInterSolve());
     GridLines->setColumnHidden(int(TScanColumn::Voucher), GiftCardKind != TGiftCardKind::InterSolveCoupon);
+    GridLines->SetLeastMessageWidth(widths.last().second);
 }
 
 void TfrmScanUnitCards::CustomShow(TGiftCardKind kind, quint8 externalType, const QString &caption)
@@ -227,7 +232,7 @@ void TfrmScanUnitCards::CustomShow(TGiftCardKind kind, quint8 externalType, cons
     SetCaption(caption);
     // As large as the host allows, never larger than the host.
     if (const QWidget *host = parentWidget())
-        resize(qMin(1100, host->width() - 24), qMin(640, host->height() - 24));
+        resize(qMin(1400, host->width() - 24), qMin(680, host->height() - 24));
     GiftCardKind = kind;
     ExternalType = externalType;
     fShowWarningForPartialTakeTicket = false;

@@ -294,7 +294,9 @@ TScanUnitCardsGrid::TScanUnitCardsGrid(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(RowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setFixedHeight(RowHeight);
-    horizontalHeader()->setStretchLastSection(true);
+    // The message column fills the rest itself (FillMessageColumn): a stretched last section
+    // would shrink below its caption in a narrow dialog.
+    horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
 }
 
@@ -329,4 +331,29 @@ void TScanUnitCardsGrid::EditCode(int row)
 QRect TScanUnitCardsGrid::ButtonRect(TScanColumn column, int row) const
 {
     return model() ? visualRect(model()->index(row, int(column))) : QRect();
+}
+
+void TScanUnitCardsGrid::SetLeastMessageWidth(int width)
+{
+    fLeastMessageWidth = width;
+    FillMessageColumn();
+}
+
+void TScanUnitCardsGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    FillMessageColumn();
+}
+
+void TScanUnitCardsGrid::FillMessageColumn()
+{
+    if (!model())
+        return;
+    const int message = int(TScanColumn::Message);
+    int others = 0;
+    for (int column = 0; column < message; ++column) {
+        if (!isColumnHidden(column))
+            others += horizontalHeader()->sectionSize(column);
+    }
+    horizontalHeader()->resizeSection(message, qMax(fLeastMessageWidth, viewport()->width() - others));
 }

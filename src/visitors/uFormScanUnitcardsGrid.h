@@ -94,7 +94,15 @@ public:
     void EditCode(int row);
     QWidget *OpenEditor() const;
     QRect ButtonRect(TScanColumn column, int row) const;
+    // The message column takes what the others leave, never less than this.
+    void SetLeastMessageWidth(int width);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void FillMessageColumn();
+
+    int fLeastMessageWidth = 220;
     TScanUnitCardsDelegate *fDelegate = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "core/VeltrixRest.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,6 +39,7 @@ struct Line {
     int ticketTypeId = 0;
     int walletTypeId = 0;
     QString leadingDigits = {};
+    QString voucherId = {};
 };
 
 class ScanUnitCardsTest : public visitorstest::VisitorsFixture {
@@ -94,6 +96,7 @@ protected:
             details.setValue(QStringLiteral("TicketTypeName"), QStringLiteral("Entree"));
             details.setValue(QStringLiteral("WalletTypeId"), line.walletTypeId);
             details.setValue(QStringLiteral("IntersolveVoucherLeadingDigits"), line.leadingDigits);
+            details.setValue(QStringLiteral("IntersolveIssuedVoucherId"), line.voucherId);
             details.setValue(QStringLiteral("IsProduct"), false);
             details.setValue(QStringLiteral("CancelExternalType"), false);
             details.setValue(QStringLiteral("BookedBackIn"), 0);
@@ -531,5 +534,71 @@ TEST_F(ScanUnitCardsTest, TheCardLookUpOfTheWalletsFrameAsksAsAWallet)
     // The cards module's own card stays untouched.
     EXPECT_TRUE(DataSetIsEmpty(cards->TableCardInfo));
 }
+
+} // namespace
+
+namespace {
+
+using testsupport::WindowSize;
+
+// Every caption and card text reads whole on the till's own size and on its minimum; the grid
+// scrolls sideways rather than cut a column's caption.
+class ScanUnitCardsReadTest : public ScanUnitCardsTest, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(ScanUnitCardsReadTest, CaptionsAndCardTextsReadWhole)
+{
+    host->get()->resize(GetParam().width, GetParam().height);
+    for (TGiftCardKind kind : {TGiftCardKind::VeltrixWalletAsUnit, TGiftCardKind::InterSolveCoupon}) {
+        if (kind == TGiftCardKind::VeltrixWalletAsUnit)
+            order({{11, 401, 1}});
+        else
+            order({{11, 401, 0, QString(), QStringLiteral("V-100")}, {12, 401, 0, QString(), QStringLiteral("V-101")}});
+        open(kind, 50);
+        QCoreApplication::processEvents();
+        EXPECT_LE(dialog->width(), GetParam().width);
+        EXPECT_LE(dialog->height(), GetParam().height);
+        EXPECT_EQ(dialog->GridModel->rowCount(), kind == TGiftCardKind::VeltrixWalletAsUnit ? 1 : 2);
+        if (kind == TGiftCardKind::VeltrixWalletAsUnit) {
+            scan(QStringLiteral("VXU-0501-2208"));
+            ASSERT_TRUE(dialog->LayoutCard->isVisible());
+            // The card's picture comes from the card service's address in the answer.
+            EXPECT_TRUE(testsupport::waitUntil([&] { return dialog->imgCard->isVisible(); }));
+            for (QLabel *label : dialog->PageUnitCard->findChildren<QLabel *>()) {
+                if (!label->text().isEmpty())
+                    testsupport::expectReadable(label->objectName(), label, label->text(), label->width());
+            }
+            ASSERT_TRUE(dialog->btnAutoOk->isVisible());
+            testsupport::expectReadable(QStringLiteral("btnAutoOk"), dialog->btnAutoOk, dialog->btnAutoOk->text(),
+                                        dialog->btnAutoOk->width() - 8);
+        }
+        const QHeaderView *header = dialog->GridLines->horizontalHeader();
+        for (int column = 0; column < int(TScanColumn::Count); ++column) {
+            if (dialog->GridLines->isColumnHidden(column))
+                continue;
+            const QString caption = dialog->GridModel->headerData(column, Qt::Horizontal).toString();
+            // The header's hint holds its style's font and padding.
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << caption.toStdString();
+            testsupport::expectReadable(caption, header, caption, header->sectionSize(column) - 8);
+            for (int row = 0; row < dialog->GridModel->rowCount(); ++row) {
+                if (column == int(TScanColumn::Remove) || column == int(TScanColumn::Action)) {
+                    const QString text = dialog->GridModel->data(dialog->GridModel->index(row, column)).toString();
+                    testsupport::expectReadable(text, dialog->GridLines, text, header->sectionSize(column) - 12);
+                }
+            }
+        }
+        testsupport::saveScreenshot(host->get(), QStringLiteral("scanunitcards"),
+                                    kind == TGiftCardKind::VeltrixWalletAsUnit ? QStringLiteral("unit")
+                                                                               : QStringLiteral("coupon"),
+                                    GetParam());
+        dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ScanUnitCardsReadTest,
+                         ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize> &info) {
+                             return testsupport::WindowSizeName(info.param);
+                         });
 
 } // namespace
