@@ -52,7 +52,15 @@ QJsonObject cardTypeJson(const FakeCardType &type)
                        {"sortOrder", type.sortOrder}};
 }
 
-QJsonObject cardJson(const FakeCard &card)
+// A picture on this server is named by the address the till reached it at.
+QString photoAddress(const FakeCard &card, const FakeRequest &request)
+{
+    if (card.photoThumb.isEmpty() || card.photoThumb.startsWith(QStringLiteral("http"), Qt::CaseInsensitive))
+        return card.photoThumb;
+    return QStringLiteral("https://") + QString::fromLatin1(request.rawHeader("Host")) + u'/' + card.photoThumb;
+}
+
+QJsonObject cardJson(const FakeCard &card, const FakeRequest &request)
 {
     QJsonArray vouchers;
     for (const FakeCardVoucher &voucher : card.vouchers) {
@@ -80,7 +88,7 @@ QJsonObject cardJson(const FakeCard &card)
                        {"isRechargable", card.isRechargable},
                        {"needsActivation", card.needsActivation},
                        {"name", card.name},
-                       {"photoThumb", QString()},
+                       {"photoThumb", photoAddress(card, request)},
                        {"birthDay", dateText(card.birthDay)},
                        {"code", QString()},
                        {"validUntil", dateText(card.validUntil)},
@@ -122,7 +130,7 @@ FakeResponse getGiftCardInfo(FakeState &state, const FakeRequest &request)
     const FakeCard *card = code.isEmpty() ? nullptr : state.cards.find(*kind, code);
     if (!card)
         return refused(QStringLiteral("Kaart niet gevonden."));
-    return FakeResponse::envelope(Notification::Information, {}, {{"giftCard", cardJson(*card)}});
+    return FakeResponse::envelope(Notification::Information, {}, {{"giftCard", cardJson(*card, request)}});
 }
 
 // What a sale writes onto a card besides its owner and state: the type, the product that put
@@ -192,7 +200,7 @@ FakeResponse saveCard(FakeState &state, const FakeRequest &request)
             card->validUntil = validUntil;
     }
     return FakeResponse::envelope(Notification::Information, QStringLiteral("Kaart opgeslagen."),
-                                  {{"giftCard", cardJson(*card)}, {"result", QStringLiteral("OK")}});
+                                  {{"giftCard", cardJson(*card, request)}, {"result", QStringLiteral("OK")}});
 }
 
 FakeResponse getProductsOnWalletType(const FakeState &state, const FakeRequest &request)
@@ -251,6 +259,16 @@ FakeResponse registerCardVisit(FakeState &state, const FakeRequest &request)
     visit.showId = int(*showId);
     state.cards.visits.append(visit);
     return FakeResponse::envelope(Notification::Information, {}, {{"VisitId", visit.visitId}});
+}
+
+FakeResponse cardPicture(FakeState &state, const FakeRequest &request)
+{
+    const QString id = request.pathParameter(QStringLiteral("id"));
+    for (const FakeCard &card : state.cards.cards) {
+        if (card.id == id && !card.photo.isEmpty())
+            return FakeResponse::raw(card.photo, "image/jpeg");
+    }
+    return FakeResponse::envelope(Notification::Error, QStringLiteral("Geen afbeelding."), {}, 404);
 }
 
 FakeResponse cancelVisitCard(FakeState &state, const FakeRequest &request)
@@ -331,6 +349,9 @@ FakeResponse validateGiftCard(FakeState &state, const FakeRequest &request)
     state.cards.charges.append(charge);
     card->currentBalance = amountText(balance - taken);
     card->needsActivation = false;
+    if (!card->validationWarning.isEmpty())
+        return FakeResponse::envelope(Notification::Warning, card->validationWarning,
+                                      {{"status", QJsonObject{{"code", 202}, {"description", card->validationWarning}}}});
     return validationStatus(200, QStringLiteral("OK"));
 }
 
@@ -390,4 +411,7 @@ void registerCardResources(FakeServer &server)
             raw(text("paramStrings"))}});
     route("GET", "CancelVisitCard", cancelVisitCard, {{integer("cardType"), code, integer("showId"), text("visitId")}});
     route("GET", "CancelGiftCardPurchase", cancelGiftCardPurchase, {{integer("cardType"), code, text("orderId")}});
+    // A card's picture lies where the card service publishes it, outside the till's session.
+    server.route(QStringLiteral("GET"), QStringLiteral("cards/{id}/picture"),
+                 [&server](const FakeRequest &r) { return cardPicture(server.state(), r); }, {});
 }

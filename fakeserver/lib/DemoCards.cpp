@@ -1,5 +1,7 @@
 #include "DemoCards.h"
 
+#include "DemoVisitors.h"
+
 namespace {
 
 FakeCard card(int kind, const char *id, const char *code, int typeId, const char *balance, const QDateTime &validUntil)
@@ -79,6 +81,8 @@ FakeCards demoCards(const QDateTime &now)
     FakeCard strips = card(2, "W-1002", "VXU-0501-2208", 1, "7.49", inAYear);
     strips.vxVisitorId = 501;
     strips.name = QStringLiteral("Anna de Vries");
+    strips.photoThumb = QStringLiteral("cards/W-1002/picture");
+    strips.photo = demoVisitorPhoto();
     FakeCard fatima = card(3, "W-1003", "VXW-0503-1190", 2, "40.00", inAYear);
     fatima.vxVisitorId = 503;
     fatima.isRechargable = true;
@@ -103,14 +107,23 @@ FakeCards demoCards(const QDateTime &now)
     cineville.name = QStringLiteral("Pieter Jansen");
     FakeCard coupon = card(4, "IS-1", "IS-COUPON-0001", 0, "0.00", inAYear);
     coupon.vouchers = {{true, QStringLiteral("Gratis programmaboekje"), false, QStringLiteral("V-100"), 350},
-                       {true, QStringLiteral("10% korting"), true, QStringLiteral("V-101"), 10}};
+                       {true, QStringLiteral("10% korting"), true, QStringLiteral("V-101"), 1000}};
+    // The museum and BGL schemes answer with the visit they pay for as the card's one voucher.
+    const QList<FakeCardVoucher> museumVisit = {{true, QStringLiteral("Museumbezoek"), false, QStringLiteral("M-1"), 0}};
     FakeCard museum = card(5, "IS-2", "MUSEUM-0001", 0, "0.00", inAYear);
+    museum.vouchers = museumVisit;
+    // A card whose scheme takes the charge but confirms it only later.
+    FakeCard museumLater = card(5, "IS-5", "MUSEUM-LATER-0001", 0, "0.00", inAYear);
+    museumLater.vouchers = museumVisit;
+    museumLater.validationWarning = QStringLiteral("De museumkaart wordt later bevestigd.");
     // Sold at the till with a museum-card product and activated by its first validation.
     FakeCard newMuseum = card(5, "IS-4", "MUSEUM-NIEUW-0001", 0, "0.00", inAYear);
     newMuseum.needsActivation = true;
+    newMuseum.vouchers = museumVisit;
     FakeCard bgl = card(7, "IS-3", "BGL-0001", 0, "0.00", inAYear);
+    bgl.vouchers = {{true, QStringLiteral("BGL-voorstelling"), false, QStringLiteral("B-1"), 0}};
 
-    cards.cards = {anna, strips, fatima, fresh, expired, oneStrip, noStrips, bioscoopbon, cineville, coupon, museum, newMuseum, bgl};
+    cards.cards = {anna, strips, fatima, fresh, expired, oneStrip, noStrips, bioscoopbon, cineville, coupon, museum, newMuseum, museumLater, bgl};
 
     cards.productsOnWalletType = {
         // The till's products "Cadeaubon" (any amount) and "Strippenkaart": the show each is sold

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -34,7 +35,7 @@ struct FakeCardVoucher
     QString title;
     bool valueIsPercentage = false;
     QString voucherId;
-    int voucherValue = 0;
+    int voucherValue = 0;          // hundredths of a percent, or cents
 };
 
 struct FakeCard
@@ -63,6 +64,13 @@ struct FakeCard
     QDateTime validUntil;
     qint64 tagDecimal = 0;
     QList<FakeCardVoucher> vouchers;
+    // The card's picture: a path on this server ("cards/CV-1/picture", answered with the
+    // bytes below) or a whole address; empty: none.
+    QString photoThumb;
+    QByteArray photo;
+    // A partner scheme that takes the charge but cannot confirm it yet answers its validation
+    // with a Warning carrying this text (the charge stands; the scheme settles it later).
+    QString validationWarning;
 };
 
 struct FakeProductOnWalletType

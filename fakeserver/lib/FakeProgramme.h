@@ -80,6 +80,8 @@ struct FakeTicketType
     int pasId = 0;
     QString intersolveVoucherLeadingDigits;
     QString intersolveIssuedVoucherId;
+    // The unit card type (wallet type) whose units pay for a ticket of this type; 0: none.
+    int walletTypeId = 0;
     // The characteristic that unlocks the type (the kenmerkId of a promo code): such a type
     // is offered only while the till names that characteristic. 0: offered to everyone.
     int kenmerkId = 0;

@@ -577,7 +577,8 @@ QJsonArray orderDetailsJson(FakeState &state, int orderId)
             {QStringLiteral("VisitorPhone1"), visitor ? visitor->phonenumber1 : QString()},
             {QStringLiteral("VisitorZip"), visitor ? visitor->zipcode : QString()},
             {QStringLiteral("VistorId"), visitor ? visitor->id : 0},
-            {QStringLiteral("WalletTypeId"), walletTypeOf(state, line->ticketTypeId)},
+            {QStringLiteral("WalletTypeId"),
+             type && type->walletTypeId > 0 ? type->walletTypeId : walletTypeOf(state, line->ticketTypeId)},
             {QStringLiteral("discountedDealId"), s.discountedDealId},
             {QStringLiteral("orderStatus"), line->orderStatus},
         });

@@ -8,29 +8,35 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
-constexpr int DownloadTimeoutMs = 30000;
-
-bool isWebAddress(const QUrl &url)
+bool isSecureWebAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() && url.scheme().toLower() == QLatin1String("https");
 }
+
+// What one download has gathered and why it was broken off, if it was.
+struct TDownload {
+    QByteArray Bytes;
+    QString BrokenOff;
+};
 
 } // namespace
 
 // The original downloaded on a worker thread and called a failed result there; here the
 // download is asynchronous on the main thread's event loop and every result arrives on the
 // main thread, so a result procedure may always touch the screens.
-void LoadFromUrl(const QString &url, TLoadFromUrlResult result, const std::optional<QSslConfiguration> &tls)
+void LoadFromUrl(const QString &url, TLoadFromUrlResult result, const std::optional<QSslConfiguration> &tls,
+                 const TLoadFromUrlLimits &limits)
 {
     const QUrl address(url);
-    if (!isWebAddress(address)) {
-        Log::warning(QStringLiteral("LoadFromUrl: not a web address: %1").arg(url));
+    if (!isSecureWebAddress(address)) {
+        Log::warning(QStringLiteral("LoadFromUrl: not an https address: %1").arg(url));
         // Queued, so the caller never sees its result procedure run inside its own call.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [result] { if (result) result(false, {}); }, Qt::QueuedConnection);
@@ -44,20 +50,49 @@ void LoadFromUrl(const QString &url, TLoadFromUrlResult result, const std::optio
 
     QNetworkRequest request(address);
     request.setSslConfiguration(ssl);
-    request.setTransferTimeout(DownloadTimeoutMs);
+    request.setTransferTimeout(limits.TimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
     auto *network = new QNetworkAccessManager();
     QNetworkReply *reply = network->get(request);
-    QObject::connect(reply, &QNetworkReply::finished, network, [network, reply, result, url] {
+    auto download = std::make_shared<TDownload>();
+    auto breakOff = [reply, download](const QString &why) {
+        if (!download->BrokenOff.isEmpty())
+            return;
+        download->BrokenOff = why;
+        reply->abort();
+    };
+    // A server that sends slowly but steadily never trips the silence time-out: the whole
+    // download has a deadline of its own.
+    auto *deadline = new QTimer(network);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, network,
+                     [breakOff] { breakOff(QStringLiteral("took too long")); });
+    deadline->start(limits.TimeoutMs);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, network, [reply, breakOff, limits] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.MaxBytes)
+            breakOff(QStringLiteral("too large"));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, network, [reply, download, breakOff, limits] {
+        download->Bytes += reply->readAll();
+        if (download->Bytes.size() > limits.MaxBytes)
+            breakOff(QStringLiteral("too large"));
+    });
+    QObject::connect(reply, &QNetworkReply::finished, network, [network, reply, download, result, url, limits] {
+        if (download->BrokenOff.isEmpty())
+            download->Bytes += reply->readAll();
+        if (download->BrokenOff.isEmpty() && download->Bytes.size() > limits.MaxBytes)
+            download->BrokenOff = QStringLiteral("too large");
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-        const QByteArray bytes = reply->readAll();
+        const bool ok = download->BrokenOff.isEmpty() && reply->error() == QNetworkReply::NoError && status >= 200
+                        && status < 300;
         if (!ok)
-            Log::warning(QStringLiteral("LoadFromUrl: %1 failed: %2").arg(url, reply->errorString()));
+            Log::warning(QStringLiteral("LoadFromUrl: %1 failed: %2")
+                             .arg(url, download->BrokenOff.isEmpty() ? reply->errorString() : download->BrokenOff));
         reply->deleteLater();
         network->deleteLater();
         if (result)
-            result(ok, bytes);
+            result(ok, ok ? download->Bytes : QByteArray());
     });
 }

@@ -105,11 +105,20 @@ extern TdmHelper *dmHelper;
 // whatever came, possibly nothing). Always called on the main thread.
 using TLoadFromUrlResult = std::function<void(bool ok, const QByteArray &bytes)>;
 
-// Downloads an http or https address with a network client of its own and hands the bytes to
+// How long a picture download may take and how large the picture may be.
+struct TLoadFromUrlLimits {
+    int TimeoutMs = 30000;              // the whole download, not only a silence
+    qint64 MaxBytes = 5 * 1024 * 1024;
+};
+
+// Downloads an https address with a network client of its own and hands the bytes to
 // `result` on the main thread, once. TLS verification stays on; `tls` (for instance the main
 // REST client's configuration) decides which authorities are trusted; when absent, the main REST
 // client's configuration (the system's authorities plus the configured certificate file), or
 // the system's when there is no main client.
-// Any other scheme fails without a request.
+// Any other scheme (plain http included: an address from a server answer must not send the
+// till onto an unprotected connection) fails without a request. A download that takes longer
+// than the limits' time-out, or that announces or delivers more than their bytes, is broken
+// off and fails.
 void LoadFromUrl(const QString &url, TLoadFromUrlResult result,
-                 const std::optional<QSslConfiguration> &tls = std::nullopt);
+                 const std::optional<QSslConfiguration> &tls = std::nullopt, const TLoadFromUrlLimits &limits = {});

@@ -5,6 +5,7 @@
 #include "visitors/uFormGiftCardBuy.h"
 #include "visitors/uFormGiftCardCreate.h"
 #include "visitors/uFormPassPrinting.h"
+#include "visitors/uFormScanUnitcards.h"
 #include "visitors/uFormSearchVisitorsAndOpenOrders.h"
 #include "visitors/uFormUpdatePass.h"
 #include "visitors/uFormVisitorOrderHistory.h"
@@ -54,5 +55,17 @@ void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
         return OpenDialogOverHost<TFormVisitorOrderHistory>(request, [](TFormVisitorOrderHistory *dialog) {
             dialog->SetCaption(QStringLiteral("Transactie geschiedenis"));
         });
+    });
+    factory.RegisterDialog(TMainDialogKind::ScanUnitCards, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = CreateDialogOverHost<TfrmScanUnitCards>(request);
+        if (!dialog)
+            return nullptr;
+        // The commit continues through the unit's continuation, not through the dialog's OnOk.
+        OnScanUnitCardsDone = request.OnOk;
+        const QVariantHash &args = request.Args;
+        dialog->CustomShow(static_cast<TGiftCardKind>(args.value(QStringLiteral("GiftCardKind")).toInt()),
+                           quint8(args.value(QStringLiteral("ExternalType")).toUInt()),
+                           args.value(QStringLiteral("Caption")).toString());
+        return dialog;
     });
 }

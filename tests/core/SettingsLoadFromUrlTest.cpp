@@ -80,8 +80,10 @@ TEST_F(LoadFromUrlTest, UntrustedCertificateFails)
 
 TEST_F(LoadFromUrlTest, OtherSchemesFailWithoutARequestAndNeverInsideTheCall)
 {
+    // Plain http too: an address from a server's answer never takes the till off TLS.
+    const QString plain = address("pictures/visitor.png").replace(QStringLiteral("https://"), QStringLiteral("http://"));
     for (const QString &url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/x.png"),
-                               QStringLiteral("not an address")}) {
+                               QStringLiteral("not an address"), QStringLiteral("http://127.0.0.1/x.png"), plain}) {
         outcome = {};
         LoadFromUrl(url, recorder());
         EXPECT_FALSE(outcome.called) << url.toStdString();
@@ -90,6 +92,38 @@ TEST_F(LoadFromUrlTest, OtherSchemesFailWithoutARequestAndNeverInsideTheCall)
         EXPECT_TRUE(outcome.onMainThread);
     }
     EXPECT_TRUE(server->requests().isEmpty());
+}
+
+// A server that answers too slowly, or sends more than a picture may hold, is broken off: the
+// caller hears a failure and gets no bytes.
+TEST_F(LoadFromUrlTest, ASlowOrOversizedDownloadIsBrokenOff)
+{
+    struct Case {
+        const char *name;
+        int delayMs;
+        TLoadFromUrlLimits limits;
+    };
+    const QList<Case> cases = {
+        {"slow", 5000, {200, 5 * 1024 * 1024}},
+        {"announced too large", 0, {30000, 1000}},
+    };
+    for (const Case &c : cases) {
+        outcome = {};
+        if (c.delayMs > 0)
+            server->scriptDelay("pictures/{name}", c.delayMs);
+        LoadFromUrl(address("pictures/visitor.png"), recorder(), client->sslConfiguration(), c.limits);
+        ASSERT_TRUE(finished()) << c.name;
+        EXPECT_FALSE(outcome.ok) << c.name;
+        EXPECT_TRUE(outcome.bytes.isEmpty()) << c.name;
+        EXPECT_EQ(outcome.calls, 1) << c.name;
+    }
+    // Exactly at the cap it still arrives.
+    outcome = {};
+    LoadFromUrl(address("pictures/visitor.png"), recorder(), client->sslConfiguration(),
+                {30000, qint64(picture.size())});
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.bytes, picture);
 }
 
 } // namespace

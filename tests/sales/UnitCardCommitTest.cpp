@@ -1,0 +1,98 @@
+// A ticket paid with a strip of a unit card, on the logged-in main window: the commit stops at
+// the card scan, and only a scanned card with units lets it go on to the next step.
+
+#include "MainWindowFixture.h"
+
+#include "visitors/AutoOkCountdown.h"
+#include "visitors/VisitorsRegistrations.h"
+#include "visitors/uDmGiftcardAndWallets.h"
+#include "visitors/uFormScanUnitcards.h"
+#include "visitors/uFormScanUnitcardsGrid.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace salestest;
+using testsupport::waitUntil;
+
+namespace {
+
+class UnitCardCommit : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        cards = std::make_unique<TdmCards>();
+        RegisterVisitorsFramesAndDialogs(factory);
+        useAllTestFrames();
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+        testsupport::processDeferredDeletes();
+        cards.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    // One ticket of the small hall's show that a strip pays for.
+    void sellStripTicket()
+    {
+        const FakeShow *chosen = nullptr;
+        const FakeTicketType *strip = nullptr;
+        for (const FakeShow &show : server->state().programme.shows) {
+            for (const FakeTicketType &type : show.ticketTypes) {
+                if (!chosen && type.walletTypeId == 1 && show.start > QDateTime::currentDateTime()
+                    && show.freePlaces() > 0) {
+                    chosen = &show;
+                    strip = &type;
+                }
+            }
+        }
+        ASSERT_NE(strip, nullptr);
+        CurrentShowId = chosen->id;
+        CurrentShowTitle = chosen->title;
+        CurrentShowStart = chosen->start;
+        window->LoadShowStatus(true);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        ASSERT_TRUE(module->TableTicketTypes->locate(QStringLiteral("TicketTypeId"), strip->id));
+        window->OrderAddItem(nullptr, true);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
+        ASSERT_EQ(module->TableOrderDetails->asInteger(QStringLiteral("WalletTypeId")), 1);
+    }
+
+    std::unique_ptr<TdmCards> cards;
+};
+
+TEST_F(UnitCardCommit, TheCommitWaitsForTheStripCard)
+{
+    createWindow();
+    window->resize(1448, 776);
+    login();
+    sellStripTicket();
+
+    window->CommitCurrentOrder();
+    QPointer<TfrmScanUnitCards> scan = window->findChild<TfrmScanUnitCards *>();
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->Caption(), "Strippenkaart(en) invullen.");
+    EXPECT_EQ(window->CommitChain().LastStop().Step, TCommitStep::ValidateUnitCards);
+    // The card types arrive first; then the scanner's code goes into the line's code cell.
+    ASSERT_TRUE(waitUntil([&] { return !scan->IsLoadDataBusy(); }));
+    auto *editor = qobject_cast<QLineEdit *>(scan->GridLines->OpenEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("VXU-0501-2208"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return scan->btnYes->isEnabled(); })) << scan->SignalText().toStdString();
+    EXPECT_TRUE(server->requestsFor(QStringLiteral("CommitOrder")).isEmpty());
+
+    // OK runs the chain again: the line is validated, so it moves on to the charge of the strips.
+    QTest::mouseClick(scan->btnYes, Qt::LeftButton);
+    EXPECT_EQ(window->CommitChain().LastStop().Step, TCommitStep::AutoCharge);
+    EXPECT_TRUE(module->TableOrderDetails->asBoolean(QStringLiteral("InternalCardOk")));
+    EXPECT_EQ(module->TableOrderDetails->asString(QStringLiteral("ExternalRef1")), "U-0501-2208");
+    testsupport::processDeferredDeletes();
+    EXPECT_FALSE(scan);
+}
+
+} // namespace
