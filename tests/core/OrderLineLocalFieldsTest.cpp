@@ -9,9 +9,8 @@ using testsupport::waitUntil;
 
 namespace {
 
-MemTable linesTable()
+void defineLines(MemTable &lines)
 {
-    MemTable lines(QStringLiteral("lines"));
     for (const char *name : {"OrderItemId", "BookedBackIn"})
         lines.addField(QString::fromLatin1(name), FieldType::Integer);
     lines.addField(QStringLiteral("InternalCardAmountPerUnit"), FieldType::Integer);
@@ -20,7 +19,6 @@ MemTable linesTable()
     for (const char *name : {"ExternalRef1", "ExternalRef2", "InternalCardMessage"})
         lines.addField(QString::fromLatin1(name), FieldType::String, 250);
     lines.open();
-    return lines;
 }
 
 void appendLine(MemTable &lines, int id, const QVariantHash &values)
@@ -44,7 +42,8 @@ QVariant valueOf(const MemTable &lines, int id, const char *field)
 // till's, an empty one does not; lines that are new or gone are left alone.
 TEST(OrderLineLocalFields, TheTillsValuesReturnByLineId)
 {
-    MemTable lines = linesTable();
+    MemTable lines(QStringLiteral("lines"));
+    defineLines(lines);
     appendLine(lines, 1, {{"IsChecked", false}, {"InternalCardOk", true}, {"InternalCardIsComplete", true},
                           {"InternalCardAmountPerUnit", 250}, {"InternalCardMessage", "Strip afgeschreven"},
                           {"ExternalRef1", "VXU-1"}, {"ExternalRef2", "REF-9"}});

@@ -6,6 +6,7 @@
 
 #include "FakeServer.h"
 #include "FakeState.h"
+#include "core/VeltrixRest.h"
 #include "visitors/GiftCardChargeRunner.h"
 #include "visitors/uFormGiftCardAutoCharge.h"
 #include "visitors/VisitorsRegistrations.h"
