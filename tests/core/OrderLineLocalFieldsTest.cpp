@@ -1,11 +1,10 @@
-// What only the till knows of an order line survives every refill of the lines from the
-// server: a validated or charged card never looks new again.
+// What only the till knows of an order line survives a refill of the lines from the server;
+// the refills of the main data module are tested with the ticket type change.
 
-#include "core/DmMainOrderFixture.h"
 #include "core/OrderLineLocalFields.h"
+#include "platform/MemTable.h"
 
-using namespace ordertest;
-using testsupport::waitUntil;
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -70,65 +69,4 @@ TEST(OrderLineLocalFields, TheTillsValuesReturnByLineId)
     EXPECT_EQ(valueOf(lines, 2, "ExternalRef1").toString(), QStringLiteral("VXU-2-SERVER"));
     EXPECT_TRUE(valueOf(lines, 4, "IsChecked").toBool());
     EXPECT_FALSE(valueOf(lines, 4, "InternalCardOk").toBool());
-}
-
-class OrderLineRefills : public DmMainOrderFixture {
-protected:
-    void changeType(int orderItemId, const FakeTicketType &type)
-    {
-        bool finished = false;
-        main->UpdateTicketTypeInOrder(main->CurrentOrderId(), orderItemId, type.id,
-                                      Currency::fromCents(type.salePriceCents),
-                                      Currency::fromCents(type.bookingPriceCents), 0, QString(), QString(), true,
-                                      [&] { finished = true; });
-        ASSERT_TRUE(waitUntil([&] { return finished; }));
-    }
-
-    void markCharged(int orderItemId)
-    {
-        MemTable &lines = *main->TableOrderDetails;
-        ASSERT_TRUE(lines.locate(QStringLiteral("OrderItemId"), orderItemId));
-        lines.edit();
-        lines.setValue(QStringLiteral("InternalCardOk"), true);
-        lines.setValue(QStringLiteral("InternalCardIsComplete"), true);
-        lines.setValue(QStringLiteral("InternalCardAmountPerUnit"), 250);
-        lines.setValue(QStringLiteral("InternalCardMessage"), QStringLiteral("Strip afgeschreven"));
-        lines.setValue(QStringLiteral("ExternalRef1"), QStringLiteral("VXU-0501-2208"));
-        lines.post();
-    }
-
-    QVariant lineValue(int orderItemId, const char *field) const
-    {
-        return valueOf(*main->TableOrderDetails, orderItemId, field);
-    }
-
-    void expectCharged(int orderItemId)
-    {
-        EXPECT_TRUE(lineValue(orderItemId, "InternalCardOk").toBool());
-        EXPECT_TRUE(lineValue(orderItemId, "InternalCardIsComplete").toBool());
-        EXPECT_EQ(lineValue(orderItemId, "InternalCardAmountPerUnit").toInt(), 250);
-        EXPECT_EQ(lineValue(orderItemId, "InternalCardMessage").toString(), QStringLiteral("Strip afgeschreven"));
-        EXPECT_EQ(lineValue(orderItemId, "ExternalRef1").toString(), QStringLiteral("VXU-0501-2208"));
-    }
-};
-
-// A ticket type change (the voucher choice of the scan dialog is one) and a further add both
-// refill every line from the server's answer; the charged line stays charged through both.
-TEST_F(OrderLineRefills, AChargedLineStaysChargedThroughTypeChangesAndAdds)
-{
-    const FakeShow &show = eveningShow();
-    const Added first = addTickets(show, show.id * 100 + 1, 1);
-    ASSERT_FALSE(first.result.HasError()) << first.result.Message.toStdString();
-    markCharged(first.orderItemId);
-
-    changeType(first.orderItemId, *show.ticketType(show.id * 100 + 2));
-    EXPECT_EQ(lineValue(first.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 2);
-    expectCharged(first.orderItemId);
-
-    const Added second = addTickets(show, show.id * 100 + 1, 1);
-    ASSERT_FALSE(second.result.HasError()) << second.result.Message.toStdString();
-    ASSERT_NE(second.orderItemId, first.orderItemId);
-    expectCharged(first.orderItemId);
-    EXPECT_FALSE(lineValue(second.orderItemId, "InternalCardOk").toBool());
-    EXPECT_TRUE(lineValue(second.orderItemId, "IsChecked").toBool());
 }

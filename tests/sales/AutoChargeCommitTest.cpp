@@ -11,6 +11,7 @@
 #include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/uFormGiftCardAutoCharge.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace salestest;
@@ -53,19 +54,7 @@ protected:
     // Two tickets of this evening's show, paid whole with the validated gift card.
     void sellAndPayWithTheCard()
     {
-        const FakeShow *chosen = nullptr;
-        for (const FakeShow &show : server->state().programme.shows) {
-            if (show.start.date() == QDate::currentDate() && show.start.time().hour() >= 18) {
-                chosen = &show;
-                break;
-            }
-        }
-        ASSERT_NE(chosen, nullptr);
-        CurrentShowId = chosen->id;
-        CurrentShowTitle = chosen->title;
-        CurrentShowStart = chosen->start;
-        window->LoadShowStatus(true);
-        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        loadEveningShow();
         ticketTypes()->Amount = 2;
         window->OrderAddItem(nullptr, true);
         ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
