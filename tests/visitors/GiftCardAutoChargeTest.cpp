@@ -353,6 +353,7 @@ TEST_F(GiftCardAutoCharge, TheDialogShowsEachCardAndHandsTheOutcomeToTheCommit)
               QStringLiteral("Afwaardering kaart: BB-T-1 \nAfwaardering: 10,00 \nVorig: 25,00 \nNieuw: 15,00 \n\n"
                              "Afwaardering kaart: BB-T-2 \nAfwaardering: 12,50 \nVorig: 25,00 \nNieuw: 12,50 \n\n"));
     EXPECT_EQ(charges(), 2);
+    testsupport::saveScreenshot(dialog, QStringLiteral("GiftcardAutoCharge"), QStringLiteral("two-cards"), {1024, 768});
     QTest::mouseClick(dialog->btnYes, Qt::LeftButton);
     testsupport::processDeferredDeletes();
 
