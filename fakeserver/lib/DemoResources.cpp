@@ -2,6 +2,7 @@
 
 #include "CapacityResources.h"
 #include "BarcodeResources.h"
+#include "CardChargeResources.h"
 #include "CardResources.h"
 #include "CashBookResources.h"
 #include "CollectionResources.h"
@@ -36,6 +37,7 @@ void registerDemoResources(FakeServer &server)
     registerVisitorResources(server);
     registerVisitorSearchResources(server);
     registerCardResources(server);
+    registerCardChargeResources(server);
     registerProgrammeResources(server);
     registerTerminalResources(server);
     registerCashBookResources(server);

@@ -105,6 +105,18 @@ struct FakeCardCharge
     QString amount;            // as the till sent it
     qint64 takenCents = 0;     // what left the card's balance; a cancel gives this back
     bool cancelled = false;
+    bool automatic = false;    // made by "ChargeGiftCard" (the till's automatic charging)
+};
+
+// A test's instruction for the coming "ChargeGiftCard" requests, counted from the moment it is
+// set (1 is the next request): refuse one card with a message, or charge one and then lose the
+// answer (the connection closes), so the till must find out it cannot know what happened.
+struct FakeChargeScript
+{
+    int refuseRequest = 0;
+    QString refusal = QStringLiteral("Kaart geblokkeerd.");
+    int dropAnswerOfRequest = 0;
+    int requestsSeen = 0;
 };
 
 struct FakeCards
@@ -114,9 +126,12 @@ struct FakeCards
     QList<FakeProductOnWalletType> productsOnWalletType;
     QList<FakeCardVisit> visits;
     QList<FakeCardCharge> charges;
+    FakeChargeScript chargeScript;
     int nextVisitId = 9001;
     int nextCardId = 7001;
 
     FakeCard *find(int kind, const QString &code);
+    // How often the card was charged and not given back, so a double charge shows.
+    int chargeCount(const QString &code) const;
     const FakeCardType *walletType(int id) const;
 };

@@ -39,7 +39,8 @@ bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplet
     return isPin && amount > Currency() && !externalIsComplete;
 }
 
-bool PaymentRowMayBeDiscarded(bool externalIsComplete)
+bool PaymentRowMayBeDiscarded(bool externalIsComplete, bool chargeOutcomeUnknown)
 {
-    return !externalIsComplete;
+    // A charge that may have gone through is money that may have moved.
+    return !externalIsComplete && !chargeOutcomeUnknown;
 }

@@ -38,4 +38,4 @@ bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplet
 
 // Whether a payment row may be dropped when the order becomes a reservation. A row whose
 // external payment (terminal, card) is complete stands for money already taken: it stays.
-bool PaymentRowMayBeDiscarded(bool externalIsComplete);
+bool PaymentRowMayBeDiscarded(bool externalIsComplete, bool chargeOutcomeUnknown = false);

@@ -673,7 +673,8 @@ void TVXRestFDMemTable::Cancel()
 void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const QUrl &url,
                            const QList<QPair<QString, QString>> &headers, const QByteArray &body,
                            std::function<void(const TPlainResponse &)> done, const QObject *guard,
-                           int timeoutMs, const QString &contentType, const QStringList &unencodedHeaders)
+                           int timeoutMs, const QString &contentType, const QStringList &unencodedHeaders,
+                           bool sendOnce)
 {
     QPointer<const QObject> guardPtr(guard);
     const bool guarded = guard != nullptr;
@@ -694,6 +695,8 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
     }
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    if (sendOnce)
+        RestClient::markSendOnce(request);
     QNetworkReply *reply = client.send(method.toUpper(), request, body);
     TRestRequestSnapshot limits;
     limits.Url = url;

@@ -220,11 +220,13 @@ struct TPlainResponse {
 
 // Requests that bypass the queue (scanning, some deletes, documents, the error-report mail).
 // `done` runs on the main thread; nothing runs when `guard` was destroyed meanwhile.
+// `sendOnce`: a GET that changes state (a card charge) is never resent by the HTTP layer.
 void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const QUrl &url,
                            const QList<QPair<QString, QString>> &headers, const QByteArray &body,
                            std::function<void(const TPlainResponse &)> done,
                            const QObject *guard = nullptr, int timeoutMs = 30000,
-                           const QString &contentType = {}, const QStringList &unencodedHeaders = {});
+                           const QString &contentType = {}, const QStringList &unencodedHeaders = {},
+                           bool sendOnce = false);
 
 // Whether the answer holds the dotted root at all ("orderDetails"); a missing root is something
 // else than an empty list, and a table whose root is missing keeps its rows.

@@ -459,6 +459,8 @@ private:
     // Refills a table from its root of the answer. A root the answer lacks leaves the table
     // as it was, unless emptyWhenMissing (a loaded order replaces everything).
     void RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWhenMissing = false);
+    // The feeder's fill; the order lines keep what only the till knows of them (by line id).
+    bool FillKeepingLocalFields(TVXRESTResponseDataSetAdapter *feeder, QString *error);
     // Whether the feeder's answer holds at least one row at its root.
     static bool AnswerHasRows(const TVXRESTResponseDataSetAdapter *feeder);
     void BindOrderRequest(TVXRestFDMemTable *request);

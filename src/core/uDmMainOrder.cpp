@@ -3,6 +3,7 @@
 // predicates and the grouped view of the lines.
 
 #include "core/uDmMain.h"
+#include "core/OrderLineLocalFields.h"
 
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
@@ -124,8 +125,19 @@ void TdmMain::RefillFromRoot(TVXRESTResponseDataSetAdapter *feeder, bool emptyWh
         return;
     }
     QString error;
-    if (!feeder->UpdateDataSet(&error))
+    if (!FillKeepingLocalFields(feeder, &error))
         Log(QStringLiteral("Order: ") + feeder->Dataset->name() + QStringLiteral(": ") + error, LogLevel::Error);
+}
+
+bool TdmMain::FillKeepingLocalFields(TVXRESTResponseDataSetAdapter *feeder, QString *error)
+{
+    if (feeder->Dataset != TableOrderDetails)
+        return feeder->UpdateDataSet(error);
+    TOrderLineLocalFields local;
+    local.Take(*TableOrderDetails);
+    const bool filled = feeder->UpdateDataSet(error);
+    local.Restore(*TableOrderDetails);
+    return filled;
 }
 
 bool TdmMain::AnswerHasRows(const TVXRESTResponseDataSetAdapter *feeder)

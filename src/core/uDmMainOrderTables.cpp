@@ -96,6 +96,8 @@ QList<FieldDef> orderDetailFields()
         field("InternalCardMessage", F::String, 250),
         field("InternalCardIsComplete", F::Boolean),
         field("InternalCardAmountPerUnit", F::Integer),
+        // The unit's charge was sent but no clear answer came: it may have gone through.
+        field("InternalCardChargeUnknown", F::Boolean),
         field("IntersolveIssuedVoucherId", F::String, 100),
         field("IntersolveVoucherLeadingDigits", F::String, 50),
         field("InterSolveChosenVoucherTitle", F::String, 250),
@@ -187,6 +189,7 @@ void TdmMain::CreateOrderTables()
     TableOrderDetails->setFieldDefault(QStringLiteral("IsChecked"), true);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardOk"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardIsComplete"), false);
+    TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardChargeUnknown"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("IsRebook"), false);
     TableOrderDetails->setIndexFieldNames(QStringLiteral("OrderItemId:D"));
 

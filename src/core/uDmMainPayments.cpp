@@ -71,7 +71,8 @@ void TdmMain::DiscardOpenOrderPayments()
         rows.cancel();
     QList<Bookmark> discard;
     for (int row = 0; row < rows.recordCount(); ++row) {
-        if (PaymentRowMayBeDiscarded(rows.valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool()))
+        if (PaymentRowMayBeDiscarded(rows.valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool(),
+                                     rows.valueAt(row, QStringLiteral("ExternalChargeUnknown")).toBool()))
             discard << rows.bookmarkAt(row);
     }
     if (!discard.isEmpty()) {

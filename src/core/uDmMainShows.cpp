@@ -271,7 +271,7 @@ void TdmMain::UpdateTicketTypeInOrder(int orderId, int orderItemId, int ticketTy
             // and the lines on screen must stay.
             if (!result.HasError()) {
                 QString error;
-                if (!m_adapterOrderDetails->UpdateDataSet(&error))
+                if (!FillKeepingLocalFields(m_adapterOrderDetails, &error))
                     Log(QStringLiteral("OrderItemUpdateTicketType: ") + error, LogLevel::Error);
             }
             // Whatever the answer, a running rebook's lines stand among the order's lines again:

@@ -132,6 +132,8 @@ QList<FieldDef> orderPaymentFields()
         field("ExtenalIsComplete", F::Boolean),
         field("ExternalIsOK", F::Boolean),
         field("CardExpiration", F::DateTime),
+        // The card's charge was sent but no clear answer came: it may have gone through.
+        field("ExternalChargeUnknown", F::Boolean),
     };
 }
 
@@ -249,6 +251,7 @@ void TdmMain::CreateVisitorTables()
     });
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalTypeId"), 0);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExtenalIsComplete"), false);
+    TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalChargeUnknown"), false);
     TableOrderPaymentTypes->setCalcFieldsHandler([this](MemTable &, CalcRecord &record) {
         QString name;
         if (m_paymentTypesLookup->isActive()) {

@@ -176,11 +176,26 @@ bool RestClient::isStateChanging(const QByteArray &method)
     return m != "GET" && m != "HEAD" && m != "OPTIONS";
 }
 
+namespace {
+constexpr auto SendOnceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 11);
+} // namespace
+
+void RestClient::markSendOnce(QNetworkRequest &request)
+{
+    request.setAttribute(SendOnceAttribute, true);
+}
+
+bool RestClient::isMarkedSendOnce(const QNetworkRequest &request)
+{
+    return request.attribute(SendOnceAttribute).toBool();
+}
+
 QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body)
 {
-    if (method == "GET" && body.isEmpty())
+    const bool sendOnce = isStateChanging(method) || isMarkedSendOnce(request);
+    if (!sendOnce && method == "GET" && body.isEmpty())
         return m_network.get(request);
-    if (!isStateChanging(method))
+    if (!sendOnce)
         return m_network.sendCustomRequest(request, method, body);
     QNetworkRequest once(request);
     // Without a length Qt would buffer the body, and a buffered body can be resent.

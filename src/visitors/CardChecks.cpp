@@ -44,11 +44,21 @@ bool LineMatchesCardKind(TGiftCardKind kind, const TCardCheckLine &line, const T
     return false;
 }
 
+bool PaymentNeedsCharge(const TCardCheckPayment &payment, int externalTypeId)
+{
+    return payment.ExternalIsOk && !payment.ExternalIsComplete && payment.ExternalTypeId == externalTypeId
+        && payment.Amount > Currency();
+}
+
+bool LineNeedsUnitCharge(const TCardCheckLine &line, const TCardTicketTypeIds &ids)
+{
+    return LineMatchesCardKind(TGiftCardKind::VeltrixWalletAsUnit, line, ids) && validatedNotCharged(line);
+}
+
 bool TCardChecks::MemberHasExternalToCharge(int externalTypeId) const
 {
     for (const TCardCheckPayment &payment : Payments) {
-        if (payment.ExternalIsOk && !payment.ExternalIsComplete && payment.ExternalTypeId == externalTypeId
-            && payment.Amount > Currency())
+        if (PaymentNeedsCharge(payment, externalTypeId))
             return true;
     }
     return false;
@@ -83,8 +93,13 @@ bool TCardChecks::StatusAllowsUnitCards() const
 
 bool TCardChecks::MemberHasWalletAndNeedsToChargeUnitCards() const
 {
-    return Context.HasVeltrixWallet && StatusAllowsUnitCards()
-        && DoMemberHasUnitCardsToRedeem(TGiftCardKind::VeltrixWalletAsUnit, validatedNotCharged);
+    if (!Context.HasVeltrixWallet || !StatusAllowsUnitCards() || !Context.HasOrder || Context.HotIsReservation)
+        return false;
+    for (const TCardCheckLine &line : Lines) {
+        if (LineNeedsUnitCharge(line, Context.Ids))
+            return true;
+    }
+    return false;
 }
 
 bool TCardChecks::MemberHasWalletAndNeedsToValidateUnitCards() const

@@ -54,6 +54,13 @@ struct TCardCheckContext {
 // not booked back, a positive count, and the kind's own condition.
 bool LineMatchesCardKind(TGiftCardKind kind, const TCardCheckLine &line, const TCardTicketTypeIds &ids);
 
+// A payment row that the automatic charging still has to charge: its card validated, not yet
+// charged, of the external type, more than nothing.
+bool PaymentNeedsCharge(const TCardCheckPayment &payment, int externalTypeId);
+// An order line whose unit the automatic charging still has to charge: a unit-card line, its
+// card validated, its unit not yet charged.
+bool LineNeedsUnitCharge(const TCardCheckLine &line, const TCardTicketTypeIds &ids);
+
 class TCardChecks {
 public:
     TCardCheckContext Context;

@@ -3,6 +3,7 @@
 #include "ui/DialogOverHost.h"
 #include "ui/FrameFactory.h"
 #include "visitors/uFormGiftCardBuy.h"
+#include "visitors/uFormGiftCardAutoCharge.h"
 #include "visitors/uFormGiftCardCreate.h"
 #include "visitors/uFormPassPrinting.h"
 #include "visitors/uFormScanUnitcards.h"
@@ -49,6 +50,21 @@ void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
         if (request.OnOk)
             dialog->OnOk = request.OnOk;
         dialog->CustomShow(static_cast<TGiftCardKind>(request.Args.value(QStringLiteral("GiftCardKind")).toInt()));
+        return dialog;
+    });
+    factory.RegisterDialog(TMainDialogKind::GiftcardAutoCharge, [](const TDialogRequest &request) -> QWidget * {
+        auto *dialog = CreateDialogOverHost<TfrmGiftcardAutoCharge>(request);
+        if (!dialog)
+            return nullptr;
+        // The commit goes on only when every card was charged.
+        OnAutoChargeDone = [onOk = request.OnOk](bool charged) {
+            if (charged && onOk)
+                onOk();
+        };
+        const QVariantHash &args = request.Args;
+        dialog->CustomShow(args.value(QStringLiteral("ExternalType")).toInt(),
+                           static_cast<TGiftCardKind>(args.value(QStringLiteral("GiftCardKind")).toInt()),
+                           args.value(QStringLiteral("Caption")).toString());
         return dialog;
     });
     factory.RegisterDialog(TMainDialogKind::VisitorOrderHistory, [](const TDialogRequest &request) -> QWidget * {

@@ -647,6 +647,41 @@ protected:
     }
 };
 
+// A ticket type change (the voucher choice of the unit-card scan is one) and a further add
+// both refill every line from the server's answer; what only the till knows of a line whose
+// card was charged (the card flags, the unit amount, its code) stays through both.
+TEST_F(DmMainTicketTypeChange, AChargedLineStaysChargedThroughTypeChangesAndAdds)
+{
+    const FakeShow &show = eveningShow();
+    const ordertest::Added first = addTickets(show, show.id * 100 + 1, 1);
+    ASSERT_FALSE(first.result.HasError()) << first.result.Message.toStdString();
+    MemTable &lines = *main->TableOrderDetails;
+    ASSERT_TRUE(lines.locate(QStringLiteral("OrderItemId"), first.orderItemId));
+    lines.edit();
+    lines.setValue(QStringLiteral("InternalCardOk"), true);
+    lines.setValue(QStringLiteral("InternalCardIsComplete"), true);
+    lines.setValue(QStringLiteral("InternalCardAmountPerUnit"), 250);
+    lines.setValue(QStringLiteral("ExternalRef1"), QStringLiteral("VXU-0501-2208"));
+    lines.post();
+    auto expectCharged = [&] {
+        EXPECT_TRUE(lineValue(first.orderItemId, "InternalCardOk").toBool());
+        EXPECT_TRUE(lineValue(first.orderItemId, "InternalCardIsComplete").toBool());
+        EXPECT_EQ(lineValue(first.orderItemId, "InternalCardAmountPerUnit").toInt(), 250);
+        EXPECT_EQ(lineValue(first.orderItemId, "ExternalRef1").toString(), QStringLiteral("VXU-0501-2208"));
+    };
+
+    changeType(first.orderItemId, *show.ticketType(show.id * 100 + 2));
+    EXPECT_EQ(lineValue(first.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 2);
+    expectCharged();
+
+    const ordertest::Added second = addTickets(show, show.id * 100 + 1, 1);
+    ASSERT_FALSE(second.result.HasError()) << second.result.Message.toStdString();
+    ASSERT_NE(second.orderItemId, first.orderItemId);
+    expectCharged();
+    EXPECT_FALSE(lineValue(second.orderItemId, "InternalCardOk").toBool());
+    EXPECT_TRUE(lineValue(second.orderItemId, "IsChecked").toBool());
+}
+
 TEST_F(DmMainTicketTypeChange, ThePlaceMovesToTheNewGroupAndAFullGroupRefuses)
 {
     const FakeShow &show = eveningShow();

@@ -195,6 +195,7 @@ TEST_F(FakeStrictness, TheHeadersTheTillMustSendAreDeclaredRequired)
         {"RegisterCardVisit", {"cardType", "showId"}},
         {"ValidateGiftCard", {"cardType", "orderId", "refPos", "voucherId"}},
         {"CancelGiftCardPurchase", {"cardType", "orderId"}},
+        {"ChargeGiftCard", {"cardType", "cardIdentifier", "orderId", "moneyToCharge"}},
     };
     const QList<RouteTable::Declared> routes = server.routes();
     for (const auto &[resource, names] : expected) {

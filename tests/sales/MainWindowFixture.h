@@ -138,6 +138,25 @@ protected:
         return window->findChild<Frame *>(MainFrameKindName(kind));
     }
 
+    // Tonight's first show becomes the current show and its status is loaded, as a click in
+    // the programme does.
+    void loadEveningShow()
+    {
+        const FakeShow *chosen = nullptr;
+        for (const FakeShow &show : server->state().programme.shows) {
+            if (show.start.date() == QDate::currentDate() && show.start.time().hour() >= 18) {
+                chosen = &show;
+                break;
+            }
+        }
+        ASSERT_NE(chosen, nullptr);
+        CurrentShowId = chosen->id;
+        CurrentShowTitle = chosen->title;
+        CurrentShowStart = chosen->start;
+        window->LoadShowStatus(true);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    }
+
     QTemporaryDir settingsFolder;
     std::unique_ptr<TdmHelper> helper;
     std::unique_ptr<TdmMain> module;

@@ -59,20 +59,7 @@ protected:
 
     void loadEveningShow()
     {
-        const QDate today = QDate::currentDate();
-        const FakeShow *chosen = nullptr;
-        for (const FakeShow &show : server->state().programme.shows) {
-            if (show.start.date() == today && show.start.time().hour() >= 18) {
-                chosen = &show;
-                break;
-            }
-        }
-        ASSERT_NE(chosen, nullptr);
-        CurrentShowId = chosen->id;
-        CurrentShowTitle = chosen->title;
-        CurrentShowStart = chosen->start;
-        window->LoadShowStatus(true);
-        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        MainWindowFixture::loadEveningShow();
         ASSERT_FALSE(DataSetIsEmpty(module->TableCapacitiesView));
     }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the till knows of an order line that the server's lines do not carry: the check mark,
+// the card flags and messages the card dialogs set (validated, charged, a charge whose outcome
+// is unknown), and the card code and reference a dialog wrote before the server knew them.
+// Every refill of the order lines from an answer (an added line, a voucher choice, a ticket
+// type change, a delete, a book-back, a reload) replaces the rows; these values are taken
+// before and put back by order-line id after, so a charged card never looks unvalidated or
+// uncharged and is never charged again.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class MemTable;
+
+class TOrderLineLocalFields {
+public:
+    // Fields the server never fills: the till's value always stands.
+    static const QStringList &OwnFields();
+    // Fields the server may fill: its value stands, an empty one is taken from the till.
+    static const QStringList &SharedFields();
+
+    // Remembers the values of every line of the table (all rows, whatever filter it has).
+    void Take(const MemTable &lines);
+    // Puts the remembered values back on the lines with the same OrderItemId; lines the
+    // server added keep what the fill gave them. Returns the number of lines restored.
+    int Restore(MemTable &lines) const;
+    bool IsEmpty() const { return m_byId.isEmpty(); }
+
+private:
+    QHash<qint64, QVariantHash> m_byId;
+};

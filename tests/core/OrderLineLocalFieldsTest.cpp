@@ -1,0 +1,72 @@
+// What only the till knows of an order line survives a refill of the lines from the server;
+// the refills of the main data module are tested with the ticket type change.
+
+#include "core/OrderLineLocalFields.h"
+#include "platform/MemTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void defineLines(MemTable &lines)
+{
+    for (const char *name : {"OrderItemId", "BookedBackIn"})
+        lines.addField(QString::fromLatin1(name), FieldType::Integer);
+    lines.addField(QStringLiteral("InternalCardAmountPerUnit"), FieldType::Integer);
+    for (const char *name : {"IsChecked", "InternalCardOk", "InternalCardIsComplete", "InternalCardChargeUnknown"})
+        lines.addField(QString::fromLatin1(name), FieldType::Boolean);
+    for (const char *name : {"ExternalRef1", "ExternalRef2", "InternalCardMessage"})
+        lines.addField(QString::fromLatin1(name), FieldType::String, 250);
+    lines.open();
+}
+
+void appendLine(MemTable &lines, int id, const QVariantHash &values)
+{
+    lines.append();
+    lines.setValue(QStringLiteral("OrderItemId"), id);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        lines.setValue(it.key(), it.value());
+    lines.post();
+}
+
+QVariant valueOf(const MemTable &lines, int id, const char *field)
+{
+    const int row = lines.findRow({QStringLiteral("OrderItemId")}, {id});
+    return row < 0 ? QVariant() : lines.valueAt(row, QString::fromLatin1(field));
+}
+
+} // namespace
+
+// The till's own fields come back by line id; a code the server now holds wins over the
+// till's, an empty one does not; lines that are new or gone are left alone.
+TEST(OrderLineLocalFields, TheTillsValuesReturnByLineId)
+{
+    MemTable lines(QStringLiteral("lines"));
+    defineLines(lines);
+    appendLine(lines, 1, {{"IsChecked", false}, {"InternalCardOk", true}, {"InternalCardIsComplete", true},
+                          {"InternalCardAmountPerUnit", 250}, {"InternalCardMessage", "Strip afgeschreven"},
+                          {"ExternalRef1", "VXU-1"}, {"ExternalRef2", "REF-9"}});
+    appendLine(lines, 2, {{"InternalCardOk", true}, {"InternalCardChargeUnknown", true}, {"ExternalRef1", "VXU-2"}});
+    appendLine(lines, 3, {{"InternalCardOk", true}});
+    TOrderLineLocalFields local;
+    local.Take(lines);
+
+    // The refill: line 3 is gone, line 4 is new, line 2's code is known to the server now.
+    lines.emptyDataSet();
+    appendLine(lines, 2, {{"IsChecked", true}, {"ExternalRef1", "VXU-2-SERVER"}});
+    appendLine(lines, 1, {{"IsChecked", true}});
+    appendLine(lines, 4, {{"IsChecked", true}});
+    EXPECT_EQ(local.Restore(lines), 2);
+
+    EXPECT_FALSE(valueOf(lines, 1, "IsChecked").toBool());
+    EXPECT_TRUE(valueOf(lines, 1, "InternalCardOk").toBool());
+    EXPECT_TRUE(valueOf(lines, 1, "InternalCardIsComplete").toBool());
+    EXPECT_EQ(valueOf(lines, 1, "InternalCardAmountPerUnit").toInt(), 250);
+    EXPECT_EQ(valueOf(lines, 1, "InternalCardMessage").toString(), QStringLiteral("Strip afgeschreven"));
+    EXPECT_EQ(valueOf(lines, 1, "ExternalRef1").toString(), QStringLiteral("VXU-1"));
+    EXPECT_EQ(valueOf(lines, 1, "ExternalRef2").toString(), QStringLiteral("REF-9"));
+    EXPECT_TRUE(valueOf(lines, 2, "InternalCardChargeUnknown").toBool());
+    EXPECT_EQ(valueOf(lines, 2, "ExternalRef1").toString(), QStringLiteral("VXU-2-SERVER"));
+    EXPECT_TRUE(valueOf(lines, 4, "IsChecked").toBool());
+    EXPECT_FALSE(valueOf(lines, 4, "InternalCardOk").toBool());
+}
