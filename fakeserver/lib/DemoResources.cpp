@@ -17,6 +17,7 @@
 #include "ShowResources.h"
 #include "TerminalResources.h"
 #include "VisitorResources.h"
+#include "VisitorEditResources.h"
 #include "VisitorSearchResources.h"
 
 void registerDemoResources(FakeServer &server)
@@ -35,6 +36,7 @@ void registerDemoResources(FakeServer &server)
     registerSetupResources(server);
     registerVisitorResources(server);
     registerVisitorSearchResources(server);
+    registerVisitorEditResources(server);
     registerCardResources(server);
     registerProgrammeResources(server);
     registerTerminalResources(server);
