@@ -93,6 +93,12 @@ QString VisitorDateOfBirthHeader(const QDateTime &dateOfBirth)
     return formatServerDateTime(dateOfBirth);
 }
 
+QString VisitorNotesHeader(const QString &notes)
+{
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]+"));
+    return QString(notes).replace(controls, QStringLiteral(" "));
+}
+
 QList<QPair<QString, QString>> VisitorUpdateHeaders(const TVisitorUpdateInput &v)
 {
     return {
@@ -114,7 +120,7 @@ QList<QPair<QString, QString>> VisitorUpdateHeaders(const TVisitorUpdateInput &v
         {QStringLiteral("dateOfBirth"), VisitorDateOfBirthHeader(v.DateOfBirth)},
         {QStringLiteral("password"), v.NewPassword},
         {QStringLiteral("bankAccount"), v.BankAccount},
-        {QStringLiteral("notes"), v.Notes},
+        {QStringLiteral("notes"), VisitorNotesHeader(v.Notes)},
         {QStringLiteral("countryId"), idText(v.CountryId)},
         {QStringLiteral("IsLightUser"), flagText(v.IsLightUser)},
         {QStringLiteral("characteristics"), v.Characteristics},

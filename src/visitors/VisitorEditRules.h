@@ -82,6 +82,10 @@ struct TVisitorUpdateInput {
 // no date is the zero date "1899-12-30T00:00:00.000Z".
 QString VisitorDateOfBirthHeader(const QDateTime &dateOfBirth);
 
+// The memo as a header can carry it: no header value holds a line break or another control
+// character, so each run of them becomes one blank.
+QString VisitorNotesHeader(const QString &notes);
+
 // The twenty-five headers of "UpdateVisitor", in the order the server lists them.
 QList<QPair<QString, QString>> VisitorUpdateHeaders(const TVisitorUpdateInput &input);
 // The headers that travel as they are (not URL-encoded).

@@ -97,6 +97,7 @@ TEST(VisitorEditRules, TheTwentyFiveHeadersComeInTheServersOrder)
     EXPECT_EQ(value("password"), QString());
     EXPECT_EQ(VisitorDateOfBirthHeader(QDateTime()), QStringLiteral("1899-12-30T00:00:00.000Z"));
     EXPECT_EQ(StoredIdsAsHeader(QStringLiteral("not json")), QString());
+    EXPECT_EQ(VisitorNotesHeader(QStringLiteral("eerste\r\ntweede\tderde")), QStringLiteral("eerste tweede derde"));
 }
 
 TEST(VisitorEditRules, ThePhotoFormHoldsOneJpegPart)

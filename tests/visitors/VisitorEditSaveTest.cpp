@@ -74,7 +74,7 @@ TEST_F(VisitorEditSaveTest, WithoutAPhotoOnlyTheVisitorIsSent)
     const FakeVisitor *visitor = findVisitor(server->state(), outcome.VisitorId);
     ASSERT_TRUE(visitor);
     EXPECT_EQ(visitor->email, input.Email);
-    EXPECT_EQ(visitor->notes, input.Notes);
+    EXPECT_EQ(visitor->notes, QStringLiteral("regel een regel twee")) << "a header holds no line break";
 
     // The headers leave in the server's order.
     const RecordedRequest sent = server->requestsFor(QStringLiteral("UpdateVisitor")).last();
