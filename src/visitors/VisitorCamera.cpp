@@ -5,8 +5,14 @@
 #include <algorithm>
 
 TVisitorCamera::TVisitorCamera(ICameraBackend *backend, QObject *parent)
+    : TVisitorCamera(TBackendMaker(), parent)
+{
+    AttachBackend(backend);
+}
+
+TVisitorCamera::TVisitorCamera(TBackendMaker makeBackend, QObject *parent)
     : QObject(parent)
-    , m_backend(backend)
+    , m_makeBackend(std::move(makeBackend))
 {
     m_startTimer.setSingleShot(true);
     connect(&m_startTimer, &QTimer::timeout, this, [this] {
@@ -16,14 +22,19 @@ TVisitorCamera::TVisitorCamera(ICameraBackend *backend, QObject *parent)
         m_backend->Activate();
         Q_EMIT StateChanged();
     });
-    if (m_backend) {
-        m_backend->setParent(this);
-        connect(m_backend, &ICameraBackend::FrameReady, this, &TVisitorCamera::FrameArrived);
-        connect(m_backend, &ICameraBackend::Failed, this, [this](const QString &reason) {
-            m_failure = reason;
-            Close();
-        });
-    }
+}
+
+void TVisitorCamera::AttachBackend(ICameraBackend *backend)
+{
+    m_backend = backend;
+    if (!m_backend)
+        return;
+    m_backend->setParent(this);
+    connect(m_backend, &ICameraBackend::FrameReady, this, &TVisitorCamera::FrameArrived);
+    connect(m_backend, &ICameraBackend::Failed, this, [this](const QString &reason) {
+        m_failure = reason;
+        Close();
+    });
 }
 
 void TVisitorCamera::Setup(double viewWidth, int preferredWidth, int preferredHeight, double preferredFps)
@@ -32,6 +43,10 @@ void TVisitorCamera::Setup(double viewWidth, int preferredWidth, int preferredHe
         return;
     m_setupDone = true;
     m_setup = TSetup();
+    if (m_makeBackend) {
+        AttachBackend(m_makeBackend(this));
+        m_makeBackend = nullptr;
+    }
     if (!m_backend || !m_backend->IsAvailable() || m_backend->CaptureSettings().isEmpty())
         return;
     m_setup.Available = true;

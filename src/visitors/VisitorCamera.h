@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 #include <optional>
 
 
@@ -20,6 +22,10 @@ class TVisitorCamera : public QObject {
 public:
     // Takes the backend as its child.
     explicit TVisitorCamera(ICameraBackend *backend, QObject *parent = nullptr);
+    // Makes the backend at the first set-up, so a till that never takes a photo never wakes
+    // the camera stack.
+    using TBackendMaker = std::function<ICameraBackend *(QObject *parent)>;
+    explicit TVisitorCamera(TBackendMaker makeBackend, QObject *parent = nullptr);
 
     // The wait between the request and the start (the camera driver likes a moment).
     int StartDelayMs = 100;
@@ -58,7 +64,10 @@ Q_SIGNALS:
     void StateChanged();
 
 private:
+    void AttachBackend(ICameraBackend *backend);
     void FrameArrived(const QImage &frame);
+
+    TBackendMaker m_makeBackend;
 
     QPointer<ICameraBackend> m_backend;
     QTimer m_startTimer;

@@ -13,23 +13,29 @@ namespace {
 const char *ValueProperty = "valueId";
 }
 
+QVBoxLayout *CreatePickerTitleBar(QWidget *picker, QLabel **title, TTLButton **selectAll)
+{
+    auto *root = new QVBoxLayout(picker);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    auto *toolbar = new TTLToolbar(picker);
+    *title = new QLabel(toolbar);
+    (*title)->setObjectName(QStringLiteral("lblTitle"));
+    toolbar->AddControl(*title, 1);
+    *selectAll = new TTLButton(QStringLiteral("Alles"), TTLButtonType::btToolButtonSmall, toolbar);
+    (*selectAll)->setObjectName(QStringLiteral("btnSelectAll"));
+    // Stays pressed: pressed ticks every box, released unticks them.
+    (*selectAll)->setCheckable(true);
+    toolbar->AddControl(*selectAll);
+    root->addWidget(toolbar);
+    return root;
+}
+
 TfrmAssociation::TfrmAssociation(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmAssociation"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto *toolbar = new TTLToolbar(this);
-    lblTitle = new QLabel(toolbar);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    toolbar->AddControl(lblTitle, 1);
-    btnSelectAll = new TTLButton(QStringLiteral("Alles"), TTLButtonType::btToolButtonSmall, toolbar);
-    btnSelectAll->setObjectName(QStringLiteral("btnSelectAll"));
-    btnSelectAll->setCheckable(true);
-    toolbar->AddControl(btnSelectAll);
-    root->addWidget(toolbar);
+    QVBoxLayout *root = CreatePickerTitleBar(this, &lblTitle, &btnSelectAll);
 
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));

@@ -9,7 +9,12 @@ class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class TTLButton;
+
+// The top of both pickers: the title and the select-all toggle in a toolbar, first in the
+// picker's vertical layout (returned).
+QVBoxLayout *CreatePickerTitleBar(QWidget *picker, QLabel **title, TTLButton **selectAll);
 
 // A titled list of check boxes, one per row of a dataset, in ColumnCount columns, with a
 // select-all toggle: the visitor's interests (genres).

@@ -2,6 +2,7 @@
 
 #include "platform/MemTable.h"
 #include "ui/TLComponents.h"
+#include "visitors/uFrameAssociation.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -17,19 +18,7 @@ TframeHierarchy::TframeHierarchy(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frameHierarchy"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    auto *toolbar = new TTLToolbar(this);
-    lblTitle = new QLabel(toolbar);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    toolbar->AddControl(lblTitle, 1);
-    btnSelectAll = new TTLButton(QStringLiteral("Alles"), TTLButtonType::btToolButtonSmall, toolbar);
-    btnSelectAll->setObjectName(QStringLiteral("btnSelectAll"));
-    btnSelectAll->setCheckable(true);
-    toolbar->AddControl(btnSelectAll);
-    root->addWidget(toolbar);
+    QVBoxLayout *root = CreatePickerTitleBar(this, &lblTitle, &btnSelectAll);
 
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName(QStringLiteral("TreeView"));

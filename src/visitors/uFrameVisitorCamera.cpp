@@ -94,9 +94,7 @@ QWidget *TFrameVisitor::CreatePhotoColumn()
 
 void TFrameVisitor::CreateCamera()
 {
-    ICameraBackend *backend =
-        cameraBackendFactory() ? cameraBackendFactory()(this) : CreateSystemCameraBackend(this);
-    fCamera = new TVisitorCamera(backend, this);
+    fCamera = new TVisitorCamera(cameraBackendFactory() ? cameraBackendFactory() : &CreateSystemCameraBackend, this);
     connect(fCamera, &TVisitorCamera::FrameChanged, this, [this] { CameraView->SetFrame(fCamera->CurrentFrame()); });
     connect(fCamera, &TVisitorCamera::StateChanged, this, [this] {
         btnTakePhoto->setEnabled(fCamera->CanTakePhoto());

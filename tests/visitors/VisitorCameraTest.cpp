@@ -2,9 +2,8 @@
 // own with a still-image camera, and the camera in the visitor tab (start, close on a tab
 // change or a new visitor, the settings list, no camera at all).
 
-#include "VisitorsFixture.h"
+#include "VisitorFrameFixture.h"
 
-#include "FakeCameraBackend.h"
 #include "core/uDmHelper.h"
 #include "visitors/CameraRules.h"
 #include "visitors/CameraView.h"
@@ -21,7 +20,7 @@
 
 namespace {
 
-const QList<TCaptureSetting> DemoCamera = {{1280, 720, 30}, {640, 480, 30}, {640, 480, 15}, {320, 240, 30}};
+using visitorstest::DemoCamera;
 
 bool near(QRgb pixel, QColor colour)
 {
@@ -128,42 +127,19 @@ TEST(VisitorCamera, NoCameraIsAStateWithAClearText)
 
 namespace {
 
-class VisitorCameraFrameTest : public visitorstest::VisitorsFixture {
+class VisitorCameraFrameTest : public visitorstest::VisitorFrameFixture {
 protected:
     void SetUp() override
     {
-        VisitorsFixture::SetUp();
-        TFrameVisitor::SetCameraBackendFactory([this](QObject *parent) -> ICameraBackend * {
-            camera = new TFakeCameraBackend(cameraSettings, parent);
-            return camera;
-        });
+        VisitorFrameFixture::SetUp();
         login();
         preLoad();
     }
-    void TearDown() override
-    {
-        delete m_frame.data();
-        TFrameVisitor::SetCameraBackendFactory({});
-        VisitorsFixture::TearDown();
-    }
 
-    TFrameVisitor *frame()
-    {
-        m_frame = new TFrameVisitor(host->get());
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        m_frame->Camera()->StartDelayMs = 0;
-        m_frame->InitMember();
-        m_frame->Bind();
-        return m_frame;
-    }
+    TFrameVisitor *frame() { return createFrame(); }
 
     void passes() { m_frame->TabControl->setCurrentIndex(int(TVisitorTab::Pass)); }
     bool running() { return testsupport::waitUntil([&] { return camera && camera->IsActive(); }); }
-
-    QList<TCaptureSetting> cameraSettings = DemoCamera;
-    QPointer<TFakeCameraBackend> camera;
-    QPointer<TFrameVisitor> m_frame;
 };
 
 } // namespace
@@ -171,7 +147,7 @@ protected:
 TEST_F(VisitorCameraFrameTest, ThePassesFormRunsTheCameraAndEveryOtherFormOrANewVisitorClosesIt)
 {
     TFrameVisitor *f = frame();
-    EXPECT_FALSE(camera->IsActive());
+    EXPECT_FALSE(camera) << "the camera stack is not woken before the passes form";
     passes();
     ASSERT_TRUE(running());
     EXPECT_TRUE(f->btnCameraSettings->isVisible());

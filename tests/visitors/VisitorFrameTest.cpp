@@ -3,12 +3,12 @@
 // password as they must travel), the photo after the update, a failed upload, and the address
 // look-up.
 
-#include "VisitorsFixture.h"
+#include "VisitorFrameFixture.h"
 
-#include "FakeCameraBackend.h"
 #include "VisitorResources.h"
 #include "visitors/CameraView.h"
 #include "visitors/VisitorCamera.h"
+#include "visitors/uFormVisitorOrderHistory.h"
 #include "visitors/uFrameAssociation.h"
 #include "visitors/uFrameHierarchy.h"
 #include "core/VeltrixRest.h"
@@ -16,6 +16,7 @@
 #include "visitors/uFrameVisitor.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,25 +29,8 @@
 
 namespace {
 
-const QList<TCaptureSetting> DemoCamera = {{1280, 720, 30}, {640, 480, 30}, {640, 480, 15}, {320, 240, 30}};
-
-class VisitorFrameTest : public visitorstest::VisitorsFixture {
+class VisitorFrameTest : public visitorstest::VisitorFrameFixture {
 protected:
-    void SetUp() override
-    {
-        VisitorsFixture::SetUp();
-        TFrameVisitor::SetCameraBackendFactory([this](QObject *parent) -> ICameraBackend * {
-            camera = new TFakeCameraBackend(cameraSettings, parent);
-            return camera;
-        });
-    }
-    void TearDown() override
-    {
-        delete m_frame.data();
-        TFrameVisitor::SetCameraBackendFactory({});
-        VisitorsFixture::TearDown();
-    }
-
     void setOption(const char *name, const QJsonValue &value)
     {
         server->state().member.options.insert(QString::fromLatin1(name), value);
@@ -66,13 +50,7 @@ protected:
         preLoad();
         if (visitorId)
             loadVisitor(visitorId);
-        m_frame = new TFrameVisitor(host->get());
-        m_frame->resize(1000, 700);
-        m_frame->show();
-        m_frame->Camera()->StartDelayMs = 0;
-        m_frame->VisitorUpdated = [this](int id) { updated.append(id); };
-        m_frame->InitMember();
-        m_frame->Bind();
+        createFrame()->VisitorUpdated = [this](int id) { updated.append(id); };
         return m_frame;
     }
 
@@ -97,9 +75,6 @@ protected:
 
     RecordedRequest lastUpdate() const { return server->requestsFor(QStringLiteral("UpdateVisitor")).last(); }
 
-    QList<TCaptureSetting> cameraSettings = DemoCamera;
-    QPointer<TFakeCameraBackend> camera;
-    QPointer<TFrameVisitor> m_frame;
     QList<int> updated;
 };
 
@@ -318,4 +293,43 @@ TEST_F(VisitorFrameTest, APhotoGoesUpAfterTheUpdateAndAFailedUploadNeverDoublesT
     EXPECT_FALSE(f->PreviewThumb->isVisible());
     saveAndWait();
     EXPECT_EQ(requestCount("SetVisitorImage"), 2);
+}
+
+TEST_F(VisitorFrameTest, TheGenderIsTheButtonsOrTheMembersList)
+{
+    TFrameVisitor *f = frame(DemoHistoryVisitorId);
+    EXPECT_TRUE(f->btnWoman->isChecked());
+    EXPECT_FALSE(f->cbGender2->isVisible());
+    QTest::mouseClick(f->btnMan, Qt::LeftButton);
+    saveAndWait();
+    EXPECT_EQ(lastUpdate().header(QStringLiteral("gender")), QStringLiteral("True"));
+    EXPECT_EQ(lastUpdate().header(QStringLiteral("gender2")), QStringLiteral("2"));
+
+    delete m_frame.data();
+    setOption("useNewGenderField", true);
+    module->TableMember->edit();
+    module->TableMember->setValue(QStringLiteral("useNewGenderField"), true);
+    module->TableMember->post();
+    f = createFrame();
+    EXPECT_TRUE(f->cbGender2->isVisible());
+    EXPECT_FALSE(f->btnWoman->isVisible());
+    EXPECT_EQ(f->cbGender2->currentText(), QStringLiteral("Vrouw"));
+    f->cbGender2->setCurrentIndex(f->cbGender2->findText(QStringLiteral("Anders")));
+    saveAndWait();
+    EXPECT_EQ(lastUpdate().header(QStringLiteral("gender2")), QStringLiteral("3"));
+}
+
+TEST_F(VisitorFrameTest, TheHistoryOpensForASavedVisitorOnly)
+{
+    TFrameVisitor *f = frame();
+    EXPECT_FALSE(f->btnHistory->isEnabled());
+    loadVisitor(DemoHistoryVisitorId);
+    f->Bind();
+    ASSERT_TRUE(f->btnHistory->isEnabled());
+    EXPECT_TRUE(f->lblNumber->isVisible());
+    EXPECT_EQ(f->lblNumber->text(), QString::number(DemoHistoryVisitorId));
+    QTest::mouseClick(f->btnHistory, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !testsupport::visibleChildren<TFormVisitorOrderHistory>(host->get()).isEmpty();
+    }));
 }
