@@ -22,7 +22,7 @@ QVBoxLayout *CreatePickerTitleBar(QWidget *picker, QLabel **title, TTLButton **s
     *title = new QLabel(toolbar);
     (*title)->setObjectName(QStringLiteral("lblTitle"));
     toolbar->AddControl(*title, 1);
-    *selectAll = new TTLButton(QStringLiteral("Alles"), TTLButtonType::btToolButtonSmall, toolbar);
+    *selectAll = new TTLButton(QStringLiteral("Alles"), TTLButtonType::btNormalButton, toolbar);
     (*selectAll)->setObjectName(QStringLiteral("btnSelectAll"));
     // Stays pressed: pressed ticks every box, released unticks them.
     (*selectAll)->setCheckable(true);

@@ -58,6 +58,8 @@ TVisitorDateEdit::TVisitorDateEdit(QWidget *parent)
     // The lowest date stands for "no date" and shows the hint.
     Edit->setMinimumDate(QDate(1900, 1, 1));
     Edit->setSpecialValueText(QStringLiteral("Datum invoeren"));
+    // The hint would make the row wider than the form at the window's minimum; a date fits.
+    Edit->setMinimumWidth(120);
     layout->addWidget(Edit, 1);
     btnClear = new QToolButton(this);
     btnClear->setObjectName(QStringLiteral("btnClearDate"));
@@ -104,6 +106,24 @@ TFrameVisitor::TFrameVisitor(QWidget *parent)
     CreateCamera();
 }
 
+void TFrameVisitor::resizeEvent(QResizeEvent *event)
+{
+    TframeBase::resizeEvent(event);
+    UpdateColumns();
+}
+
+void TFrameVisitor::UpdateColumns()
+{
+    const bool narrow = width() < NarrowWidth;
+    fColumns->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // One below the other, each part is as high as its content and the tab scrolls as one.
+    for (QScrollArea *part : {FieldList, static_cast<QScrollArea *>(RightColumn)}) {
+        part->widget()->adjustSize();
+        part->setMinimumHeight(narrow ? part->widget()->sizeHint().height() : 0);
+        part->setVerticalScrollBarPolicy(narrow ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    }
+}
+
 TFrameVisitor::~TFrameVisitor()
 {
     if (fCamera)
@@ -146,11 +166,23 @@ void TFrameVisitor::RefreshContexts()
 
 void TFrameVisitor::CreateLayout()
 {
-    auto *root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(10);
+    // The form and the right-hand half stand side by side; in a narrow tab (the window at its
+    // minimum) they stand one below the other and the whole tab scrolls.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Scroller = new QScrollArea(this);
+    Scroller->setObjectName(QStringLiteral("Scroller"));
+    Scroller->setWidgetResizable(true);
+    Scroller->setFrameShape(QFrame::NoFrame);
+    Scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(Scroller);
+    auto *content = new QWidget(Scroller);
+    Scroller->setWidget(content);
+    fColumns = new QBoxLayout(QBoxLayout::LeftToRight, content);
+    fColumns->setContentsMargins(0, 0, 0, 0);
+    fColumns->setSpacing(10);
 
-    auto *left = new QWidget(this);
+    auto *left = new QWidget(content);
     left->setObjectName(QStringLiteral("LeftColumn"));
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +211,8 @@ void TFrameVisitor::CreateLayout()
     TabControl->addTab(QStringLiteral("Normaal"));
     TabControl->addTab(QStringLiteral("Passen"));
     TabControl->setExpanding(false);
+    // Three short names: they fit the narrow tab beside each other.
+    TabControl->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 6px 12px; min-width: 0px; }"));
     leftLayout->addWidget(TabControl);
     leftLayout->addWidget(CreateFieldList(), 1);
 
@@ -194,13 +228,13 @@ void TFrameVisitor::CreateLayout()
 
     // The right-hand half: the pass photo on top (passes form only), then the wallets and
     // passes and the pickers.
-    auto *right = new QWidget(this);
+    auto *right = new QWidget(content);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(CreatePhotoColumn());
     rightLayout->addWidget(CreateRightColumn(), 1);
-    root->addWidget(left, 1);
-    root->addWidget(right, 1);
+    fColumns->addWidget(left, 1);
+    fColumns->addWidget(right, 1);
 
     connect(TabControl, &QTabBar::currentChanged, this, [this] { TabChanged(); });
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveClick(); });
@@ -220,7 +254,7 @@ QWidget *TFrameVisitor::AddRow(const QString &label, QWidget *control, const QSt
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     auto *caption = new QLabel(label, row);
-    caption->setMinimumWidth(130);
+    caption->setMinimumWidth(132);
     caption->setWordWrap(true);
     layout->addWidget(caption);
     control->setParent(row);
@@ -235,7 +269,7 @@ QWidget *TFrameVisitor::AddRow(const QString &label, QWidget *control, const QSt
 
 QWidget *TFrameVisitor::CreateFieldList()
 {
-    FieldList = new QScrollArea(this);
+    FieldList = new QScrollArea(Scroller->widget());
     FieldList->setObjectName(QStringLiteral("FieldList"));
     FieldList->setWidgetResizable(true);
     FieldList->setFrameShape(QFrame::NoFrame);
@@ -268,6 +302,8 @@ QWidget *TFrameVisitor::CreateFieldList()
     btnMan = new TTLButton(QStringLiteral("Man"), TTLButtonType::btNormalButton, genderButtons);
     btnMan->setObjectName(QStringLiteral("btnMan"));
     for (TTLButton *button : {btnWoman, btnMan}) {
+        // Narrow enough for the form at the window's minimum.
+        button->setFixedWidth(90);
         button->setCheckable(true);
         button->setAutoExclusive(true);
         genderLayout->addWidget(button);
@@ -321,7 +357,7 @@ QWidget *TFrameVisitor::CreateFieldList()
 
 QWidget *TFrameVisitor::CreateRightColumn()
 {
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea(Scroller->widget());
     scroll->setObjectName(QStringLiteral("RightColumn"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

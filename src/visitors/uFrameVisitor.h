@@ -11,6 +11,7 @@
 #include <functional>
 
 class MemTable;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -126,6 +127,9 @@ public:
 
     TdmVisitorEdit *Module() const { return fModule; }
     TVisitorTab ActiveTab() const;
+    // Below this width the form and the right-hand half stand one below the other.
+    static constexpr int NarrowWidth = 900;
+    QScrollArea *Scroller = nullptr;
     // The visible row of a form context field and whether its control is required now.
     QWidget *RowOf(const QString &contextField) const;
     bool IsRequired(const QWidget *edit) const;
@@ -133,7 +137,12 @@ public:
     const QImage &PreviewPicture() const { return fPreviewPicture; }
     QString ValidationText() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void UpdateColumns();
+
     struct TVisitorRow {
         QString ContextField;
         QWidget *Row = nullptr;
@@ -186,6 +195,7 @@ private:
     QWidget *fNumberRow = nullptr;
     QWidget *fUpdatedRow = nullptr;
     QList<QWidget *> fRequiredFields;
+    QBoxLayout *fColumns = nullptr;
     QList<TVXRESTResponseDataSetAdapter *> fContextAdapters;
     int fWalletLastLoadedVisitorId = -1;
     // Raised by every Bind: an answer that comes for an earlier visitor changes nothing.

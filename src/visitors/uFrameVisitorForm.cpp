@@ -262,6 +262,7 @@ void TFrameVisitor::BindPickersAndPasses()
         fWalletLastLoadedVisitorId = visitorId;
         fFrameWalletsAndPasses->BindPasses();
     }
+    UpdateColumns();
 }
 
 bool TFrameVisitor::RowVisibleByContext(const QString &contextField) const

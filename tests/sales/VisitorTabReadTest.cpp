@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTabBar>
 
@@ -67,9 +68,21 @@ TEST_P(VisitorTabReadTest, EachEntryFormReadsWhole)
             ++labels;
         }
         EXPECT_GT(labels, 0);
+        // Room to type: no edit squeezed to a sliver.
+        for (QLineEdit *edit : frame->FieldList->findChildren<QLineEdit *>()) {
+            if (edit->isVisible() && edit->objectName().startsWith(QStringLiteral("edt"))) {
+                EXPECT_GE(edit->width(), 150) << edit->objectName().toStdString();
+                const int right = edit->mapTo(frame->FieldList->viewport(), QPoint(edit->width(), 0)).x();
+                EXPECT_LE(right, frame->FieldList->viewport()->width()) << edit->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(frame->TabControl->width(), frame->TabControl->sizeHint().width()) << "every form's tab shows";
         for (QAbstractButton *button : frame->findChildren<QAbstractButton *>()) {
-            if (button->isVisible() && button->text().size() > 1)
+            if (button->isVisible() && button->text().size() > 1) {
                 testsupport::expectReadable(button->text(), button, button->text(), button->width() - 8);
+                // Nor is a button cut by the edge of the tab.
+                EXPECT_LE(button->mapTo(frame, QPoint(button->width(), 0)).x(), frame->width()) << button->text().toStdString();
+            }
         }
         testsupport::saveScreenshot(window, QStringLiteral("visitor-tab"), name, GetParam());
     }
