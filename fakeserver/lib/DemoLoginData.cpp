@@ -38,13 +38,14 @@ QJsonObject demoMemberOptions()
         {"CardCinemaProductId", 0},
         {"CardCinemaShowId", 0},
         {"CardCinemaPaymentTypeId", 0},
-        {"VisitorTabs", "Algemeen,Kenmerken,Historie"},
+        {"VisitorTabs", "Snel;Normaal;Pas"},
         {"PrePittedPassWord", ""},
         {"CinevilleCardTicketTypeId", 0},
         {"HasCinevilleCard", false},
         {"HasExitAndExternalScan", true},
         {"HasReservationPopup", true},
         {"HasPostalCodeLookup", true},
+        {"useNewGenderField", false},
         {"HasVeltrixWallet", true},
         {"CanDeactivateVeltrixWallet", true},
         {"EndTimeOfPlayDay", "2000-01-01T03:00:00.000Z"},
@@ -174,12 +175,35 @@ QJsonObject demoPreloadContext()
     return context;
 }
 
-QJsonArray demoVisitorFormContexts()
+QJsonObject demoVisitorFormContexts()
 {
-    return QJsonArray{
-        row({{"id", 1}, {"name", "Kassa"}, {"requiredFields", QJsonArray{"LastName", "Email"}}}),
-        row({{"id", 2}, {"name", "Snelle bezoeker"}, {"requiredFields", QJsonArray{"LastName"}}}),
+    // Every field of the visitor form, with the code the normal form gives it; the quick and
+    // the passes form change a few.
+    const QList<QPair<const char *, const char *>> normal = {
+        {"gender", "1"}, {"initials", "1"}, {"firstName", "1"}, {"lastNamePrefix", "1"}, {"lastName", "3"},
+        {"streetName", "1"}, {"houseNumber", "1"}, {"postalCode", "1"}, {"city", "1"}, {"phoneNumber", "1"},
+        {"mobilePhoneNumber", "1"}, {"password", "1"}, {"newsletter", "1"}, {"characteristics", "1"},
+        {"interests", "1"}, {"photo", "0"}, {"education", "0"}, {"dateOfBirth", "1"}, {"notes", "1"},
+        {"bankAccount", "1"}, {"organisation", "1"}, {"email", "3"}, {"gender2", "0"},
     };
+    auto context = [&normal](const QHash<QString, QString> &changes) {
+        QJsonObject object;
+        for (const auto &[name, code] : normal) {
+            const QString field = QString::fromLatin1(name);
+            object.insert(field, changes.value(field, QString::fromLatin1(code)));
+        }
+        return object;
+    };
+    const QHash<QString, QString> quick = {
+        {"initials", "0"}, {"lastNamePrefix", "1"}, {"streetName", "0"}, {"houseNumber", "0"}, {"postalCode", "0"},
+        {"city", "0"}, {"mobilePhoneNumber", "0"}, {"password", "0"}, {"characteristics", "0"}, {"interests", "0"},
+        {"dateOfBirth", "0"}, {"notes", "0"}, {"bankAccount", "0"}, {"organisation", "0"}, {"email", "1"},
+    };
+    const QHash<QString, QString> pass = {
+        {"firstName", "3"}, {"dateOfBirth", "3"}, {"photo", "3"}, {"password", "0"}, {"bankAccount", "0"},
+        {"characteristics", "0"}, {"interests", "0"}, {"email", "1"},
+    };
+    return QJsonObject{{"tilloraSnel", context(quick)}, {"tilloraNormal", context({})}, {"tilloraPas", context(pass)}};
 }
 
 QList<FakeHistoryLine> demoOrderHistory(const QDateTime &now)

@@ -22,7 +22,8 @@ QString demoSuperUserMemberCode();
 QJsonArray demoSuperUserMembers();
 // The twelve reference tables, each under its root name ("genres", "paymentTypes", ...).
 QJsonObject demoPreloadContext();
-QJsonArray demoVisitorFormContexts();
+// How the quick, normal and passes forms of the visitor edit show each field ("PreLoad").
+QJsonObject demoVisitorFormContexts();
 // Orders of the demo visitor, dated relative to the given moment so the demo always shows
 // recent history: a few days back, and one a few months back.
 QList<FakeHistoryLine> demoOrderHistory(const QDateTime &now);

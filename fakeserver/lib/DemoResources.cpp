@@ -18,6 +18,7 @@
 #include "ShowResources.h"
 #include "TerminalResources.h"
 #include "VisitorResources.h"
+#include "VisitorEditResources.h"
 #include "VisitorSearchResources.h"
 
 void registerDemoResources(FakeServer &server)
@@ -36,6 +37,7 @@ void registerDemoResources(FakeServer &server)
     registerSetupResources(server);
     registerVisitorResources(server);
     registerVisitorSearchResources(server);
+    registerVisitorEditResources(server);
     registerCardResources(server);
     registerCardChargeResources(server);
     registerProgrammeResources(server);

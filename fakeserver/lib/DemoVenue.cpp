@@ -28,6 +28,7 @@ FakeState demoVenue()
     addDemoCollectionOrders(state, QDate::currentDate());
     state.scanTickets = demoScanTickets(state);
     state.visitors = demoVisitors(QDateTime::currentDateTime());
+    state.addresses = demoAddresses();
     state.promoCodes = demoPromoCodes(state.programme, QDateTime::currentDateTime());
     state.orderPayments = demoOrderPayments();
     state.cards = demoCards(QDateTime::currentDateTime());

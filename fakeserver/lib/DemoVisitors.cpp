@@ -93,6 +93,18 @@ FakeVisitorPass openEndedPass(int id, const char *title, const char *barcode, co
 
 } // namespace
 
+QList<FakeAddress> demoAddresses()
+{
+    return {
+        {QStringLiteral("3811AB"), QString(), QStringLiteral("Stadsring"), QStringLiteral("Amersfoort"),
+         QStringLiteral("Amersfoort"), QStringLiteral("Utrecht")},
+        {QStringLiteral("1012JS"), QStringLiteral("1"), QStringLiteral("Dam"), QStringLiteral("Amsterdam"),
+         QStringLiteral("Amsterdam"), QStringLiteral("Noord-Holland")},
+        {QStringLiteral("9711LM"), QStringLiteral("12"), QStringLiteral("Grote Markt"), QStringLiteral("Groningen"),
+         QStringLiteral("Groningen"), QStringLiteral("Groningen")},
+    };
+}
+
 QByteArray demoVisitorPhoto()
 {
     return QByteArray(reinterpret_cast<const char *>(PhotoBytes), sizeof(PhotoBytes));
@@ -125,8 +137,8 @@ QList<FakeVisitor> demoVisitors(const QDateTime &now)
     anna.bankAccount = QStringLiteral("NL91ABNA0417164300");
     anna.notes = QStringLiteral("Zit graag aan het gangpad.");
     anna.hasTicketsToCollect = true;
-    anna.characteristics = QStringLiteral("1,5");
-    anna.interests = QStringLiteral("3");
+    anna.characteristics = QStringLiteral("[1,3]");
+    anna.interests = QStringLiteral("[3]");
     anna.passes = {
         datedPass(11, "Theaterpas", "PAS0501001", "PAS", dayAt(today.addMonths(-2)), endOf(today.addMonths(10))),
         openEndedPass(12, "Vriendenpas", "99000501", "9900", 10),

@@ -23,5 +23,8 @@ QList<FakeVisitor> demoVisitors(const QDateTime &now);
 QList<FakePromoCode> demoPromoCodes(const FakeProgramme &programme, const QDateTime &now);
 // The payments of the demo visitor's past orders.
 QList<FakeOrderPayment> demoOrderPayments();
+// The addresses the postal-code look-up knows: 3811AB (any house number), 1012JS 1 and
+// 9711LM 12.
+QList<FakeAddress> demoAddresses();
 // A small portrait, as a JPEG.
 QByteArray demoVisitorPhoto();

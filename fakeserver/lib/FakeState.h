@@ -122,13 +122,17 @@ struct FakeState
     int passwordScrambleKey = 7;
     // "PreLoad": the reference tables under "context", and "visitorFormContexts".
     QJsonObject preloadContext;
-    QJsonArray visitorFormContexts;
+    // "tilloraSnel", "tilloraNormal", "tilloraPas": per field of the visitor form "0"
+    // hidden, "3" required, anything else optional.
+    QJsonObject visitorFormContexts;
     QList<FakeHistoryLine> orderHistory;
     // Shows, their status and ticket types, and the order lines their resources change.
     FakeProgramme programme;
     // Visitors with passes and wallet codes, promo codes, and the payments of orders
     // ("GetPaymentTypes"; a commit adds the payments of the order it finishes).
     QList<FakeVisitor> visitors;
+    // Addresses of the postal-code look-up.
+    QList<FakeAddress> addresses;
     QList<FakePromoCode> promoCodes;
     QList<FakeOrderPayment> orderPayments;
     // Orders: open transactions, finished orders, reservations and book-backs (their lines

@@ -61,11 +61,22 @@ struct FakeVisitor
     int countryId = 1;
     bool hasTicketsToCollect = false;
     bool isLightUser = false;
-    QString characteristics;   // characteristic ids, "1,5"
+    QString characteristics;   // characteristic ids as a JSON array text, "[1,5]"
     QString interests;
     QList<FakeVisitorPass> passes;
     QList<FakeWalletCode> walletCodes;
     QByteArray photoJpeg;      // empty: no photo
+};
+
+// An address the postal-code look-up ("AddressLookUp") knows.
+struct FakeAddress
+{
+    QString postcode;          // "3811AB", without a blank
+    QString houseNumber;       // empty: any house number of the postal code
+    QString street;
+    QString city;
+    QString municipality;
+    QString province;
 };
 
 struct FakePromoCode

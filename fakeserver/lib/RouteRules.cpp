@@ -33,6 +33,8 @@ bool holdsValue(HeaderValue kind, const QString &value)
         return true;
     case HeaderValue::Integer:
         return isInteger(value);
+    case HeaderValue::IntegerOrEmpty:
+        return value.isEmpty() || isInteger(value);
     case HeaderValue::IntegerList: {
         if (value.isEmpty())
             return true;
@@ -58,6 +60,7 @@ QString expectation(HeaderValue kind)
     switch (kind) {
     case HeaderValue::Text: return QString();
     case HeaderValue::Integer: return QStringLiteral("een geheel getal");
+    case HeaderValue::IntegerOrEmpty: return QStringLiteral("een geheel getal of leeg");
     case HeaderValue::IntegerList: return QStringLiteral("een lijst van getallen met komma's");
     case HeaderValue::Amount: return QStringLiteral("een bedrag met een punt (1.50)");
     case HeaderValue::Flag: return QStringLiteral("True of False");
@@ -96,6 +99,7 @@ HeaderRule rule(const char *name, HeaderValue value)
 
 HeaderRule text(const char *name) { return rule(name, HeaderValue::Text); }
 HeaderRule integer(const char *name) { return rule(name, HeaderValue::Integer); }
+HeaderRule integerOrEmpty(const char *name) { return rule(name, HeaderValue::IntegerOrEmpty); }
 HeaderRule integerList(const char *name) { return rule(name, HeaderValue::IntegerList); }
 HeaderRule amount(const char *name) { return rule(name, HeaderValue::Amount); }
 HeaderRule flag(const char *name) { return rule(name, HeaderValue::Flag); }

@@ -27,6 +27,7 @@
 enum class HeaderValue {
     Text,         // anything
     Integer,      // "12", "-3"
+    IntegerOrEmpty, // "12", or empty for "none" (a new record's id)
     IntegerList,  // "12,13,14" or empty
     Amount,       // the invariant form only: "1.50", "-3", never "1,50"
     Flag,         // "True" or "False", as the till writes its Booleans
@@ -67,6 +68,7 @@ namespace routerules {
 
 HeaderRule text(const char *name);
 HeaderRule integer(const char *name);
+HeaderRule integerOrEmpty(const char *name);
 HeaderRule integerList(const char *name);
 HeaderRule amount(const char *name);
 HeaderRule flag(const char *name);

@@ -281,7 +281,10 @@ TRestRequestSnapshot TVXRestRequest::Snapshot() const
         else if (param.Kind == TRestParamKind::Body)
             snapshot.Body = param.Value.toUtf8();
     }
+    if (!RawBody.isEmpty())
+        snapshot.Body = RawBody;
     snapshot.ContentType = ContentType;
+    snapshot.Accept = Accept;
     snapshot.TimeoutMs = ReadTimeout;
     snapshot.ConnectTimeoutMs = ConnectTimeout;
     snapshot.DeadlineMs = Deadline > 0 ? Deadline : appConfig().RestDeadlineFor(Resource, ReadTimeout);
@@ -488,6 +491,8 @@ void TVXRestFDMemTable::StartExchange(const std::shared_ptr<Context> &context, s
     }
     if (!context->Request.ContentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, context->Request.ContentType);
+    if (!context->Request.Accept.isEmpty())
+        request.setRawHeader("Accept", context->Request.Accept.toLatin1());
 
     QNetworkReply *reply = client->send(context->Request.Method, request, context->Request.Body);
     context->Reply = reply;

@@ -88,6 +88,7 @@ struct TRestRequestSnapshot {
     QStringList UnencodedHeaders;
     QByteArray Body;
     QString ContentType;
+    QString Accept;                 // empty: the client's
     int TimeoutMs = 30000;          // longest silence while the answer comes in
     int ConnectTimeoutMs = 30000;   // until the request is on the wire
     int DeadlineMs = 30000;         // the whole exchange, however the answer trickles in
@@ -108,6 +109,12 @@ public:
     int Deadline = 0;
     // Content type for this table's calls; empty means the client's.
     QString ContentType;
+    // Accept for this table's calls; empty means the client's. Per table, so a call with
+    // another kind of answer never changes what the shared client sends on the next one.
+    QString Accept;
+    // A body of bytes (a multipart form with a picture); when set it takes the place of a
+    // body parameter, whose text would not carry binary data.
+    QByteArray RawBody;
     int CodePage = 65001;
 
     // The encoding of the body by code page: 65001 is UTF-8; 0 or less the system's code page.

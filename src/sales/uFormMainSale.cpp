@@ -72,6 +72,8 @@ void TfrmMain::btnRefreshClick()
         self->ShowRightStartTab();
         self->ResetScreens(false, true, false);
         self->SetLastOrderLabel(0);
+        if (self->FrameVisitor)
+            self->FrameVisitor->SetActiveTabToFirst();
         if (outcome == TdmMain::TPendingDiscard::Discarded)
             SendNotification(QStringLiteral("Transactie verwijderd"), TNotificationType::Information);
         if (showTabWasActive)

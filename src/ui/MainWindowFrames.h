@@ -104,6 +104,8 @@ public:
     virtual void InitMember() = 0;
     virtual void Bind() = 0;
     virtual void CloseCamera(bool wait) = 0;
+    // The reset goes back to the first entry form the member offers.
+    virtual void SetActiveTabToFirst() {}
 };
 
 // The ticket collection tab.

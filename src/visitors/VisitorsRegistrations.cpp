@@ -10,10 +10,14 @@
 #include "visitors/uFormSearchVisitorsAndOpenOrders.h"
 #include "visitors/uFormUpdatePass.h"
 #include "visitors/uFormVisitorOrderHistory.h"
+#include "visitors/uFrameVisitor.h"
 #include "visitors/uFrameVisitorSummary.h"
 
 void RegisterVisitorsFramesAndDialogs(TFrameFactory &factory)
 {
+    factory.RegisterFrame(TMainFrameKind::Visitor, [](QWidget *parent) -> TMainFrame * {
+        return new TFrameVisitor(parent);
+    });
     factory.RegisterFrame(TMainFrameKind::VisitorSummary, [](QWidget *parent) -> TMainFrame * {
         return new TfrmVisitorSummary(parent);
     });

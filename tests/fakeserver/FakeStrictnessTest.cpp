@@ -34,6 +34,7 @@ QByteArray sampleOf(const HeaderRule &rule)
     switch (rule.value) {
     case HeaderValue::Text: return rule.raw ? "A B" : "A%20B";
     case HeaderValue::Integer: return "1";
+    case HeaderValue::IntegerOrEmpty: return "1";
     case HeaderValue::IntegerList: return "1,2";
     case HeaderValue::Amount: return "1.50";
     case HeaderValue::Flag: return "True";

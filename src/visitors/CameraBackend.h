@@ -1,0 +1,36 @@
+#pragma once
+
+#include "visitors/CameraRules.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// What the visitor photo needs of a camera: whether there is one, the capture settings it
+// offers, applying one, switching on and off, and each frame as a picture (delivered on the
+// main thread). The system's camera stands behind it, and in the tests a still-image source.
+class ICameraBackend : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual bool IsAvailable() const = 0;
+    virtual QList<TCaptureSetting> CaptureSettings() const = 0;
+    virtual bool ApplyCaptureSetting(const TCaptureSetting &setting) = 0;
+    virtual std::optional<TCaptureSetting> AppliedCaptureSetting() const = 0;
+    virtual void Activate() = 0;
+    virtual void Deactivate() = 0;
+    virtual bool IsActive() const = 0;
+
+Q_SIGNALS:
+    void FrameReady(const QImage &frame);
+    // The camera stopped on its own (pulled out, taken by another program).
+    void Failed(const QString &reason);
+};
+
+// The system's default camera through Qt Multimedia (QMediaDevices, QCamera,
+// QMediaCaptureSession, QVideoSink).
+ICameraBackend *CreateSystemCameraBackend(QObject *parent);
