@@ -287,6 +287,7 @@ TRestRequestSnapshot TVXRestRequest::Snapshot() const
     snapshot.DeadlineMs = Deadline > 0 ? Deadline : appConfig().RestDeadlineFor(Resource, ReadTimeout);
     snapshot.MaxAnswerBytes = appConfig().RestMaxAnswerBytes;
     snapshot.Resource = Resource;
+    snapshot.SendOnce = SendOnce;
     return snapshot;
 }
 
@@ -406,6 +407,7 @@ void TVXRestFDMemTable::Configure(const TRestTableDesign &design, RestClient *cl
     m_request.Resource = design.Resource;
     m_request.ResourceSuffix = design.ResourceSuffix;
     m_request.Method = design.Method;
+    m_request.SendOnce = design.SendOnce;
     m_request.Params.Clear();
     for (const TRestParam &param : design.Params)
         m_request.Params.Add(param.Name, param.Kind, param.Value).DoNotEncode = param.DoNotEncode;
@@ -489,7 +491,8 @@ void TVXRestFDMemTable::StartExchange(const std::shared_ptr<Context> &context, s
     if (!context->Request.ContentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, context->Request.ContentType);
 
-    QNetworkReply *reply = client->send(context->Request.Method, request, context->Request.Body);
+    QNetworkReply *reply =
+        client->send(context->Request.Method, request, context->Request.Body, context->Request.SendOnce);
     context->Reply = reply;
     connect(reply, &QNetworkReply::requestSent, this, [context] { context->SentToServer = true; });
     WatchExchange(reply, context->Request, [context](TRestExchangeStop stop) {

@@ -203,6 +203,11 @@ void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, b
             completion(TServerResult());
         return;
     }
+    if (RefuseWhileOrderOutcomeUnknown()) {
+        if (completion)
+            completion(TServerResult::MakeError(OrderOutcomeBlocksText()));
+        return;
+    }
     // The answer of an earlier commit must not pass for this one's.
     ReqCommitOrder->close();
 
@@ -242,6 +247,9 @@ void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, b
         if (completion)
             completion(result);
         TMsg::Send(TOrderIsCommitedMessage{});
+        // Perhaps sold, perhaps not: the server's order decides before any money moves again.
+        if (result.OutcomeUnknown)
+            OrderNeedsReload(QStringLiteral("CommitOrder"), true);
     });
 }
 
@@ -255,6 +263,11 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
     };
     if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails))
         return nothingSent();
+    if (RefuseWhileOrderOutcomeUnknown()) {
+        if (completion)
+            completion(TServerResult::MakeError(OrderOutcomeBlocksText()), -1);
+        return;
+    }
 
     const QList<TOrderDetail> lines = GetSelectedOrderItems();
     if (lines.isEmpty() && OrderStatus() != 2)
@@ -292,6 +305,10 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
             // A refused book-back changed nothing: the order, the mode and the check marks stay
             // as they are on screen. It is announced as refused, so no listener clears the screen.
             if (result.HasError()) {
+                // Whether the refund is due depends on what the server did: it is asked first,
+                // while the lines sent are still the checked ones.
+                if (result.OutcomeUnknown)
+                    OrderNeedsReload(QStringLiteral("BookbackOrderItems"), true);
                 if (completion)
                     completion(result, bookbackedOrderId);
                 TMsg::Send(TBookbackMessage{false, true});
@@ -371,5 +388,7 @@ void TdmMain::UpdateTicketStatus(TTicketSetStatusType statusType, std::function<
             // Only a change the server made is reported as done.
             if (completion)
                 completion(!result.HasError());
+            if (result.OutcomeUnknown)
+                OrderNeedsReload(QStringLiteral("TicketUpdate"), true);
         });
 }

@@ -176,12 +176,16 @@ bool RestClient::isStateChanging(const QByteArray &method)
     return m != "GET" && m != "HEAD" && m != "OPTIONS";
 }
 
-QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body)
+QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body,
+                                bool sendOnce)
 {
-    if (method == "GET" && body.isEmpty())
+    if (!sendOnce && method == "GET" && body.isEmpty())
         return m_network.get(request);
-    if (!isStateChanging(method))
+    if (!sendOnce && !isStateChanging(method))
         return m_network.sendCustomRequest(request, method, body);
+    // A read goes through the same door when it must not be resent: Qt resends a request
+    // without a body unasked, and only a body it cannot rewind stops that. An empty body is
+    // announced as "Content-Length: 0", which a server reads as no body at all.
     QNetworkRequest once(request);
     // Without a length Qt would buffer the body, and a buffered body can be resent.
     once.setHeader(QNetworkRequest::ContentLengthHeader, body.size());

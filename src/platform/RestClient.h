@@ -60,9 +60,11 @@ public:
                       int timeoutMs, QNetworkRequest *request, QString *badHeader,
                       const QStringList &unencodedHeaders = {}) const;
 
-    // A request that changes state (any method but GET, HEAD and OPTIONS) goes on the wire at
+    // A request that changes state (any method but GET, HEAD and OPTIONS, and a read marked
+    // `sendOnce` because the server changes something when it reads it) goes on the wire at
     // most once: when its connection drops before the answer, it fails instead of being resent.
-    QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body);
+    QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body,
+                        bool sendOnce = false);
 
     QNetworkAccessManager *network() { return &m_network; }
     static bool isStateChanging(const QByteArray &method);

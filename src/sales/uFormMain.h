@@ -309,6 +309,8 @@ public:
     // Collect: the commit without the checks.
     void btnDoTakePartialOrderClick();
     void StartPrinting();
+    // The order is the server's again after a step whose answer was lost.
+    void OrderReloadedAfterUnknown(const TdmMain::TOrderReloaded &reloaded);
     void ShowPassPrintingIfAny(int PassId);
     TCommitChain &CommitChain();
     void PrepareRebook();

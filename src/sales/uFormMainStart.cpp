@@ -70,6 +70,9 @@ bool TfrmMain::TransactionIsActive() const
 
 bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
 {
+    // Another order on the till now would hide the one whose fate is being asked.
+    if (dmMain && dmMain->RefuseWhileOrderOutcomeUnknown())
+        return true;
     if (!dmMain || !dmMain->LockedOrderBlocksLoadOf(nextOrderId))
         return false;
     ShowTextMessage(TdmMain::LockedOrderBlocksLoadText(), QString(), false, false, true);
@@ -78,6 +81,9 @@ bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
 
 bool TfrmMain::FormCloseQuery()
 {
+    // The server may hold an order in this till's name that the till has not found yet.
+    if (dmMain && dmMain->RefuseWhileOrderOutcomeUnknown())
+        return false;
     if (!TransactionIsActive())
         return true;
     ShowTextMessage(QStringLiteral("Er is nog een transactie actief. Je kunt nog niet afsluiten. Wis eerst de "
@@ -88,6 +94,8 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::StartLogin()
 {
+    if (dmMain && dmMain->RefuseWhileOrderOutcomeUnknown())
+        return;
     if (TransactionIsActive()) {
         ShowTextMessage(QStringLiteral("Er is nog een transactie actief. Je kunt nog niet uitloggen. Wis eerst de "
                                        "transactie voordat je uitlogt."),

@@ -20,6 +20,8 @@ TRestTableDesign setOrderNoteDesign()
     TRestTableDesign design;
     design.Resource = QStringLiteral("SetNoteOrder");
     design.Method = "GET";
+    // A GET that stores the note: never resent on its own.
+    design.SendOnce = true;
     design.Params = {{QStringLiteral("orderId"), {}, TRestParamKind::HttpHeader},
                      {QStringLiteral("note"), {}, TRestParamKind::HttpHeader}};
     return design;
@@ -119,6 +121,9 @@ void TfrmOrderNote::DoOk()
             // message bus.
             self->RestoreSavedNote();
             TMsg::Send(TEditOrderNoteMessage{});
+            // Perhaps stored after all: the note is read back from the server.
+            if (dmMain)
+                dmMain->OrderNeedsReload(QStringLiteral("SetNoteOrder"), result.OutcomeUnknown);
             return;
         }
         self->fSavedNote = note;
