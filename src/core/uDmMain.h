@@ -29,6 +29,14 @@ struct TAppliedPromoCode;
 // beside the program replaces it by the beta or release-candidate host for the rest of the run.
 extern QString ServerHost;
 
+// What the till found on the server after an order step whose answer was lost.
+struct TOrderReloaded {
+    QString Resource;              // the step whose outcome was unknown
+    int OrderId = 0;               // the order the server holds; 0: none
+    bool CommitFoundFinished = false;
+    bool BookbackFoundDone = false;
+};
+
 // The main data module: the state of the current login, the application's REST client, the
 // reference tables and (in their own files) the order, show and visitor sides. Lives from the
 // start to the end of the program; `dmMain` points at it.
@@ -270,12 +278,6 @@ public:
     static QString OrderOutcomeUnknownText(const QString &resource);
     static QString OrderOutcomeBlocksText();
     static QString CommitFoundFinishedText();
-    struct TOrderReloaded {
-        QString Resource;              // the step whose outcome was unknown
-        int OrderId = 0;               // the order the server holds; 0: none
-        bool CommitFoundFinished = false;
-        bool BookbackFoundDone = false;
-    };
     // Set by the main window: the order on the till is the server's again.
     std::function<void(const TOrderReloaded &)> OnOrderReloadedAfterUnknown;
     // "GetOrderHistory" for this till's own orders (visitor 0): finds an open order that a

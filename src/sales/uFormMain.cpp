@@ -433,7 +433,7 @@ void TfrmMain::CreateFrames()
             FilterAndBindTicketTypes();
             UpdateTotals();
         };
-        dmMain->OnOrderReloadedAfterUnknown = [this](const TdmMain::TOrderReloaded &reloaded) {
+        dmMain->OnOrderReloadedAfterUnknown = [this](const TOrderReloaded &reloaded) {
             OrderReloadedAfterUnknown(reloaded);
         };
     }

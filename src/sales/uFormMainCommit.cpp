@@ -190,7 +190,7 @@ void TfrmMain::ShowPassPrintingIfAny(int PassId)
     OpenDialog(TMainDialogKind::PassPrinting, request);
 }
 
-void TfrmMain::OrderReloadedAfterUnknown(const TdmMain::TOrderReloaded &reloaded)
+void TfrmMain::OrderReloadedAfterUnknown(const TOrderReloaded &reloaded)
 {
     if (!dmMain)
         return;
