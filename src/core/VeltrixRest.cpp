@@ -515,6 +515,14 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
     const int httpStatus = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray body = reply->readAll();
 
+    // Qt reports the sending of a request without a body only with its answer. A status, a
+    // refused resend, or the deadline of a request that changes state once it was connected
+    // say it may have gone out: the server may have done the work.
+    const bool mustGoOnce = context->Request.SendOnce || RestClient::isStateChanging(context->Request.Method);
+    if (httpStatus != 0 || reply->error() == QNetworkReply::ContentReSendError
+        || (mustGoOnce && context->StoppedBy == Context::Stop::Deadline))
+        context->SentToServer = true;
+
     TRestResponse &response = context->Response;
     if (!context->Cancelled) {
         response.StatusCode = httpStatus;

@@ -198,14 +198,15 @@ QList<TOrderPayment> TdmMain::GetSelectedPaymentTypes() const
 
 void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, bool testOrder, TOnResult completion)
 {
-    if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails)) {
-        if (completion)
-            completion(TServerResult());
-        return;
-    }
+    // Also with nothing on the till: a lost add may have opened an order on the server.
     if (RefuseWhileOrderOutcomeUnknown()) {
         if (completion)
             completion(TServerResult::MakeError(OrderOutcomeBlocksText()));
+        return;
+    }
+    if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails)) {
+        if (completion)
+            completion(TServerResult());
         return;
     }
     // The answer of an earlier commit must not pass for this one's.
@@ -261,13 +262,13 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
         if (completion)
             completion(TServerResult(), -1);
     };
-    if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails))
-        return nothingSent();
     if (RefuseWhileOrderOutcomeUnknown()) {
         if (completion)
             completion(TServerResult::MakeError(OrderOutcomeBlocksText()), -1);
         return;
     }
+    if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails))
+        return nothingSent();
 
     const QList<TOrderDetail> lines = GetSelectedOrderItems();
     if (lines.isEmpty() && OrderStatus() != 2)

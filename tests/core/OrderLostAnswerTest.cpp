@@ -60,6 +60,10 @@ public:
         }
         show = &eveningShow();
         base = show->id * 100;
+        for (const FakeOrder &order : server->state().orders.orders)
+            lastOrderIdAtStart = qMax(lastOrderIdAtStart, order.id);
+        for (const FakeOrderLine &line : server->state().programme.orderLines)
+            lastOrderIdAtStart = qMax(lastOrderIdAtStart, line.orderId);
     }
 
     TServerResult commit()
@@ -143,17 +147,19 @@ public:
         return order ? order->status : -1;
     }
 
+    // Open orders with lines that this test opened.
     int openOrdersOnServer() const
     {
         int open = 0;
         for (const FakeOrder &order : server->state().orders.orders)
-            open += order.status == 3 && !serverLines(order.id).isEmpty() ? 1 : 0;
+            open += order.id > lastOrderIdAtStart && order.status == 3 && !serverLines(order.id).isEmpty() ? 1 : 0;
         return open;
     }
 
     const FakeShow *show = nullptr;
     int base = 0;
     int orderIdBefore = 0;
+    int lastOrderIdAtStart = 0;
 };
 
 const Step kSteps[] = {
@@ -269,30 +275,45 @@ TEST_P(OrderLostAnswer, TheTillLearnsWhatTheServerHoldsBeforeMoneyMovesAgain)
         break;
     }
 
+    // The reload waits until the test has seen what the till allows meanwhile.
+    server->scriptDelay(QStringLiteral("GetOrderDetails"), 60000);
+    server->scriptDelay(QStringLiteral("GetOrderHistory"), 60000);
     step.act(*this);
     EXPECT_EQ(server->requestsFor(step.resource).size(), 1) << "the request reached the server once";
     const bool processed = loss != Loss::Refused;
     if (processed) {
         EXPECT_TRUE(main->OrderOutcomeIsUnknown());
-        // Nothing moves money while the outcome is unknown.
-        addPayment(1, Currency::fromCents(100));
+        // Nothing moves money while the outcome is unknown: no payment row, no commit.
+        MemTable &payments = *main->TableOrderPaymentTypes;
+        if (!payments.isActive())
+            payments.open();
+        const int rowsBefore = payments.recordCount();
+        payments.append();
+        payments.setValue("PaymentTypeId", 1);
+        payments.setValue("Amount", QVariant::fromValue(Currency::fromCents(100)));
+        EXPECT_FALSE(main->PostOrderPayment());
+        EXPECT_EQ(payments.recordCount(), rowsBefore);
         std::optional<TServerResult> blocked;
         main->OrderCommit(false, false, false, false, [&](const TServerResult &r) { blocked = r; });
         ASSERT_TRUE(blocked.has_value());
         EXPECT_EQ(blocked->Message, TdmMain::OrderOutcomeBlocksText());
-        if (main->TableOrderPaymentTypes->isActive() && step.resource != QLatin1String("CommitOrder"))
-            main->TableOrderPaymentTypes->emptyDataSet();
-        EXPECT_TRUE(notified(TdmMain::OrderOutcomeUnknownText(step.resource), TNotificationType::ErrorPopup));
+        QString told = TdmMain::OrderOutcomeUnknownText(step.resource);
+        told.chop(1);  // notifications drop the full stop
+        EXPECT_TRUE(notified(told, TNotificationType::ErrorPopup));
     }
-    ASSERT_TRUE(waitUntil([&] { return !main->OrderOutcomeIsUnknown(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] {
+        server->releaseDelayedAnswers();
+        return !main->OrderOutcomeIsUnknown();
+    }, 10000));
     server->clearScripts();
-    server->releaseDelayedAnswers();
 
     // The till holds what the server holds.
     const int orderId = main->CurrentOrderId() > 0 ? main->CurrentOrderId() : orderIdBefore;
-    EXPECT_EQ(tillLines(), main->OrderIsBusy() ? serverLines(orderId) : QMap<int, int>());
-    if (main->OrderIsBusy())
+    const QMap<int, int> expectedLines = main->OrderIsBusy() ? serverLines(orderId) : QMap<int, int>();
+    EXPECT_EQ(tillLines(), expectedLines);
+    if (main->OrderIsBusy()) {
         EXPECT_EQ(main->OrderStatus(), serverStatus(orderId));
+    }
     EXPECT_EQ(server->requestsFor(step.resource).size(), 1) << "nothing was resent";
     if (orderIdBefore == 0)
         orderIdBefore = main->CurrentOrderId();
