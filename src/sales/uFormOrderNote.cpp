@@ -127,6 +127,12 @@ void TfrmOrderNote::DoOk()
             return;
         }
         self->fSavedNote = note;
+        // A reload of the order that ran meanwhile brought the note from before this save.
+        if (dmMain && !DataSetIsEmpty(dmMain->TableOrder)
+            && dmMain->TableOrder->asString(QStringLiteral("Note")) != note && dmMain->TableOrder->edit()) {
+            dmMain->TableOrder->setValue(QStringLiteral("Note"), note);
+            dmMain->TableOrder->post();
+        }
         TMsg::Send(TEditOrderNoteMessage{});
         if (self->OnOk)
             self->OnOk();
