@@ -3,6 +3,7 @@
 // and offers to print the tickets again through collecting.
 
 #include "MainWindowFixture.h"
+#include "core/Helpers.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "ui/uSimpleTextDialog.h"
 
@@ -10,6 +11,7 @@
 
 using testsupport::waitUntil;
 
+namespace salestest {
 namespace {
 
 class CommitFoundFinished : public MainWindowFixture {};
@@ -19,7 +21,7 @@ TEST_F(CommitFoundFinished, TheCashierIsToldTheOrderIsSoldAndCanPrintItsTicketsA
     useAllTestFrames();
     createWindow();
     window->resize(1448, 776);
-    login();
+    login(19);  // a till without a PIN terminal: the pay button commits at once
 
     const FakeShow *chosen = nullptr;
     for (const FakeShow &show : server->state().programme.shows) {
@@ -38,10 +40,13 @@ TEST_F(CommitFoundFinished, TheCashierIsToldTheOrderIsSoldAndCanPrintItsTicketsA
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
     const int orderId = module->CurrentOrderId();
 
+    server->clearRecording();
     server->scriptLostAnswer(QStringLiteral("CommitOrder"), LostAnswer::DropAfterProcessing);
     QTest::mouseClick(window->SaleScreen->btnCommitOrder, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !module->OrderOutcomeIsUnknown(); }));
+    // The lost answer makes the till read the order back from the server.
+    ASSERT_TRUE(waitUntil([&] {
+        return !server->requestsFor("GetOrderDetails").isEmpty() && !module->OrderOutcomeIsUnknown();
+    }));
     server->clearScripts();
 
     // Sold once, and the till shows the finished order.
@@ -62,3 +67,4 @@ TEST_F(CommitFoundFinished, TheCashierIsToldTheOrderIsSoldAndCanPrintItsTicketsA
 }
 
 } // namespace
+} // namespace salestest
