@@ -121,9 +121,10 @@ void TfrmOrderNote::DoOk()
             // message bus.
             self->RestoreSavedNote();
             TMsg::Send(TEditOrderNoteMessage{});
-            // Perhaps stored after all: the note is read back from the server.
-            if (dmMain)
-                dmMain->OrderNeedsReload(QStringLiteral("SetNoteOrder"), result.OutcomeUnknown);
+            // Perhaps stored after all: the note is read back from the server. After a clear
+            // refusal the saved note restored above is the server's.
+            if (dmMain && result.OutcomeUnknown)
+                dmMain->OrderNeedsReload(QStringLiteral("SetNoteOrder"), true);
             return;
         }
         self->fSavedNote = note;
