@@ -179,6 +179,9 @@ void TdmMain::SettleOrderOutcome(int orderId, bool orderExists)
     reloaded.OrderId = orderId;
     const int status = orderExists ? OrderStatus() : -1;
     QString text;
+    // What decides money (sold or not, booked back or not, added or not) is a popup to confirm;
+    // a plain reload is a notice.
+    TNotificationType shownAs = TNotificationType::InformationPopUp;
     if (fUnknownResource == QLatin1String("CommitOrder") && orderExists && status != 3) {
         reloaded.CommitFoundFinished = true;
         // The payments went with the commit; entered again they would be taken twice.
@@ -197,8 +200,10 @@ void TdmMain::SettleOrderOutcome(int orderId, bool orderExists)
         text = QStringLiteral("Er staat geen open bestelling van deze kassa op de server: er is niets toegevoegd.");
     } else if (!orderExists) {
         text = QStringLiteral("De bestelling bestaat niet meer op de server.");
+        shownAs = TNotificationType::Information;
     } else {
         text = QStringLiteral("De bestelling is opnieuw van de server geladen en toont wat de server heeft.");
+        shownAs = TNotificationType::Information;
     }
     fOrderOutcomeUnknown = false;
     fUnknownResource.clear();
@@ -206,7 +211,7 @@ void TdmMain::SettleOrderOutcome(int orderId, bool orderExists)
     fUnknownLineIds.clear();
     fUnknownAddSent = false;
     Log(QStringLiteral("Order: reloaded after an unknown outcome: ") + text, LogLevel::Info);
-    SendNotification(text, TNotificationType::InformationPopUp);
+    SendNotification(text, shownAs);
     if (OnOrderReloadedAfterUnknown)
         OnOrderReloadedAfterUnknown(reloaded);
 }

@@ -192,9 +192,9 @@ void TfrmMain::ShowPassPrintingIfAny(int PassId)
 
 void TfrmMain::OrderReloadedAfterUnknown(const TOrderReloaded &reloaded)
 {
+    // The busy mask stays with whoever showed it: a step still running keeps it up.
     if (!dmMain)
         return;
-    HideBusyMask();
     // The server holds no order: neither does the screen.
     if (!dmMain->OrderIsBusy() && !dmMain->HasOrderItems()) {
         ResetScreens(false, false, false);
