@@ -105,6 +105,14 @@ void TdmMain::ReloadOrderFromServer()
         LoadOrderAfterUnknownOutcome(orderId);
         return;
     }
+    // Without an order only an add can have opened one; any other step had nothing to change.
+    if (!fUnknownAddSent) {
+        fOrderReloadRunning = false;
+        fOrderOutcomeUnknown = false;
+        fUnknownResource.clear();
+        fUnknownLineIds.clear();
+        return;
+    }
     // The till had no order yet: a lost first add may have opened one on the server, which
     // then holds seats in this till's name. The till's own open orders show it.
     FindOpenOrderOfTill([this](bool answered, int foundId) {
@@ -167,6 +175,9 @@ void TdmMain::LoadOrderAfterUnknownOutcome(int orderId)
             // The server holds no such order (a discard that went through): neither does the till.
             OrderRemoveAllOrderInfo(false);
             AutomaticallyDetermineTilloraMode();
+        } else if (IsRebookActive()) {
+            // The lines given back in a running rebook are the till's own, not the server's.
+            AddRebookTableToOrderDetail();
         }
         SettleOrderOutcome(known ? orderId : 0, known);
     });
