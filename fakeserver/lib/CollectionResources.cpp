@@ -208,6 +208,9 @@ QList<FakeHistoryLine> tillHistoryLines(const FakeState &state)
     QList<FakeHistoryLine> lines;
     for (const FakeOrderLine &line : state.programme.orderLines) {
         const FakeOrder *order = state.orders.order(line.orderId);
+        // The till's own orders: one that another till's session opened is not among them.
+        if (order && order->tillId != 0 && state.session.tillId != 0 && order->tillId != state.session.tillId)
+            continue;
         const FakeShow *show = state.programme.show(line.showId);
         FakeHistoryLine h;
         h.id = line.orderItemId;

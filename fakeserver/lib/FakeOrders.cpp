@@ -265,6 +265,7 @@ QString addShopLines(FakeState &state, const AddItem &item, FakeOrder *order, in
         FakeOrder fresh;
         fresh.id = nextOrderId(state);
         fresh.created = QDateTime::currentDateTime();
+        fresh.tillId = state.session.tillId;
         state.orders.orders.append(fresh);
         order = &state.orders.orders.last();
     }
@@ -348,6 +349,7 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
         FakeOrder fresh;
         fresh.id = nextOrderId(state);
         fresh.created = QDateTime::currentDateTime();
+        fresh.tillId = state.session.tillId;
         state.orders.orders.append(fresh);
         order = &state.orders.orders.last();
     }
@@ -493,6 +495,7 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
         FakeOrder fresh;
         fresh.id = nextOrderId(state);
         fresh.created = QDateTime::currentDateTime();
+        fresh.tillId = state.session.tillId;
         state.orders.orders.append(fresh);
         orderId = fresh.id;
     }

@@ -63,6 +63,7 @@ struct FakeOrder
     QDateTime finished;
     QString tilloraName;
     QString accountName;
+    int tillId = 0;                // the till whose session opened it; 0: not known
     int bookbackOfOrderId = 0;     // a book-back order: the order whose lines it took back
     int rebookOfOrderId = 0;       // a rebook order: the order whose lines it took over
     QList<FakeHorecaTable> horecaTables;

@@ -45,6 +45,28 @@ FakeResponse FakeScript::overRouteAnswer(const FakeResponse &routeAnswer) const
     return response;
 }
 
+FakeScript lostAnswerScript(LostAnswer kind, int lateMs)
+{
+    FakeScript s;
+    switch (kind) {
+    case LostAnswer::DropAfterProcessing:
+        s.dropConnection = true;
+        s.processBeforeDrop = true;
+        break;
+    case LostAnswer::LateAnswer:
+        s.delayMs = lateMs;
+        break;
+    case LostAnswer::ServerErrorAfterProcessing:
+        // The route's work stands; its answer goes out under a 500.
+        s.status = 500;
+        s.notification = Notification::Severe;
+        s.message = QStringLiteral("Interne serverfout");
+        s.keepRouteData = true;
+        break;
+    }
+    return s;
+}
+
 void ScriptBook::add(const QString &pathPattern, const FakeScript &script)
 {
     if (script.times == 0)

@@ -23,6 +23,9 @@ struct FakeScript
     int delayMs = 0;                       // answer this much later, serving others meanwhile
     bool brokenBody = false;               // a truncated JSON body
     bool dropConnection = false;           // close the connection instead of answering (after the delay)
+    // With dropConnection: the route does its work first, so the request is processed and only
+    // its answer is lost on the way back. Without it the request counts as lost on the way in.
+    bool processBeforeDrop = false;
     std::optional<bool> gzip;              // force compression on or off whatever the client accepts
     // The route still answers and keeps its data; the envelope members above (notification,
     // message, confirmationMessage, status) take the place of its own. So any resource can
@@ -37,6 +40,16 @@ struct FakeScript
 
     int effectiveNotification() const;
 };
+
+// How an answer goes missing after the server did the work.
+enum class LostAnswer {
+    DropAfterProcessing,    // the connection closes before the answer
+    LateAnswer,             // the answer comes after the client stopped waiting
+    ServerErrorAfterProcessing,  // a 500 follows the work
+};
+
+// The script for one such case; lateMs is how late a late answer comes.
+FakeScript lostAnswerScript(LostAnswer kind, int lateMs);
 
 // The scripts a test has queued, consumed in the order they were added.
 class ScriptBook

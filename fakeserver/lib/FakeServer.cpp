@@ -195,6 +195,15 @@ void FakeServer::script500(const QString &pathPattern)
     script(pathPattern, s);
 }
 
+void FakeServer::scriptLostAnswer(const QString &pathPattern, LostAnswer kind, int lateMs)
+{
+    FakeScript s = lostAnswerScript(kind, lateMs);
+    // A drop lasts, so each resend would show in the recording and in the state.
+    if (kind == LostAnswer::DropAfterProcessing)
+        s.times = -1;
+    script(pathPattern, s);
+}
+
 void FakeServer::clearScripts()
 {
     m_scripts.clear();
@@ -236,14 +245,15 @@ bool FakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const std::optional<FakeScript> script = m_scripts.take(fake.method, segments);
     const bool scriptedDrop = script && script->dropConnection;
 
-    // A scripted drop stands for a request lost on the way, so the route does not run; a route
-    // may drop its own answer after doing its work (an answer lost on the way back).
+    // A scripted drop stands for a request lost on the way, so the route does not run, unless
+    // the script processes it first; a route may also drop its own answer after doing its
+    // work (an answer lost on the way back).
     FakeResponse response;
     if (script && script->replacesAnswer() && script->keepRouteData && !scriptedDrop)
         response = script->overRouteAnswer(dispatch(route, fake));
     else if (script && script->replacesAnswer())
         response = script->answer();
-    else if (!scriptedDrop)
+    else if (!scriptedDrop || script->processBeforeDrop)
         response = dispatch(route, fake);
     const bool drop = scriptedDrop || response.dropConnection;
 

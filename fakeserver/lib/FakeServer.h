@@ -78,6 +78,9 @@ public:
     void scriptBroken(const QString &pathPattern);
     void script401(const QString &pathPattern, const QString &message = {});
     void script500(const QString &pathPattern);
+    // The next request of the resource is processed and its answer then lost (FakeScript.h).
+    // Every request that fits counts, so a client that resends would be processed again.
+    void scriptLostAnswer(const QString &pathPattern, LostAnswer kind, int lateMs = 60000);
     void clearScripts();
     // Sends every delayed answer now, so a test decides when "later" is instead of a clock.
     void releaseDelayedAnswers();

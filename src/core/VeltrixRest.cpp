@@ -290,6 +290,7 @@ TRestRequestSnapshot TVXRestRequest::Snapshot() const
     snapshot.DeadlineMs = Deadline > 0 ? Deadline : appConfig().RestDeadlineFor(Resource, ReadTimeout);
     snapshot.MaxAnswerBytes = appConfig().RestMaxAnswerBytes;
     snapshot.Resource = Resource;
+    snapshot.SendOnce = SendOnce;
     return snapshot;
 }
 
@@ -409,6 +410,7 @@ void TVXRestFDMemTable::Configure(const TRestTableDesign &design, RestClient *cl
     m_request.Resource = design.Resource;
     m_request.ResourceSuffix = design.ResourceSuffix;
     m_request.Method = design.Method;
+    m_request.SendOnce = design.SendOnce;
     m_request.Params.Clear();
     for (const TRestParam &param : design.Params)
         m_request.Params.Add(param.Name, param.Kind, param.Value).DoNotEncode = param.DoNotEncode;
@@ -494,7 +496,8 @@ void TVXRestFDMemTable::StartExchange(const std::shared_ptr<Context> &context, s
     if (!context->Request.Accept.isEmpty())
         request.setRawHeader("Accept", context->Request.Accept.toLatin1());
 
-    QNetworkReply *reply = client->send(context->Request.Method, request, context->Request.Body);
+    QNetworkReply *reply =
+        client->send(context->Request.Method, request, context->Request.Body, context->Request.SendOnce);
     context->Reply = reply;
     connect(reply, &QNetworkReply::requestSent, this, [context] { context->SentToServer = true; });
     WatchExchange(reply, context->Request, [context](TRestExchangeStop stop) {
@@ -516,6 +519,14 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int httpStatus = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray body = reply->readAll();
+
+    // Qt reports the sending of a request without a body only with its answer. A status, a
+    // refused resend, or the deadline of a request that changes state once it was connected
+    // say it may have gone out: the server may have done the work.
+    const bool mustGoOnce = context->Request.SendOnce || RestClient::isStateChanging(context->Request.Method);
+    if (httpStatus != 0 || reply->error() == QNetworkReply::ContentReSendError
+        || (mustGoOnce && context->StoppedBy == Context::Stop::Deadline))
+        context->SentToServer = true;
 
     TRestResponse &response = context->Response;
     if (!context->Cancelled) {
@@ -700,9 +711,7 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
     }
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    if (sendOnce)
-        RestClient::markSendOnce(request);
-    QNetworkReply *reply = client.send(method.toUpper(), request, body);
+    QNetworkReply *reply = client.send(method.toUpper(), request, body, sendOnce);
     TRestRequestSnapshot limits;
     limits.Url = url;
     limits.TimeoutMs = timeoutMs;

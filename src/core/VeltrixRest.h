@@ -94,6 +94,7 @@ struct TRestRequestSnapshot {
     int DeadlineMs = 30000;         // the whole exchange, however the answer trickles in
     qint64 MaxAnswerBytes = 64LL * 1024 * 1024;
     QString Resource;
+    bool SendOnce = false;
 };
 
 class TVXRestRequest {
@@ -116,6 +117,9 @@ public:
     // body parameter, whose text would not carry binary data.
     QByteArray RawBody;
     int CodePage = 65001;
+    // The server changes state when it reads this resource: like any request that changes
+    // state, it goes on the wire at most once, also when its method is GET.
+    bool SendOnce = false;
 
     // The encoding of the body by code page: 65001 is UTF-8; 0 or less the system's code page.
     QString GetBodyEncoding() const;
@@ -164,6 +168,7 @@ struct TRestTableDesign {
     QString RootElement;
     JsonRootShape RootShape = JsonRootShape::Any;
     QList<FieldDef> Fields;
+    bool SendOnce = false;  // a read that changes state on the server (TVXRestRequest::SendOnce)
 };
 
 // A memory table that owns its server request. RestRequestExecuteAsync queues the request

@@ -29,6 +29,14 @@ struct TAppliedPromoCode;
 // beside the program replaces it by the beta or release-candidate host for the rest of the run.
 extern QString ServerHost;
 
+// What the till found on the server after an order step whose answer was lost.
+struct TOrderReloaded {
+    QString Resource;              // the step whose outcome was unknown
+    int OrderId = 0;               // the order the server holds; 0: none
+    bool CommitFoundFinished = false;
+    bool BookbackFoundDone = false;
+};
+
 // The main data module: the state of the current login, the application's REST client, the
 // reference tables and (in their own files) the order, show and visitor sides. Lives from the
 // start to the end of the program; `dmMain` points at it.
@@ -257,6 +265,25 @@ public:
     QList<TOrderDetail> GetSelectedOrderItems() const;
     QList<TOrderPayment> GetSelectedPaymentTypes() const;
 
+    // Lost answers (uDmMainOutcome.cpp). An order step without a clear answer (dropped, too
+    // late, a server failure) may or may not have been done: until the order is reloaded from
+    // the server, every step that moves money (payment, commit, book-back, terminal, card
+    // charge), every add and the logout are refused. A refused line, type or note change
+    // reloads too, so no payment is taken against lines the server does not hold.
+    bool OrderOutcomeIsUnknown() const { return fOrderOutcomeUnknown; }
+    // Blocks and reloads; outcomeUnknown tells the cashier the outcome is not known.
+    void OrderNeedsReload(const QString &resource, bool outcomeUnknown);
+    // True while blocked: the cashier is told why and the reload is tried again.
+    bool RefuseWhileOrderOutcomeUnknown();
+    static QString OrderOutcomeUnknownText(const QString &resource);
+    static QString OrderOutcomeBlocksText();
+    static QString CommitFoundFinishedText();
+    // Set by the main window: the order on the till is the server's again.
+    std::function<void(const TOrderReloaded &)> OnOrderReloadedAfterUnknown;
+    // "GetOrderHistory" for this till's own orders (visitor 0): finds an open order that a
+    // lost first add opened.
+    TVXRestFDMemTable *ReqTillOrderHistory = nullptr;
+
     // =====================================================================================
     // Visitors and payments: the visitor of the order with passes and wallets, the payment
     // rows and their card-balance cap, promo codes, rebook (uDmMainVisitors.cpp,
@@ -469,6 +496,16 @@ private:
     void SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted completion);
     QList<int> CheckedOrderItemIds() const;
     void ResetOrderState();
+    void ReloadOrderFromServer();
+    void FindOpenOrderOfTill(std::function<void(bool answered, int orderId)> found);
+    void LoadOrderAfterUnknownOutcome(int orderId);
+    void SettleOrderOutcome(int orderId, bool orderExists);
+    bool fOrderOutcomeUnknown = false;
+    bool fOrderReloadRunning = false;
+    QString fUnknownResource;
+    int fUnknownOrderId = 0;
+    QList<int> fUnknownLineIds;
+    bool fUnknownAddSent = false;
     void CloseOrderLoadedRequests();
     int fHotPaymentTypeId = NoHotPaymentTypeId;
     bool fHasAlreadyAutomaticallyAddedReservationCosts = false;

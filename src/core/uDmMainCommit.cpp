@@ -198,6 +198,12 @@ QList<TOrderPayment> TdmMain::GetSelectedPaymentTypes() const
 
 void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, bool testOrder, TOnResult completion)
 {
+    // Also with nothing on the till: a lost add may have opened an order on the server.
+    if (RefuseWhileOrderOutcomeUnknown()) {
+        if (completion)
+            completion(TServerResult::MakeError(OrderOutcomeBlocksText()));
+        return;
+    }
     if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails)) {
         if (completion)
             completion(TServerResult());
@@ -242,6 +248,9 @@ void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, b
         if (completion)
             completion(result);
         TMsg::Send(TOrderIsCommitedMessage{});
+        // Perhaps sold, perhaps not: the server's order decides before any money moves again.
+        if (result.OutcomeUnknown)
+            OrderNeedsReload(QStringLiteral("CommitOrder"), true);
     });
 }
 
@@ -253,6 +262,11 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
         if (completion)
             completion(TServerResult(), -1);
     };
+    if (RefuseWhileOrderOutcomeUnknown()) {
+        if (completion)
+            completion(TServerResult::MakeError(OrderOutcomeBlocksText()), -1);
+        return;
+    }
     if (CurrentOrderId() == 0 && DataSetIsEmpty(TableOrderDetails))
         return nothingSent();
 
@@ -292,6 +306,10 @@ void TdmMain::OrderBookback(int bookbackTilloraId, int paymentTypeId, TOnBookedB
             // A refused book-back changed nothing: the order, the mode and the check marks stay
             // as they are on screen. It is announced as refused, so no listener clears the screen.
             if (result.HasError()) {
+                // Whether the refund is due depends on what the server did: it is asked first,
+                // while the lines sent are still the checked ones.
+                if (result.OutcomeUnknown)
+                    OrderNeedsReload(QStringLiteral("BookbackOrderItems"), true);
                 if (completion)
                     completion(result, bookbackedOrderId);
                 TMsg::Send(TBookbackMessage{false, true});
@@ -371,5 +389,7 @@ void TdmMain::UpdateTicketStatus(TTicketSetStatusType statusType, std::function<
             // Only a change the server made is reported as done.
             if (completion)
                 completion(!result.HasError());
+            if (result.OutcomeUnknown)
+                OrderNeedsReload(QStringLiteral("TicketUpdate"), true);
         });
 }

@@ -261,6 +261,7 @@ void TdmMain::CreateLoginTables()
                                              field("UID", F::String, 250)}));
 
     ReqVisitorHistory = AddRestTable(QStringLiteral("ReqVisitorHistory"), visitorHistoryDesign());
+    ReqTillOrderHistory = AddRestTable(QStringLiteral("ReqTillOrderHistory"), visitorHistoryDesign());
     ReqVisitorHistory->setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
         record.setValue(QStringLiteral("StatusToLabel"), OrderStatusToLabel(record.asInteger(QStringLiteral("Status"))));
     });

@@ -280,6 +280,13 @@ bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAd
             completion(&result, 0, false);
         return false;
     };
+    // A lost add may have opened an order on the server; another add now could open a second.
+    if (RefuseWhileOrderOutcomeUnknown()) {
+        const TServerResult result = TServerResult::MakeError(OrderOutcomeBlocksText());
+        if (completion)
+            completion(&result, 0, false);
+        return false;
+    }
 
     const int maximum = OrderMaxItems();
     if (OrderAddExceedsMaximum(maximum, CurrentCountSelectedOrderDetails, itemCount))
@@ -384,6 +391,8 @@ void TdmMain::OrderAddItemFinished(const TServerResult &result, const TOrderItem
         TOrderItem offered = item;
         ShowEditProductPriceDialog(offered);
     }
+    if (result.OutcomeUnknown)
+        OrderNeedsReload(QStringLiteral("AddOrderItem"), true);
 }
 
 void TdmMain::ShowEditProductPriceDialog(TOrderItem &item)
@@ -536,11 +545,14 @@ void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
     ReqDiscardOrder->RestRequestExecuteAsync(
         [this, completion = std::move(completion)](const TServerResult &result) {
             RefillFromRoot(m_discardCapacities);
-            // The order still exists on the server after a refusal: the till keeps it.
+            // The order still exists on the server after a refusal: the till keeps it. After a
+            // lost answer it may be gone: the server is asked.
             if (result.HasError()) {
                 if (completion)
                     completion(false, false);
                 RebuildCapacitiesView();
+                if (result.OutcomeUnknown)
+                    OrderNeedsReload(QStringLiteral("DiscardOrder"), true);
                 return;
             }
             AutomaticallyDetermineTilloraMode();
@@ -569,9 +581,11 @@ void TdmMain::SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted 
             if (completion)
                 completion(false, false);
             RebuildCapacitiesView();
-            // Lines the server kept were not deleted.
+            // Lines the server kept were not deleted; which lines it holds now, only it knows.
             if (!result.HasError())
                 TMsg::Send(TOrderItemIsDeletedMessage{count});
+            else
+                OrderNeedsReload(QStringLiteral("DiscardOrderItems"), result.OutcomeUnknown);
         },
         true);
 }

@@ -21,6 +21,11 @@ bool TdmMain::PostOrderPayment()
     MemTable &rows = *TableOrderPaymentTypes;
     if (rows.state() != DataSetState::Edit && rows.state() != DataSetState::Insert)
         return rows.isActive();
+    // No payment against an order whose state on the server is not known.
+    if (RefuseWhileOrderOutcomeUnknown()) {
+        rows.cancel();
+        return false;
+    }
     if (rows.post())
         return true;
     // A refused row is not left half entered: the cashier was told why and enters another.

@@ -282,6 +282,9 @@ void TdmMain::UpdateTicketTypeInOrder(int orderId, int orderItemId, int ticketTy
                 OnTicketTypeChanged();
             if (Finished)
                 Finished();
+            // The price on the till may not be the server's: reloaded before any payment.
+            if (result.HasError())
+                OrderNeedsReload(QStringLiteral("OrderItemUpdateTicketType"), result.OutcomeUnknown);
         },
         true);
 }

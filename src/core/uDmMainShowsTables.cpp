@@ -65,6 +65,8 @@ TRestTableDesign updateTicketTypeDesign()
 {
     TRestTableDesign d;
     d.Resource = QStringLiteral("OrderItemUpdateTicketType");
+    // A GET that changes the line on the server: never resent on its own.
+    d.SendOnce = true;
     d.Params = {header("orderId"),      header("orderItemId"),  header("ticketTypeId"), header("salePrice"),
                 header("bookingPrice"), header("externalType"), header("externalRef1"), header("externalRef2"),
                 header("isTicket"),     unencodedHeader("ForcedKenmerkIds")};

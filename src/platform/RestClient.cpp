@@ -176,27 +176,16 @@ bool RestClient::isStateChanging(const QByteArray &method)
     return m != "GET" && m != "HEAD" && m != "OPTIONS";
 }
 
-namespace {
-constexpr auto SendOnceAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 11);
-} // namespace
-
-void RestClient::markSendOnce(QNetworkRequest &request)
+QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body,
+                                bool sendOnce)
 {
-    request.setAttribute(SendOnceAttribute, true);
-}
-
-bool RestClient::isMarkedSendOnce(const QNetworkRequest &request)
-{
-    return request.attribute(SendOnceAttribute).toBool();
-}
-
-QNetworkReply *RestClient::send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body)
-{
-    const bool sendOnce = isStateChanging(method) || isMarkedSendOnce(request);
     if (!sendOnce && method == "GET" && body.isEmpty())
         return m_network.get(request);
-    if (!sendOnce)
+    if (!sendOnce && !isStateChanging(method))
         return m_network.sendCustomRequest(request, method, body);
+    // A read goes through the same door when it must not be resent: Qt resends a request
+    // without a body unasked, and only a body it cannot rewind stops that. An empty body is
+    // announced as "Content-Length: 0", which a server reads as no body at all.
     QNetworkRequest once(request);
     // Without a length Qt would buffer the body, and a buffered body can be resent.
     once.setHeader(QNetworkRequest::ContentLengthHeader, body.size());

@@ -60,14 +60,11 @@ public:
                       int timeoutMs, QNetworkRequest *request, QString *badHeader,
                       const QStringList &unencodedHeaders = {}) const;
 
-    // A request that changes state (any method but GET, HEAD and OPTIONS, or a request marked
-    // with markSendOnce) goes on the wire at most once: when its connection drops before the
-    // answer, it fails instead of being resent.
-    QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body);
-    // For a GET that moves money or registers something on the server, which Qt would resend
-    // like any GET.
-    static void markSendOnce(QNetworkRequest &request);
-    static bool isMarkedSendOnce(const QNetworkRequest &request);
+    // A request that changes state (any method but GET, HEAD and OPTIONS, and a read marked
+    // `sendOnce` because the server changes something when it reads it) goes on the wire at
+    // most once: when its connection drops before the answer, it fails instead of being resent.
+    QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body,
+                        bool sendOnce = false);
 
     QNetworkAccessManager *network() { return &m_network; }
     static bool isStateChanging(const QByteArray &method);

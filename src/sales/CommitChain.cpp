@@ -116,6 +116,9 @@ TCommitStop TCommitChain::Run(const TCommitFlags &flags)
     if (!dmMain)
         return Stop(TCommitStep::NoOrder);
     TdmMain &dm = *dmMain;
+    // No terminal, card charge or commit while the order's state on the server is not known.
+    if (dm.RefuseWhileOrderOutcomeUnknown())
+        return Stop(TCommitStep::NoOrder, TdmMain::OrderOutcomeBlocksText());
 
     if (fHost.SelectProductForProcessingModus()) {
         const QString text = QStringLiteral("Kies een product voor korting, breuk, promotie of eigen gebruik. Wil je "

@@ -433,6 +433,9 @@ void TfrmMain::CreateFrames()
             FilterAndBindTicketTypes();
             UpdateTotals();
         };
+        dmMain->OnOrderReloadedAfterUnknown = [this](const TOrderReloaded &reloaded) {
+            OrderReloadedAfterUnknown(reloaded);
+        };
     }
 
     FrameProducts = fFactory.CreateFrame<IProductsFrame>(TMainFrameKind::Products, TabItemProducts);
@@ -522,6 +525,7 @@ void TfrmMain::FormDestroy()
     if (dmMain) {
         // The data module outlives the window; its procedures must not call into a dead one.
         dmMain->OnTicketTypeChanged = nullptr;
+        dmMain->OnOrderReloadedAfterUnknown = nullptr;
         dmMain->OnHotPaymentTypeChanged = nullptr;
         dmMain->OnTotalsChanged = nullptr;
     }

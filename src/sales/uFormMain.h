@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+struct TOrderReloaded;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -309,6 +310,8 @@ public:
     // Collect: the commit without the checks.
     void btnDoTakePartialOrderClick();
     void StartPrinting();
+    // The order is the server's again after a step whose answer was lost.
+    void OrderReloadedAfterUnknown(const TOrderReloaded &reloaded);
     void ShowPassPrintingIfAny(int PassId);
     TCommitChain &CommitChain();
     void PrepareRebook();

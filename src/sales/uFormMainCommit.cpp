@@ -189,3 +189,23 @@ void TfrmMain::ShowPassPrintingIfAny(int PassId)
     request.Args = {{QStringLiteral("TempPassId"), PassId}};
     OpenDialog(TMainDialogKind::PassPrinting, request);
 }
+
+void TfrmMain::OrderReloadedAfterUnknown(const TOrderReloaded &reloaded)
+{
+    // The busy mask stays with whoever showed it: a step still running keeps it up.
+    if (!dmMain)
+        return;
+    // The server holds no order: neither does the screen.
+    if (!dmMain->OrderIsBusy() && !dmMain->HasOrderItems()) {
+        ResetScreens(false, false, false);
+        return;
+    }
+    ShowRightTicketsTab();
+    RefreshOrderView(0);
+    BindHotPaymentButtons();
+    ShowVisitorSummary(false);
+    UpdateTotals();
+    // Sold after all: said plainly, as the tickets still have to come out of the printer.
+    if (reloaded.CommitFoundFinished)
+        ShowTextMessage(TdmMain::CommitFoundFinishedText(), QStringLiteral("Bestelling afgerond"), true, true, false);
+}

@@ -70,16 +70,19 @@ bool TfrmMain::TransactionIsActive() const
 
 bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
 {
-    if (!dmMain || !dmMain->LockedOrderBlocksLoadOf(nextOrderId))
-        return false;
-    ShowTextMessage(TdmMain::LockedOrderBlocksLoadText(), QString(), false, false, true);
-    return true;
+    if (dmMain && dmMain->LockedOrderBlocksLoadOf(nextOrderId)) {
+        ShowTextMessage(TdmMain::LockedOrderBlocksLoadText(), QString(), false, false, true);
+        return true;
+    }
+    // Another order on the till now would hide the one whose fate is being asked.
+    return dmMain && dmMain->RefuseWhileOrderOutcomeUnknown();
 }
 
 bool TfrmMain::FormCloseQuery()
 {
+    // The server may hold an order in this till's name that the till has not found yet.
     if (!TransactionIsActive())
-        return true;
+        return !(dmMain && dmMain->RefuseWhileOrderOutcomeUnknown());
     ShowTextMessage(QStringLiteral("Er is nog een transactie actief. Je kunt nog niet afsluiten. Wis eerst de "
                                    "transactie voordat je afsluit."),
                     QString(), false, false, true);
@@ -94,6 +97,9 @@ void TfrmMain::StartLogin()
                         QString(), false, false, true);
         return;
     }
+    // The server may hold an order in this till's name that the till has not found yet.
+    if (dmMain && dmMain->RefuseWhileOrderOutcomeUnknown())
+        return;
     // Tab changes during the reset must load nothing.
     SetTabChangeAttached(false);
     fTilloraState = {TTilloraState::tlsLogin};

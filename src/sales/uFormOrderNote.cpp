@@ -20,6 +20,8 @@ TRestTableDesign setOrderNoteDesign()
     TRestTableDesign design;
     design.Resource = QStringLiteral("SetNoteOrder");
     design.Method = "GET";
+    // A GET that stores the note: never resent on its own.
+    design.SendOnce = true;
     design.Params = {{QStringLiteral("orderId"), {}, TRestParamKind::HttpHeader},
                      {QStringLiteral("note"), {}, TRestParamKind::HttpHeader}};
     return design;
@@ -119,9 +121,19 @@ void TfrmOrderNote::DoOk()
             // message bus.
             self->RestoreSavedNote();
             TMsg::Send(TEditOrderNoteMessage{});
+            // Perhaps stored after all: the note is read back from the server. After a clear
+            // refusal the saved note restored above is the server's.
+            if (dmMain && result.OutcomeUnknown)
+                dmMain->OrderNeedsReload(QStringLiteral("SetNoteOrder"), true);
             return;
         }
         self->fSavedNote = note;
+        // A reload of the order that ran meanwhile brought the note from before this save.
+        if (dmMain && !DataSetIsEmpty(dmMain->TableOrder)
+            && dmMain->TableOrder->asString(QStringLiteral("Note")) != note && dmMain->TableOrder->edit()) {
+            dmMain->TableOrder->setValue(QStringLiteral("Note"), note);
+            dmMain->TableOrder->post();
+        }
         TMsg::Send(TEditOrderNoteMessage{});
         if (self->OnOk)
             self->OnOk();

@@ -170,6 +170,9 @@ TEST_F(DmMainOrder, ARefusedAddKeepsTheCartTheServerHolds)
     EXPECT_TRUE(failed.result.HasError());
     EXPECT_EQ(failed.orderItemId, 0);
     EXPECT_EQ(lineIds(), before);
+    // A 500 leaves open whether the line was added: the order is read back from the server.
+    ASSERT_TRUE(waitUntil([&] { return !main->OrderOutcomeIsUnknown(); }));
+    EXPECT_EQ(lineIds(), before);
     EXPECT_FALSE(main->TableOrderDetails->controlsDisabled());
     EXPECT_FALSE(main->TableCapacitiesAvailable->controlsDisabled());
 }

@@ -525,17 +525,26 @@ TEST_F(RestTableTest, ARequestThatChangesStateIsNeverSentTwiceWhenTheConnectionD
     server->route("POST", "genres", [](const FakeRequest &) {
         return FakeResponse::envelope(4, {}, genresData({{1, "Toneel"}}));
     });
+    server->route("GET", "genres", [](const FakeRequest &) {
+        return FakeResponse::envelope(4, {}, genresData({{1, "Toneel"}}));
+    });
     struct DropCase {
         QByteArray method;
+        bool sendOnce;          // a read that changes state on the server
         int expectedArrivals;   // 0: more than once is Qt's own resend of a read
     };
-    for (const DropCase &c : {DropCase{"POST", 1}, DropCase{"GET", 0}}) {
-        SCOPED_TRACE(c.method.constData());
+    for (const DropCase &c : {DropCase{"POST", false, 1}, DropCase{"GET", true, 1}, DropCase{"GET", false, 0}}) {
+        SCOPED_TRACE(c.method.constData() + std::string(c.sendOnce ? " once" : ""));
         server->clearRecording();
         server->clearScripts();
-        server->scriptDrop(QStringLiteral("genres"), 1);
+        server->scriptLostAnswer(QStringLiteral("genres"), LostAnswer::DropAfterProcessing);
+        if (!c.sendOnce && c.method == "GET") {
+            server->clearScripts();
+            server->scriptDrop(QStringLiteral("genres"), 1);
+        }
         auto table = makeTable("TableGenres");
         table->RestRequest().Method = c.method;
+        table->RestRequest().SendOnce = c.sendOnce;
         table->RestRequestParams().Add(QStringLiteral("body"), TRestParamKind::Body, QStringLiteral("{\"x\":1}"));
         const TServerResult result = run(*table);
         const int arrivals = int(server->requestsFor("genres").size());

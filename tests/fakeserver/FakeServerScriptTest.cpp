@@ -264,3 +264,42 @@ TEST_F(FakeServerScripts, DropAfterADelay)
     EXPECT_EQ(server.inFlight(), 0);
     EXPECT_EQ(routeCalls, 0);
 }
+
+// A lost answer stands for work the server did: the route runs, then the answer goes missing.
+TEST_F(FakeServerScripts, ALostAnswerFollowsTheWork)
+{
+    struct Case
+    {
+        const char *name;
+        LostAnswer kind;
+        int status;          // what the client gets; 0: nothing
+    };
+    const Case cases[] = {
+        {"drop after processing", LostAnswer::DropAfterProcessing, 0},
+        {"500 after processing", LostAnswer::ServerErrorAfterProcessing, 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        routeCalls = 0;
+        server.clearRecording();
+        server.scriptLostAnswer(QStringLiteral("shows"), c.kind);
+        // A GET is resent by the client after a drop; each arrival does the work again.
+        const HttpAnswer answer = send({"POST", QStringLiteral("shows"), {}, "{}"});
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(routeCalls, int(server.requests().size()));
+        EXPECT_GE(routeCalls, 1);
+        EXPECT_EQ(server.requests().first().dropped, c.status == 0);
+        server.clearScripts();
+    }
+
+    // A late answer: done at arrival, answered when the test says so.
+    routeCalls = 0;
+    server.scriptLostAnswer(QStringLiteral("shows"), LostAnswer::LateAnswer, 600000);
+    QNetworkReply *reply = startGet(QStringLiteral("shows"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return server.delayedAnswerCount() == 1; }));
+    EXPECT_EQ(routeCalls, 1);
+    EXPECT_FALSE(reply->isFinished());
+    server.releaseDelayedAnswers();
+    ASSERT_TRUE(testsupport::waitUntil([reply] { return reply->isFinished(); }));
+    EXPECT_EQ(routeCalls, 1);
+}

@@ -36,13 +36,16 @@ protected:
 
     int serverLines(int orderId) { return int(fakeorders::linesOf(server->state(), orderId).size()); }
 
-    // The message shown over the window (closing it), or an empty text when none is up.
+    // The messages shown over the window (closing them), or an empty text when none is up.
     QString takeMessage()
     {
         const QList<TSimpleTextDialog *> shown = messageDialogs();
         if (shown.isEmpty())
             return QString();
-        const QString text = shown.front()->Text();
+        QStringList texts;
+        for (TSimpleTextDialog *dialog : shown)
+            texts << dialog->Text();
+        const QString text = texts.join(u'\n');
         for (TSimpleTextDialog *dialog : shown)
             dialog->close();
         testsupport::processDeferredDeletes();

@@ -177,6 +177,34 @@ TEST_F(OrderPanelEndToEnd, OrderNoteIsSavedOnOneLineAndOnlyShownSavedWhenAccepte
     EXPECT_EQ(module->TableOrder->asString(QStringLiteral("Note")), QStringLiteral("Rolstoel rij 1 bij de deur"));
 }
 
+// The note is stored by a GET: when its answer is lost after the server stored it, the request
+// was still sent once, and the till reads the note back from the server.
+TEST_F(OrderPanelEndToEnd, ALostNoteAnswerIsReadBackFromTheServer)
+{
+    createWindow();
+    login();
+    const FakeShow *show = chooseShow();
+    ASSERT_NE(show, nullptr);
+    add(itemOf(*show, show->ticketTypes.first()));
+    const int orderId = module->CurrentOrderId();
+    ASSERT_GT(orderId, 0);
+
+    server->clearRecording();
+    server->scriptLostAnswer(QStringLiteral("SetNoteOrder"), LostAnswer::DropAfterProcessing);
+    QPointer<TfrmOrderNote> note = TFormBase::CreateModalSubForm<TfrmOrderNote>(window.data());
+    note->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !note->IsLoadDataBusy(); }));
+    note->MemoNote->setPlainText(QStringLiteral("Rolstoel"));
+    note->DoOk();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !note->IsBusyMaskShown(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !module->OrderOutcomeIsUnknown(); }));
+    server->clearScripts();
+
+    EXPECT_EQ(server->requestsFor("SetNoteOrder").size(), 1);
+    EXPECT_EQ(server->state().orders.order(orderId)->note, QStringLiteral("Rolstoel"));
+    EXPECT_EQ(module->TableOrder->asString(QStringLiteral("Note")), QStringLiteral("Rolstoel"));
+}
+
 TEST_F(OrderPanelEndToEnd, TicketTypeListChangesTheLineOnTheServer)
 {
     for (FakeUser &user : server->state().users) {
