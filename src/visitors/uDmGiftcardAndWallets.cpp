@@ -35,6 +35,14 @@ TRestTableDesign design(const char *resource, QList<TRestParam> params, const ch
     return d;
 }
 
+// A read on which the server registers a visit, validates a coupon or gives one back: the HTTP
+// layer must never send it a second time on its own.
+TRestTableDesign sentOnce(TRestTableDesign d)
+{
+    d.SendOnce = true;
+    return d;
+}
+
 QList<FieldDef> cardTypeFields()
 {
     return {
@@ -212,25 +220,25 @@ void TdmCards::CreateTables()
     });
 
     TableRegisterVisit = addRestTable(QStringLiteral("TableRegisterVisit"),
-                                      design("RegisterCardVisit",
+                                      sentOnce(design("RegisterCardVisit",
                                              {header("cardType"), unencodedHeader("cardIdentifier"), header("showId")}, "",
-                                             {field("VisitId", F::String, 250)}));
+                                             {field("VisitId", F::String, 250)})));
     TableValidateVisit = addRestTable(
         QStringLiteral("TableValidateVisit"),
-        design("ValidateGiftCard",
+        sentOnce(design("ValidateGiftCard",
                {header("cardType"), unencodedHeader("cardIdentifier"), header("voucherId"), header("chargeAmount"),
                 header("refPos"), header("orderId"), unencodedHeader("paramStrings")},
-               "status", {field("Code", F::Integer), field("Description", F::String, 150)}));
+               "status", {field("Code", F::Integer), field("Description", F::String, 150)})));
     // Only the result counts; the answer has no fields the till reads.
     TableCancelVisit = addRestTable(QStringLiteral("TableCancelVisit"),
-                                    design("CancelVisitCard",
+                                    sentOnce(design("CancelVisitCard",
                                            {header("cardType"), unencodedHeader("cardIdentifier"), header("showId"),
                                             header("visitId")},
-                                           "", {field("message", F::String, 255)}));
+                                           "", {field("message", F::String, 255)})));
     TableCancelCharge = addRestTable(QStringLiteral("TableCancelCharge"),
-                                     design("CancelGiftCardPurchase",
+                                     sentOnce(design("CancelGiftCardPurchase",
                                             {header("cardType"), unencodedHeader("cardIdentifier"), header("orderId")}, "",
-                                            {field("message", F::String, 255)}));
+                                            {field("message", F::String, 255)})));
 }
 
 TRestTableDesign TdmCards::CardInfoDesign()

@@ -428,6 +428,38 @@ TEST_F(DmCards, AVisitIsRegisteredAndCancelledWithItsId)
     EXPECT_TRUE(visitId->isEmpty());
 }
 
+// The server registers, validates or gives back when it reads these: an answer lost after the
+// work never makes the HTTP layer send the request again, and the caller hears of a failure.
+TEST_F(DmCards, ACardStepWhoseAnswerIsLostArrivesOnce)
+{
+    const auto registerVisit = [&](TdmCards::TOnResult done) {
+        cards->RegisterVisit(TGiftCardKind::Cineville, QStringLiteral("CV12345678"), 1001,
+                             [done](const TServerResult &result, const QString &) { done(result); });
+    };
+    const auto validate = [&](TdmCards::TOnResult done) {
+        cards->ValidateVisit(TGiftCardKind::InterSolveCoupon, QStringLiteral("IS-COUPON-0001"), QStringLiteral("V-100"),
+                             78, Currency::fromUnits(3), false, done);
+    };
+    const auto cancelVisit = [&](TdmCards::TOnResult done) {
+        cards->CancelVisit(TGiftCardKind::Cineville, QStringLiteral("CV12345678"), 1001, QStringLiteral("V9001"), done);
+    };
+    const auto cancelCharge = [&](TdmCards::TOnResult done) {
+        cards->CancelCharge(TGiftCardKind::InterSolveCoupon, QStringLiteral("IS-COUPON-0001"), QStringLiteral("78"), done);
+    };
+    const QList<std::pair<QString, std::function<void(TdmCards::TOnResult)>>> steps = {
+        {QStringLiteral("RegisterCardVisit"), registerVisit},
+        {QStringLiteral("ValidateGiftCard"), validate},
+        {QStringLiteral("CancelVisitCard"), cancelVisit},
+        {QStringLiteral("CancelGiftCardPurchase"), cancelCharge},
+    };
+    for (const auto &[resource, start] : steps) {
+        SCOPED_TRACE(resource.toStdString());
+        server->scriptLostAnswer(resource, LostAnswer::DropAfterProcessing);
+        EXPECT_TRUE(await(start).HasError());
+        EXPECT_EQ(server->requestsFor(resource).size(), 1);
+    }
+}
+
 TEST_F(DmCards, AChargeIsCancelledByItsReferenceInTheOrderIdHeader)
 {
     ASSERT_FALSE(await([&](auto done) {
