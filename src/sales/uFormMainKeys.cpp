@@ -32,9 +32,11 @@ protected:
         QWidget *focus = QApplication::focusWidget();
         if (focus ? watched != focus : !(watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()))
             return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (m_window->MoveKeyBehindADialog(watched, key))
+            return true;
         if (!m_window->IsOwnKey(watched))
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
         return m_window->FormKeyDown(key->key(), key->text(), key->modifiers(), qobject_cast<QWidget *>(watched));
     }
 
@@ -58,6 +60,37 @@ bool TfrmMain::IsOwnKey(QObject *receiver) const
             return form == this;
     }
     return false;
+}
+
+bool TfrmMain::MoveKeyBehindADialog(QObject *receiver, QKeyEvent *key)
+{
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    if (!widget || widget == this || !isAncestorOf(widget) || !(IsFormModalMaskShown() || IsLoginMaskShown()))
+        return false;
+    // The nearest form around the control, and the topmost dialog over the window.
+    const TFormBase *owner = nullptr;
+    for (QWidget *w = widget; w && !owner; w = w->parentWidget())
+        owner = qobject_cast<const TFormBase *>(w);
+    if (owner != this)
+        return false;
+    QWidget *dialog = nullptr;
+    const QObjectList &stack = children();
+    for (auto it = stack.crbegin(); it != stack.crend() && !dialog; ++it) {
+        auto *form = qobject_cast<TFormBase *>(*it);
+        if (form && form->isVisible())
+            dialog = form;
+    }
+    if (!dialog)
+        return false;
+    QWidget *target = dialog->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = dialog->nextInFocusChain();
+    if (!target || !dialog->isAncestorOf(target))
+        target = dialog;
+    target->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(target, &copy);
+    return true;
 }
 
 bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers modifiers, QWidget *focused)

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -191,6 +192,12 @@ struct ReaderCase {
     const char *body;
     const char *expected;       // the Text member as UTF-8; nullptr when the body must be refused
 };
+
+// The case as the test's name shows it.
+void PrintTo(const ReaderCase &c, std::ostream *os)
+{
+    *os << c.body;
+}
 
 class JsonReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 
