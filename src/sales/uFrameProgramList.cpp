@@ -335,8 +335,8 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
     lblGroupText->setObjectName(QStringLiteral("lblGroupText"));
     bar->addWidget(btnGroup);
     bar->addWidget(btnClear);
+    // The hint takes all the free room (no stretch beside it), so it reads whole.
     bar->addWidget(lblGroupText, 1);
-    bar->addStretch(1);
     btnCollapsAll = toolButton(QStringLiteral("Alles inklappen"), GroupBar);
     btnCollapsAll->setObjectName(QStringLiteral("btnCollapsAll"));
     connect(btnCollapsAll, &QToolButton::clicked, this, [this] {

@@ -297,8 +297,9 @@ void TTLToolbar::EnterResponsiveMode()
     modeButton->setObjectName(QStringLiteral("ResponsiveModeButton"));
     modeButton->setText(fResponsiveModeText);
     modeButton->setFixedWidth(ModeButtonWidth);
-    modeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    holderLayout->addWidget(modeButton);
+    // As high as the bar's other buttons, centred: stretched, its text would sink below the bar.
+    modeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    holderLayout->addWidget(modeButton, 0, Qt::AlignVCenter);
     holder->setFixedWidth(ModeButtonWidth + int(fResponsiveButtonMarginLeft));
     fLayout->insertWidget(std::min(insertAt, int(fLayout->count())), holder);
     fResponsiveModeHolder = holder;

@@ -91,9 +91,15 @@ TEST_F(MainWindowDemoTest, AfterTheLoginErrorBoxTypingGoesBackIntoTheLoginField)
     };
     const Case cases[] = {
         {"OK", [](TSimpleTextDialog *box) { QTest::mouseClick(box->btnYes, Qt::LeftButton); }},
-        {"Enter", [](TSimpleTextDialog *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        // As a keyboard does it: the release goes wherever the focus is once the box closed.
+        {"Enter",
+         [](TSimpleTextDialog *) {
+             QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+         }},
         {"Escape", [](TSimpleTextDialog *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
     };
+    int logins = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         login->tbMemberLoginName->setText(QStringLiteral("DEMO"));
@@ -109,6 +115,7 @@ TEST_F(MainWindowDemoTest, AfterTheLoginErrorBoxTypingGoesBackIntoTheLoginField)
         testsupport::processDeferredDeletes();
         ASSERT_TRUE(messageDialogs().isEmpty());
         EXPECT_EQ(QApplication::focusWidget(), login->tbMemberPw);
+        EXPECT_EQ(int(server->requestsFor(QStringLiteral("Loginmember")).size()), ++logins) << "the key that closed the box does not log in again";
 
         login->tbMemberPw->clear();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("geheim"));
