@@ -126,6 +126,13 @@ public:
             opt.text.clear();
         const QWidget *widget = opt.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
+        if (look && column == m_frame->TitleColumn() && look->HasMemoIcon) {
+            // The title ends (cut with "…", whole in its hint) before the memo icon, not under it.
+            QStyleOptionViewItem cell = opt;
+            cell.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+            opt.rect.setRight(opt.rect.right() - m_frame->MemoIconRect(index.row()).width() - 4);
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (!look)
             return;
