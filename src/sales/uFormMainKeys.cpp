@@ -27,14 +27,15 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Wherever it was sent: a control behind an open dialog never takes a key.
+        if (m_window->MoveKeyBehindADialog(watched, key))
+            return true;
         // A key its receiver does not take travels on to the receiver's parents; it is looked
         // at once, where it was typed: at the focus widget (or the window when none has it).
         QWidget *focus = QApplication::focusWidget();
         if (focus ? watched != focus : !(watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()))
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (m_window->MoveKeyBehindADialog(watched, key))
-            return true;
         if (!m_window->IsOwnKey(watched))
             return false;
         return m_window->FormKeyDown(key->key(), key->text(), key->modifiers(), qobject_cast<QWidget *>(watched));

@@ -173,8 +173,8 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     // the name on a line of its own over the count and the price, so a long name keeps the
     // button's whole width beside the delete button also in a narrow panel.
     auto *inside = new QGridLayout(btnAddTicketTypes);
-    inside->setContentsMargins(4, 1, 8, 1);
-    inside->setHorizontalSpacing(6);
+    inside->setContentsMargins(2, 1, 6, 1);
+    inside->setHorizontalSpacing(4);
     inside->setVerticalSpacing(0);
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
     btnDeleteTicketType->setFixedSize(40, 40);

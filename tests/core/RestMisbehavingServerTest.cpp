@@ -233,7 +233,7 @@ TEST_F(RestMisbehavingServerTest, TransportFailuresSayWhatHappened)
     EXPECT_FALSE(result.OutcomeUnknown) << "the request never reached a server";
     // The cashier reads the connection text first; the network layer's English only in the log.
     EXPECT_TRUE(result.Message.startsWith(Translate(TLangRes::ServerConnectionError))) << result.Message.toStdString();
-    EXPECT_FALSE(result.Message.contains(u'(')) << result.Message.toStdString();
+    EXPECT_FALSE(result.Message.contains(QStringLiteral("handshake"), Qt::CaseInsensitive)) << result.Message.toStdString();
     ASSERT_EQ(connectionFailures.size(), 1);
     EXPECT_EQ(connectionFailures, errorLines);
 

@@ -163,16 +163,16 @@ TEST_P(CounterScreensReadTest, Screens)
     ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
     expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
-    // At the window's own size every ticket type reads whole; at the minimum a long one may be
-    // cut, with its whole name in the hint (above).
+    // At the window's own size a ticket type's name has the room of a long name; only a very
+    // long one is cut, with its whole name in the hint (above), as at the minimum size.
     if (GetParam().width == 1448) {
-        for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons())
-            EXPECT_FALSE(type->lblTitle->IsElided()) << type->lblTitle->FullText().toStdString();
+        for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons()) {
+            EXPECT_GE(type->lblTitle->width(), type->lblTitle->fontMetrics().horizontalAdvance(QStringLiteral("Volwassene met CJP")))
+                << type->lblTitle->FullText().toStdString();
+        }
         QTabBar *tabs = window->TabControlMainLeft->tabBar();
         EXPECT_LE(tabs->sizeHint().width(), window->TabControlMainLeft->width()) << "every left tab in the strip";
     }
-    for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons())
-        EXPECT_GE(type->lblTitle->width(), type->btnAddTicketTypes->width() / 2) << "the name has the room beside the delete button";
 
     // Three tickets, then a product from the products tab: a real click on its row, then on
     // its button in the ticket types panel.

@@ -216,8 +216,8 @@ TEST_F(MainWindowHubTest, AConnectionFailureShowsTheConnectionTextAndNeverTheRes
     CurrentShowTitle = show.title;
     CurrentShowStart = show.start;
     AppConfig config = appConfig();
-    config.RestDeadlineMs.insert(QStringLiteral("ShowStatus"), 300);
-    config.RestDeadlineMs.insert(QStringLiteral("GetShowMemo"), 300);
+    config.RestDeadlineMs.insert(QStringLiteral("showstatus"), 300);
+    config.RestDeadlineMs.insert(QStringLiteral("getshowmemo"), 300);
     setAppConfig(config);
     const QString generic = Translate(TLangRes::GenericConnectionError);
     ASSERT_FALSE(generic.isEmpty());
@@ -228,7 +228,8 @@ TEST_F(MainWindowHubTest, AConnectionFailureShowsTheConnectionTextAndNeverTheRes
     };
     const Case cases[] = {
         {"an answer past the deadline", [&] { server->scriptDelay(QStringLiteral("ShowStatus"), 3000); }},
-        {"a dropped line", [&] { server->scriptDrop(QStringLiteral("ShowStatus"), 1); }},
+        // Qt sends a GET whose line dropped again on a new connection: every try is dropped.
+        {"a dropped line", [&] { server->scriptDrop(QStringLiteral("ShowStatus")); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
