@@ -60,37 +60,6 @@ QLabel *countBadge(const QString &name, TTLButton *button)
     return badge;
 }
 
-// The hot payment buttons and the toggles side by side while both fit, else the toggles on a
-// row of their own under the payment buttons (the sale screen at the window's minimum size).
-class TPaymentRowWrap : public QObject {
-public:
-    TPaymentRowWrap(QWidget *row, QBoxLayout *box, QWidget *first, QWidget *second)
-        : QObject(row), m_row(row), m_box(box), m_first(first), m_second(second)
-    {
-        row->installEventFilter(this);
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
-            const int need = m_first->sizeHint().width() + m_second->sizeHint().width() + 2 * m_box->spacing()
-                           + m_box->contentsMargins().left() + m_box->contentsMargins().right();
-            const auto direction = need > m_row->width() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-            if (m_box->direction() != direction) {
-                m_box->setDirection(direction);
-                m_box->setAlignment(m_first, direction == QBoxLayout::TopToBottom ? Qt::AlignLeft : Qt::Alignment());
-                m_box->setAlignment(m_second, direction == QBoxLayout::TopToBottom ? Qt::AlignLeft : Qt::Alignment());
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_row;
-    QBoxLayout *m_box;
-    QWidget *m_first;
-    QWidget *m_second;
-};
-
 // The capacity grid's hint: fades in over the grid while the mouse is on it, goes when it
 // leaves. The text is the main window's lblCapacityHint, set at the start of work.
 class TCapacityHint : public QObject {
@@ -292,7 +261,6 @@ void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
     rowBox->addWidget(LayoutPaymentButtons);
     rowBox->addStretch(1);
     rowBox->addWidget(LayoutOptionButtons);
-    new TPaymentRowWrap(row, rowBox, LayoutPaymentButtons, LayoutOptionButtons);
     groupLayout->addWidget(row);
 
     PanelButtonsPayment = new QWidget(group);
