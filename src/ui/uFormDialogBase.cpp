@@ -65,6 +65,8 @@ void TDialogBase::showEvent(QShowEvent *event)
         QWidget *focus = QApplication::focusWidget();
         if (focus && !isAncestorOf(focus))
             fFocusBefore = focus;
+        if (parentWidget() && !isWindow())
+            parentWidget()->installEventFilter(this);
         StartLoadData();
     }
 }
@@ -159,6 +161,17 @@ void TDialogBase::closeEvent(QCloseEvent *event)
     if (event->isAccepted() && fFocusBefore && fFocusBefore->isVisible() && fFocusBefore->isEnabled()
         && (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget())))
         fFocusBefore->setFocus(Qt::OtherFocusReason);
+}
+
+bool TDialogBase::eventFilter(QObject *watched, QEvent *event)
+{
+    // Moved only, never raised: dialogs stacked over the same host keep their order.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !fClosing) {
+        const QSize room = parentWidget()->size();
+        resize(size().boundedTo(room).expandedTo(minimumSize().boundedTo(room)));
+        move((room.width() - width()) / 2, (room.height() - height()) / 2);
+    }
+    return TFormBase::eventFilter(watched, event);
 }
 
 void TDialogBase::paintEvent(QPaintEvent *event)

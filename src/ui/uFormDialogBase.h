@@ -58,6 +58,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // A host that changes its size takes its open dialog along to its new middle.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OkClicked();
