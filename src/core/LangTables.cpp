@@ -17,8 +17,9 @@ QHash<QString, QString> buildTable(std::initializer_list<Line> lines)
 
 } // namespace
 
-// Information, AreYouSure, TickettypeNotFound, CardIsNotActivatedAndWillBeActivated and the
-// three connection errors have no line: they translate to an empty text, as they always did.
+// Information, AreYouSure, TickettypeNotFound, CardIsNotActivatedAndWillBeActivated and
+// AuthenticationError have no line: they translate to an empty text, as they always did. The
+// two connection texts have one: a cashier whose server cannot be reached must read why.
 const QHash<QString, QString> &DutchLangTable()
 {
     static const QHash<QString, QString> table = buildTable({
@@ -70,6 +71,9 @@ const QHash<QString, QString> &DutchLangTable()
         {"Validate", "Valideren"},
         {"NothingFound", "Niets gevonden"},
         {"EMail", "E-mail"},
+        {"ServerConnectionError",
+         "Er kan geen verbinding met de server worden gemaakt. Controleer de netwerkverbinding en probeer het opnieuw."},
+        {"GenericConnectionError", "De verbinding met de server is verstoord. Probeer het opnieuw."},
     });
     return table;
 }
@@ -123,6 +127,8 @@ const QHash<QString, QString> &EnglishLangTable()
         {"Validate", "Validate"},
         {"NothingFound", "Nothing found"},
         {"EMail", "E-mail"},
+        {"ServerConnectionError", "The server cannot be reached. Check the network connection and try again."},
+        {"GenericConnectionError", "The connection with the server was disturbed. Try again."},
     });
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppConfig.h"
 #include "core/RestRedaction.h"
+#include "platform/Log.h"
 #include "platform/RequestQueue.h"
 #include "platform/RestClient.h"
 #include "platform/TMsg.h"
@@ -20,9 +21,9 @@ namespace {
 
 bool g_terminating = false;
 
-void publishLog(const QString &line, bool isError)
+void publishLog(const QString &line, bool isError, bool connectionFailure = false)
 {
-    TMsg::Send<TRestLog>(TRestLog{line, isError});
+    TMsg::Send<TRestLog>(TRestLog{line, isError, connectionFailure});
 }
 
 QList<QPair<QByteArray, QByteArray>> replyHeaders(QNetworkReply *reply)
@@ -547,14 +548,17 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
                 : context->StoppedBy == Context::Stop::Connect
                     ? QStringLiteral("De server is niet binnen %1 seconden bereikt.").arg(SecondsText(context->Request.ConnectTimeoutMs))
                     : QStringLiteral("De server heeft niet binnen %1 seconden volledig geantwoord.").arg(SecondsText(context->Request.DeadlineMs));
+            const TConnectionFailure failure = context->StoppedBy == Context::Stop::TooLarge ? TConnectionFailure::None
+                                             : context->StoppedBy == Context::Stop::Connect  ? TConnectionFailure::Server
+                                                                                             : TConnectionFailure::Generic;
             response.SetContent({});
-            ErrorStep(context, text, QString());
+            ErrorStep(context, text, QString(), failure);
         } else if (httpStatus == 0 || IsTransportError(reply->error())) {
             // Whatever status came first, an answer that broke off is no answer.
-            const QString text = DescribeTransportError(reply->error(), reply->errorString(), httpStatus != 0,
+            const QString text = DescribeTransportError(reply->error(), QString(), httpStatus != 0,
                                                         context->CertificateRefused);
             response.SetContent({});
-            ErrorStep(context, text, QString());
+            ErrorStep(context, text, QString(), ConnectionFailureOf(reply->error()), reply->errorString());
         } else if (httpStatus >= 500 && httpStatus < 600) {
             // The client treats a server failure as an exception, whatever the body says.
             const QString text = QStringLiteral("Fout op de server (HTTP %1 %2).")
@@ -575,7 +579,7 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
 }
 
 void TVXRestFDMemTable::ErrorStep(const std::shared_ptr<Context> &context, const QString &exceptionText,
-                                  const QString &responseText)
+                                  const QString &responseText, TConnectionFailure failure, const QString &detail)
 {
     // The answer is judged as if its body never arrived: an exception outranks the envelope.
     TResponseFacts facts;
@@ -584,7 +588,7 @@ void TVXRestFDMemTable::ErrorStep(const std::shared_ptr<Context> &context, const
     if (!result.HasError())
         result.SetNotificationType(TNotificationType::Error);
     if (result.Message.isEmpty())
-        result.Message = exceptionText;
+        result.Message = ConnectionFailureText(failure, exceptionText);
     // Refused before sending: the server never saw it.
     // Failed before the request was on the wire (refused header, no connection, untrusted
     // certificate): the server never saw it, so the outcome is known.
@@ -592,9 +596,9 @@ void TVXRestFDMemTable::ErrorStep(const std::shared_ptr<Context> &context, const
     context->Result = result;
     context->HasResult = true;
     publishLog(QStringLiteral("ERROR request: ") + context->RequestLine + QStringLiteral(", Exception: ")
-                   + exceptionText + QStringLiteral("\r\n") + QStringLiteral("RESPONSE: ")
-                   + RedactForLog(responseText.left(4000)),
-               true);
+                   + exceptionText + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')')
+                   + QStringLiteral("\r\n") + QStringLiteral("RESPONSE: ") + RedactForLog(responseText.left(4000)),
+               true, failure != TConnectionFailure::None);
 }
 
 void TVXRestFDMemTable::CompletionStep(const std::shared_ptr<Context> &context)
@@ -736,12 +740,22 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
         if (!watch->stop && limits.MaxAnswerBytes > 0 && response.Body.size() > limits.MaxAnswerBytes)
             watch->stop = TRestExchangeStop::TooLarge;
         if (watch->stop) {
-            response.ErrorText = *watch->stop == TRestExchangeStop::TooLarge
-                                     ? AnswerTooLargeText(limits.MaxAnswerBytes)
-                                     : QStringLiteral("De server heeft niet op tijd geantwoord.");
+            if (*watch->stop == TRestExchangeStop::TooLarge) {
+                response.ErrorText = AnswerTooLargeText(limits.MaxAnswerBytes);
+            } else {
+                response.ConnectionFailure = *watch->stop == TRestExchangeStop::Connect ? TConnectionFailure::Server
+                                                                                        : TConnectionFailure::Generic;
+                response.ErrorText = ConnectionFailureText(response.ConnectionFailure,
+                                                           QStringLiteral("De server heeft niet op tijd geantwoord."));
+            }
         } else if (response.StatusCode == 0 || IsTransportError(reply->error())) {
-            response.ErrorText = DescribeTransportError(reply->error(), reply->errorString(), response.StatusCode != 0,
-                                                        watch->certificateRefused);
+            response.ConnectionFailure = ConnectionFailureOf(reply->error());
+            const QString reason = DescribeTransportError(reply->error(), QString(), response.StatusCode != 0,
+                                                          watch->certificateRefused);
+            response.ErrorText = ConnectionFailureText(response.ConnectionFailure, reason);
+            // The network layer's own words are for the maintainer, not for the cashier.
+            Log::write(LogLevel::Warning, QStringLiteral("Request %1 failed: %2 (%3)")
+                                              .arg(reply->url().path(), reason, reply->errorString()));
         }
         if (!response.ErrorText.isEmpty()) {
             // A broken answer is no answer, whatever its status said.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ConnectionFailure.h"
 #include "core/ServerResult.h"
 #include "platform/JsonOutline.h"
 #include "platform/MemTable.h"
@@ -22,6 +23,8 @@ class TVXRestFDMemTable;
 struct TRestLog {
     QString LogLine;
     bool IsError = false;
+    // The error was a failed connection (core/ConnectionFailure.h): logged, never reported.
+    bool IsConnectionFailure = false;
 };
 
 enum class TRestParamKind { HttpHeader, UrlSegment, Query, Body };
@@ -210,7 +213,10 @@ private:
     struct Context;
     void StartExchange(const std::shared_ptr<Context> &context, std::function<void()> release);
     void OnExchangeFinished(const std::shared_ptr<Context> &context, QNetworkReply *reply);
-    void ErrorStep(const std::shared_ptr<Context> &context, const QString &exceptionText, const QString &responseText);
+    // `failure`: the exchange failed on the connection; the cashier reads its connection text
+    // before `exceptionText`, and `detail` (the network layer's own words) goes to the log only.
+    void ErrorStep(const std::shared_ptr<Context> &context, const QString &exceptionText, const QString &responseText,
+                   TConnectionFailure failure = TConnectionFailure::None, const QString &detail = {});
     void CompletionStep(const std::shared_ptr<Context> &context);
     void Forget(const std::shared_ptr<Context> &context);
 
@@ -226,6 +232,8 @@ struct TPlainResponse {
     QByteArray Body;
     QString ContentType;
     QString ErrorText;           // transport problem or refused header, in Dutch
+    // The request failed on the connection (ErrorText starts with its connection text).
+    TConnectionFailure ConnectionFailure = TConnectionFailure::None;
     QList<QPair<QByteArray, QByteArray>> Headers;
     bool Ok() const { return StatusCode == 200; }
 };

@@ -223,6 +223,12 @@ TWindowHalves WindowHalves(int containerWidth)
     return halves;
 }
 
+int AppliedCartWidth(int storedWidth, int pageWidth)
+{
+    // Never more than half the page, so the ticket types keep at least the cart's width.
+    return ClampCartWidth(qMin(storedWidth, pageWidth / 2), pageWidth);
+}
+
 int ClampCartWidth(int cartWidth, int pageWidth)
 {
     int width = qMax(cartWidth, 200);

@@ -109,6 +109,9 @@ TWindowHalves WindowHalves(int containerWidth);
 // The cart's width after the splitter was let go: at least 200, and at least 150 left for
 // the rest of the page.
 int ClampCartWidth(int cartWidth, int pageWidth);
+// The remembered cart width as the sale screen applies it to a page of this width: at most
+// half the page, then clamped as above.
+int AppliedCartWidth(int storedWidth, int pageWidth);
 
 // The capacity grid's hint text.
 QString CapacityHintText(bool hasExitAndExternalScan, bool hasReservations);

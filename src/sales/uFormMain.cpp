@@ -356,6 +356,7 @@ void TfrmMain::BuildSaleScreen()
     SplitterRight->setStretchFactor(0, 1);
     SplitterRight->setStretchFactor(1, 0);
     SplitterRight->handle(1)->installEventFilter(this);
+    SplitterRight->installEventFilter(this);
 
     LayoutHorecaRight = framePage(QStringLiteral("LayoutHorecaRight"), TabItemRightTickets);
     LayoutHorecaRight->hide();
@@ -570,6 +571,14 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     if (SplitterRight && watched == SplitterRight->handle(1) && event->type() == QEvent::MouseButtonRelease) {
         const bool handled = TFormBase::eventFilter(watched, event);
         SplitterRightMouseUp();
+        return handled;
+    }
+    // The remembered cart width is applied again at every new width of the sale screen, so a
+    // width chosen on a wide screen leaves the ticket types their room on a narrow one.
+    if (SplitterRight && watched == SplitterRight && event->type() == QEvent::Resize
+        && !SplitterRight->handle(1)->isHidden()) {
+        const bool handled = TFormBase::eventFilter(watched, event);
+        ApplySplitterSize();
         return handled;
     }
     return TFormBase::eventFilter(watched, event);

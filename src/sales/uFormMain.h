@@ -386,6 +386,9 @@ private:
     void InstallKeyRedirector();
     bool RouteToHorecaSearch(int key, const QString &text, QWidget *focused);
     bool IsOwnKey(QObject *receiver) const;
+    // A key typed into the window's own controls while a dialog is open over it (the focus
+    // slipped behind the mask): it goes to the topmost dialog instead. True when it was moved.
+    bool MoveKeyBehindADialog(QObject *receiver, QKeyEvent *key);
 
     // --- search (uFormMainSearch.cpp)
     void InstallSearchBoxKeys();

@@ -213,6 +213,12 @@ void TfrmMain::WriteRequestLog(const TRestLog &line)
         Log(line.LogLine, LogLevel::Info);
         return;
     }
+    // A server out of reach is no fault of the program: the cashier reads the connection text
+    // of the result and goes on once the server answers; no report, no advice to restart.
+    if (line.IsConnectionFailure) {
+        Log(line.LogLine, LogLevel::Warning);
+        return;
+    }
     Log(line.LogLine, LogLevel::Error);
     SendErrorReport(line.LogLine);
 }
@@ -287,7 +293,9 @@ void TfrmMain::ShowMemoFileArrived(const TPlainResponse &response)
 {
     if (!response.Ok()) {
         Log(QStringLiteral("GetShowMemo: status %1 %2").arg(response.StatusCode).arg(response.ErrorText), LogLevel::Warning);
-        ShowSimpleMessage(QStringLiteral("Het document van deze voorstelling kon niet worden opgehaald."));
+        ShowSimpleMessage(response.ConnectionFailure != TConnectionFailure::None
+                              ? response.ErrorText
+                              : QStringLiteral("Het document van deze voorstelling kon niet worden opgehaald."));
         return;
     }
     const std::optional<QString> extension = ShowDocumentExtension(response.ContentType);

@@ -27,6 +27,10 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        // Wherever it was sent: a control behind an open dialog never takes a key.
+        if (m_window->MoveKeyBehindADialog(watched, key))
+            return true;
         // A key its receiver does not take travels on to the receiver's parents; it is looked
         // at once, where it was typed: at the focus widget (or the window when none has it).
         QWidget *focus = QApplication::focusWidget();
@@ -34,7 +38,6 @@ protected:
             return false;
         if (!m_window->IsOwnKey(watched))
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
         return m_window->FormKeyDown(key->key(), key->text(), key->modifiers(), qobject_cast<QWidget *>(watched));
     }
 
@@ -58,6 +61,37 @@ bool TfrmMain::IsOwnKey(QObject *receiver) const
             return form == this;
     }
     return false;
+}
+
+bool TfrmMain::MoveKeyBehindADialog(QObject *receiver, QKeyEvent *key)
+{
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    if (!widget || widget == this || !isAncestorOf(widget) || !(IsFormModalMaskShown() || IsLoginMaskShown()))
+        return false;
+    // The nearest form around the control, and the topmost dialog over the window.
+    const TFormBase *owner = nullptr;
+    for (QWidget *w = widget; w && !owner; w = w->parentWidget())
+        owner = qobject_cast<const TFormBase *>(w);
+    if (owner != this)
+        return false;
+    QWidget *dialog = nullptr;
+    const QObjectList &stack = children();
+    for (auto it = stack.crbegin(); it != stack.crend() && !dialog; ++it) {
+        auto *form = qobject_cast<TFormBase *>(*it);
+        if (form && form->isVisible())
+            dialog = form;
+    }
+    if (!dialog)
+        return false;
+    QWidget *target = dialog->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled())
+        target = dialog->nextInFocusChain();
+    if (!target || !dialog->isAncestorOf(target))
+        target = dialog;
+    target->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(target, &copy);
+    return true;
 }
 
 bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers modifiers, QWidget *focused)

@@ -2,6 +2,7 @@
 
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
+#include "ui/WidgetHelpers.h"
 #include "sales/uFormMain.h"
 #include "sales/uFormOrderNote.h"
 
@@ -126,7 +127,8 @@ void TSaleScreenControls::BuildRightTop(TfrmMain *window)
     btnInfo = namedButton(QStringLiteral("btnInfo"), QStringLiteral("i"), top, false, TTLButtonType::btToolButtonSmall);
     btnInfo->setToolTip(QStringLiteral("Meer informatie over dit event"));
     btnInfo->hide();
-    lblCurrentShow = new QLabel(top);
+    // Date, title and hall of a long title are cut with "…" in a narrow sale screen, whole in the hint.
+    lblCurrentShow = new TElidedLabel(top);
     lblCurrentShow->setObjectName(QStringLiteral("lblCurrentShow"));
     lblCurrentShow->setTextFormat(Qt::PlainText);
     btnEditCapacity = namedButton(QStringLiteral("btnEditCapacity"), QStringLiteral("\u270e"), top, false,

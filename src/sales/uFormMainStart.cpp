@@ -591,7 +591,8 @@ void TfrmMain::ApplySplitterSize()
     if (cart <= 0)
         return;
     const int total = SplitterRight->width();
-    SplitterRight->setSizes({qMax(0, total - cart - SplitterRight->handleWidth()), cart});
+    const int width = AppliedCartWidth(cart, total);
+    SplitterRight->setSizes({qMax(0, total - width - SplitterRight->handleWidth()), width});
 }
 
 void TfrmMain::SplitterRightMouseUp()

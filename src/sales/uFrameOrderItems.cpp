@@ -109,6 +109,7 @@ TframeOrderItems::TframeOrderItems(QWidget *parent) : TframeBase(parent)
     lblNoItems = new QLabel(QStringLiteral("Sla een kaart of een product aan."), this);
     lblNoItems->setObjectName(QStringLiteral("lblNoItems"));
     lblNoItems->setAlignment(Qt::AlignCenter);
+    lblNoItems->setWordWrap(true);
     lblNoItems->hide();
     imgWatermark = new QLabel(this);
     imgWatermark->setObjectName(QStringLiteral("imgWatermark"));
@@ -194,7 +195,7 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
 
     if (!hasLines) {
         ClearLines();
-        lblNoItems->setGeometry(0, height() / 3, width(), 40);
+        PlaceNoItemsLabel();
         lblNoItems->show();
         lblNoItems->raise();
         FadeInWidget(lblNoItems, 1000, 0);
@@ -526,4 +527,18 @@ void TframeOrderItems::btnRebookByClick()
 void TframeOrderItems::btnOriginalRebookOrderClick()
 {
     TMsg::Send(TOrderIdRebookedByMessage{false, fOriginalRebookOrderId});
+}
+
+void TframeOrderItems::PlaceNoItemsLabel()
+{
+    const int lineHeight = lblNoItems->heightForWidth(width());
+    lblNoItems->setGeometry(0, height() / 3, width(), qMax(40, lineHeight));
+}
+
+void TframeOrderItems::resizeEvent(QResizeEvent *event)
+{
+    TframeBase::resizeEvent(event);
+    // The line was placed for the width the frame had when the cart emptied.
+    if (!lblNoItems->isHidden())
+        PlaceNoItemsLabel();
 }

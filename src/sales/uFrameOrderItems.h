@@ -82,7 +82,13 @@ public:
     void btnRebookByClick();
     void btnOriginalRebookOrderClick();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The empty-cart line across the frame's width, a third down; it wraps when narrow.
+    void PlaceNoItemsLabel();
+
     void ClearLines();
     void BindGroups(const QList<TOrderPanelGroup> &groups, bool canEditTicketType);
     void BindRebookLinks();

@@ -126,6 +126,13 @@ public:
             opt.text.clear();
         const QWidget *widget = opt.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
+        if (look && column == m_frame->TitleColumn() && look->HasMemoIcon) {
+            // The title ends (cut with "…", whole in its hint) before the memo icon, not under it.
+            QStyleOptionViewItem cell = opt;
+            cell.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+            opt.rect.setRight(opt.rect.right() - m_frame->MemoIconRect(index.row()).width() - 4);
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (!look)
             return;
@@ -335,8 +342,8 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
     lblGroupText->setObjectName(QStringLiteral("lblGroupText"));
     bar->addWidget(btnGroup);
     bar->addWidget(btnClear);
+    // The hint takes all the free room (no stretch beside it), so it reads whole.
     bar->addWidget(lblGroupText, 1);
-    bar->addStretch(1);
     btnCollapsAll = toolButton(QStringLiteral("Alles inklappen"), GroupBar);
     btnCollapsAll->setObjectName(QStringLiteral("btnCollapsAll"));
     connect(btnCollapsAll, &QToolButton::clicked, this, [this] {

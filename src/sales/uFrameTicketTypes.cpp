@@ -10,6 +10,7 @@
 #include "platform/MemTable.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -168,16 +169,20 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     btnAddTicketTypes->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     root->addWidget(btnAddTicketTypes);
 
-    // The labels and the delete button sit inside the add button, as one large touch target.
-    auto *inside = new QHBoxLayout(btnAddTicketTypes);
-    inside->setContentsMargins(4, 2, 8, 2);
+    // The labels and the delete button sit inside the add button, as one large touch target:
+    // the name on a line of its own over the count and the price, so a long name keeps the
+    // button's whole width beside the delete button also in a narrow panel.
+    auto *inside = new QGridLayout(btnAddTicketTypes);
+    inside->setContentsMargins(2, 1, 6, 1);
+    inside->setHorizontalSpacing(4);
+    inside->setVerticalSpacing(0);
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
     btnDeleteTicketType->setFixedSize(40, 40);
-    inside->addWidget(btnDeleteTicketType);
+    inside->addWidget(btnDeleteTicketType, 0, 0, 2, 1, Qt::AlignVCenter);
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(lblTitle, 1);
+    inside->addWidget(lblTitle, 0, 1, 1, 3);
     PanelPrice = new QFrame(btnAddTicketTypes);
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
     PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -186,11 +191,13 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblCount = new QLabel(PanelPrice);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     badge->addWidget(lblCount);
-    inside->addWidget(PanelPrice);
+    inside->addWidget(PanelPrice, 1, 2);
     lblCurrency = new QLabel(btnAddTicketTypes);
     lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
     lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(lblCurrency);
+    lblCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    inside->addWidget(lblCurrency, 1, 3);
+    inside->setColumnStretch(1, 1);
     PanelPrice->hide();
 }
 

@@ -293,12 +293,13 @@ void TTLToolbar::EnterResponsiveMode()
     auto *holder = new QWidget(this);
     auto *holderLayout = new QHBoxLayout(holder);
     holderLayout->setContentsMargins(int(fResponsiveButtonMarginLeft), 0, 0, 0);
-    auto *modeButton = new QToolButton(holder);
+    // One of the till's own buttons: the plain buttons' touch minimum of the styles is higher
+    // than a 50 px bar leaves, and would push the text below the bar.
+    auto *modeButton = new TTLButton(fResponsiveModeText, TTLButtonType::tlPlainType, holder);
     modeButton->setObjectName(QStringLiteral("ResponsiveModeButton"));
-    modeButton->setText(fResponsiveModeText);
     modeButton->setFixedWidth(ModeButtonWidth);
-    modeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    holderLayout->addWidget(modeButton);
+    modeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    holderLayout->addWidget(modeButton, 0, Qt::AlignVCenter);
     holder->setFixedWidth(ModeButtonWidth + int(fResponsiveButtonMarginLeft));
     fLayout->insertWidget(std::min(insertAt, int(fLayout->count())), holder);
     fResponsiveModeHolder = holder;

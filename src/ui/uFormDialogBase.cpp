@@ -2,6 +2,8 @@
 
 #include "ui/TLComponents.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -60,6 +62,11 @@ void TDialogBase::showEvent(QShowEvent *event)
     // Only the first show loads: a child widget is shown again whenever its window is restored.
     if (!fLoadStarted) {
         fLoadStarted = true;
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && !isAncestorOf(focus))
+            fFocusBefore = focus;
+        if (parentWidget() && !isWindow())
+            parentWidget()->installEventFilter(this);
         StartLoadData();
     }
 }
@@ -116,6 +123,16 @@ void TDialogBase::CancelClicked()
 
 void TDialogBase::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (!button || !isAncestorOf(button))
+            button = EnterKeyClicksOk ? btnYes : nullptr;
+        if (button && button->isVisible() && button->isEnabled() && !fLoadDataBusy && !fClosing) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
     if (event->key() != Qt::Key_Escape) {
         TFormBase::keyPressEvent(event);
         return;
@@ -139,6 +156,22 @@ void TDialogBase::closeEvent(QCloseEvent *event)
     if (OnBeforeClose)
         OnBeforeClose();
     TFormBase::closeEvent(event);
+    // Before the dialog hides, or Qt passes the focus on to whatever control comes next in
+    // the window behind, which may be the search box under another dialog still open.
+    if (event->isAccepted() && fFocusBefore && fFocusBefore->isVisible() && fFocusBefore->isEnabled()
+        && (!QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget())))
+        fFocusBefore->setFocus(Qt::OtherFocusReason);
+}
+
+bool TDialogBase::eventFilter(QObject *watched, QEvent *event)
+{
+    // Moved only, never raised: dialogs stacked over the same host keep their order.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !fClosing) {
+        const QSize room = parentWidget()->size();
+        resize(size().boundedTo(room).expandedTo(minimumSize().boundedTo(room)));
+        move((room.width() - width()) / 2, (room.height() - height()) / 2);
+    }
+    return TFormBase::eventFilter(watched, event);
 }
 
 void TDialogBase::paintEvent(QPaintEvent *event)

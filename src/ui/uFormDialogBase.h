@@ -2,6 +2,8 @@
 
 #include "ui/uFormBase.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QGraphicsOpacityEffect;
@@ -19,7 +21,11 @@ class TTLButtonBottomBar;
 //    running) does not report OK.
 //  - Cancel button: DoCancel, then OnCancel and close. Escape (not while loading, and only when
 //    EscapeKeyCanClose): OnCancel, then DoCancel. The title bar's close: OnCancel, then close.
-//  - Closing calls OnBeforeClose once, hides the host's mask and frees the dialog.
+//  - Enter on a focused button of the dialog clicks it; with EnterKeyClicksOk, Enter elsewhere
+//    in the dialog clicks OK.
+//  - Closing calls OnBeforeClose once, hides the host's mask and frees the dialog, and gives
+//    the focus back to the control that had it when the dialog opened, so typing after the
+//    dialog goes where it went before (never into the window behind a dialog still open).
 class TDialogBase : public TFormBase {
     Q_OBJECT
 public:
@@ -31,6 +37,7 @@ public:
     QWidget *LayoutContent = nullptr; // the dialog's content; descendants fill it
 
     bool EscapeKeyCanClose = true;
+    bool EnterKeyClicksOk = false;
     bool DataLoadHideShow = true;
     std::function<void()> OnOk;
     std::function<void()> OnCancel;
@@ -51,6 +58,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // A host that changes its size takes its open dialog along to its new middle.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OkClicked();
@@ -60,5 +69,6 @@ private:
     bool fLoadDataBusy = false;
     bool fLoadStarted = false;
     bool fClosing = false;
+    QPointer<QWidget> fFocusBefore;
     QGraphicsOpacityEffect *fContentOpacity = nullptr;
 };

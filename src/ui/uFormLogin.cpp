@@ -716,6 +716,8 @@ bool TformLogin::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (isEnterKey(key) && !key->isAutoRepeat())
+            fEnterPressedIn = watched;
         if (watched != cmbMembers2)
             return HandleNavigationKey(static_cast<QWidget *>(watched), key);
         // Keys choose only in the open list: any key here (Enter too) opens it.
@@ -731,6 +733,10 @@ bool TformLogin::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (!isEnterKey(key) || key->isAutoRepeat())
             return false;
+        const bool pressedHere = fEnterPressedIn == watched;
+        fEnterPressedIn = nullptr;
+        if (!pressedHere)
+            return (watched == tbMemberPw || watched == tbUserPw);
         if (watched == tbMemberPw) {
             btnMemberLogin->setFocus();
             DoMemberLogin({}, false);

@@ -131,4 +131,7 @@ private:
     bool fRebuildingTills = false;
     int fSubscriberIdUpdater = 0;
     bool m_memberChoicePending = false;
+    // The password box that saw Enter go down: only its own release logs in, not the release
+    // of an Enter that closed a message box and gave the focus back to the box.
+    QObject *fEnterPressedIn = nullptr;
 };

@@ -68,6 +68,8 @@ TSimpleTextDialog::TSimpleTextDialog(QWidget *parent)
 
     // Only a question offers cancel.
     btnNo->hide();
+    // A message is read and put away: Enter closes it wherever the focus is in it.
+    EnterKeyClicksOk = true;
 }
 
 void TSimpleTextDialog::Setup(const QString &text, const QString &title, bool IsStrongText, bool IsAlert,
@@ -101,6 +103,9 @@ void TSimpleTextDialog::Setup(const QString &text, const QString &title, bool Is
         IsAlert ? QStringLiteral("QFrame#RectSignaling { border: 2px solid %1; border-radius: 6px; }")
                       .arg(QColor::fromRgba(GetAlertColor()).name())
                 : QString());
+    // An alert is an error: it carries the error sign, not the question mark of a notice.
+    SVG2LinkedImage1->setPixmap(
+        style()->standardIcon(IsAlert ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
     SVG2LinkedImage1->setVisible(ShowQuestionMark);
 }
 

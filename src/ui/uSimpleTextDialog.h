@@ -19,7 +19,7 @@ public:
     explicit TSimpleTextDialog(QWidget *parent = nullptr);
 
     QFrame *RectSignaling = nullptr;     // solid stroke for an alert
-    QLabel *SVG2LinkedImage1 = nullptr;  // the question mark
+    QLabel *SVG2LinkedImage1 = nullptr;  // the question mark; the error sign for an alert
     QScrollArea *ScrollBox1 = nullptr;
     QTextEdit *MemoText = nullptr;
     TTLButton *btnCopyToClipboard = nullptr; // "Copy"

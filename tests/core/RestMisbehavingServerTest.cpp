@@ -1,5 +1,6 @@
 #include "core/AppConfig.h"
 #include "core/VeltrixRest.h"
+#include "core/uTranslatorHelp.h"
 #include "platform/RequestQueue.h"
 #include "platform/RestClient.h"
 #include "platform/TMsg.h"
@@ -80,6 +81,8 @@ protected:
         TMsg::Subscribe<TRestLog>([this](const TRestLog &log) {
             if (log.IsError)
                 errorLines << log.LogLine;
+            if (log.IsConnectionFailure)
+                connectionFailures << log.LogLine;
         });
     }
 
@@ -118,6 +121,7 @@ protected:
     std::unique_ptr<ScriptedTlsServer> server;
     std::unique_ptr<RestClient> client;
     QStringList errorLines;
+    QStringList connectionFailures;  // error lines the till logs but never reports
 };
 
 TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKeepsItsRows)
@@ -227,6 +231,11 @@ TEST_F(RestMisbehavingServerTest, TransportFailuresSayWhatHappened)
     EXPECT_TRUE(result.Message.contains("TLS")) << result.Message.toStdString();
 
     EXPECT_FALSE(result.OutcomeUnknown) << "the request never reached a server";
+    // The cashier reads the connection text first; the network layer's English only in the log.
+    EXPECT_TRUE(result.Message.startsWith(Translate(TLangRes::ServerConnectionError))) << result.Message.toStdString();
+    EXPECT_FALSE(result.Message.contains(QStringLiteral("handshake"), Qt::CaseInsensitive)) << result.Message.toStdString();
+    ASSERT_EQ(connectionFailures.size(), 1);
+    EXPECT_EQ(connectionFailures, errorLines);
 
     // A server that takes the request and stays silent: the deadline ends it, well before
     // the read time-out, and the request did reach the server.
@@ -235,7 +244,17 @@ TEST_F(RestMisbehavingServerTest, TransportFailuresSayWhatHappened)
     table->RestRequest().Deadline = 500;
     result = run(*table);
     EXPECT_TRUE(result.Message.contains("niet binnen 0,5 seconden")) << result.Message.toStdString();
+    EXPECT_TRUE(result.Message.startsWith(Translate(TLangRes::GenericConnectionError))) << result.Message.toStdString();
     EXPECT_TRUE(result.OutcomeUnknown);
+    EXPECT_EQ(connectionFailures.size(), 2);
+
+    // A server failure stays an error to report.
+    server->scriptNext([](QTcpSocket *socket, const QByteArray &) { ScriptedTlsServer::answer(socket, 500, "kapot", "text/plain"); });
+    table->RestRequest().Deadline = 10000;
+    result = run(*table);
+    EXPECT_TRUE(result.HasError());
+    EXPECT_EQ(connectionFailures.size(), 2);
+    EXPECT_EQ(errorLines.size(), 3);
 }
 
 } // namespace

@@ -64,9 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         DutchCase{TLangRes::AreYouSure, ""},
         DutchCase{TLangRes::TickettypeNotFound, ""},
         DutchCase{TLangRes::CardIsNotActivatedAndWillBeActivated, ""},
-        DutchCase{TLangRes::ServerConnectionError, ""},
         DutchCase{TLangRes::AuthenticationError, ""},
-        DutchCase{TLangRes::GenericConnectionError, ""}),
+        // The connection texts are read whenever the server cannot be reached.
+        DutchCase{TLangRes::ServerConnectionError,
+                  "Er kan geen verbinding met de server worden gemaakt. Controleer de netwerkverbinding en probeer het "
+                  "opnieuw."},
+        DutchCase{TLangRes::GenericConnectionError, "De verbinding met de server is verstoord. Probeer het opnieuw."}),
     [](const auto &info) { return LangResName(info.param.id).toStdString(); });
 
 TEST_F(TranslateTest, BlockageTextKeepsItsPlaceHoldersAndFormatFillsThemInOrder)

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -152,6 +153,12 @@ struct SeatCase {
     const char *row;
     const char *section;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const SeatCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
 
 class FakeSeatedLine : public FakeRebook, public ::testing::WithParamInterface<SeatCase> {};
 
@@ -298,6 +305,12 @@ struct RefusedCase {
     // Prepares the earlier order and answers the rebook lines to send with the later one.
     std::function<QJsonArray(FakeRebook &, int earlier)> rebookLines;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
 
 class FakeRefusedRebook : public FakeRebook, public ::testing::WithParamInterface<RefusedCase> {};
 

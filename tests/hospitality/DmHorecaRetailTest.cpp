@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <ostream>
 
 using testsupport::HorecaModuleFixture;
 using testsupport::waitUntil;
@@ -209,6 +210,12 @@ struct CombinationCase {
     bool secondAccepted;  // a product discount counts as accepted when it asks for the line
     const char *refusal;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const CombinationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DiscountCombinationTest : public HorecaModuleFixture,
                                 public ::testing::WithParamInterface<CombinationCase> {};

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ostream>
 
 using testsupport::waitUntil;
 
@@ -193,6 +194,12 @@ struct RightsCase {
     bool discount;
     bool damages;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const RightsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RightPanelRightsTest : public HorecaFramesTest, public ::testing::WithParamInterface<RightsCase> {};
 

@@ -1,6 +1,7 @@
 #include "hospitality/HorecaRetailRules.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -15,6 +16,12 @@ struct DiscountCase {
     bool toCents;
     const char *expected;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const DiscountCase &c, std::ostream *os)
+{
+    *os << c.amount << " x " << c.fraction << (c.toCents ? " in cents" : "");
+}
 
 class DiscountAmountTest : public ::testing::TestWithParam<DiscountCase> {};
 

@@ -1,6 +1,7 @@
 #include "platform/MemTable.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -57,6 +58,12 @@ struct FilterCase {
     QList<int> ids;
     bool caseInsensitive = false;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class FilterCases : public FilterFixture, public ::testing::WithParamInterface<FilterCase> {};
 

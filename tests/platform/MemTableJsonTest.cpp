@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -191,6 +192,20 @@ struct ReaderCase {
     const char *body;
     const char *expected;       // the Text member as UTF-8; nullptr when the body must be refused
 };
+
+// The case as the test's name shows it.
+void PrintTo(const ReaderCase &c, std::ostream *os)
+{
+    // Control characters and bytes beyond ASCII as escapes: a test name is one plain line.
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char *p = c.body; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 32 && byte < 127)
+            *os << *p;
+        else
+            *os << "\\x" << hex[byte >> 4] << hex[byte & 15];
+    }
+}
 
 class JsonReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 

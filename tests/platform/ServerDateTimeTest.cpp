@@ -1,6 +1,7 @@
 #include "platform/ServerDateTime.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -8,6 +9,12 @@ struct ReadCase {
     const char *text;
     QDateTime expected;     // invalid when the text must be refused
 };
+
+// The case as the test's name shows it.
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class ServerDateTimeRead : public ::testing::TestWithParam<ReadCase> {};
 

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -129,7 +130,7 @@ protected:
         }
     }
 
-    void shoot(const QString &name) { testsupport::saveScreenshot(window, QStringLiteral("issue17"), name, GetParam()); }
+    void shoot(const QString &name) { testsupport::saveScreenshot(window, QStringLiteral("counter-screens"), name, GetParam()); }
 };
 
 TEST_P(CounterScreensReadTest, Screens)
@@ -162,6 +163,16 @@ TEST_P(CounterScreensReadTest, Screens)
     ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
     expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
+    // At the window's own size a ticket type's name has the room of a long name; only a very
+    // long one is cut, with its whole name in the hint (above), as at the minimum size.
+    if (GetParam().width == 1448) {
+        for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons()) {
+            EXPECT_GE(type->lblTitle->width(), type->lblTitle->fontMetrics().horizontalAdvance(QStringLiteral("Volwassene met CJP")))
+                << type->lblTitle->FullText().toStdString();
+        }
+        QTabBar *tabs = window->TabControlMainLeft->tabBar();
+        EXPECT_LE(tabs->sizeHint().width(), window->TabControlMainLeft->width()) << "every left tab in the strip";
+    }
 
     // Three tickets, then a product from the products tab: a real click on its row, then on
     // its button in the ticket types panel.

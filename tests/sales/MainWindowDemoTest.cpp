@@ -72,5 +72,64 @@ TEST_F(MainWindowDemoTest, DemoCashierLogsInAndSeesTheVenueWithItsProgramme)
     }
 }
 
+// A wrong member password: whichever way the cashier puts the error box away, the next keys go
+// into the password field the dialog had, never into the search box behind it in clear text.
+TEST_F(MainWindowDemoTest, AfterTheLoginErrorBoxTypingGoesBackIntoTheLoginField)
+{
+    setting(QStringLiteral("UseLAN"), true);
+    setting(QStringLiteral("LAN_SERVER_SELECTED"), QStringLiteral("127.0.0.1:%1").arg(server->port()));
+    RegisterSalesFramesAndDialogs(factory);
+    createWindow();
+    QPointer<TformLogin> login = window->findChild<TformLogin *>();
+    ASSERT_TRUE(login);
+    login->TerminateApplication = [] {};
+    ASSERT_TRUE(waitUntil([&] { return login->tbMemberLoginName->isVisible() && !login->IsLoadDataBusy(); }));
+
+    struct Case {
+        const char *name;
+        std::function<void(TSimpleTextDialog *)> putAway;
+    };
+    const Case cases[] = {
+        {"OK", [](TSimpleTextDialog *box) { QTest::mouseClick(box->btnYes, Qt::LeftButton); }},
+        // As a keyboard does it: the release goes wherever the focus is once the box closed.
+        {"Enter",
+         [](TSimpleTextDialog *) {
+             QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+         }},
+        {"Escape", [](TSimpleTextDialog *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+    };
+    int logins = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        login->tbMemberLoginName->setText(QStringLiteral("DEMO"));
+        login->tbMemberPw->setText(QStringLiteral("fout"));
+        login->tbMemberPw->setFocus();
+        QTest::keyClick(login->tbMemberPw, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !messageDialogs().isEmpty() && !login->IsBusyMaskShown(); }));
+        TSimpleTextDialog *box = messageDialogs().back();
+        EXPECT_TRUE(box->IsAlertShown());
+        ASSERT_TRUE(waitUntil([&] { return !box->IsLoadDataBusy(); }));
+        EXPECT_TRUE(box->isAncestorOf(QApplication::focusWidget()));
+        c.putAway(box);
+        testsupport::processDeferredDeletes();
+        ASSERT_TRUE(messageDialogs().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), login->tbMemberPw);
+        EXPECT_EQ(int(server->requestsFor(QStringLiteral("Loginmember")).size()), ++logins) << "the key that closed the box does not log in again";
+
+        login->tbMemberPw->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("geheim"));
+        EXPECT_EQ(login->tbMemberPw->text(), QStringLiteral("geheim"));
+        EXPECT_TRUE(window->tbSearch->text().isEmpty()) << window->tbSearch->text().toStdString();
+    }
+
+    // Should the focus slip behind the dialog all the same, the keys still go to the dialog.
+    window->tbSearch->setFocus();
+    login->tbMemberPw->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("geheim"));
+    EXPECT_TRUE(window->tbSearch->text().isEmpty()) << window->tbSearch->text().toStdString();
+    EXPECT_TRUE(login->isAncestorOf(QApplication::focusWidget()));
+}
+
 } // namespace
 } // namespace salestest

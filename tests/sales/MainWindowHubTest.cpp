@@ -203,6 +203,63 @@ TEST_F(MainWindowHubTest, BusyRequestNeedsNoRestartNoticeAndNoMemberMeansNoRepor
     EXPECT_FALSE(server->state().sentMails.front().msgBody.contains(QStringLiteral("vroeg")));
 }
 
+// A server that does not answer in time, or drops the line, is no fault of the program: the
+// cashier reads the connection text, in Dutch and whole; nobody is told to restart, nothing is
+// mailed, and once the server answers again the till simply goes on.
+TEST_F(MainWindowHubTest, AConnectionFailureShowsTheConnectionTextAndNeverTheRestartBox)
+{
+    createWindow();
+    login();
+    recordNotifications();
+    const FakeShow show = server->state().programme.shows.front();
+    CurrentShowId = show.id;
+    CurrentShowTitle = show.title;
+    CurrentShowStart = show.start;
+    AppConfig config = appConfig();
+    config.RestDeadlineMs.insert(QStringLiteral("showstatus"), 300);
+    config.RestDeadlineMs.insert(QStringLiteral("getshowmemo"), 300);
+    setAppConfig(config);
+    const QString generic = Translate(TLangRes::GenericConnectionError);
+    ASSERT_FALSE(generic.isEmpty());
+
+    struct Case {
+        const char *name;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"an answer past the deadline", [&] { server->scriptDelay(QStringLiteral("ShowStatus"), 3000); }},
+        // Qt sends a GET whose line dropped again on a new connection: every try is dropped.
+        {"a dropped line", [&] { server->scriptDrop(QStringLiteral("ShowStatus")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notifications.clear();
+        c.fail();
+        window->LoadShowStatus(true);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && !notifications.isEmpty(); }));
+        EXPECT_TRUE(notifications.front().startsWith(QStringLiteral("Error:") + generic)) << notifications.front().toStdString();
+        server->clearScripts();
+    }
+
+    // A request outside the tables reads the same text in its own message.
+    server->scriptDelay(QStringLiteral("GetShowMemo"), 3000);
+    window->OpenShowMemoFile(show.id);
+    ASSERT_TRUE(waitUntil([&] { return !messageDialogs().isEmpty(); }));
+    EXPECT_TRUE(messageDialogs().front()->Text().startsWith(generic)) << messageDialogs().front()->Text().toStdString();
+    messageDialogs().front()->close();
+    testsupport::processDeferredDeletes();
+    server->clearScripts();
+
+    notifications.clear();
+    window->LoadShowStatus(true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    EXPECT_TRUE(notifications.filter(QStringLiteral("Error:")).isEmpty()) << notifications.join(u'|').toStdString();
+    // By now a report of the failures would have reached the server.
+    EXPECT_TRUE(server->state().sentMails.isEmpty());
+    EXPECT_EQ(window->ErrorReportsAnswered(), 0);
+    EXPECT_TRUE(boxes.Shown().isEmpty());
+}
+
 // ---- show document -------------------------------------------------------------------------
 
 TEST_F(MainWindowHubTest, ShowDocumentIsWrittenPrivatelyAndOpenedOnlyForKnownTypes)

@@ -345,6 +345,16 @@ INSTANTIATE_TEST_SUITE_P(Widths, CartWidthTest,
                              return testsupport::caseName(info.index, info.param.name);
                          });
 
+// The remembered width on a narrow sale screen leaves the ticket types at least as much room
+// as the cart; on a wide one it is taken as it is.
+TEST(CartWidthApplied, NeverMoreThanHalfThePage)
+{
+    EXPECT_EQ(AppliedCartWidth(300, 690), 300);
+    EXPECT_EQ(AppliedCartWidth(300, 390), 200);
+    EXPECT_EQ(AppliedCartWidth(500, 800), 400);
+    EXPECT_EQ(AppliedCartWidth(150, 800), 200);
+}
+
 TEST_F(MainWindowStartTest, SplitterReleaseStoresTheCartWidthInTheSettings)
 {
     createWindow();

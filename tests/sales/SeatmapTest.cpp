@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -132,6 +133,12 @@ struct ClickCase {
     int selectedOrders;   // OnClickSeat of a seat with an order: the frame selects that order
 };
 
+// The case as the test's name shows it.
+void PrintTo(const ClickCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
+
 class SeatmapClick : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(SeatmapClick, TogglesOnlyWhatMayBePicked)
@@ -251,6 +258,12 @@ struct ColorCase {
     bool noPaymentColors;
     quint32 fill;
 };
+
+// The case as the test's name shows it.
+void PrintTo(const ColorCase &c, std::ostream *os)
+{
+    *os << c.description;
+}
 
 class SeatColor : public ::testing::TestWithParam<ColorCase> {};
 
