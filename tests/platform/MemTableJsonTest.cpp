@@ -15,6 +15,8 @@ namespace {
 // overload for an answer someone already parsed.
 enum class FillPath { Bytes, Parsed };
 
+void PrintTo(FillPath path, std::ostream *os) { *os << (path == FillPath::Bytes ? "Bytes" : "Parsed"); }
+
 bool fill(MemTable &table, FillPath path, const QByteArray &body, const QString &root, QString *error = nullptr)
 {
     if (path == FillPath::Bytes)

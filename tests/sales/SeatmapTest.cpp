@@ -369,6 +369,8 @@ struct BlockCase {
     const char *seats;
 };
 
+void PrintTo(const BlockCase &c, std::ostream *os) { *os << c.description; }
+
 class BlockSeats : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(BlockSeats, ChecksInOrderThenNamesWhatToSend)

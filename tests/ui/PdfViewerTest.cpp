@@ -35,6 +35,9 @@
 using testsupport::HostForm;
 using testsupport::processDeferredDeletes;
 
+// The rotation by its degrees in test output (ADL finds it beside Qt's enum, in the global namespace).
+void PrintTo(TPdfRotation rotation, std::ostream *os) { *os << PdfRotationDegrees(rotation) << " degrees"; }
+
 namespace {
 
 unsigned FileMode(const QString &path)
