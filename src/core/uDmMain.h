@@ -354,6 +354,8 @@ public:
     // Drops the payment rows when the order becomes a reservation, except the rows whose
     // external payment is complete: that money was taken and stays recorded.
     void DiscardOpenOrderPayments();
+    // Drops every payment row that stands for no money taken; answers how many rows stay.
+    int DiscardPaymentsNotTaken();
     bool MemberHasPinAnPaymenttypesHasAPinPayment();
     // The payments registered for an order; OnFinished runs whatever the result.
     void GetPaymenttypesForOrder(int orderId, TOnResult OnFinished);

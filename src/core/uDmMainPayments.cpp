@@ -67,11 +67,11 @@ bool TdmMain::OrderPaymentMayPost(MemTable &rows)
     return true;
 }
 
-void TdmMain::DiscardOpenOrderPayments()
+int TdmMain::DiscardPaymentsNotTaken()
 {
     MemTable &rows = *TableOrderPaymentTypes;
     if (!rows.isActive())
-        return;
+        return 0;
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert)
         rows.cancel();
     QList<Bookmark> discard;
@@ -89,8 +89,16 @@ void TdmMain::DiscardOpenOrderPayments()
         rows.first();
         rows.enableControls();
     }
-    if (!rows.isEmpty()) {
-        Log(QStringLiteral("Reservation chosen: %1 completed external payment(s) kept").arg(rows.recordCount()),
+    return rows.recordCount();
+}
+
+void TdmMain::DiscardOpenOrderPayments()
+{
+    if (!TableOrderPaymentTypes->isActive())
+        return;
+    const int kept = DiscardPaymentsNotTaken();
+    if (kept > 0) {
+        Log(QStringLiteral("Reservation chosen: %1 completed external payment(s) kept").arg(kept),
             LogLevel::Warning);
         SendNotification(QStringLiteral("Betalingen die al voldaan zijn, blijven bij de bestelling staan."),
                          TNotificationType::Warning);

@@ -1,6 +1,7 @@
 #include "payments/uFormPaymentTypes.h"
 
 #include "core/Helpers.h"
+#include "core/PaymentRules.h"
 #include "core/uDataHelper.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
@@ -475,6 +476,8 @@ void TfrmPaymentTypes::GridClicked(int viewRow, int viewColumn)
         return;
     MemTable &rows = Rows();
     if (viewColumn == fModel->DeleteColumn()) {
+        if (RefuseChangeOfTakenPayment(viewRow))
+            return;
         DeletePaymentRow(rows.bookmarkAt(viewRow));
         return;
     }
@@ -484,12 +487,27 @@ void TfrmPaymentTypes::GridClicked(int viewRow, int viewColumn)
     }
 }
 
+bool TfrmPaymentTypes::RefuseChangeOfTakenPayment(int row)
+{
+    const MemTable &rows = Rows();
+    if (row < 0 || row >= rows.recordCount()
+        || PaymentRowMayBeDiscarded(rows.valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool(),
+                                    rows.valueAt(row, QStringLiteral("ExternalChargeUnknown")).toBool()))
+        return false;
+    // The terminal or a card has taken this money (or may have): the row is its record.
+    ShowMessage(QStringLiteral("Deze betaling is al voldaan of de uitkomst is nog niet bekend: "
+                               "de regel kan niet worden gewist of gewijzigd."));
+    return true;
+}
+
 void TfrmPaymentTypes::ManualChangeAmount()
 {
     if (!dmMain || DataSetIsEmpty(&Rows()))
         return;
     PostPaymentRow();
     MemTable &rows = Rows();
+    if (RefuseChangeOfTakenPayment(rows.recNo() - 1))
+        return;
     const Bookmark row = rows.bookmark();
     const QString name = rows.asString(QStringLiteral("PaymentName"));
     auto *pad = CreateModalSubForm<TfrmEditNumber>(this);
@@ -512,11 +530,12 @@ void TfrmPaymentTypes::ManualChangeAmount()
 void TfrmPaymentTypes::btnClearClick()
 {
     lblMessage->hide();
-    MemTable &rows = Rows();
-    rows.close();
-    rows.open();
+    // A row whose money the terminal or a card took (or may have taken) is that money's record.
+    const bool kept = dmMain->DiscardPaymentsNotTaken() > 0;
     SetTotalAndValidate();
     UpdateCardTotals();
+    if (kept)
+        ShowMessage(QStringLiteral("Betalingen die al voldaan zijn, blijven bij de bestelling staan."));
 }
 
 void TfrmPaymentTypes::ShowMessage(const QString &text)

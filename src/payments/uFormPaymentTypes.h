@@ -53,6 +53,8 @@ public:
     TformGetBarcode *CardScan() const { return fCardScan; }
 
     void AddPaymentRow(int PaymentTypeId, const QString &Name);
+    // Tells the cashier and answers true when the row (0-based) stands for money taken.
+    bool RefuseChangeOfTakenPayment(int row);
     void ManualChangeAmount();
     void UpdateCardTotals();
     Currency GetRemainingAmount() const;

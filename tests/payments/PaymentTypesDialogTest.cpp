@@ -334,6 +334,43 @@ TEST_F(PaymentTypesDialog, AWalletCardPaysUpToItsBalanceOnceAndShowsInTheCardPan
     EXPECT_FALSE(dialog->btnClear->isEnabled());
 }
 
+// A row whose money a terminal or a card took, or may have taken, is that money's record: it
+// is neither wiped (on its own or with "Alles wissen") nor given another amount.
+TEST_F(PaymentTypesDialog, ARowWhoseMoneyWasTakenIsNeitherWipedNorChanged)
+{
+    const QString refusal =
+        QStringLiteral("Deze betaling is al voldaan of de uitkomst is nog niet bekend: de regel kan niet worden gewist of gewijzigd.");
+    for (const char *flag : {"ExtenalIsComplete", "ExternalChargeUnknown"}) {
+        SCOPED_TRACE(flag);
+        setLines({"20.00"});
+        open();
+        ASSERT_TRUE(dialog);
+        pay(Credit);
+        scan(QStringLiteral("W-0501-7731"), walletCard("12.50"));
+        pay(Cash);
+        ASSERT_EQ(rowsText(), "12:12.50:W-0501-7731 | 1:7.50:");
+        MemTable &rows = *main->TableOrderPaymentTypes;
+        rows.setRecNo(1);
+        ASSERT_TRUE(rows.edit() && rows.setValue(QString::fromLatin1(flag), true) && rows.post());
+
+        dialog->DataGridOrderPayments->clicked(dialog->DataGridOrderPayments->model()->index(0, 0));
+        EXPECT_EQ(rowsText(), "12:12.50:W-0501-7731 | 1:7.50:");
+        EXPECT_EQ(message(), refusal);
+
+        rows.setRecNo(1);
+        QTest::mouseClick(dialog->btnEditAmount, Qt::LeftButton);
+        EXPECT_FALSE(dialog->findChild<TfrmEditNumber *>());
+
+        QTest::mouseClick(dialog->btnClear, Qt::LeftButton);
+        EXPECT_EQ(rowsText(), "12:12.50:W-0501-7731");
+        EXPECT_EQ(message(), QStringLiteral("Betalingen die al voldaan zijn, blijven bij de bestelling staan."));
+
+        dialog->close();
+        testsupport::processDeferredDeletes();
+        rows.close();
+    }
+}
+
 // An unusable card stays in its row, marked, and blocks OK whatever is still open, also for a
 // user who may pay out.
 TEST_F(PaymentTypesDialog, AnUnusableCardBlocksOkWhateverIsOpen)
