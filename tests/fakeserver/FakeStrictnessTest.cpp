@@ -98,10 +98,11 @@ protected:
     FakeShow &show() { return *server.state().programme.show(showId); }
     int adult() const { return showId * 100 + 1; }
 
-    QJsonObject sell(int count, double salePrice)
+    // The price the till would send, in whole cents, written as the JSON number the till writes.
+    QJsonObject sell(int count, qint64 salePriceCents)
     {
         const QJsonObject item{{"orderId", 0}, {"count", count}, {"ticketTypeId", adult()}, {"rankId", RankFirst},
-                               {"salePrice", salePrice}, {"showId", showId}};
+                               {"salePrice", moneyJson(salePriceCents)}, {"showId", showId}};
         return parsed(ask("POST", QStringLiteral("AddOrderItem"),
                           {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"}, {"VisitorId", "0"},
                            {"SeatsIdCsv", ""}, {"PromoCodes", ""}},
@@ -306,7 +307,7 @@ TEST_F(FakeStrictness, AfterAUserLoginRequestsMustNameItsTillAndAccount)
 TEST_F(FakeStrictness, PlacesAreLockedWhileOpenThenSoldOrReserved)
 {
     const FakeCapacity before = stalls();
-    const QJsonObject sold = sell(2, 0.01);
+    const QJsonObject sold = sell(2, 1);
     ASSERT_FALSE(sold["hasError"].toBool()) << sold["message"].toString().toStdString();
     EXPECT_EQ(stalls().locked, before.locked + 2);
     EXPECT_EQ(stalls().sold, before.sold);

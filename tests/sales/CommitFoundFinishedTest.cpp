@@ -23,19 +23,7 @@ TEST_F(CommitFoundFinished, TheCashierIsToldTheOrderIsSoldAndCanPrintItsTicketsA
     window->resize(1448, 776);
     login(19);  // a till without a PIN terminal: the pay button commits at once
 
-    const FakeShow *chosen = nullptr;
-    for (const FakeShow &show : server->state().programme.shows) {
-        if (show.start.date() == QDate::currentDate() && show.start.time().hour() >= 18) {
-            chosen = &show;
-            break;
-        }
-    }
-    ASSERT_NE(chosen, nullptr);
-    CurrentShowId = chosen->id;
-    CurrentShowTitle = chosen->title;
-    CurrentShowStart = chosen->start;
-    window->LoadShowStatus(true);
-    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    loadEveningShow();
     window->OrderAddItem(nullptr, true);
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
     const int orderId = module->CurrentOrderId();
