@@ -193,24 +193,26 @@ void TfrmGiftCardBuy::BuildLayout()
     deValidUntil->setCalendarPopup(true);
     deValidUntil->setDisplayFormat(QStringLiteral("d-M-yyyy"));
     AddRow(QStringLiteral("Datum t/m geldig:"), deValidUntil);
-    lblMaxReload = valueLabel("lblMaxReload", LayoutCard);
-    AddRow(QStringLiteral("Maximaal opwaardeerbedrag:"), lblMaxReload);
-    lblMinReload = valueLabel("lblMinReload", LayoutCard);
-    AddRow(QStringLiteral("Minimaal opwaardeerbedrag:"), lblMinReload);
-    lblRechargeable = valueLabel("lblRechargeable", LayoutCard);
-    AddRow(QStringLiteral("Is herlaadbaar:"), lblRechargeable);
-    lblMaxActivation = valueLabel("lblMaxActivation", LayoutCard);
-    AddRow(QStringLiteral("Maximaal activeringsbedrag:"), lblMaxActivation);
-    lblMinActivation = valueLabel("lblMinActivation", LayoutCard);
-    AddRow(QStringLiteral("Minimaal activeringsbedrag:"), lblMinActivation);
-    lblUsable = valueLabel("lblUsable", LayoutCard);
-    AddRow(QStringLiteral("Is bruikbaar:"), lblUsable);
-    lblActivated = valueLabel("lblActivated", LayoutCard);
-    AddRow(QStringLiteral("Is geactiveerd:"), lblActivated);
-    lblUnits = valueLabel("lblUnits", LayoutCard);
-    AddRow(QStringLiteral("Huidige aantal strippen:"), lblUnits);
-    lblBalance = valueLabel("lblBalance", LayoutCard);
-    AddRow(QStringLiteral("Huidige balans:"), lblBalance);
+    // The card's limits and state: each a read-only line under its caption.
+    const struct {
+        QLabel *TfrmGiftCardBuy::*label;
+        const char *name;
+        const char *caption;
+    } cardFacts[] = {
+        {&TfrmGiftCardBuy::lblMaxReload, "lblMaxReload", "Maximaal opwaardeerbedrag:"},
+        {&TfrmGiftCardBuy::lblMinReload, "lblMinReload", "Minimaal opwaardeerbedrag:"},
+        {&TfrmGiftCardBuy::lblRechargeable, "lblRechargeable", "Is herlaadbaar:"},
+        {&TfrmGiftCardBuy::lblMaxActivation, "lblMaxActivation", "Maximaal activeringsbedrag:"},
+        {&TfrmGiftCardBuy::lblMinActivation, "lblMinActivation", "Minimaal activeringsbedrag:"},
+        {&TfrmGiftCardBuy::lblUsable, "lblUsable", "Is bruikbaar:"},
+        {&TfrmGiftCardBuy::lblActivated, "lblActivated", "Is geactiveerd:"},
+        {&TfrmGiftCardBuy::lblUnits, "lblUnits", "Huidige aantal strippen:"},
+        {&TfrmGiftCardBuy::lblBalance, "lblBalance", "Huidige balans:"},
+    };
+    for (const auto &fact : cardFacts) {
+        this->*fact.label = valueLabel(fact.name, LayoutCard);
+        AddRow(QString::fromUtf8(fact.caption), this->*fact.label);
+    }
     btnChange = new TTLButton(QStringLiteral("Wijzigen"), TTLButtonType::btNormalButton, LayoutCard);
     btnChange->setObjectName(QStringLiteral("btnChange"));
     AddRow(QString(), btnChange);
