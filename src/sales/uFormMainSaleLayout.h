@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+class QBoxLayout;
+
 class QButtonGroup;
 class QFrame;
 class QLabel;
@@ -73,9 +75,20 @@ public:
     // the start of work): only then is there a language to pick.
     bool LanguageChoiceOffered() const;
 
+    // The hot buttons and the toggles on one line while all their captions fit the row, else
+    // the toggles on a line of their own; buttons narrower than their size class where needed.
+    // True when the number of lines changed (the payment area's heights follow it).
+    bool ArrangePaymentRow();
+    int PaymentRowLines() const { return fPaymentRowLines; }
+
 private:
     void BuildRightTop(TfrmMain *window);
     void BuildCartToolbar(TfrmMain *window);
     void BuildPaymentArea(TfrmMain *window);
     void BuildEmailLanguagePopup(TfrmMain *window);
+
+    QWidget *fPaymentRow = nullptr;
+    QBoxLayout *fPaymentRowBox = nullptr;
+    int fPaymentRowLines = 1;
+    bool fArrangingPaymentRow = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/WidgetHelpers.h"
 
 #include "ui/TLGrids.h"
+#include "ui/TLComponents.h"
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
 #include "core/VeltrixRest.h"
@@ -287,21 +288,26 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
 {
     // The row is a widget of its own so hiding it leaves each button's own visibility (the
     // rank and capacity-group rules) as it was for when the row comes back.
-    LayoutToolbar = new QWidget(this);
+    LayoutToolbar = new TTLToolbar(this);
     LayoutToolbar->setObjectName(QStringLiteral("LayoutToolbar"));
-    auto *toolbar = new QHBoxLayout(LayoutToolbar);
-    toolbar->setContentsMargins(0, 0, 0, 0);
+    // Room for the touch-high buttons in the 50 high bar.
+    LayoutToolbar->ContentLayout()->setContentsMargins(0, 3, 0, 3);
+    LayoutToolbar->ContentLayout()->setSpacing(6);
+    LayoutToolbar->setResponsiveModeText(QStringLiteral("Filters"));
     BtnCategory = toolButton(QStringLiteral("BtnCategory"), QStringLiteral("Categorie"), LayoutToolbar);
     btnRanks = toolButton(QStringLiteral("btnRanks"), QStringLiteral("Rangen"), LayoutToolbar);
     BtnCapacityGroup = toolButton(QStringLiteral("BtnCapacityGroup"), QStringLiteral("Cap. Groep"), LayoutToolbar);
     btnCount = toolButton(QStringLiteral("btnCount"), TicketCountButtonText(1), LayoutToolbar);
     for (QToolButton *button : {BtnCategory, btnRanks, BtnCapacityGroup})
-        toolbar->addWidget(button);
-    toolbar->addStretch();
-    toolbar->addWidget(btnCount);
+        LayoutToolbar->AddControl(button);
+    LayoutToolbar->AddStretch();
+    LayoutToolbar->AddControl(btnCount);
     root->addWidget(LayoutToolbar);
     btnRanks->hide();
     BtnCapacityGroup->hide();
+    // In a narrow panel the pickers move into the toolbar's drop-down; the count stays in sight.
+    LayoutToolbar->AddToResponsiveControls({BtnCategory, btnRanks, BtnCapacityGroup});
+    LayoutToolbar->setUseResponsive(true);
 
     connect(BtnCategory, &QToolButton::clicked, this, [this] {
         if (fCategoryMode != TCategoryMode::TCatModePopUp)
@@ -363,6 +369,18 @@ bool TFrameTicketTypes::eventFilter(QObject *watched, QEvent *event)
     if (watched == spUserAmount && event->type() == QEvent::MouseButtonRelease)
         spUserAmount->selectAll();
     return QWidget::eventFilter(watched, event);
+}
+
+void TFrameTicketTypes::SetPickerVisible(QToolButton *picker, bool visible)
+{
+    if (picker->isHidden() != visible)
+        return;
+    // The pickers come back into the row before one changes, so that the drop-down is made
+    // again from the pickers the show has.
+    LayoutToolbar->setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
+    picker->setVisible(visible);
+    LayoutToolbar->AddToResponsiveControls({BtnCategory, btnRanks, BtnCapacityGroup});
+    LayoutToolbar->DoRealign();
 }
 
 void TFrameTicketTypes::CloseCountPopup()
@@ -544,17 +562,17 @@ void TFrameTicketTypes::btnDeleteTicketTypesClick(TFrameTicketType *button)
 void TFrameTicketTypes::InitRankButton()
 {
     if (!MemberHas("HasRanks")) {
-        btnRanks->hide();
+        SetPickerVisible(btnRanks, false);
         return;
     }
     MemTable *ranks = dmMain->TableRanks;
     const int rows = ranks->isActive() ? ranks->recordCount() : 0;
     if (RankButtonVisible(true, rows)) {
         btnRanks->setText(ranks->asString(QStringLiteral("Name")));
-        btnRanks->show();
+        SetPickerVisible(btnRanks, true);
         fFrameRanks->Reset();
     } else {
-        btnRanks->hide();
+        SetPickerVisible(btnRanks, false);
     }
 }
 
@@ -575,9 +593,9 @@ void TFrameTicketTypes::InitCapacityGroupButton()
     const int rows = groups && groups->isActive() ? groups->recordCount() : 0;
     if (CapacityGroupButtonVisible(rows)) {
         fFrameCapacityGroups->Reset();
-        BtnCapacityGroup->show();
+        SetPickerVisible(BtnCapacityGroup, true);
     } else {
-        BtnCapacityGroup->hide();
+        SetPickerVisible(BtnCapacityGroup, false);
     }
 }
 
@@ -605,14 +623,14 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
     case TCategoryMode::TCatModeNone:
         LayoutGridTicketTypeCategories->setParent(this);
         LayoutGridTicketTypeCategories->hide();
-        BtnCategory->hide();
+        SetPickerVisible(BtnCategory, false);
         break;
     case TCategoryMode::TCatModeLeft:
         LayoutGridTicketTypeCategories->setParent(m_body);
         LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
         body->insertWidget(0, LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->show();
-        BtnCategory->hide();
+        SetPickerVisible(BtnCategory, false);
         break;
     case TCategoryMode::TCatModePopUp:
         LayoutGridTicketTypeCategories->setParent(PopupCategory);
@@ -620,7 +638,7 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
         LayoutGridTicketTypeCategories->setMaximumWidth(QWIDGETSIZE_MAX);
         PopupCategory->Body()->addWidget(LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->hide();
-        BtnCategory->show();
+        SetPickerVisible(BtnCategory, true);
         break;
     }
     if (mode != TCategoryMode::TCatModeNone)
