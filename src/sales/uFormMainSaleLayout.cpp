@@ -76,6 +76,7 @@ public:
     {
         switch (event->type()) {
         case QEvent::Resize:
+        case QEvent::Show:
         case QEvent::LayoutRequest:
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
@@ -147,7 +148,7 @@ QHBoxLayout *rowLayout(QWidget *widget)
 
 } // namespace
 
-TSaleScreenControls::TSaleScreenControls(TfrmMain *window) : QObject(window)
+TSaleScreenControls::TSaleScreenControls(TfrmMain *window) : QObject(window), fWindow(window)
 {
     setObjectName(QStringLiteral("SaleScreenControls"));
     BuildRightTop(window);
@@ -248,6 +249,19 @@ void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
         if (window->FrameOrderItems)
             window->FrameOrderItems->SwitchExpand();
     });
+    bar->setResponsiveModeText(QStringLiteral("Meer"));
+    FitCartToolbar();
+}
+
+void TSaleScreenControls::FitCartToolbar(const std::function<void()> &change)
+{
+    TTLToolbar *bar = fWindow->LayoutCartToolbar;
+    bar->setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
+    if (change)
+        change();
+    bar->AddToResponsiveControls({btnOrderDetailActions, BtnOrderNote, btnExpandCard, fWindow->btnSwitchCapviewMode});
+    bar->setUseResponsive(true);
+    bar->DoRealign();
 }
 
 void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
@@ -364,7 +378,8 @@ void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
 
 bool TSaleScreenControls::ArrangePaymentRow()
 {
-    if (fArrangingPaymentRow || !fPaymentRow)
+    // A row not on screen has no width of its own yet; it is arranged when it shows.
+    if (fArrangingPaymentRow || !fPaymentRow || !fPaymentRow->isVisible())
         return false;
     fArrangingPaymentRow = true;
     // Hidden means hidden by its own flag: the page may not be on screen.

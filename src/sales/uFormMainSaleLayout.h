@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QBoxLayout;
 
 class QButtonGroup;
@@ -79,6 +81,10 @@ public:
     // the toggles on a line of their own; buttons narrower than their size class where needed.
     // True when the number of lines changed (the payment area's heights follow it).
     bool ArrangePaymentRow();
+    // The cart toolbar keeps selecting and deleting in sight; in a narrow cart its other
+    // buttons wait in its drop-down. `change` shows or hides buttons of it while they all
+    // stand in the row.
+    void FitCartToolbar(const std::function<void()> &change = {});
     int PaymentRowLines() const { return fPaymentRowLines; }
 
 private:
@@ -87,6 +93,7 @@ private:
     void BuildPaymentArea(TfrmMain *window);
     void BuildEmailLanguagePopup(TfrmMain *window);
 
+    TfrmMain *fWindow = nullptr;
     QWidget *fPaymentRow = nullptr;
     QBoxLayout *fPaymentRowBox = nullptr;
     int fPaymentRowLines = 1;

@@ -171,19 +171,18 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     root->addWidget(btnAddTicketTypes);
 
     // The labels and the delete button sit inside the add button, as one large touch target:
-    // the name on a line of its own over the count and the price, so a long name keeps the
-    // button's whole width beside the delete button also in a narrow panel.
+    // the name with the count over the price, beside the delete button.
     auto *inside = new QGridLayout(btnAddTicketTypes);
-    inside->setContentsMargins(2, 1, 6, 1);
+    inside->setContentsMargins(2, 1, 4, 1);
     inside->setHorizontalSpacing(4);
     inside->setVerticalSpacing(0);
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
-    btnDeleteTicketType->setFixedSize(40, 40);
+    btnDeleteTicketType->setFixedSize(32, 40);
     inside->addWidget(btnDeleteTicketType, 0, 0, 2, 1, Qt::AlignVCenter);
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(lblTitle, 0, 1, 1, 3);
+    inside->addWidget(lblTitle, 0, 1, 1, 2);
     PanelPrice = new QFrame(btnAddTicketTypes);
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
     PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -192,12 +191,14 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblCount = new QLabel(PanelPrice);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     badge->addWidget(lblCount);
-    inside->addWidget(PanelPrice, 1, 2);
+    // The count stands in the top right corner beside the name, so that the price below has
+    // the whole width beside the delete button, also in a narrow panel.
+    inside->addWidget(PanelPrice, 0, 3);
     lblCurrency = new QLabel(btnAddTicketTypes);
     lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
     lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    inside->addWidget(lblCurrency, 1, 3);
+    inside->addWidget(lblCurrency, 1, 1, 1, 3);
     inside->setColumnStretch(1, 1);
     PanelPrice->hide();
 }
@@ -290,8 +291,11 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
     // rank and capacity-group rules) as it was for when the row comes back.
     LayoutToolbar = new TTLToolbar(this);
     LayoutToolbar->setObjectName(QStringLiteral("LayoutToolbar"));
-    // Room for the touch-high buttons in the 50 high bar.
-    LayoutToolbar->ContentLayout()->setContentsMargins(0, 3, 0, 3);
+    // As high as its touch-high buttons are: the bar's own 50 would cut them.
+    LayoutToolbar->setMinimumHeight(0);
+    LayoutToolbar->setMaximumHeight(QWIDGETSIZE_MAX);
+    LayoutToolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    LayoutToolbar->ContentLayout()->setContentsMargins(0, 0, 0, 0);
     LayoutToolbar->ContentLayout()->setSpacing(6);
     LayoutToolbar->setResponsiveModeText(QStringLiteral("Filters"));
     BtnCategory = toolButton(QStringLiteral("BtnCategory"), QStringLiteral("Categorie"), LayoutToolbar);

@@ -71,6 +71,8 @@ TEST(TTLButtonTest, ACaptionTooWideIsCutWithTheWholeCaptionInTheHintAndOnlyThen)
     QWidget host;
     auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btNormalButton, &host);
     host.show();
+    // Painting needs a window on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     EXPECT_FALSE(button->IsCaptionElided());
     EXPECT_TRUE(button->toolTip().isEmpty());
 
