@@ -180,7 +180,8 @@ TOrderStateView OrderStateView(const TOrderStateInput &in)
     return v;
 }
 
-TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible)
+TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible,
+                                     int paymentRowLines)
 {
     TPaymentAreaLayout layout;
     int h = 0;
@@ -189,12 +190,112 @@ TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButton
         h += 50;
     }
     if (optionButtonsVisible || paymentRowVisible) {
-        layout.PaymentRowHeight = 50;
-        h += 50;
+        // A second line only when both have buttons to show.
+        const int lines = optionButtonsVisible && paymentRowVisible ? qBound(1, paymentRowLines, 2) : 1;
+        layout.PaymentRowHeight = 50 * lines;
+        h += layout.PaymentRowHeight;
     }
     layout.GroupVisible = h != 0;
     layout.GroupHeight = h != 0 ? h + 10 : 0;
     return layout;
+}
+
+namespace {
+
+int gapsOf(int count, int spacing)
+{
+    return count > 1 ? (count - 1) * spacing : 0;
+}
+
+int sumOf(const QList<TRowButton> &buttons, int TRowButton::*width)
+{
+    int total = 0;
+    for (const TRowButton &button : buttons)
+        total += button.*width;
+    return total;
+}
+
+// What a caption needs, but never more than its button wants.
+QList<TRowButton> neededAtMost(const QList<TRowButton> &buttons)
+{
+    QList<TRowButton> result = buttons;
+    for (TRowButton &button : result)
+        button.Needed = qMin(button.Needed, button.Wanted);
+    return result;
+}
+
+} // namespace
+
+QList<int> FitButtonLine(int room, int spacing, const QList<TRowButton> &buttons)
+{
+    QList<int> widths;
+    const int free = room - gapsOf(int(buttons.size()), spacing);
+    if (sumOf(buttons, &TRowButton::Wanted) <= free) {
+        for (const TRowButton &button : buttons)
+            widths.append(button.Wanted);
+        return widths;
+    }
+    const QList<TRowButton> capped = neededAtMost(buttons);
+    if (sumOf(capped, &TRowButton::Needed) <= free) {
+        for (const TRowButton &button : capped)
+            widths.append(button.Needed);
+        // Hand out what is left a pixel at a time to the buttons still below their own width.
+        int left = free - sumOf(capped, &TRowButton::Needed);
+        bool grew = true;
+        while (left > 0 && grew) {
+            grew = false;
+            for (int i = 0; i < widths.size() && left > 0; ++i) {
+                if (widths[i] < capped[i].Wanted) {
+                    ++widths[i];
+                    --left;
+                    grew = true;
+                }
+            }
+        }
+        return widths;
+    }
+    // Even shares; a button that wants less than its share gives the rest to the others.
+    QList<int> shares(buttons.size(), -1);
+    int open = int(buttons.size());
+    int rest = qMax(0, free);
+    bool settled = false;
+    while (!settled && open > 0) {
+        settled = true;
+        const int share = rest / open;
+        for (int i = 0; i < buttons.size(); ++i) {
+            if (shares[i] < 0 && buttons[i].Wanted <= share) {
+                shares[i] = buttons[i].Wanted;
+                rest -= buttons[i].Wanted;
+                --open;
+                settled = false;
+            }
+        }
+    }
+    const int share = open > 0 ? rest / open : 0;
+    for (int &width : shares)
+        if (width < 0)
+            width = share;
+    return shares;
+}
+
+TPaymentRowPlan PaymentRowPlan(int rowWidth, int spacing, const QList<TRowButton> &hot,
+                               const QList<TRowButton> &toggles)
+{
+    TPaymentRowPlan plan;
+    const QList<TRowButton> all = hot + toggles;
+    const bool bothShown = !hot.isEmpty() && !toggles.isEmpty();
+    // On one line the groups stand one spacing apart, as the buttons within a group.
+    const int captions = sumOf(neededAtMost(all), &TRowButton::Needed) + gapsOf(int(all.size()), spacing);
+    if (!bothShown || captions <= rowWidth) {
+        const QList<int> widths = FitButtonLine(rowWidth, spacing, all);
+        plan.HotWidths = widths.mid(0, hot.size());
+        plan.ToggleWidths = widths.mid(hot.size());
+        return plan;
+    }
+    plan.Lines = 2;
+    plan.HotWidths = FitButtonLine(rowWidth, spacing, hot);
+    plan.ToggleWidths = FitButtonLine(rowWidth, spacing, toggles);
+    return plan;
 }
 
 int CapacityGridHeight(int rowCount, int horizontalScrollBarHeight)

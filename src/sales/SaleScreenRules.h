@@ -62,12 +62,39 @@ TOrderStateView OrderStateView(const TOrderStateInput &input);
 
 struct TPaymentAreaLayout {
     int ButtonsPanelHeight = 0;   // PanelButtonsPayment: 50 while visible
-    int PaymentRowHeight = 0;     // LayoutPaymentButtons: 50 while it or the options show
+    int PaymentRowHeight = 0;     // LayoutPaymentButtons: 50 a line while it or the options show
     bool GroupVisible = false;    // pnlGroupPaymentButtons
     int GroupHeight = 0;          // the two above plus 10
 };
 
-TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible);
+// `paymentRowLines`: 2 when the toggles stand on a line of their own under the hot buttons.
+TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible,
+                                     int paymentRowLines = 1);
+
+// ---- the payment row: hot buttons and toggles
+
+// A button of the row: the width its size class gives it and the width its caption needs.
+struct TRowButton {
+    int Wanted = 0;
+    int Needed = 0;
+};
+
+// The widths of one line of buttons `spacing` apart in `room`: each its wanted width while all
+// fit; else each at least what its caption needs (never more than it wants) with what is left
+// shared out evenly; else, when even the captions do not fit, an even share each (a button
+// that wants less keeps its own width) and the captions are cut.
+QList<int> FitButtonLine(int room, int spacing, const QList<TRowButton> &buttons);
+
+struct TPaymentRowPlan {
+    int Lines = 1;               // 2: the toggles on a line under the hot buttons
+    QList<int> HotWidths;
+    QList<int> ToggleWidths;
+};
+
+// The hot buttons and the toggles share one line while every caption fits in it; otherwise the
+// toggles go onto a second line, and each line fits its own buttons.
+TPaymentRowPlan PaymentRowPlan(int rowWidth, int spacing, const QList<TRowButton> &hot,
+                               const QList<TRowButton> &toggles);
 
 // ---- capacity grid
 

@@ -251,6 +251,10 @@ void TfrmMain::BuildLeftHalf(QWidget *container)
     layout->setContentsMargins(0, 0, 0, 0);
     TabControlMainLeft = new QTabWidget(LayoutContentLeft);
     TabControlMainLeft->setObjectName(QStringLiteral("TabControlMainLeft"));
+    // Captions are never cut: a strip too narrow for all tabs (the window's minimum size)
+    // scrolls, and the F keys reach every tab as well.
+    TabControlMainLeft->setElideMode(Qt::ElideNone);
+    TabControlMainLeft->setUsesScrollButtons(true);
     layout->addWidget(TabControlMainLeft);
     for (int i = 0; i < LeftTabCount; ++i) {
         const TLeftTab tab = LeftTabAt(i);

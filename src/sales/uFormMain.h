@@ -292,6 +292,8 @@ public:
     void UpdateCommitButtonTexts();
     void UpdateOrderNoteButton();
     void ShowOrderState(bool SelectAll);
+    // The heights of the payment area for what it shows now (also after its row wrapped).
+    void ApplyPaymentAreaHeights();
     void BindHotPaymentButtons();
     void SetLastOrderLabel(int orderId);
     void SetEmailLanguage(int index);

@@ -600,7 +600,7 @@ void TfrmMain::ApplySaleScreenSecurity()
     s.cbSendMail->setEnabled(true);
     ApplyPrintSettings();
     // Visibility follows the right; the counter mode only enables and disables it.
-    s.btnOrderDetailActions->setVisible(IsInRole(TRolls::OpnieuwAfhalen));
+    s.FitCartToolbar([&] { s.btnOrderDetailActions->setVisible(IsInRole(TRolls::OpnieuwAfhalen)); });
     s.btnEditCapacity->setVisible(dmMain && dmMain->AccountCanEditCapacities()
                                   && fFactory.HasDialog(TMainDialogKind::EditCapacity));
 

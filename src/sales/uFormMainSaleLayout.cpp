@@ -5,6 +5,7 @@
 #include "ui/WidgetHelpers.h"
 #include "sales/uFormMain.h"
 #include "sales/uFormOrderNote.h"
+#include "sales/SaleScreenRules.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -61,6 +62,43 @@ QLabel *countBadge(const QString &name, TTLButton *button)
     return badge;
 }
 
+// Arranges the payment row again whenever its width or what it shows changes, and has the
+// window follow with the payment area's heights when the row wrapped or unwrapped.
+class TPaymentRowWatcher : public QObject {
+public:
+    TPaymentRowWatcher(TSaleScreenControls *controls, TfrmMain *window, const QList<QWidget *> &watched)
+        : QObject(controls), m_controls(controls), m_window(window)
+    {
+        for (QWidget *widget : watched)
+            widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (m_controls->ArrangePaymentRow())
+                m_window->ApplyPaymentAreaHeights();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TSaleScreenControls *m_controls;
+    TfrmMain *m_window;
+};
+
+TRowButton rowButton(const TTLButton *button)
+{
+    return {TTLButton::SizeForType(button->TLButtonType(), button->size()).width(), button->CaptionFitWidth()};
+}
+
 // The capacity grid's hint: fades in over the grid while the mouse is on it, goes when it
 // leaves. The text is the main window's lblCapacityHint, set at the start of work.
 class TCapacityHint : public QObject {
@@ -110,7 +148,7 @@ QHBoxLayout *rowLayout(QWidget *widget)
 
 } // namespace
 
-TSaleScreenControls::TSaleScreenControls(TfrmMain *window) : QObject(window)
+TSaleScreenControls::TSaleScreenControls(TfrmMain *window) : QObject(window), fWindow(window)
 {
     setObjectName(QStringLiteral("SaleScreenControls"));
     BuildRightTop(window);
@@ -211,6 +249,19 @@ void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
         if (window->FrameOrderItems)
             window->FrameOrderItems->SwitchExpand();
     });
+    bar->setResponsiveModeText(QStringLiteral("Meer"));
+    FitCartToolbar();
+}
+
+void TSaleScreenControls::FitCartToolbar(const std::function<void()> &change)
+{
+    TTLToolbar *bar = fWindow->LayoutCartToolbar;
+    bar->setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
+    if (change)
+        change();
+    bar->AddToResponsiveControls({btnOrderDetailActions, BtnOrderNote, btnExpandCard, fWindow->btnSwitchCapviewMode});
+    bar->setUseResponsive(true);
+    bar->DoRealign();
 }
 
 void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
@@ -264,6 +315,16 @@ void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
     rowBox->addStretch(1);
     rowBox->addWidget(LayoutOptionButtons);
     groupLayout->addWidget(row);
+    fPaymentRow = row;
+    fPaymentRowBox = rowBox;
+    // Each line is as high as the row of the one-line layout, its buttons in the middle.
+    LayoutPaymentButtons->setFixedHeight(50);
+    LayoutOptionButtons->setFixedHeight(50);
+    QList<QWidget *> watched{row, LayoutPaymentButtons, LayoutOptionButtons};
+    for (TTLButton *button : {btnPayment1, btnPayment2, btnPaymentMore, cbPrint, cbSendMail, btnLangETicket, cbTest,
+                              cbPrintAddress})
+        watched.append(button);
+    new TPaymentRowWatcher(this, window, watched);
 
     PanelButtonsPayment = new QWidget(group);
     PanelButtonsPayment->setObjectName(QStringLiteral("PanelButtonsPayment"));
@@ -313,6 +374,51 @@ void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
     }
     connect(emailLangSel, &QButtonGroup::idClicked, window, &TfrmMain::btnEmailLanguageClick);
     PopupEMailLangSelection->hide();
+}
+
+bool TSaleScreenControls::ArrangePaymentRow()
+{
+    // A row not on screen has no width of its own yet; it is arranged when it shows.
+    if (fArrangingPaymentRow || !fPaymentRow || !fPaymentRow->isVisible())
+        return false;
+    fArrangingPaymentRow = true;
+    // Hidden means hidden by its own flag: the page may not be on screen.
+    const auto shownIn = [](const QWidget *group, std::initializer_list<TTLButton *> buttons) {
+        QList<TTLButton *> shown;
+        if (!group->isHidden())
+            for (TTLButton *button : buttons)
+                if (!button->isHidden())
+                    shown.append(button);
+        return shown;
+    };
+    const QList<TTLButton *> hot = shownIn(LayoutPaymentButtons, {btnPayment1, btnPayment2, btnPaymentMore});
+    const QList<TTLButton *> toggles =
+        shownIn(LayoutOptionButtons, {cbPrint, cbSendMail, btnLangETicket, cbTest, cbPrintAddress});
+    QList<TRowButton> hotRow;
+    for (TTLButton *button : hot)
+        hotRow.append(rowButton(button));
+    QList<TRowButton> toggleRow;
+    for (TTLButton *button : toggles)
+        toggleRow.append(rowButton(button));
+    const QMargins margins = fPaymentRowBox->contentsMargins();
+    const int room = fPaymentRow->width() - margins.left() - margins.right();
+    const TPaymentRowPlan plan = PaymentRowPlan(room, fPaymentRowBox->spacing(), hotRow, toggleRow);
+    for (int i = 0; i < hot.size(); ++i)
+        hot[i]->setFixedWidth(plan.HotWidths.value(i, hot[i]->width()));
+    for (int i = 0; i < toggles.size(); ++i)
+        toggles[i]->setFixedWidth(plan.ToggleWidths.value(i, toggles[i]->width()));
+    const auto direction = plan.Lines == 2 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (fPaymentRowBox->direction() != direction) {
+        fPaymentRowBox->setDirection(direction);
+        // One under the other, both lines start at the left.
+        const Qt::Alignment align = plan.Lines == 2 ? Qt::AlignLeft : Qt::Alignment();
+        fPaymentRowBox->setAlignment(LayoutPaymentButtons, align);
+        fPaymentRowBox->setAlignment(LayoutOptionButtons, align);
+    }
+    const bool changed = plan.Lines != fPaymentRowLines;
+    fPaymentRowLines = plan.Lines;
+    fArrangingPaymentRow = false;
+    return changed;
 }
 
 bool TSaleScreenControls::LanguageChoiceOffered() const

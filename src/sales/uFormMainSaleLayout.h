@@ -8,6 +8,10 @@
 
 #include <QObject>
 
+#include <functional>
+
+class QBoxLayout;
+
 class QButtonGroup;
 class QFrame;
 class QLabel;
@@ -73,9 +77,25 @@ public:
     // the start of work): only then is there a language to pick.
     bool LanguageChoiceOffered() const;
 
+    // The hot buttons and the toggles on one line while all their captions fit the row, else
+    // the toggles on a line of their own; buttons narrower than their size class where needed.
+    // True when the number of lines changed (the payment area's heights follow it).
+    bool ArrangePaymentRow();
+    // The cart toolbar keeps selecting and deleting in sight; in a narrow cart its other
+    // buttons wait in its drop-down. `change` shows or hides buttons of it while they all
+    // stand in the row.
+    void FitCartToolbar(const std::function<void()> &change = {});
+    int PaymentRowLines() const { return fPaymentRowLines; }
+
 private:
     void BuildRightTop(TfrmMain *window);
     void BuildCartToolbar(TfrmMain *window);
     void BuildPaymentArea(TfrmMain *window);
     void BuildEmailLanguagePopup(TfrmMain *window);
+
+    TfrmMain *fWindow = nullptr;
+    QWidget *fPaymentRow = nullptr;
+    QBoxLayout *fPaymentRowBox = nullptr;
+    int fPaymentRowLines = 1;
+    bool fArrangingPaymentRow = false;
 };

@@ -132,15 +132,23 @@ void TfrmMain::ShowOrderState(bool SelectAll)
     }
     SetOrderStatusTexts(StringsToSingleLine(view.StatusLines), view.OrderNrText);
 
+    ApplyPaymentAreaHeights();
+    s.btnBookBackOrderItems->setEnabled(IsInRole(TRolls::Terugboeken));
+}
+
+void TfrmMain::ApplyPaymentAreaHeights()
+{
+    TSaleScreenControls &s = *SaleScreen;
     // Hidden means hidden by its own flag here: the page may not be on screen.
     const bool anyToggle = !s.cbPrint->isHidden() || !s.cbSendMail->isHidden() || !s.cbTest->isHidden()
         || !s.cbPrintAddress->isHidden();
     s.LayoutOptionButtons->setVisible(anyToggle);
+    s.ArrangePaymentRow();
     const bool anyButton = !s.btnBookBackOrderItems->isHidden() || !s.btnCommitOrder->isHidden()
         || !s.btnDoTakePartialOrder->isHidden();
     s.PanelButtonsPayment->setVisible(anyButton);
     const TPaymentAreaLayout layout =
-        PaymentAreaLayout(anyButton, anyToggle, !s.LayoutPaymentButtons->isHidden());
+        PaymentAreaLayout(anyButton, anyToggle, !s.LayoutPaymentButtons->isHidden(), s.PaymentRowLines());
     if (layout.ButtonsPanelHeight > 0)
         s.PanelButtonsPayment->setFixedHeight(layout.ButtonsPanelHeight);
     QWidget *paymentRow = s.LayoutPaymentButtons->parentWidget();
@@ -150,7 +158,6 @@ void TfrmMain::ShowOrderState(bool SelectAll)
     if (layout.GroupVisible)
         pnlGroupPaymentButtons->setFixedHeight(layout.GroupHeight);
     pnlGroupPaymentButtons->setVisible(layout.GroupVisible);
-    s.btnBookBackOrderItems->setEnabled(IsInRole(TRolls::Terugboeken));
 }
 
 // ---- Toggles ------------------------------------------------------------------------------

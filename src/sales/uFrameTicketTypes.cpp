@@ -3,6 +3,7 @@
 #include "ui/WidgetHelpers.h"
 
 #include "ui/TLGrids.h"
+#include "ui/TLComponents.h"
 #include "core/uCommon.h"
 #include "core/uDmHelper.h"
 #include "core/VeltrixRest.h"
@@ -170,19 +171,18 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     root->addWidget(btnAddTicketTypes);
 
     // The labels and the delete button sit inside the add button, as one large touch target:
-    // the name on a line of its own over the count and the price, so a long name keeps the
-    // button's whole width beside the delete button also in a narrow panel.
+    // the name with the count over the price, beside the delete button.
     auto *inside = new QGridLayout(btnAddTicketTypes);
-    inside->setContentsMargins(2, 1, 6, 1);
+    inside->setContentsMargins(2, 1, 4, 1);
     inside->setHorizontalSpacing(4);
     inside->setVerticalSpacing(0);
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
-    btnDeleteTicketType->setFixedSize(40, 40);
+    btnDeleteTicketType->setFixedSize(32, 40);
     inside->addWidget(btnDeleteTicketType, 0, 0, 2, 1, Qt::AlignVCenter);
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(lblTitle, 0, 1, 1, 3);
+    inside->addWidget(lblTitle, 0, 1, 1, 2);
     PanelPrice = new QFrame(btnAddTicketTypes);
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
     PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -191,12 +191,14 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblCount = new QLabel(PanelPrice);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     badge->addWidget(lblCount);
-    inside->addWidget(PanelPrice, 1, 2);
+    // The count stands in the top right corner beside the name, so that the price below has
+    // the whole width beside the delete button, also in a narrow panel.
+    inside->addWidget(PanelPrice, 0, 3);
     lblCurrency = new QLabel(btnAddTicketTypes);
     lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
     lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    inside->addWidget(lblCurrency, 1, 3);
+    inside->addWidget(lblCurrency, 1, 1, 1, 3);
     inside->setColumnStretch(1, 1);
     PanelPrice->hide();
 }
@@ -287,21 +289,29 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
 {
     // The row is a widget of its own so hiding it leaves each button's own visibility (the
     // rank and capacity-group rules) as it was for when the row comes back.
-    LayoutToolbar = new QWidget(this);
+    LayoutToolbar = new TTLToolbar(this);
     LayoutToolbar->setObjectName(QStringLiteral("LayoutToolbar"));
-    auto *toolbar = new QHBoxLayout(LayoutToolbar);
-    toolbar->setContentsMargins(0, 0, 0, 0);
+    // As high as its touch-high buttons are: the bar's own 50 would cut them.
+    LayoutToolbar->setMinimumHeight(0);
+    LayoutToolbar->setMaximumHeight(QWIDGETSIZE_MAX);
+    LayoutToolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    LayoutToolbar->ContentLayout()->setContentsMargins(0, 0, 0, 0);
+    LayoutToolbar->ContentLayout()->setSpacing(6);
+    LayoutToolbar->setResponsiveModeText(QStringLiteral("Filters"));
     BtnCategory = toolButton(QStringLiteral("BtnCategory"), QStringLiteral("Categorie"), LayoutToolbar);
     btnRanks = toolButton(QStringLiteral("btnRanks"), QStringLiteral("Rangen"), LayoutToolbar);
     BtnCapacityGroup = toolButton(QStringLiteral("BtnCapacityGroup"), QStringLiteral("Cap. Groep"), LayoutToolbar);
     btnCount = toolButton(QStringLiteral("btnCount"), TicketCountButtonText(1), LayoutToolbar);
     for (QToolButton *button : {BtnCategory, btnRanks, BtnCapacityGroup})
-        toolbar->addWidget(button);
-    toolbar->addStretch();
-    toolbar->addWidget(btnCount);
+        LayoutToolbar->AddControl(button);
+    LayoutToolbar->AddStretch();
+    LayoutToolbar->AddControl(btnCount);
     root->addWidget(LayoutToolbar);
     btnRanks->hide();
     BtnCapacityGroup->hide();
+    // In a narrow panel the pickers move into the toolbar's drop-down; the count stays in sight.
+    LayoutToolbar->AddToResponsiveControls({BtnCategory, btnRanks, BtnCapacityGroup});
+    LayoutToolbar->setUseResponsive(true);
 
     connect(BtnCategory, &QToolButton::clicked, this, [this] {
         if (fCategoryMode != TCategoryMode::TCatModePopUp)
@@ -363,6 +373,18 @@ bool TFrameTicketTypes::eventFilter(QObject *watched, QEvent *event)
     if (watched == spUserAmount && event->type() == QEvent::MouseButtonRelease)
         spUserAmount->selectAll();
     return QWidget::eventFilter(watched, event);
+}
+
+void TFrameTicketTypes::SetPickerVisible(QToolButton *picker, bool visible)
+{
+    if (picker->isHidden() != visible)
+        return;
+    // The pickers come back into the row before one changes, so that the drop-down is made
+    // again from the pickers the show has.
+    LayoutToolbar->setToolbarMode(TTLToolbarMode::TTLToolbarModeNormal);
+    picker->setVisible(visible);
+    LayoutToolbar->AddToResponsiveControls({BtnCategory, btnRanks, BtnCapacityGroup});
+    LayoutToolbar->DoRealign();
 }
 
 void TFrameTicketTypes::CloseCountPopup()
@@ -544,17 +566,17 @@ void TFrameTicketTypes::btnDeleteTicketTypesClick(TFrameTicketType *button)
 void TFrameTicketTypes::InitRankButton()
 {
     if (!MemberHas("HasRanks")) {
-        btnRanks->hide();
+        SetPickerVisible(btnRanks, false);
         return;
     }
     MemTable *ranks = dmMain->TableRanks;
     const int rows = ranks->isActive() ? ranks->recordCount() : 0;
     if (RankButtonVisible(true, rows)) {
         btnRanks->setText(ranks->asString(QStringLiteral("Name")));
-        btnRanks->show();
+        SetPickerVisible(btnRanks, true);
         fFrameRanks->Reset();
     } else {
-        btnRanks->hide();
+        SetPickerVisible(btnRanks, false);
     }
 }
 
@@ -575,9 +597,9 @@ void TFrameTicketTypes::InitCapacityGroupButton()
     const int rows = groups && groups->isActive() ? groups->recordCount() : 0;
     if (CapacityGroupButtonVisible(rows)) {
         fFrameCapacityGroups->Reset();
-        BtnCapacityGroup->show();
+        SetPickerVisible(BtnCapacityGroup, true);
     } else {
-        BtnCapacityGroup->hide();
+        SetPickerVisible(BtnCapacityGroup, false);
     }
 }
 
@@ -605,14 +627,14 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
     case TCategoryMode::TCatModeNone:
         LayoutGridTicketTypeCategories->setParent(this);
         LayoutGridTicketTypeCategories->hide();
-        BtnCategory->hide();
+        SetPickerVisible(BtnCategory, false);
         break;
     case TCategoryMode::TCatModeLeft:
         LayoutGridTicketTypeCategories->setParent(m_body);
         LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
         body->insertWidget(0, LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->show();
-        BtnCategory->hide();
+        SetPickerVisible(BtnCategory, false);
         break;
     case TCategoryMode::TCatModePopUp:
         LayoutGridTicketTypeCategories->setParent(PopupCategory);
@@ -620,7 +642,7 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
         LayoutGridTicketTypeCategories->setMaximumWidth(QWIDGETSIZE_MAX);
         PopupCategory->Body()->addWidget(LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->hide();
-        BtnCategory->show();
+        SetPickerVisible(BtnCategory, true);
         break;
     }
     if (mode != TCategoryMode::TCatModeNone)

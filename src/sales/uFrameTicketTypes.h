@@ -21,6 +21,7 @@ class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
 class TTLGrid;
+class TTLToolbar;
 
 // A popup of the panel: a raised child frame under the button that toggles it, so it never
 // needs a window of its own nor a nested event loop.
@@ -124,7 +125,7 @@ public:
     TFrameButtonList *CapacityGroupList() const { return fFrameCapacityGroups; }
     TTLGrid *CategoriesGrid() const { return GridTicketTypeCategories; }
     QWidget *CategoriesLayout() const { return LayoutGridTicketTypeCategories; }
-    QWidget *Toolbar() const { return LayoutToolbar; }
+    TTLToolbar *Toolbar() const { return LayoutToolbar; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -145,6 +146,8 @@ private:
     void CapacityGroupSelected(int groupId);
     void GridTicketTypeCategoriesCellClick(int column, int row);
     void CloseCountPopup();
+    // Shows or hides a picker of the toolbar; the toolbar then decides again what fits.
+    void SetPickerVisible(QToolButton *picker, bool visible);
     void ShowAmountOnCountButton();
     bool MemberHas(const char *option) const;
 
@@ -157,7 +160,7 @@ private:
     int fCurrentRankId = 0;
     TCategoryMode fCategoryMode = TCategoryMode::TCatModeNone;
 
-    QWidget *LayoutToolbar = nullptr;
+    TTLToolbar *LayoutToolbar = nullptr;
     QToolButton *BtnCategory = nullptr;
     QToolButton *btnRanks = nullptr;
     QToolButton *BtnCapacityGroup = nullptr;

@@ -1,11 +1,14 @@
 #include "ui/TLComponents.h"
 
 #include <QChildEvent>
+#include <algorithm>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPropertyAnimation>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 bool IsShownControl(const QWidget *control)
 {
@@ -99,6 +102,81 @@ void TTLButton::ResizeToType()
     fade->setEndValue(1.0);
     connect(fade, &QPropertyAnimation::finished, this, [this]() { setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int TTLButton::CaptionRoom() const
+{
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // What the style puts around a caption: frame, padding, and an icon beside it.
+    const int around = style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(0, height()), this).width();
+    int room = width() - around;
+    if (!icon().isNull() && toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+        room -= iconSize().width() + 4;
+    return room;
+}
+
+namespace {
+
+// A caption may run over more than one line; its widest line is what has to fit.
+int CaptionWidth(const QFontMetrics &metrics, const QString &caption)
+{
+    int widest = 0;
+    for (const QString &line : caption.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+} // namespace
+
+bool TTLButton::IsCaptionElided() const
+{
+    return !text().isEmpty() && CaptionWidth(fontMetrics(), text()) > CaptionRoom();
+}
+
+int TTLButton::CaptionFitWidth() const
+{
+    return width() - CaptionRoom() + CaptionWidth(fontMetrics(), text());
+}
+
+void TTLButton::UpdateCaptionHint()
+{
+    const bool ownHint = !toolTip().isEmpty() && toolTip() != fCaptionHint;
+    if (ownHint)
+        return;
+    const QString hint = IsCaptionElided() ? text() : QString();
+    fCaptionHint = hint;
+    if (toolTip() != hint)
+        setToolTip(hint);
+}
+
+void TTLButton::paintEvent(QPaintEvent *event)
+{
+    // A caption changed through setText reaches here without a call of ours: the hint follows.
+    UpdateCaptionHint();
+    if (!IsCaptionElided())
+        return QToolButton::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    QStringList lines = text().split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, CaptionRoom()));
+    option.text = lines.join(QLatin1Char('\n'));
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+void TTLButton::resizeEvent(QResizeEvent *event)
+{
+    QToolButton::resizeEvent(event);
+    UpdateCaptionHint();
+}
+
+void TTLButton::changeEvent(QEvent *event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        UpdateCaptionHint();
 }
 
 // ---------------------------------------------------------------------------------------

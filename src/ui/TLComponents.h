@@ -36,7 +36,9 @@ enum class TTLButtonType {
 };
 
 // A speed button whose width (and for some types height) follows its size class. A dimension
-// the class leaves open keeps the button's current value.
+// the class leaves open keeps the button's current value. A caption wider than the room the
+// button leaves it is painted cut with "…", the whole caption in the hint (unless the button
+// carries a hint of its own); text() stays the whole caption.
 class TTLButton : public QToolButton {
     Q_OBJECT
 public:
@@ -57,12 +59,26 @@ public:
     // The size a type gives a button whose current size is `own` (the size table).
     static QSize SizeForType(TTLButtonType type, QSize own);
 
+    // The width the caption has inside the button's frame, padding and icon.
+    int CaptionRoom() const;
+    bool IsCaptionElided() const;
+    // The width at which the whole caption would fit.
+    int CaptionFitWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void ResizeToType();
+    void UpdateCaptionHint();
 
     TTLButtonType fTLButtonType = TTLButtonType::btNormalButton;
     bool fUseAnimation = false;
     qreal fNewButtonWidth = 120;
+    // The hint this button set for a cut caption; a hint of the owner's own is never touched.
+    QString fCaptionHint;
 };
 
 // What the top and bottom bars share: a row of controls with inner margins of 10. Controls go

@@ -1,4 +1,5 @@
 #include "ui/uFormBase.h"
+#include "ui/WidgetHelpers.h"
 #include "ui/StyleBooks.h"
 
 #include "ui/BusyOverlay.h"
@@ -47,7 +48,10 @@ TFormBase::TFormBase(QWidget *parent)
     TLToolbar3->setObjectName(QStringLiteral("TLToolbar3"));
     TLToolbar3->setFixedHeight(49);
     TLToolbar3->ContentLayout()->setContentsMargins(10, 0, 4, 0);
-    lblTitle = new QLabel(TLToolbar3);
+    // A title longer than its bar leaves it is cut with "…", whole in its hint; it takes its
+    // own width while there is room and gives way before the bar's fixed controls do.
+    lblTitle = new TElidedLabel(TLToolbar3);
+    lblTitle->setSizePolicy(QSizePolicy::Preferred, lblTitle->sizePolicy().verticalPolicy());
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     // Titles carry names from the server (till, user, product): shown as written, never as markup.
     lblTitle->setTextFormat(Qt::PlainText);

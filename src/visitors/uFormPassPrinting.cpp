@@ -51,6 +51,11 @@ void TPassPrinting::GetDocument(const TPassTemplate &passTemplate)
                               .arg(response.StatusCode)
                               .arg(response.ErrorText),
                           LogLevel::Warning);
+                // The dialog stays open with its buttons: the cashier can ask again.
+                self->ShowSimpleMessage(response.ConnectionFailure != TConnectionFailure::None
+                                            ? response.ErrorText
+                                            : QStringLiteral("Het document van deze pas kon niet worden opgehaald. "
+                                                             "Probeer het opnieuw."));
                 return;
             }
             self->ShowPDFDocument(response.Body, self->fTitle, rotation);

@@ -11,6 +11,7 @@
 #include "sales/uFrameProducts.h"
 #include "sales/uFrameProgramList.h"
 #include "sales/uFrameTicketTypes.h"
+#include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,91 @@ protected:
         if (banner->IsLineShown()) {
             EXPECT_TRUE(!banner->IsElided() || banner->toolTip() == banner->Text());
         }
+        expectTabsReadable();
+        if (window->pnlGroupPaymentButtons->isVisible())
+            expectPaymentAreaReadable();
+        if (TFrameTicketTypes *types = ticketTypes(); types && types->Toolbar()->isVisible())
+            expectTicketTypesToolbarReadable(types);
+    }
+
+    // A control stands whole inside the area that holds it: nothing hangs over its edge.
+    static void expectInside(const QWidget *control, const QWidget *area)
+    {
+        const QRect rect(control->mapTo(area->window(), QPoint(0, 0)), control->size());
+        const QRect room(area->mapTo(area->window(), QPoint(0, 0)), area->size());
+        EXPECT_TRUE(room.contains(rect)) << control->objectName().toStdString() << " stands outside "
+                                         << area->objectName().toStdString();
+    }
+
+    // The left tabs: each caption reads whole in its tab.
+    void expectTabsReadable()
+    {
+        QTabBar *tabs = window->TabControlMainLeft->tabBar();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const int needed = tabs->fontMetrics().horizontalAdvance(tabs->tabText(i));
+            EXPECT_LE(needed, tabs->tabRect(i).width()) << "tab " << tabs->tabText(i).toStdString();
+        }
+        expectInside(tabs, window->TabControlMainLeft);
+        // A strip too narrow for every tab scrolls to the others.
+        if (tabs->sizeHint().width() > tabs->width()) {
+            EXPECT_FALSE(testsupport::visibleChildren<QToolButton>(tabs).isEmpty()) << "the strip's scroll buttons";
+        }
+    }
+
+    // The hot payment buttons, the toggles and the commit buttons: every caption the cashier
+    // picks from reads whole, and no button is cut by the edge of the payment area.
+    void expectPaymentAreaReadable()
+    {
+        TSaleScreenControls &s = *window->SaleScreen;
+        for (TTLButton *button : {s.btnPayment1, s.btnPayment2, s.btnPaymentMore, s.cbPrint, s.cbSendMail,
+                                  s.btnLangETicket, s.cbTest, s.cbPrintAddress}) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_FALSE(button->IsCaptionElided()) << button->objectName().toStdString() << " \""
+                                                    << button->text().toStdString() << "\"";
+            expectInside(button, window->pnlGroupPaymentButtons);
+        }
+        for (TTLButton *button : {s.btnBookBackOrderItems, s.btnCommitOrder, s.btnDoTakePartialOrder}) {
+            if (!button->isVisible())
+                continue;
+            testsupport::expectReadable(button->objectName(), button, button->text(), button->CaptionRoom());
+            expectInside(button, window->pnlGroupPaymentButtons);
+        }
+    }
+
+    // The ticket types' toolbar: what stands in it reads whole; the pickers that have no room
+    // wait in its drop-down.
+    void expectTicketTypesToolbarReadable(TFrameTicketTypes *types)
+    {
+        TTLToolbar *bar = types->Toolbar();
+        for (QToolButton *button :
+             {types->CategoryButton(), types->RanksButton(), types->CapacityGroupButton(), types->CountButton()}) {
+            if (button->isHidden())
+                continue;
+            if (bar->ResponsivePopUp() && bar->ResponsivePopUp()->isAncestorOf(button))
+                continue;
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            EXPECT_LE(button->sizeHint().width(), button->width())
+                << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\"";
+            expectInside(button, bar);
+        }
+        if (QToolButton *more = bar->ResponsiveModeButton()) {
+            EXPECT_FALSE(static_cast<TTLButton *>(more)->IsCaptionElided());
+            expectInside(more, bar);
+        }
+        if (TTLGrid *categories = types->CategoriesGrid(); categories->isVisible()) {
+            // Its width is a third of the panel: a long name is cut, whole in its hint.
+            for (int row = 0; row < categories->model()->rowCount(); ++row)
+                for (int column = 0; column < categories->model()->columnCount(); ++column) {
+                    const QModelIndex index = categories->model()->index(row, column);
+                    const QString text = index.data().toString();
+                    EXPECT_TRUE(categories->columnWidth(column) >= categories->fontMetrics().horizontalAdvance(text)
+                                || index.data(Qt::ToolTipRole).toString() == text)
+                        << "category cell " << text.toStdString();
+                }
+        }
     }
 
     void shoot(const QString &name) { testsupport::saveScreenshot(window, QStringLiteral("counter-screens"), name, GetParam()); }
@@ -194,8 +281,6 @@ TEST_P(CounterScreensReadTest, Screens)
 // A product whose status does not load leaves no ticket type of the show before it to click.
 TEST_P(CounterScreensReadTest, AProductThatDoesNotLoadLeavesNoTicketTypesOfTheShowBefore)
 {
-    if (GetParam().width != 1448)
-        GTEST_SKIP() << "one size is enough";
     start();
     const FakeShow &show = server->state().programme.shows.back();
     CurrentShowId = show.id;

@@ -170,6 +170,58 @@ TEST(OrderStateRules, PaymentAreaHeights)
     // Only toggles: the row still takes its height.
     EXPECT_EQ(PaymentAreaLayout(false, true, false).GroupHeight, 60);
     EXPECT_EQ(PaymentAreaLayout(true, false, false).PaymentRowHeight, 0);
+    // A wrapped row is two lines of 50; a second line needs both the buttons and the toggles.
+    const TPaymentAreaLayout wrapped = PaymentAreaLayout(true, true, true, 2);
+    EXPECT_EQ(wrapped.PaymentRowHeight, 100);
+    EXPECT_EQ(wrapped.GroupHeight, 160);
+    EXPECT_EQ(PaymentAreaLayout(true, true, false, 2).PaymentRowHeight, 50);
+}
+
+TEST(PaymentRow, ButtonsKeepTheirWidthWhileTheyFitThenShrinkToTheirCaptionsThenShareEvenly)
+{
+    const QList<TRowButton> line{{120, 70}, {120, 50}, {40, 30}};
+    // 280 plus two gaps of 6.
+    EXPECT_EQ(FitButtonLine(292, 6, line), (QList<int>{120, 120, 40}));
+    // 12 short: the captions' needs (70, 50, 30) fit; the rest goes evenly to those below
+    // their own width.
+    EXPECT_EQ(FitButtonLine(280, 6, line), (QList<int>{120, 108, 40}));
+    EXPECT_EQ(FitButtonLine(200, 6, line), (QList<int>{84, 64, 40}));
+    // Not even the captions fit: even shares, the small button keeps its own 40.
+    EXPECT_EQ(FitButtonLine(132, 6, line), (QList<int>{40, 40, 40}));
+    EXPECT_EQ(FitButtonLine(152, 6, line), (QList<int>{50, 50, 40}));
+    // A caption that needs more than the button's own width asks no more than that width.
+    EXPECT_EQ(FitButtonLine(100, 0, {{40, 90}, {60, 90}}), (QList<int>{40, 60}));
+}
+
+TEST(PaymentRow, TogglesGoOnASecondLineOnlyWhenTheCaptionsDoNotFitOnOne)
+{
+    const QList<TRowButton> hot{{120, 80}, {120, 50}, {120, 55}};
+    const QList<TRowButton> toggles{{120, 50}, {120, 60}, {40, 28}};
+    const int spacing = 6;
+    // The window's own size: everything at its own width on one line.
+    TPaymentRowPlan wide = PaymentRowPlan(714, spacing, hot, toggles);
+    EXPECT_EQ(wide.Lines, 1);
+    EXPECT_EQ(wide.HotWidths, (QList<int>{120, 120, 120}));
+    EXPECT_EQ(wide.ToggleWidths, (QList<int>{120, 120, 40}));
+    // Narrower, but the captions still fit side by side: one line of narrower buttons.
+    TPaymentRowPlan snug = PaymentRowPlan(500, spacing, hot, toggles);
+    EXPECT_EQ(snug.Lines, 1);
+    int used = 5 * spacing;
+    for (int width : snug.HotWidths + snug.ToggleWidths)
+        used += width;
+    EXPECT_EQ(used, 500);
+    // Too narrow for all captions: the toggles on a line of their own, each line fitted.
+    TPaymentRowPlan narrow = PaymentRowPlan(300, spacing, hot, toggles);
+    EXPECT_EQ(narrow.Lines, 2);
+    EXPECT_EQ(narrow.ToggleWidths, (QList<int>{120, 120, 40}));
+    used = 2 * spacing;
+    for (int width : narrow.HotWidths)
+        used += width;
+    EXPECT_EQ(used, 300);
+    EXPECT_GE(narrow.HotWidths[0], 80);
+    // Without toggles there is no second line, however narrow.
+    EXPECT_EQ(PaymentRowPlan(200, spacing, hot, {}).Lines, 1);
+    EXPECT_EQ(PaymentRowPlan(200, spacing, {}, toggles).Lines, 1);
 }
 
 TEST(CapacityGrid, HeightIsRowsPlusHeaderWithAMinimumAndTheScrollBar)

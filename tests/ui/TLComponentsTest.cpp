@@ -66,6 +66,38 @@ TEST(TTLButtonTest, AnAnimatedResizeAimsAtTheNewWidthAtOnce)
     EXPECT_EQ(button->width(), 180);
 }
 
+TEST(TTLButtonTest, ACaptionTooWideIsCutWithTheWholeCaptionInTheHintAndOnlyThen)
+{
+    QWidget host;
+    auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btNormalButton, &host);
+    host.show();
+    // Painting needs a window on screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    EXPECT_FALSE(button->IsCaptionElided());
+    EXPECT_TRUE(button->toolTip().isEmpty());
+
+    const QString longCaption = QStringLiteral("Betaal met de cadeaubon van de schouwburg");
+    button->setText(longCaption);
+    button->repaint();
+    EXPECT_TRUE(button->IsCaptionElided());
+    EXPECT_EQ(button->text(), longCaption);
+    EXPECT_EQ(button->toolTip(), longCaption);
+    // Room enough again: the hint goes with the cut.
+    button->setTLButtonType(TTLButtonType::tlPlainType);
+    button->setFixedWidth(button->CaptionFitWidth());
+    EXPECT_FALSE(button->IsCaptionElided());
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    button->setFixedWidth(button->CaptionFitWidth() - 1);
+    EXPECT_TRUE(button->IsCaptionElided());
+
+    // A hint of the button's own stays, cut or not.
+    auto *own = new TTLButton(longCaption, TTLButtonType::btToolButtonSmall, &host);
+    own->setToolTip(QStringLiteral("Ververs"));
+    own->repaint();
+    EXPECT_TRUE(own->IsCaptionElided());
+    EXPECT_EQ(own->toolTip(), QStringLiteral("Ververs"));
+}
+
 // --- Bars --------------------------------------------------------------------------------------
 
 TEST(TTLBarTest, TheTopAndBottomBarsHaveTheirHeightsAndInnerMargins)

@@ -255,11 +255,34 @@ TEST_F(PassEditorTest, PrintingShowsTheDocumentOnlyForAWholeAnswer)
     EXPECT_FALSE(printing->btnYes->isVisible());
     ASSERT_EQ(printing->TemplateButtons.size(), 3);
 
-    server->scriptStatus(QStringLiteral("GetPassTemplate"), 500, 2, QStringLiteral("Kapot"));
-    QTest::mouseClick(printing->TemplateButtons[1], Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount("GetPassTemplate") == 1 && !printing->IsBusyMaskShown(); }));
-    EXPECT_TRUE(printing->findChildren<TFrmPdfViewer *>().isEmpty());
-    server->clearScripts();
+    // A refused document and a dropped line each say so; the dialog stays for another try.
+    const struct {
+        std::function<void()> fail;
+        QString says;
+    } failures[] = {
+        {[&] { server->scriptStatus(QStringLiteral("GetPassTemplate"), 500, 2, QStringLiteral("Kapot")); },
+         QStringLiteral("Het document van deze pas kon niet worden opgehaald. Probeer het opnieuw.")},
+        {[&] { server->scriptDrop(QStringLiteral("GetPassTemplate")); }, QStringLiteral("verbinding")},
+    };
+    int sent = 0;
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.says.toStdString());
+        failure.fail();
+        QTest::mouseClick(printing->TemplateButtons[1], Qt::LeftButton);
+        ++sent;
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return requestCount("GetPassTemplate") >= sent && !printing->IsBusyMaskShown(); }));
+        EXPECT_TRUE(printing->findChildren<TFrmPdfViewer *>().isEmpty());
+        const QList<TSimpleTextDialog *> shown = testsupport::visibleChildren<TSimpleTextDialog>(printing);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.front()->Text().contains(failure.says, Qt::CaseInsensitive))
+            << shown.front()->Text().toStdString();
+        QTest::mouseClick(shown.front()->btnYes, Qt::LeftButton);
+        testsupport::processDeferredDeletes();
+        EXPECT_TRUE(printing->isVisible());
+        server->clearScripts();
+        sent = requestCount("GetPassTemplate");
+    }
 
     QTest::mouseClick(printing->TemplateButtons[1], Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !printing->findChildren<TFrmPdfViewer *>().isEmpty(); }));
