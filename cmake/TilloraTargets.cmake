@@ -73,9 +73,11 @@ function(tillora_test name folder)
     set(layer WIDGETS)
   endif()
   tillora_precompile(${name} ${layer} TESTS)
+  # No ENVIRONMENT here: the discovery script writes a list value as separate arguments, which
+  # shifts every property after it (the labels and the timeout were silently lost). The test
+  # mains choose the offscreen platform and the certificate folder is compiled in.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TILLORA_CERT_DIR=${TILLORA_CERT_DIR}"
-               TIMEOUT 120 LABELS ${name})
+    PROPERTIES TIMEOUT 120 LABELS ${name})
 endfunction()
