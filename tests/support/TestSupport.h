@@ -7,10 +7,8 @@
 namespace testsupport {
 
 // Runs the event loop until the condition holds or the time limit passes; returns whether
-// it holds. The limit is a safety net against a hang, never a way of waiting for time: it is
-// generous because a sanitized build on a busy machine runs many times slower, and a condition
-// that holds returns at once anyway.
-bool waitUntil(const std::function<bool()> &condition, int limitMs = 30000);
+// it holds. The limit is a safety net against a hang, never a way of waiting for time.
+bool waitUntil(const std::function<bool()> &condition, int limitMs = 10000);
 
 // Folder with the test certificate authority and the fake server's certificates.
 QString certDir();
