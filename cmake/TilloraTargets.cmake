@@ -48,6 +48,13 @@ function(tillora_library name folder)
   tillora_precompile(${name} ${layer})
 endfunction()
 
+# A sanitized build runs several times slower: its tests get more time before they count as hung.
+if(TILLORA_SANITIZE)
+  set(TILLORA_TEST_TIMEOUT 600)
+else()
+  set(TILLORA_TEST_TIMEOUT 120)
+endif()
+
 # One test executable per folder; every GoogleTest case becomes its own CTest test. ENGINE
 # tests run without widgets; the others get the widget fixtures and application.
 function(tillora_test name folder)
@@ -73,9 +80,11 @@ function(tillora_test name folder)
     set(layer WIDGETS)
   endif()
   tillora_precompile(${name} ${layer} TESTS)
+  # No ENVIRONMENT here: the discovery script writes a list value as separate arguments, which
+  # shifts every property after it (the labels and the timeout were silently lost). The test
+  # mains choose the offscreen platform and the certificate folder is compiled in.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TILLORA_CERT_DIR=${TILLORA_CERT_DIR}"
-               TIMEOUT 120 LABELS ${name})
+    PROPERTIES TIMEOUT ${TILLORA_TEST_TIMEOUT} LABELS ${name})
 endfunction()

@@ -236,7 +236,7 @@ TEST_F(DmMainOrder, EveryOrderResourceAsksForTheMembersToken)
     for (const auto &[method, resource] : resources) {
         RestPlainRequestAsync(*client, method, client->resourceUrl(QString::fromLatin1(resource)),
                               {{QStringLiteral("orderId"), QStringLiteral("9001")}}, "[]",
-                              [&answered, resource](const TPlainResponse &response) {
+                              [&answered, resource = resource](const TPlainResponse &response) {
                                   EXPECT_EQ(response.StatusCode, 401) << resource;
                                   ++answered;
                               });

@@ -202,7 +202,7 @@ TEST_F(FakeStrictness, TheHeadersTheTillMustSendAreDeclaredRequired)
     const QList<RouteTable::Declared> routes = server.routes();
     for (const auto &[resource, names] : expected) {
         const auto route = std::find_if(routes.begin(), routes.end(),
-                                        [&](const RouteTable::Declared &r) { return r.pathPattern == resource; });
+                                        [&resource = resource](const RouteTable::Declared &r) { return r.pathPattern == resource; });
         ASSERT_NE(route, routes.end()) << resource.toStdString();
         for (const QString &name : names) {
             const bool required = std::any_of(route->rules.headers.begin(), route->rules.headers.end(),

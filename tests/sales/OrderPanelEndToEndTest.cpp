@@ -79,9 +79,11 @@ protected:
     {
         const int before = module->TableOrderDetails->isActive() ? module->TableOrderDetails->recordCount() : 0;
         window->OrderAddItem(&item, false);
-        // The mask stays up until the answer is handled, refusal or not: a refused add fails
-        // here at once instead of waiting out the clock for a row that never comes.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        // Waits for this add's own answer, refusal or not: a refused add fails here at once
+        // instead of waiting out the clock for a row that never comes. The mask alone does not
+        // say it: it is one flag that every masked request of the window lowers when it ends.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return !module->ReqAddOrderItem->IsBusy() && !window->IsBusyMaskShown(); }));
         ASSERT_TRUE(module->TableOrderDetails->isActive());
         ASSERT_EQ(module->TableOrderDetails->recordCount(), before + 1);
     }

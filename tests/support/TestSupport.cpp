@@ -8,9 +8,30 @@
 
 namespace testsupport {
 
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILLORA_TESTS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TILLORA_TESTS_SANITIZED 1
+#endif
+
+// A sanitized build on a busy machine runs many times slower; the limits are safety nets
+// against a hang, so they stretch with it instead of failing a test that was only slow.
+#ifdef TILLORA_TESTS_SANITIZED
+constexpr int kLimitStretch = 5;
+#else
+constexpr int kLimitStretch = 1;
+#endif
+
+} // namespace
+
 bool waitUntil(const std::function<bool()> &condition, int limitMs)
 {
-    QDeadlineTimer deadline(limitMs);
+    QDeadlineTimer deadline(qint64(limitMs) * kLimitStretch);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
