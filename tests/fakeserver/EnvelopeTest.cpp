@@ -110,21 +110,23 @@ TEST(JsonRowWriter, WritesWhatQJsonDocumentWrites)
     const QString texts[] = {
         u""_s, u"Normaal"_s, u"Caf\u00e9 cr\u00e8me \u20ac"_s, u"quote \" and \\ slash / too"_s,
         u"tab\tnew\nline\rret\bback\fform"_s, QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f),
-        u"emoji \U0001F3AD in a title"_s, QString(u"lone ") + QChar(0xd800) + u" surrogate \" after"_s,
+        u"emoji \U0001F3AD in a title"_s, u"lone "_s + QChar(0xd800) + u" surrogate \" after"_s,
     };
     const qint64 amounts[] = {0, 1250, 1205, -5, 100, 999999, -123456};
     int n = 0;
     for (const QString &text : texts) {
         for (const qint64 cents : amounts) {
+            ++n;
+            // In QJsonObject's order (by name), which the writer keeps as it is given.
             QByteArray written;
             JsonRowWriter json(written);
             json.beginArray();
             json.beginObject();
+            json.member("Big"_L1, qint64(1) << 40);
+            json.member("Count"_L1, n);
+            json.member("IsProduct"_L1, n % 2 == 0);
             json.member("Name"_L1, text);
             json.moneyMember("SalePrice"_L1, cents);
-            json.member("Count"_L1, ++n);
-            json.member("Big"_L1, qint64(1) << 40);
-            json.member("IsProduct"_L1, n % 2 == 0);
             json.endObject();
             json.beginObject();
             json.endObject();
@@ -135,25 +137,8 @@ TEST(JsonRowWriter, WritesWhatQJsonDocumentWrites)
                                   {"Count"_L1, n},
                                   {"Big"_L1, qint64(1) << 40},
                                   {"IsProduct"_L1, n % 2 == 0}};
-            // QJsonObject sorts its members; the writer keeps the order it is given.
-            const QJsonDocument parsed = QJsonDocument::fromJson(written);
-            ASSERT_TRUE(parsed.isArray()) << written.toStdString();
-            EXPECT_EQ(parsed.array().first().toObject(), row) << written.toStdString();
-            QByteArray expected = QJsonDocument(QJsonArray{row, QJsonObject()}).toJson(QJsonDocument::Compact);
-            QByteArray sorted;
-            JsonRowWriter again(sorted);
-            again.beginArray();
-            again.beginObject();
-            again.member("Big"_L1, qint64(1) << 40);
-            again.member("Count"_L1, n);
-            again.member("IsProduct"_L1, n % 2 == 0);
-            again.member("Name"_L1, text);
-            again.moneyMember("SalePrice"_L1, cents);
-            again.endObject();
-            again.beginObject();
-            again.endObject();
-            again.endArray();
-            EXPECT_EQ(sorted, expected);
+            EXPECT_EQ(written, QJsonDocument(QJsonArray{row, QJsonObject()}).toJson(QJsonDocument::Compact))
+                << "text " << text.toStdString() << ", cents " << cents;
         }
     }
 }
