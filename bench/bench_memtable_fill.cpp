@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -107,19 +107,18 @@ void BM_MemTableFill(benchmark::State &state)
 }
 BENCHMARK(BM_MemTableFill)->Unit(benchmark::kMillisecond);
 
-template <typename Work>
-double meanMilliseconds(int rounds, Work work)
+// Processor time of this thread: on a shared machine the wall clock counts other programs too.
+double threadMilliseconds()
 {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    double sum = 0;
-    for (double t : times)
-        sum += t;
-    return sum / rounds;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -139,15 +138,22 @@ int main(int argc, char **argv)
     MemTable table("TableShopProducts");
     defineProducts(table);
     table.fillFromJson(body(), QStringLiteral("context.products"));   // warm up
-    const double parse = meanMilliseconds(Rounds, [] {
+    // Taken in turns, so both see the same moments of the machine.
+    std::vector<double> parses, fills;
+    for (int i = 0; i < Rounds; ++i) {
+        double start = threadMilliseconds();
         QJsonDocument document = QJsonDocument::fromJson(body());
         benchmark::DoNotOptimize(document);
-    });
-    const double fill = meanMilliseconds(Rounds, [&table] {
+        parses.push_back(threadMilliseconds() - start);
+        start = threadMilliseconds();
         table.fillFromJson(body(), QStringLiteral("context.products"));
-    });
+        fills.push_back(threadMilliseconds() - start);
+    }
+    const double parse = median(parses);
+    const double fill = median(fills);
     const double ratio = fill / parse;
-    std::printf("\nmean of %d rounds: QJsonDocument::fromJson %.2f ms, MemTable::fillFromJson %.2f ms\n", Rounds, parse, fill);
+    std::printf("\nmedian processor time of %d rounds: QJsonDocument::fromJson %.2f ms, MemTable::fillFromJson %.2f ms\n",
+                Rounds, parse, fill);
     std::printf("ratio fill/parse = %.2f (target <= %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "MET" : "NOT MET");
     return 0;
 }

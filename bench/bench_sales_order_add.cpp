@@ -5,6 +5,11 @@
 // Targets: median at most 15 ms at 5 lines and at most 20 ms at 300 lines.
 //
 // Run alone on an idle machine: the figures are wall-clock times of one thread.
+//
+// Profiling only the timed adds: start the benchmark under
+//   perf record -D -1 --control fifo:<ctl> ...   with TILLORA_PERF_CONTROL=<ctl>
+// and the profile is switched on for the timed rounds only (not the growing of the order,
+// not the window's first catch-up with it, not the removals between rounds).
 
 #include "DemoResources.h"
 #include "FakeOrders.h"
@@ -26,6 +31,7 @@
 #include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkReply>
@@ -168,6 +174,25 @@ bool growTo(int lines, const QList<Sellable> &shows)
     return true;
 }
 
+// Switches a profiler that listens on the control file named by TILLORA_PERF_CONTROL on or off.
+class ProfilerSwitch {
+public:
+    ProfilerSwitch() : m_control(qEnvironmentVariable("TILLORA_PERF_CONTROL"))
+    {
+        if (!m_control.fileName().isEmpty() && !m_control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            std::fprintf(stderr, "profiler control %s: %s\n", qPrintable(m_control.fileName()),
+                         qPrintable(m_control.errorString()));
+    }
+    void set(bool on)
+    {
+        if (m_control.isOpen())
+            m_control.write(on ? "enable\n" : "disable\n");
+    }
+
+private:
+    QFile m_control;
+};
+
 // After the window handled the answer: the repaints it asked for, until one round of events
 // asks for none.
 qint64 settleRepaints(qint64 answerHandledNs)
@@ -294,9 +319,12 @@ int main(int argc, char **argv)
     qint64 receivedNs = 0;
     QObject::connect(&server, &FakeServer::requestReceived, &server,
                      [&receivedNs](const FakeRequest &) { receivedNs = app()->clock.nsecsElapsed(); });
+    ProfilerSwitch profiler;
+    bool profiling = false;
     auto timedAdd = [&](const Sellable &s) -> double {
         makeCurrent(s);
         const int before = lineCount();
+        profiler.set(profiling);
         const qint64 start = app()->clock.nsecsElapsed();
         window->OrderAddItem(&s.item, false);
         const qint64 called = app()->clock.nsecsElapsed();
@@ -304,6 +332,7 @@ int main(int argc, char **argv)
             return -1;
         const qint64 handled = app()->clock.nsecsElapsed();
         const qint64 painted = settleRepaints(handled);
+        profiler.set(false);
         if (lineCount() != before + 1)
             return -1;
         phases.called.push_back((called - start) / 1e6);
@@ -363,6 +392,7 @@ int main(int argc, char **argv)
         removeNewest(newestId());
         std::vector<double> adds, gets, posts;
         phases = Phases();
+        profiling = true;
         for (int round = 0; round < rounds; ++round) {
             gets.push_back(bareGet());
             posts.push_back(barePost());
@@ -374,6 +404,7 @@ int main(int argc, char **argv)
             adds.push_back(ms);
             removeNewest(newestId());
         }
+        profiling = false;
         const Figures add = figuresOf(adds);
         const Figures get = figuresOf(gets);
         std::printf("%-10d %10.2f %10.2f   %14.2f %10.2f %10.2f   %8.2f %8.2f %8.2f\n", lines, add.median, add.p90,

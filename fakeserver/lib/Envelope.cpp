@@ -76,7 +76,7 @@ bool Envelope::isErrorNotification(int notification)
         || notification == Notification::Error || notification == Notification::ErrorPopup;
 }
 
-QByteArray Envelope::toJson(const QJsonObject &data) const
+QByteArray Envelope::toJson(const QJsonObject &data, const QList<WrittenMember> &written) const
 {
     QByteArray out("{");
     appendMember(out, envelopeMembers[0], hasMessage());
@@ -84,13 +84,36 @@ QByteArray Envelope::toJson(const QJsonObject &data) const
     appendMember(out, envelopeMembers[2], hasError());
     appendMember(out, envelopeMembers[3], notification);
     appendMember(out, envelopeMembers[4], message);
-    // The data members in QJsonObject's order; one bearing an envelope member's name is left out.
+    auto shadowsEnvelope = [](const QString &name) {
+        return std::find(envelopeMembers.begin(), envelopeMembers.end(), name) != envelopeMembers.end();
+    };
+    // QJsonObject keeps its members sorted by name; the written ones are merged in that order
+    // and stand for a data member of the same name.
+    QList<const WrittenMember *> pending;
+    for (const WrittenMember &member : written) {
+        if (!shadowsEnvelope(member.name))
+            pending.append(&member);
+    }
+    std::sort(pending.begin(), pending.end(),
+              [](const WrittenMember *a, const WrittenMember *b) { return a->name < b->name; });
+    auto next = pending.cbegin();
+    auto appendWritten = [&out](const WrittenMember &member) {
+        out += ',';
+        out += jsonText(member.name);
+        out += ':';
+        out += member.json;
+    };
     for (auto it = data.begin(); it != data.end(); ++it) {
-        const bool shadowsEnvelope = std::find(envelopeMembers.begin(), envelopeMembers.end(), it.key())
-            != envelopeMembers.end();
-        if (!shadowsEnvelope)
+        bool replaced = false;
+        for (; next != pending.cend() && (*next)->name <= it.key(); ++next) {
+            replaced = replaced || (*next)->name == it.key();
+            appendWritten(**next);
+        }
+        if (!replaced && !shadowsEnvelope(it.key()))
             appendMember(out, it.key(), it.value());
     }
+    for (; next != pending.cend(); ++next)
+        appendWritten(**next);
     out += '}';
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 // The answer envelope every ticketing-server resource shares. The till reads the envelope
@@ -21,6 +22,13 @@ enum Type : int {
 };
 } // namespace Notification
 
+// A data member whose JSON text is written already (a long list, written row by row).
+struct WrittenMember
+{
+    QString name;
+    QByteArray json;
+};
+
 struct Envelope
 {
     int notification = Notification::Information;
@@ -35,6 +43,7 @@ struct Envelope
 
     // Compact JSON text: "hasMessage", "confirmationMessage", "hasError", "notification",
     // "message", then the members of data in QJsonObject's order. A data member that bears an
-    // envelope member's name is left out: the envelope is the server's own voice.
-    QByteArray toJson(const QJsonObject &data = {}) const;
+    // envelope member's name is left out: the envelope is the server's own voice. The written
+    // members take their place among data's by name, as if they were in it.
+    QByteArray toJson(const QJsonObject &data = {}, const QList<WrittenMember> &written = {}) const;
 };

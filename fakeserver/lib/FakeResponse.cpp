@@ -9,6 +9,13 @@ FakeResponse FakeResponse::envelope(int notification, const QString &message, co
     return response;
 }
 
+FakeResponse FakeResponse::envelope(const QJsonObject &data, const QList<WrittenMember> &written)
+{
+    FakeResponse response;
+    response.body = Envelope{Notification::Information, {}, {}}.toJson(data, written);
+    return response;
+}
+
 FakeResponse FakeResponse::json(const QJsonObject &object, int status)
 {
     FakeResponse response;

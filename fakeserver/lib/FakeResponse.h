@@ -26,6 +26,8 @@ struct FakeResponse
     static FakeResponse envelope(int notification = Notification::Information,
                                  const QString &message = {}, const QJsonObject &data = {},
                                  int status = 200, const QString &confirmation = {});
+    // The usual information answer with members written as text already (WrittenMember).
+    static FakeResponse envelope(const QJsonObject &data, const QList<WrittenMember> &written);
     // JSON without an envelope, for the few resources that answer bare data.
     static FakeResponse json(const QJsonObject &object, int status = 200);
     static FakeResponse json(const QJsonArray &array, int status = 200);

@@ -4,12 +4,14 @@
 #include "FakePdf.h"
 #include "DemoLoginData.h"
 #include "FakeServer.h"
+#include "JsonRowWriter.h"
 #include "HorecaResources.h"
 #include "RequestReading.h"
 #include "LoginResources.h"
 #include "ServerDates.h"
 #include "VisitorResources.h"
 
+#include <QHash>
 #include <QJsonDocument>
 
 #include <optional>
@@ -142,12 +144,11 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     if (!refusal.isEmpty())
         return refused(refusal);
     QJsonObject answer{{"capacitiesAvailable", capacitiesJson(state, item.showId)},
-                       {"orderDetails", orderDetailsJson(state, orderId)},
                        {"horecaTables", horecaTablesJson(state.orders.order(orderId))}};
     // A bar line changes the bar's stock: the till refreshes its product matrix from this.
     if (state.horeca.isShopTicketType(item.ticketTypeId))
         answer.insert("shopProducts", shopProductsJson(state));
-    return FakeResponse::envelope(Notification::Information, {}, answer);
+    return FakeResponse::envelope(answer, {{QStringLiteral("orderDetails"), orderDetailsText(state, orderId)}});
 }
 
 FakeResponse discardOrder(FakeState &state, const FakeRequest &request)
@@ -172,9 +173,8 @@ FakeResponse discardOrderItems(FakeState &state, const FakeRequest &request)
     const QString refusal = fakeorders::discardOrderItems(state, *orderId, *ids);
     if (!refusal.isEmpty())
         return refused(refusal);
-    return FakeResponse::envelope(Notification::Information, {},
-                                  {{"capacitiesAvailable", capacitiesJson(state, *showId)},
-                                   {"orderDetails", orderDetailsJson(state, *orderId)}});
+    return FakeResponse::envelope({{"capacitiesAvailable", capacitiesJson(state, *showId)}},
+                                  {{QStringLiteral("orderDetails"), orderDetailsText(state, *orderId)}});
 }
 
 // The print data the till routes by ticket printer kind: one "<p>" part per ticket.
@@ -428,7 +428,6 @@ FakeResponse orderDetails(FakeState &state, const FakeRequest &request)
                      {"orderId", order->id},
                      {"OrderIsPayed", order->isPayed},
                      {"orderStatus", order->status},
-                     {"orderDetails", orderDetailsJson(state, order->id)},
                      {"horecaTables", horecaTablesJson(order)}};
     if (const FakeVisitor *visitor = findVisitor(state, order->visitorId)) {
         data.insert("visitor", visitorJson(*visitor));
@@ -458,7 +457,7 @@ FakeResponse orderDetails(FakeState &state, const FakeRequest &request)
                                 {"TimeDateStamp", serverDateText(order->finished)},
                                 {"Status", order->horecaBookingClosed ? QStringLiteral("c") : QString::number(order->status)}});
     data.insert("orderInfo", info);
-    return FakeResponse::envelope(Notification::Information, {}, data);
+    return FakeResponse::envelope(data, {{QStringLiteral("orderDetails"), orderDetailsText(state, order->id)}});
 }
 
 FakeResponse deleteFromHorecaTableOrders(FakeState &state, const FakeRequest &request)
@@ -499,91 +498,108 @@ QJsonArray capacitiesJson(const FakeState &state, int showId)
 
 namespace {
 
-// The wallet a product line charges, as the till's product list names it; 0 for tickets.
-int walletTypeOf(const FakeState &state, int ticketTypeId)
+// The wallets the till's products charge, by product id; a line of another type charges none.
+QHash<int, int> productWallets(const FakeState &state)
 {
+    QHash<int, int> wallets;
     for (const QJsonValue &row : state.preloadContext.value("tilloraProducts").toArray()) {
-        if (row.toObject().value("id").toInt() == ticketTypeId)
-            return row.toObject().value("walletTypeId").toInt();
+        const QJsonObject product = row.toObject();
+        wallets.insert(product.value("id").toInt(), product.value("walletTypeId").toInt());
     }
-    return 0;
+    return wallets;
 }
 
 } // namespace
 
-QJsonArray orderDetailsJson(FakeState &state, int orderId)
+QByteArray orderDetailsText(FakeState &state, int orderId)
 {
-    QJsonArray rows;
+    using namespace Qt::StringLiterals;
+    const QList<FakeOrderLine *> lines = fakeorders::linesOf(state, orderId);
+    QByteArray out;
+    out.reserve(1400 * (lines.size() + 1));
+    JsonRowWriter json(out);
+    json.beginArray();
+    if (lines.isEmpty()) {
+        json.endArray();
+        return out;
+    }
     const FakeOrder *order = fakeorders::findOrder(state, orderId);
     const FakeVisitor *visitor = order ? findVisitor(state, order->visitorId) : nullptr;
-    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+    const QHash<int, int> wallets = productWallets(state);
+    const QString noText;
+    for (const FakeOrderLine *line : lines) {
         const FakeOrderLineState &s = fakeorders::lineState(state, line->orderItemId);
         const FakeShow *show = state.programme.show(line->showId);
         const FakeRank *rank = show ? show->rank(line->rankId) : nullptr;
         const FakeTicketType *type = show ? show->ticketType(line->ticketTypeId) : nullptr;
         const QString ordered = serverDateText(line->orderDateTime);
-        // The members in the order the answer lists them (QJsonObject's, by name): each one
-        // lands at the end instead of being sorted in, which made a long order slow to write.
-        rows.append(QJsonObject{
-            {QStringLiteral("Barcode"), s.barcode},
-            {QStringLiteral("BookedBackIn"), s.bookedBackIn},
-            {QStringLiteral("BookingPrice"), moneyJson(line->bookingPriceCents)},
-            {QStringLiteral("CancelExternalType"), false},
-            {QStringLiteral("CapacityIsUnlimited"), s.capacityIsUnlimited},
-            {QStringLiteral("Count"), line->count},
-            {QStringLiteral("DefaultSortOrder"), s.defaultSortOrder},
-            {QStringLiteral("ExternalRef1"), line->externalRef1},
-            {QStringLiteral("ExternalRef2"), line->externalRef2},
-            {QStringLiteral("ExternalType"), line->externalType},
-            {QStringLiteral("ExtraInfo"), s.extraInfo},
-            {QStringLiteral("HasRoommap"), show && show->roommapId > 0},
-            {QStringLiteral("InterSolveChosenVoucherTitle"), QString()},
-            {QStringLiteral("IntersolveIssuedVoucherId"), type ? type->intersolveIssuedVoucherId : QString()},
-            {QStringLiteral("IntersolveVoucherLeadingDigits"), type ? type->intersolveVoucherLeadingDigits : QString()},
-            {QStringLiteral("IsProduct"), line->isProduct},
-            {QStringLiteral("IsRebook"), s.isRebook},
-            {QStringLiteral("IsShopProduct"), s.isShopProduct},
-            {QStringLiteral("Location"), show ? show->location : QString()},
-            {QStringLiteral("MinutesBlockagePrinting"), show ? show->minutesBlockagePrinting : 0},
-            {QStringLiteral("Note"), order ? order->note : QString()},
-            {QStringLiteral("OrderDateTime"), ordered},
-            {QStringLiteral("OrderId"), line->orderId},
-            {QStringLiteral("OrderIsPayed"), order && order->isPayed},
-            {QStringLiteral("OrderItemDateTime"), ordered},
-            {QStringLiteral("OrderItemId"), line->orderItemId},
-            {QStringLiteral("OrderItemRebookOrderId"), s.rebookedInOrderId},
-            {QStringLiteral("PackageId"), 0},
-            {QStringLiteral("PriceIsEditable"), s.priceIsEditable},
-            {QStringLiteral("RankId"), line->rankId},
-            {QStringLiteral("RankName"), rank ? rank->name : QString()},
-            {QStringLiteral("RebookOrderId"), s.rebookOrderId},
-            {QStringLiteral("RevenueType"), s.revenueType},
-            {QStringLiteral("RoommapRow"), s.seatRow},
-            {QStringLiteral("RoommapSeat"), s.seat},
-            {QStringLiteral("RoommapSection"), s.seatSection},
-            {QStringLiteral("SalePrice"), moneyJson(line->salePriceCents)},
-            {QStringLiteral("ShowDateTimeStart"), serverDateText(show ? show->start : QDateTime())},
-            {QStringLiteral("ShowId"), line->showId},
-            {QStringLiteral("ShowTitle"), show ? show->title : QString()},
-            {QStringLiteral("TicketId"), s.ticketId},
-            {QStringLiteral("TicketScanStatus"), s.ticketScanStatus},
-            {QStringLiteral("TicketTaken"), s.ticketTaken},
-            {QStringLiteral("TicketTypeId"), line->ticketTypeId},
-            {QStringLiteral("TicketTypeName"), line->ticketTypeName},
-            {QStringLiteral("VAT"), moneyJson(line->vatCents)},
-            {QStringLiteral("VisitorEmail"), visitor ? visitor->email : QString()},
-            {QStringLiteral("VisitorHouseNumber"), visitor ? visitor->housenumber : QString()},
-            {QStringLiteral("VisitorName"), visitor ? visitor->lastname : QString()},
-            {QStringLiteral("VisitorPhone1"), visitor ? visitor->phonenumber1 : QString()},
-            {QStringLiteral("VisitorZip"), visitor ? visitor->zipcode : QString()},
-            {QStringLiteral("VistorId"), visitor ? visitor->id : 0},
-            {QStringLiteral("WalletTypeId"),
-             type && type->walletTypeId > 0 ? type->walletTypeId : walletTypeOf(state, line->ticketTypeId)},
-            {QStringLiteral("discountedDealId"), s.discountedDealId},
-            {QStringLiteral("orderStatus"), line->orderStatus},
-        });
+        // The members in the order the answer lists them (QJsonObject's, by name).
+        json.beginObject();
+        json.member("Barcode"_L1, s.barcode);
+        json.member("BookedBackIn"_L1, s.bookedBackIn);
+        json.moneyMember("BookingPrice"_L1, line->bookingPriceCents);
+        json.member("CancelExternalType"_L1, false);
+        json.member("CapacityIsUnlimited"_L1, s.capacityIsUnlimited);
+        json.member("Count"_L1, line->count);
+        json.member("DefaultSortOrder"_L1, s.defaultSortOrder);
+        json.member("ExternalRef1"_L1, line->externalRef1);
+        json.member("ExternalRef2"_L1, line->externalRef2);
+        json.member("ExternalType"_L1, line->externalType);
+        json.member("ExtraInfo"_L1, s.extraInfo);
+        json.member("HasRoommap"_L1, show && show->roommapId > 0);
+        json.member("InterSolveChosenVoucherTitle"_L1, noText);
+        json.member("IntersolveIssuedVoucherId"_L1, type ? type->intersolveIssuedVoucherId : noText);
+        json.member("IntersolveVoucherLeadingDigits"_L1, type ? type->intersolveVoucherLeadingDigits : noText);
+        json.member("IsProduct"_L1, line->isProduct);
+        json.member("IsRebook"_L1, s.isRebook);
+        json.member("IsShopProduct"_L1, s.isShopProduct);
+        json.member("Location"_L1, show ? show->location : noText);
+        json.member("MinutesBlockagePrinting"_L1, show ? show->minutesBlockagePrinting : 0);
+        json.member("Note"_L1, order ? order->note : noText);
+        json.member("OrderDateTime"_L1, ordered);
+        json.member("OrderId"_L1, line->orderId);
+        json.member("OrderIsPayed"_L1, order && order->isPayed);
+        json.member("OrderItemDateTime"_L1, ordered);
+        json.member("OrderItemId"_L1, line->orderItemId);
+        json.member("OrderItemRebookOrderId"_L1, s.rebookedInOrderId);
+        json.member("PackageId"_L1, 0);
+        json.member("PriceIsEditable"_L1, s.priceIsEditable);
+        json.member("RankId"_L1, line->rankId);
+        json.member("RankName"_L1, rank ? rank->name : noText);
+        json.member("RebookOrderId"_L1, s.rebookOrderId);
+        json.member("RevenueType"_L1, s.revenueType);
+        json.member("RoommapRow"_L1, s.seatRow);
+        json.member("RoommapSeat"_L1, s.seat);
+        json.member("RoommapSection"_L1, s.seatSection);
+        json.moneyMember("SalePrice"_L1, line->salePriceCents);
+        json.member("ShowDateTimeStart"_L1, serverDateText(show ? show->start : QDateTime()));
+        json.member("ShowId"_L1, line->showId);
+        json.member("ShowTitle"_L1, show ? show->title : noText);
+        json.member("TicketId"_L1, s.ticketId);
+        json.member("TicketScanStatus"_L1, s.ticketScanStatus);
+        json.member("TicketTaken"_L1, s.ticketTaken);
+        json.member("TicketTypeId"_L1, line->ticketTypeId);
+        json.member("TicketTypeName"_L1, line->ticketTypeName);
+        json.moneyMember("VAT"_L1, line->vatCents);
+        json.member("VisitorEmail"_L1, visitor ? visitor->email : noText);
+        json.member("VisitorHouseNumber"_L1, visitor ? visitor->housenumber : noText);
+        json.member("VisitorName"_L1, visitor ? visitor->lastname : noText);
+        json.member("VisitorPhone1"_L1, visitor ? visitor->phonenumber1 : noText);
+        json.member("VisitorZip"_L1, visitor ? visitor->zipcode : noText);
+        json.member("VistorId"_L1, visitor ? visitor->id : 0);
+        json.member("WalletTypeId"_L1,
+                    type && type->walletTypeId > 0 ? type->walletTypeId : wallets.value(line->ticketTypeId));
+        json.member("discountedDealId"_L1, s.discountedDealId);
+        json.member("orderStatus"_L1, line->orderStatus);
+        json.endObject();
     }
-    return rows;
+    json.endArray();
+    return out;
+}
+
+QJsonArray orderDetailsJson(FakeState &state, int orderId)
+{
+    return QJsonDocument::fromJson(orderDetailsText(state, orderId)).array();
 }
 
 void registerOrderResources(FakeServer &server)

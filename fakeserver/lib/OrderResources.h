@@ -13,7 +13,9 @@ class FakeServer;
 // token and keeps the order state of FakeState::orders.
 void registerOrderResources(FakeServer &server);
 
-// The lines of an order as the server writes them (root "orderDetails").
+// The lines of an order as the server writes them (root "orderDetails"): as JSON text, written
+// row by row for the answers a long order makes often, and as a parsed array for the others.
+QByteArray orderDetailsText(FakeState &state, int orderId);
 QJsonArray orderDetailsJson(FakeState &state, int orderId);
 // The capacities of a show (root "capacitiesAvailable"); empty for an unknown show.
 QJsonArray capacitiesJson(const FakeState &state, int showId);

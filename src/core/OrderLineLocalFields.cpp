@@ -41,49 +41,73 @@ const QStringList &TOrderLineLocalFields::SharedFields()
 void TOrderLineLocalFields::Take(const MemTable &lines)
 {
     m_byId.clear();
-    if (!lines.isActive() || lines.fieldIndex(IdField) < 0)
+    m_names.clear();
+    m_ownCount = 0;
+    const int idField = lines.isActive() ? lines.fieldIndex(IdField) : -1;
+    if (idField < 0)
         return;
+    // Field numbers are looked up once: a long order has hundreds of lines.
+    QList<int> fields;
+    for (const QStringList *names : {&OwnFields(), &SharedFields()}) {
+        for (const QString &name : *names) {
+            const int field = lines.fieldIndex(name);
+            if (field < 0)
+                continue;
+            fields.append(field);
+            m_names.append(name);
+            if (names == &OwnFields())
+                ++m_ownCount;
+        }
+    }
     MemTable all;
     all.cloneCursor(const_cast<MemTable &>(lines));
+    m_byId.reserve(all.recordCount());
     for (int row = 0; row < all.recordCount(); ++row) {
-        const qint64 id = all.valueAt(row, IdField).toLongLong();
+        const qint64 id = all.valueAt(row, idField).toLongLong();
         if (id == 0)
             continue;
-        QVariantHash values;
-        for (const QStringList *names : {&OwnFields(), &SharedFields()}) {
-            for (const QString &name : *names) {
-                if (all.hasField(name))
-                    values.insert(name, all.valueAt(row, name));
-            }
-        }
+        QVariantList values;
+        values.reserve(fields.size());
+        for (const int field : std::as_const(fields))
+            values.append(all.valueAt(row, field));
         m_byId.insert(id, values);
     }
 }
 
 int TOrderLineLocalFields::Restore(MemTable &lines) const
 {
-    if (m_byId.isEmpty() || !lines.isActive() || lines.fieldIndex(IdField) < 0)
+    const int idField = lines.isActive() ? lines.fieldIndex(IdField) : -1;
+    if (m_byId.isEmpty() || idField < 0)
         return 0;
+    // The fill may have made the table anew: its field numbers are its own.
+    QList<int> fields;
+    fields.reserve(m_names.size());
+    for (const QString &name : m_names)
+        fields.append(lines.fieldIndex(name));
     MemTable all;
     all.cloneCursor(lines);
     int restored = 0;
+    QList<std::pair<int, QVariant>> changes;
     for (int row = 0; row < all.recordCount(); ++row) {
-        const auto found = m_byId.constFind(all.valueAt(row, IdField).toLongLong());
+        const auto found = m_byId.constFind(all.valueAt(row, idField).toLongLong());
         if (found == m_byId.constEnd())
             continue;
-        QVariantHash changes;
-        for (auto it = found->constBegin(); it != found->constEnd(); ++it) {
-            const QVariant now = all.valueAt(row, it.key());
-            const bool own = OwnFields().contains(it.key());
-            if (own ? now != it.value() : (isBlank(now) && !isBlank(it.value())))
-                changes.insert(it.key(), it.value());
+        changes.clear();
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields.at(i) < 0)
+                continue;
+            const QVariant &kept = found->at(i);
+            const QVariant now = all.valueAt(row, fields.at(i));
+            const bool own = i < m_ownCount;
+            if (own ? now != kept : (isBlank(now) && !isBlank(kept)))
+                changes.append({fields.at(i), kept});
         }
         if (changes.isEmpty())
             continue;
         all.setRecNo(row + 1);
         all.edit();
-        for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
-            all.setValue(it.key(), it.value());
+        for (const auto &[field, value] : std::as_const(changes))
+            all.setValue(field, value);
         all.post();
         ++restored;
     }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QVariant>
 
 class MemTable;
@@ -30,5 +31,8 @@ public:
     bool IsEmpty() const { return m_byId.isEmpty(); }
 
 private:
-    QHash<qint64, QVariantHash> m_byId;
+    // The kept fields the table has (own fields first), by name; values go by this order.
+    QStringList m_names;
+    int m_ownCount = 0;
+    QHash<qint64, QVariantList> m_byId;
 };

@@ -70,3 +70,31 @@ TEST(OrderLineLocalFields, TheTillsValuesReturnByLineId)
     EXPECT_TRUE(valueOf(lines, 4, "IsChecked").toBool());
     EXPECT_FALSE(valueOf(lines, 4, "InternalCardOk").toBool());
 }
+
+// A fill may make the table anew, its columns in the answer's order and without a column the
+// answer lacks: the values still go back by name, and a field the new table lacks is skipped.
+TEST(OrderLineLocalFields, ValuesReturnByNameWhateverTheNewTablesColumns)
+{
+    MemTable before(QStringLiteral("lines"));
+    defineLines(before);
+    appendLine(before, 7, {{"IsChecked", false}, {"InternalCardOk", true}, {"InternalCardMessage", "Geladen"},
+                           {"InternalCardAmountPerUnit", 500}, {"ExternalRef2", "REF-7"}});
+    TOrderLineLocalFields local;
+    local.Take(before);
+
+    MemTable after(QStringLiteral("lines"));
+    for (const char *name : {"ExternalRef2", "InternalCardMessage"})
+        after.addField(QString::fromLatin1(name), FieldType::String, 250);
+    for (const char *name : {"InternalCardOk", "IsChecked"})
+        after.addField(QString::fromLatin1(name), FieldType::Boolean);
+    after.addField(QStringLiteral("OrderItemId"), FieldType::Integer);
+    after.open();
+    appendLine(after, 7, {{"IsChecked", true}});
+    EXPECT_EQ(local.Restore(after), 1);
+
+    EXPECT_FALSE(valueOf(after, 7, "IsChecked").toBool());
+    EXPECT_TRUE(valueOf(after, 7, "InternalCardOk").toBool());
+    EXPECT_EQ(valueOf(after, 7, "InternalCardMessage").toString(), QStringLiteral("Geladen"));
+    EXPECT_EQ(valueOf(after, 7, "ExternalRef2").toString(), QStringLiteral("REF-7"));
+    EXPECT_FALSE(after.hasField(QStringLiteral("InternalCardAmountPerUnit")));
+}

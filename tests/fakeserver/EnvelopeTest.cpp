@@ -1,6 +1,9 @@
 #include "Envelope.h"
+#include "FakeMoney.h"
 #include "FakeResponse.h"
+#include "JsonRowWriter.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -78,4 +81,64 @@ TEST(FakeResponse, EnvelopeFactoryCarriesStatusConfirmationAndData)
     EXPECT_EQ(response.body.toStdString(),
               R"({"hasMessage":true,"confirmationMessage":"Ja","hasError":false,"notification":7,)"
               R"("message":"Doorgaan?","orderId":12})");
+}
+
+// Members written as text take their place among the data members by name, as QJsonObject
+// would put them, and stand in for a data member of the same name.
+TEST(Envelope, WrittenMembersJoinTheDataInNameOrder)
+{
+    const QJsonObject data{{QStringLiteral("capacities"), QJsonArray{1}}, {QStringLiteral("zone"), 2},
+                           {QStringLiteral("orderDetails"), QStringLiteral("replaced")}};
+    const QByteArray text = Envelope{}.toJson(
+        data, {{QStringLiteral("orderDetails"), QByteArrayLiteral("[{\"a\":1}]")},
+               {QStringLiteral("another"), QByteArrayLiteral("[]")},
+               {QStringLiteral("message"), QByteArrayLiteral("\"not the envelope's\"")}});
+
+    EXPECT_EQ(text.toStdString(),
+              R"({"hasMessage":false,"confirmationMessage":"","hasError":false,"notification":4,)"
+              R"("message":"","another":[],"capacities":[1],"orderDetails":[{"a":1}],"zone":2})");
+    EXPECT_EQ(FakeResponse::envelope(data, {{QStringLiteral("orderDetails"), QByteArrayLiteral("[]")}}).body,
+              Envelope{}.toJson(QJsonObject{{QStringLiteral("capacities"), QJsonArray{1}},
+                                            {QStringLiteral("zone"), 2},
+                                            {QStringLiteral("orderDetails"), QJsonArray()}}));
+}
+
+// Rows written member by member read byte for byte as Qt writes the same values.
+TEST(JsonRowWriter, WritesWhatQJsonDocumentWrites)
+{
+    using namespace Qt::StringLiterals;
+    const QString texts[] = {
+        u""_s, u"Normaal"_s, u"Caf\u00e9 cr\u00e8me \u20ac"_s, u"quote \" and \\ slash / too"_s,
+        u"tab\tnew\nline\rret\bback\fform"_s, QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f),
+        u"emoji \U0001F3AD in a title"_s, u"lone "_s + QChar(0xd800) + u" surrogate \" after"_s,
+    };
+    const qint64 amounts[] = {0, 1250, 1205, -5, 100, 999999, -123456};
+    int n = 0;
+    for (const QString &text : texts) {
+        for (const qint64 cents : amounts) {
+            ++n;
+            // In QJsonObject's order (by name), which the writer keeps as it is given.
+            QByteArray written;
+            JsonRowWriter json(written);
+            json.beginArray();
+            json.beginObject();
+            json.member("Big"_L1, qint64(1) << 40);
+            json.member("Count"_L1, n);
+            json.member("IsProduct"_L1, n % 2 == 0);
+            json.member("Name"_L1, text);
+            json.moneyMember("SalePrice"_L1, cents);
+            json.endObject();
+            json.beginObject();
+            json.endObject();
+            json.endArray();
+
+            const QJsonObject row{{"Name"_L1, text},
+                                  {"SalePrice"_L1, moneyJson(cents)},
+                                  {"Count"_L1, n},
+                                  {"Big"_L1, qint64(1) << 40},
+                                  {"IsProduct"_L1, n % 2 == 0}};
+            EXPECT_EQ(written, QJsonDocument(QJsonArray{row, QJsonObject()}).toJson(QJsonDocument::Compact))
+                << "text " << text.toStdString() << ", cents " << cents;
+        }
+    }
 }
