@@ -204,6 +204,11 @@ TEST(AdyenTerminalMessages, NarrowPaperAndBarcodes)
         {R"({"Text":"Zaal {!123!} rij 4"})", R"({"Text":"Zaal 123 rij 4"})", "123"},
         {R"({"Text":"no code"})", R"({"Text":"no code"})", ""},
         {R"({"Text":"{!!}"})", R"({"Text":""})", ""},
+        // A closing marker before the opening one, or sharing its "!", closes nothing: no
+        // other character of the item is lost.
+        {R"({"Text":"a!}b{!c"})", R"({"Text":"a!}b{!c"})", ""},
+        {R"({"Text":"a!}b{!c!}d"})", R"({"Text":"a!}bcd"})", "c"},
+        {R"({"Text":"x{!}y"})", R"({"Text":"x{!}y"})", ""},
     };
     for (const Case &c : cases) {
         QString item = QString::fromUtf8(c.item);
