@@ -112,7 +112,7 @@ QWidget *TfrPrinters::BuildSection(const QString &heading, const QList<std::pair
         button->ensurePolished();
         button->setMinimumWidth(ButtonTextWidth(button));
         group->addButton(button);
-        connect(button, &QAbstractButton::clicked, this, [this, tickets, kind] { Choose(tickets, kind); });
+        connect(button, &QAbstractButton::clicked, this, [this, tickets, kind = kind] { Choose(tickets, kind); });
         if (kind == PrinterKind::TerminalTickets || kind == PrinterKind::TerminalBills) {
             // The terminal's button carries the way to choose the terminal.
             auto *line = new QHBoxLayout();

@@ -10,7 +10,7 @@ namespace {
 
 int markers(const QString &text)
 {
-    return int(text.count(QLatin1String("<p>"), Qt::CaseInsensitive));
+    return int(text.count(QStringLiteral("<p>"), Qt::CaseInsensitive));
 }
 
 } // namespace

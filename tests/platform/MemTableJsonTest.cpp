@@ -422,6 +422,25 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
     EXPECT_EQ(table.valueAt(1, "Name").toString(), "x");
 }
 
+// A number with more digits than a double keeps: the parsed document only has the double, so
+// the field a fraction creates is decided on the double on both paths. The byte path still
+// reads the amount from the digits as written.
+TEST(JsonFillPaths, AFractionBeyondADoublesDigitsCreatesTheSameField)
+{
+    const QByteArray body = R"([{"a":17777777777777.77777778,"b":0.123456789012345678901,"c":0.100000000000000001}])";
+    MemTable bytes, parsed;
+    ASSERT_TRUE(fill(bytes, FillPath::Bytes, body, QString()));
+    ASSERT_TRUE(fill(parsed, FillPath::Parsed, body, QString()));
+    for (const char *name : {"a", "b", "c"})
+        EXPECT_EQ(int(bytes.fieldDef(bytes.fieldIndex(name)).type), int(parsed.fieldDef(parsed.fieldIndex(name)).type)) << name;
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("a")).type, FieldType::Currency);
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("b")).type, FieldType::Float);
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("c")).type, FieldType::Currency);
+    EXPECT_EQ(bytes.valueAt(0, "a").value<Currency>(), Currency::fromRaw(177777777777777778));
+    EXPECT_EQ(bytes.valueAt(0, "c").value<Currency>(), Currency::fromRaw(1000));
+    EXPECT_EQ(parsed.valueAt(0, "c").value<Currency>(), Currency::fromRaw(1000));
+}
+
 // A U+FEFF is text like any other character. QJsonDocument drops one that opens a string
 // when it is written as UTF-8 rather than escaped, so there the parsed path cannot see it.
 TEST(JsonFillPaths, ByteOrderMarkInATextOrANameIsPartOfIt)
