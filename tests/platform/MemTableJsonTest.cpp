@@ -511,6 +511,22 @@ TEST(MemTableStorage, RoundTripIsExact)
     EXPECT_EQ(loaded.value("B"), QVariant(false));       // defaults travel too
 }
 
+TEST(MemTableStorage, AByteOrderMarkOpeningANameOrTextIsKept)
+{
+    const QString bom(QChar(0xFEFF));
+    MemTable created;
+    ASSERT_TRUE(created.fillFromJson(QByteArray("[{\"\xEF\xBB\xBF\":null,\"t\":\"\xEF\xBB\xBFx\"}]"), QString()));
+    ASSERT_GE(created.fieldIndex(bom), 0);
+    const QByteArray saved = created.saveToJson();
+    MemTable loaded;
+    QString error;
+    ASSERT_TRUE(loaded.loadFromJson(saved, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.fieldCount(), 2);
+    EXPECT_GE(loaded.fieldIndex(bom), 0);
+    EXPECT_EQ(loaded.valueAt(0, "t").toString(), bom + QStringLiteral("x"));
+    EXPECT_EQ(loaded.saveToJson(), saved);
+}
+
 TEST(MemTableStorage, BadInputLeavesTheTableAndFilesWork)
 {
     MemTable table;
