@@ -145,7 +145,9 @@ TEST(AdyenTerminalMessages, TextsAreEscapedAndFragmentsChecked)
         EXPECT_TRUE(message.contains(c.path)) << c.what;
     }
 
-    for (const char *broken : {R"({"Text":"x"}]},{"Text":"y")", R"("just text")", R"({"Text":)", "1,2"})
+    // A raw control character in a text is not JSON, though QJsonDocument reads it.
+    for (const char *broken : {R"({"Text":"x"}]},{"Text":"y")", R"("just text")", R"({"Text":)", "1,2",
+                               "{\"Text\":\"a\ab\"}", "{\"Text\":\"a\tb\"}"})
         EXPECT_FALSE(AdyenPrintBody("K", "s", "t", broken).has_value()) << broken;
     EXPECT_TRUE(AdyenPrintBody("K", "s", "t", "").has_value());
 }
