@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto [body, barcodeBytes] = fuzz::split(data, size);
     const QString barcode = QString::fromUtf8(barcodeBytes);
-    const QString detail = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).toHex());
+    const QString detail = fuzz::hex(data, size);
 
     TBarcodeStatus status;
     status.ProcessingResult = -7;

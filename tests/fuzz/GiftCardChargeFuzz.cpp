@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size >= sizeof unitCents)
         std::memcpy(&unitCents, data, sizeof unitCents);
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString detail = QString::fromLatin1(body.toHex());
+    const QString detail = fuzz::hex(data, size);
 
     const int status = size > 0 && data[0] % 4 == 0 ? int(data[0]) : 200;
     const TChargeAnswer answer = ReadChargeAnswer(status, body, QString());

@@ -24,7 +24,7 @@ void checkLoggable(const QString &decoded, const QString &detail)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString detail = QString::fromLatin1(body.toHex());
+    const QString detail = fuzz::hex(data, size);
 
     if (const std::optional<TTerminalOrderStatus> payment = EvaluateAdyenPaymentAnswer(body)) {
         // A verdict came back: the outcome is known either way.

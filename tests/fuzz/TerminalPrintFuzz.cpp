@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto [first, second] = fuzz::split(data, size);
     const QString text = QString::fromUtf8(first);
     const QString terminal = QString::fromUtf8(second);
-    const QString detail = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).toHex());
+    const QString detail = fuzz::hex(data, size);
 
     const QStringList items = TerminalTicketItems(text);
     for (const QString &item : items) {
