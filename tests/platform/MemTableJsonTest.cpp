@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -427,11 +429,12 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
 // reads the amount from the digits as written.
 TEST(JsonFillPaths, AFractionBeyondADoublesDigitsCreatesTheSameField)
 {
-    const QByteArray body = R"([{"a":17777777777777.77777778,"b":0.123456789012345678901,"c":0.100000000000000001}])";
+    const QByteArray body = R"([{"a":17777777777777.77777778,"b":0.123456789012345678901,"c":0.100000000000000001,)"
+                            R"("d":117777777777778.7777721}])";
     MemTable bytes, parsed;
     ASSERT_TRUE(fill(bytes, FillPath::Bytes, body, QString()));
     ASSERT_TRUE(fill(parsed, FillPath::Parsed, body, QString()));
-    for (const char *name : {"a", "b", "c"})
+    for (const char *name : {"a", "b", "c", "d"})
         EXPECT_EQ(int(bytes.fieldDef(bytes.fieldIndex(name)).type), int(parsed.fieldDef(parsed.fieldIndex(name)).type)) << name;
     EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("a")).type, FieldType::Currency);
     EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("b")).type, FieldType::Float);
@@ -439,6 +442,10 @@ TEST(JsonFillPaths, AFractionBeyondADoublesDigitsCreatesTheSameField)
     EXPECT_EQ(bytes.valueAt(0, "a").value<Currency>(), Currency::fromRaw(177777777777777778));
     EXPECT_EQ(bytes.valueAt(0, "c").value<Currency>(), Currency::fromRaw(1000));
     EXPECT_EQ(parsed.valueAt(0, "c").value<Currency>(), Currency::fromRaw(1000));
+    // The parsed path has only the double's digits: the same amount to within a cent.
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("d")).type, FieldType::Currency);
+    EXPECT_EQ(bytes.valueAt(0, "d").value<Currency>(), Currency::fromRaw(1177777777777787778));
+    EXPECT_LE(std::abs(parsed.valueAt(0, "d").value<Currency>().raw() - 1177777777777787778), 100);
 }
 
 // A U+FEFF is text like any other character. QJsonDocument drops one that opens a string
