@@ -123,12 +123,14 @@ QByteArray AdyenAbortBody(const QString &tilloraName, const QString &serviceId, 
 std::optional<QByteArray> AdyenPrintBody(const QString &tilloraName, const QString &serviceId,
                                          const QString &terminalId, const QString &outputText)
 {
-    QJsonParseError error;
-    const QJsonDocument list = QJsonDocument::fromJson(QByteArray("[") + outputText.toUtf8() + "]", &error);
-    if (error.error != QJsonParseError::NoError || !list.isArray())
+    // The terminal service reads strict JSON, stricter than QJsonDocument (which lets a raw
+    // control character in a text pass): a fragment it would refuse is not sent.
+    const QByteArray list = QByteArray("[") + outputText.toUtf8() + "]";
+    const OrderedJson items = OrderedJson::parse(list.cbegin(), list.cend(), nullptr, false);
+    if (items.is_discarded() || !items.is_array())
         return std::nullopt;
-    for (const QJsonValue &item : list.array()) {
-        if (!item.isObject())
+    for (const OrderedJson &item : items) {
+        if (!item.is_object())
             return std::nullopt;
     }
     return FillTemplate(kPrintTemplate, {JsonStringContent(tilloraName), JsonStringContent(serviceId),

@@ -102,8 +102,10 @@ void ExtractBarcode(QString &Item, QString &Barcode)
 {
     Barcode.clear();
     const qsizetype open = Item.indexOf(QLatin1String("{!"));
-    const qsizetype close = Item.indexOf(QLatin1String("!}"));
-    if (open < 0 || close < 0)
+    // Only a closing marker after the opening one closes it: a stray "!}" before it, or one
+    // that shares its "!", would otherwise cut other characters out of the printed item.
+    const qsizetype close = open < 0 ? -1 : Item.indexOf(QLatin1String("!}"), open + 2);
+    if (close < 0)
         return;
     if (close > open + 2)
         Barcode = Item.mid(open + 2, close - open - 2);

@@ -26,9 +26,9 @@ QString PrintServiceIdAlphabet();
 // `Count` characters drawn uniformly from `Alphabet` (repeats allowed).
 QString RandomCharacters(int Count, const QString &Alphabet);
 
-// Takes the barcode between the first "{!" and the first "!}" out into `Barcode` and removes
-// the two markers from `Item` (the barcode text stays in the printed item). An item without
-// both markers is left as it is and gives an empty barcode.
+// Takes the barcode between the first "{!" and the first "!}" after it out into `Barcode` and
+// removes the two markers from `Item` (the barcode text stays in the printed item). An item
+// without both markers in that order is left as it is and gives an empty barcode.
 void ExtractBarcode(QString &Item, QString &Barcode);
 
 // The ticket items of `Data`: line breaks removed (not replaced), trimmed, split on "{||}"

@@ -87,5 +87,7 @@ TTransactionResponse ParseTransactionResponse(const QByteArray &frame)
 
 bool ResponseConfirmsPayment(const TTransactionResponse &response, int64_t requestedCents)
 {
-    return response.IsValid() && response._framed && response._amountCents == requestedCents;
+    // An amount that is not all digits reads as -1: it confirms nothing, whatever is asked.
+    return requestedCents > 0 && response._amountCents > 0 && response.IsValid() && response._framed
+        && response._amountCents == requestedCents;
 }

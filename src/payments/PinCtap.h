@@ -77,5 +77,6 @@ QByteArray BuildTransactionRequest(int64_t orderId, Currency amount);
 TTransactionResponse ParseTransactionResponse(const QByteArray &frame);
 
 // True when the answer may mark the payment as paid: result OK, STX and ETX where they
-// belong, and exactly `requestedCents` answered.
+// belong, and exactly `requestedCents` answered (an amount above zero; an unreadable answered
+// amount never confirms).
 bool ResponseConfirmsPayment(const TTransactionResponse &response, int64_t requestedCents);

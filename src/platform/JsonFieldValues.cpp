@@ -127,6 +127,15 @@ QVariant fieldValueFromJson(const QJsonValue &value, FieldType type)
     return {};
 }
 
+bool fractionMakesAmount(double value)
+{
+    // A fraction is a decimal, held exactly (money is never a double), unless it has more
+    // decimals than Currency keeps.
+    const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    return !text.contains(u'e') && (point < 0 || text.size() - point - 1 <= 4) && Currency::parse(text).has_value();
+}
+
 FieldDef inferField(const QString &name, const QJsonValue &value)
 {
     FieldDef def;
@@ -138,13 +147,7 @@ FieldDef inferField(const QString &name, const QJsonValue &value)
     case QJsonValue::Double: {
         const QVariant number = value.toVariant();
         if (number.typeId() == QMetaType::Double) {
-            // A fraction is a decimal, held exactly (money is never a double), unless it has
-            // more decimals than Currency keeps.
-            const QString text = QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
-            const qsizetype point = text.indexOf(u'.');
-            const bool fits = !text.contains(u'e') && (point < 0 || text.size() - point - 1 <= 4)
-                              && Currency::parse(text).has_value();
-            def.type = fits ? FieldType::Currency : FieldType::Float;
+            def.type = fractionMakesAmount(number.toDouble()) ? FieldType::Currency : FieldType::Float;
         } else {
             const qint64 n = number.toLongLong();
             def.type = (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())

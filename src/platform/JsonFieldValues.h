@@ -24,6 +24,11 @@ std::optional<Currency> currencyFromNumber(jsontext::Span raw);
 QVariant scalarToField(const QVariant &scalar, FieldType type);
 
 QVariant fieldValueFromJson(const QJsonValue &value, FieldType type);
+// Whether a number with a fraction makes the field it creates an amount: its shortest
+// decimal text has no exponent and at most four decimals. Decided on the number as a double,
+// the one form both fill paths have: a text with more digits than a double keeps would
+// otherwise make an amount on one path and a floating-point field on the other.
+bool fractionMakesAmount(double value);
 // The type a field created from a member gets, from the member's first value.
 FieldDef inferField(const QString &name, const QJsonValue &value);
 // Two members of one object naming the same field (a repeated name, or spellings that

@@ -554,9 +554,11 @@ private:
             break;
         case Scalar::Number: {
             qint64 n = 0;
-            if (!wholeNumber(s, &n))
-                def.type = currencyExact(s) ? FieldType::Currency : FieldType::Float;
-            else
+            if (!wholeNumber(s, &n)) {
+                double d = 0;
+                std::from_chars(s.raw.begin, s.raw.end, d);
+                def.type = fractionMakesAmount(d) ? FieldType::Currency : FieldType::Float;
+            } else
                 def.type = (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
                                ? FieldType::LargeInt : FieldType::Integer;
             break;

@@ -137,7 +137,13 @@ QByteArray MemTable::saveToJson() const
                            {QStringLiteral("active"), m_store->active},
                            {QStringLiteral("fields"), fieldArray},
                            {QStringLiteral("rows"), rowArray}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    // QJsonDocument reads a U+FEFF that opens a string as a byte order mark and drops it, so
+    // a name or text starting with one would come back without it (an empty name, a table
+    // that no longer loads). As an escape it reads back as the character it is; in JSON text
+    // the character can only stand inside a string, so every one is escaped.
+    QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    json.replace("\xEF\xBB\xBF", "\\ufeff");
+    return json;
 }
 
 bool MemTable::loadFromJson(const QByteArray &data, QString *error)

@@ -18,6 +18,12 @@ namespace fuzz {
     std::abort();
 }
 
+// The input as hex digits: the story of a failed check, whatever bytes it holds.
+inline QString hex(const uint8_t *data, size_t size)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).toHex());
+}
+
 // Splits the input at its first NUL byte: two texts from one input.
 inline std::pair<QByteArray, QByteArray> split(const uint8_t *data, size_t size)
 {

@@ -8,15 +8,23 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace {
 
 // A parsed document holds a number with more digits than a double keeps as that double; the
-// byte reader reads the amount exactly. Money differs only by that rounding.
+// byte reader reads the amount exactly. Money differs only by that rounding: at most the
+// spacing of doubles at that amount (and the rounding to four decimals on each side).
 bool throughDouble(FieldType type, const QVariant &exact, const QVariant &parsed)
 {
     if (type != FieldType::Currency || !exact.isValid() || !parsed.isValid())
         return false;
-    return Currency::fromDouble(exact.value<Currency>().toDouble()) == parsed.value<Currency>();
+    const Currency a = exact.value<Currency>();
+    const Currency b = parsed.value<Currency>();
+    const double x = std::abs(a.toDouble());
+    const double spacing = std::nextafter(x, HUGE_VAL) - x;
+    const __int128 diff = __int128(a.raw()) - __int128(b.raw());
+    return (diff < 0 ? -diff : diff) <= __int128(spacing * double(Currency::Scale)) + 2;
 }
 
 void expectSame(const MemTable &bytes, const MemTable &parsed, const QByteArray &body)

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "core/uDmHelper.h"
 #include "platform/Log.h"
+#include "platform/MemTable.h"
 
 #include <QApplication>
 #include <QFile>

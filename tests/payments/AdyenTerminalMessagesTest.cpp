@@ -145,7 +145,9 @@ TEST(AdyenTerminalMessages, TextsAreEscapedAndFragmentsChecked)
         EXPECT_TRUE(message.contains(c.path)) << c.what;
     }
 
-    for (const char *broken : {R"({"Text":"x"}]},{"Text":"y")", R"("just text")", R"({"Text":)", "1,2"})
+    // A raw control character in a text is not JSON, though QJsonDocument reads it.
+    for (const char *broken : {R"({"Text":"x"}]},{"Text":"y")", R"("just text")", R"({"Text":)", "1,2",
+                               "{\"Text\":\"a\ab\"}", "{\"Text\":\"a\tb\"}"})
         EXPECT_FALSE(AdyenPrintBody("K", "s", "t", broken).has_value()) << broken;
     EXPECT_TRUE(AdyenPrintBody("K", "s", "t", "").has_value());
 }
@@ -204,6 +206,11 @@ TEST(AdyenTerminalMessages, NarrowPaperAndBarcodes)
         {R"({"Text":"Zaal {!123!} rij 4"})", R"({"Text":"Zaal 123 rij 4"})", "123"},
         {R"({"Text":"no code"})", R"({"Text":"no code"})", ""},
         {R"({"Text":"{!!}"})", R"({"Text":""})", ""},
+        // A closing marker before the opening one, or sharing its "!", closes nothing: no
+        // other character of the item is lost.
+        {R"({"Text":"a!}b{!c"})", R"({"Text":"a!}b{!c"})", ""},
+        {R"({"Text":"a!}b{!c!}d"})", R"({"Text":"a!}bcd"})", "c"},
+        {R"({"Text":"x{!}y"})", R"({"Text":"x{!}y"})", ""},
     };
     for (const Case &c : cases) {
         QString item = QString::fromUtf8(c.item);

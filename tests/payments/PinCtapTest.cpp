@@ -124,4 +124,13 @@ TEST(PinCtap, OnlyAWholeOkOfTheRequestedAmountConfirmsPayment)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ResponseConfirmsPayment(ParseTransactionResponse(c.frame), 1234), c.confirms) << c.frame.toHex().constData();
+
+    // A garbled amount reads as no amount: it never matches an amount, not even an impossible one.
+    QByteArray garbled = Response("000000001234", '0');
+    garbled[14] = char(0xB0);
+    const TTransactionResponse unreadable = ParseTransactionResponse(garbled);
+    EXPECT_EQ(unreadable._amountCents, -1);
+    for (int64_t asked : {int64_t(-1), int64_t(0), int64_t(1234)})
+        EXPECT_FALSE(ResponseConfirmsPayment(unreadable, asked)) << asked;
+    EXPECT_FALSE(ResponseConfirmsPayment(ParseTransactionResponse(Response("000000000000", '0')), 0));
 }

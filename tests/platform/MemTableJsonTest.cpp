@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -422,6 +424,30 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
     EXPECT_EQ(table.valueAt(1, "Name").toString(), "x");
 }
 
+// A number with more digits than a double keeps: the parsed document only has the double, so
+// the field a fraction creates is decided on the double on both paths. The byte path still
+// reads the amount from the digits as written.
+TEST(JsonFillPaths, AFractionBeyondADoublesDigitsCreatesTheSameField)
+{
+    const QByteArray body = R"([{"a":17777777777777.77777778,"b":0.123456789012345678901,"c":0.100000000000000001,)"
+                            R"("d":117777777777778.7777721}])";
+    MemTable bytes, parsed;
+    ASSERT_TRUE(fill(bytes, FillPath::Bytes, body, QString()));
+    ASSERT_TRUE(fill(parsed, FillPath::Parsed, body, QString()));
+    for (const char *name : {"a", "b", "c", "d"})
+        EXPECT_EQ(int(bytes.fieldDef(bytes.fieldIndex(name)).type), int(parsed.fieldDef(parsed.fieldIndex(name)).type)) << name;
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("a")).type, FieldType::Currency);
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("b")).type, FieldType::Float);
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("c")).type, FieldType::Currency);
+    EXPECT_EQ(bytes.valueAt(0, "a").value<Currency>(), Currency::fromRaw(177777777777777778));
+    EXPECT_EQ(bytes.valueAt(0, "c").value<Currency>(), Currency::fromRaw(1000));
+    EXPECT_EQ(parsed.valueAt(0, "c").value<Currency>(), Currency::fromRaw(1000));
+    // The parsed path has only the double's digits: the same amount to within a cent.
+    EXPECT_EQ(bytes.fieldDef(bytes.fieldIndex("d")).type, FieldType::Currency);
+    EXPECT_EQ(bytes.valueAt(0, "d").value<Currency>(), Currency::fromRaw(1177777777777787778));
+    EXPECT_LE(std::abs(parsed.valueAt(0, "d").value<Currency>().raw() - 1177777777777787778), 100);
+}
+
 // A U+FEFF is text like any other character. QJsonDocument drops one that opens a string
 // when it is written as UTF-8 rather than escaped, so there the parsed path cannot see it.
 TEST(JsonFillPaths, ByteOrderMarkInATextOrANameIsPartOfIt)
@@ -490,6 +516,22 @@ TEST(MemTableStorage, RoundTripIsExact)
     EXPECT_EQ(loaded.saveToJson(), saved);
     loaded.append();
     EXPECT_EQ(loaded.value("B"), QVariant(false));       // defaults travel too
+}
+
+TEST(MemTableStorage, AByteOrderMarkOpeningANameOrTextIsKept)
+{
+    const QString bom(QChar(0xFEFF));
+    MemTable created;
+    ASSERT_TRUE(created.fillFromJson(QByteArray("[{\"\xEF\xBB\xBF\":null,\"t\":\"\xEF\xBB\xBFx\"}]"), QString()));
+    ASSERT_GE(created.fieldIndex(bom), 0);
+    const QByteArray saved = created.saveToJson();
+    MemTable loaded;
+    QString error;
+    ASSERT_TRUE(loaded.loadFromJson(saved, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.fieldCount(), 2);
+    EXPECT_GE(loaded.fieldIndex(bom), 0);
+    EXPECT_EQ(loaded.valueAt(0, "t").toString(), bom + QStringLiteral("x"));
+    EXPECT_EQ(loaded.saveToJson(), saved);
 }
 
 TEST(MemTableStorage, BadInputLeavesTheTableAndFilesWork)
