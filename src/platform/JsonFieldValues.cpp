@@ -95,6 +95,38 @@ bool memberReplaces(const QString &current, const QString &incoming, const QStri
     return incoming < current;
 }
 
+void widenCreatedField(FieldDef &def, const FieldDef &own, bool *seen)
+{
+    if (!*seen) {
+        *seen = true;
+        def.type = own.type;
+        def.size = own.size;
+        return;
+    }
+    if (def.type == own.type)
+        return;
+    auto rank = [](FieldType t) {
+        switch (t) {
+        case FieldType::Integer: return 0;
+        case FieldType::LargeInt: return 1;
+        case FieldType::Currency: return 2;
+        case FieldType::Float: return 3;
+        default: return -1;
+        }
+    };
+    if (rank(def.type) >= 0 && rank(own.type) >= 0) {
+        if (rank(own.type) > rank(def.type))
+            def.type = own.type;
+    } else if ((def.type == FieldType::String && own.type == FieldType::Memo)
+               || (def.type == FieldType::Memo && own.type == FieldType::String)) {
+        def.type = FieldType::Memo;
+        def.size = 0;
+    } else if (def.type != FieldType::Memo) {
+        def.type = FieldType::String;
+        def.size = AutoStringSize;
+    }
+}
+
 QString compactJsonText(const QJsonValue &value)
 {
     if (value.isObject())

@@ -31,6 +31,11 @@ QVariant fieldValueFromJson(const QJsonValue &value, FieldType type);
 bool fractionMakesAmount(double value);
 // The type a field created from a member gets, from the member's first value.
 FieldDef inferField(const QString &name, const QJsonValue &value);
+// A created field takes the type that holds every row's value: the first value that is not
+// null decides (`seen` tells whether one did yet), later ones widen it: numbers to the widest
+// number, texts to a memo when one is long, any other mix to text. `own` is the type the
+// value would create (inferField).
+void widenCreatedField(FieldDef &def, const FieldDef &own, bool *seen);
 // Two members of one object naming the same field (a repeated name, or spellings that
 // differ only in case): whether the incoming one fills it instead of the current one.
 // A repeated spelling replaces itself, as in QJsonObject; otherwise the spelling equal

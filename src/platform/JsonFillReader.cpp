@@ -582,6 +582,8 @@ private:
             return fail("nesting too deep");
         ++m_rowsStarted;
         m_rowKeys.clear();
+        m_rowValues.clear();
+        m_rowFields.clear();
         auto row = std::make_unique<MemTableRow>();
         if (m_hasDefaults)
             row->values = m_defaults;
@@ -601,12 +603,14 @@ private:
             if (!scanString(&key) || !expect(':', "':' expected") || !readValue(&value, depth + 1))
                 return false;
             m_rowKeys.push_back(key);
+            if (m_survey)
+                m_rowValues.push_back(value);
             const int field = fieldOfKey(key, position, value);
             if (field >= 0 && !claimField(field, position, value)) {
                 // another member of this object fills it
             } else if (field >= 0) {
                 if (m_survey) {
-                    widen(field, value);
+                    // widened at the row's end, by the member that fills it
                 } else {
                     if (field >= row->values.size())
                         row->values.resize(m_result->fields.size());
@@ -625,6 +629,9 @@ private:
                 return false;
             break;
         }
+        // Only the value a field keeps counts for its type, as only that one is stored.
+        for (const int field : m_rowFields)
+            widen(field, m_rowValues[size_t(m_filledBy[size_t(field)])]);
         m_result->rows.push_back(std::move(row));
         return true;
     }
@@ -701,42 +708,14 @@ private:
     // that holds every row's value.
     void widen(int field, const Scalar &s)
     {
+        if (s.kind == Scalar::Null)
+            return;
         if (size_t(field) >= m_seen.size())
             m_seen.resize(size_t(field) + 1, false);
         FieldDef &def = m_result->fields[field];
-        if (s.kind == Scalar::Null)
-            return;
-        const FieldDef own = inferFromScalar(def.name, s);
-        if (!m_seen[size_t(field)]) {
-            // The first value that is not null decides, unless the created type already came
-            // from a value (the first object's member was not null).
-            m_seen[size_t(field)] = true;
-            def.type = own.type;
-            def.size = own.size;
-            return;
-        }
-        if (def.type == own.type)
-            return;
-        auto rank = [](FieldType t) {
-            switch (t) {
-            case FieldType::Integer: return 0;
-            case FieldType::LargeInt: return 1;
-            case FieldType::Currency: return 2;
-            case FieldType::Float: return 3;
-            default: return -1;
-            }
-        };
-        if (rank(def.type) >= 0 && rank(own.type) >= 0) {
-            if (rank(own.type) > rank(def.type))
-                def.type = own.type;
-        } else if ((def.type == FieldType::String && own.type == FieldType::Memo)
-                   || (def.type == FieldType::Memo && own.type == FieldType::String)) {
-            def.type = FieldType::Memo;
-            def.size = 0;
-        } else if (def.type != FieldType::Memo) {
-            def.type = FieldType::String;
-            def.size = AutoStringSize;
-        }
+        bool seen = m_seen[size_t(field)];
+        widenCreatedField(def, inferFromScalar(def.name, s), &seen);
+        m_seen[size_t(field)] = seen;
     }
 
     // A column repeats its texts row after row (a show's title, a room, a status): a text
@@ -873,6 +852,8 @@ private:
         if (m_filledInRow[size_t(field)] != m_rowsStarted) {
             m_filledInRow[size_t(field)] = m_rowsStarted;
             m_filledBy[size_t(field)] = position;
+            if (m_survey)
+                m_rowFields.push_back(field);
             return true;
         }
         const Scalar &currentKey = m_rowKeys[size_t(m_filledBy[size_t(field)])];
@@ -915,6 +896,8 @@ private:
     QList<QByteArray> m_path;
     std::vector<Slot> m_slots;
     std::vector<Scalar> m_rowKeys;          // the member names of the row being read
+    std::vector<Scalar> m_rowValues;        // and, while surveying, their values
+    std::vector<int> m_rowFields;           // the fields the row fills, while surveying
     std::vector<int> m_filledInRow;         // per field: the row (m_rowsStarted) that filled it
     std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;

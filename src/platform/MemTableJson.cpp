@@ -48,6 +48,25 @@ private:
     QHash<QString, int> m_cache;
 };
 
+// Created fields widen to what every row keeps, and the rows are stored again in those types.
+void takeTypesOfEveryRow(QList<FieldDef> &fields, std::vector<std::unique_ptr<MemTableRow>> &rows, const std::vector<std::vector<QJsonValue>> &kept)
+{
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        bool seen = false;
+        for (const auto &values : kept) {
+            if (size_t(f) < values.size() && !values[size_t(f)].isNull() && !values[size_t(f)].isUndefined())
+                jsonfill::widenCreatedField(fields[f], jsonfill::inferField(fields[f].name, values[size_t(f)]), &seen);
+        }
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto &values = rows[r]->values;
+        for (size_t f = 0; f < kept[r].size(); ++f) {
+            if (!kept[r][f].isUndefined())
+                values[qsizetype(f)] = jsonfill::fieldValueFromJson(kept[r][f], fields[qsizetype(f)].type);
+        }
+    }
+}
+
 } // namespace
 
 bool MemTable::fillFromJson(const QByteArray &body, const QString &rootElement, QString *error, JsonRootShape shape,
@@ -97,6 +116,9 @@ bool MemTable::fillFromJson(const QJsonValue &root, const QString &rootElement, 
     // Which member filled a field in the current row, for members naming the same field.
     std::vector<qsizetype> filledInRow;
     std::vector<QString> filledBy;
+    // While fields are created: per row, the value each field keeps; together they decide the
+    // created types, as on the byte path.
+    std::vector<std::vector<QJsonValue>> kept;
     for (const QJsonValue &element : std::as_const(objects)) {
         if (!element.isObject())
             continue;
@@ -104,6 +126,8 @@ bool MemTable::fillFromJson(const QJsonValue &root, const QString &rootElement, 
         auto row = std::make_unique<MemTableRow>();
         row->values = defaults;
         const qsizetype rowNumber = qsizetype(rows.size());
+        if (autoCreate)
+            kept.emplace_back();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
             const int field = members.fieldOf(it.key(), it.value(), firstObject);
             if (field < 0)
@@ -120,10 +144,17 @@ bool MemTable::fillFromJson(const QJsonValue &root, const QString &rootElement, 
             if (field >= row->values.size())
                 row->values.resize(fields.size());
             row->values[field] = jsonfill::fieldValueFromJson(it.value(), fields[field].type);
+            if (autoCreate) {
+                if (size_t(field) >= kept.back().size())
+                    kept.back().resize(size_t(fields.size()));
+                kept.back()[size_t(field)] = it.value();
+            }
         }
         rows.push_back(std::move(row));
         firstObject = false;
     }
+    if (autoCreate)
+        takeTypesOfEveryRow(fields, rows, kept);
     if (error)
         error->clear();
     replaceRows(autoCreate && !fields.isEmpty() ? &fields : nullptr, nullptr, std::move(rows));

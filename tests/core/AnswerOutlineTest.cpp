@@ -112,9 +112,11 @@ TEST(AnswerOutline, TheEnvelopeReadsAsFromAParsedDocument)
 
 TEST(AnswerOutline, RootsAreFoundAsInAParsedDocument)
 {
-    const char *const answers[] = {
+    const char *const manyRoots =
         R"({"notification":4,"orderDetails":[{"a":1}],"capacities":[],"tables":null,"one":{"x":1},"n":3,)"
-        R"("context":{"genres":[{"id":1}],"empty":[],"text":"t","deeper":{"list":[ ]}},"orderDetails2":" [1] "})",
+        R"("context":{"genres":[{"id":1}],"empty":[],"text":"t","deeper":{"list":[ ]}},"orderDetails2":" [1] "})";
+    const char *const answers[] = {
+        manyRoots,
         R"({"orderDetails":[1],"orderDetails":{"x":1}})",
         R"({"orderDetails":[1],"broken":)",
         R"([{"orderDetails":[1]}])",

@@ -25,15 +25,17 @@ const char *const ChildFolderVariable = "TILLORA_CRASH_DIR";
 const QString SessionText = QStringLiteral("\r\nMember name: Theater De Demo;\r\nAccount name: Kees Kassa;\r\n"
                                            "\r\nCurrent show title: Hamlet;");
 
-// An exception that leaves a noexcept function goes straight to std::terminate, as one that
-// escapes the event loop does.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wterminate"
-[[noreturn]] void throwFromNoexcept() noexcept
+[[noreturn]] void throwReceiptError()
 {
     throw std::runtime_error("kapotte bon");
 }
-#pragma GCC diagnostic pop
+
+// An exception that leaves a noexcept function goes straight to std::terminate, as one that
+// escapes the event loop does.
+[[noreturn]] void throwFromNoexcept() noexcept
+{
+    throwReceiptError();
+}
 
 // Runs only inside the child process that the tests below start: installs the reporter and
 // dies the requested way.

@@ -284,7 +284,7 @@ TEST_F(UpdaterTest, ACallWhileACheckRunsDoesNothing)
     EXPECT_EQ(logLines, linesBefore);
 
     server->releaseDelayedAnswers();
-    ASSERT_TRUE(waitUntil([this] { return !UpdateCheckIsRunning(); }));
+    ASSERT_TRUE(waitUntil([] { return !UpdateCheckIsRunning(); }));
     EXPECT_EQ(finishedCalls, 1);
     EXPECT_EQ(server->requestsFor(QStringLiteral("setup/TL3/updater.txt")).size(), 1);
 

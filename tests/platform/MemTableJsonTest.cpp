@@ -385,6 +385,10 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
         {"repeated name: the last counts", R"([{"id":1,"name":"a","name":"b"},{"id":2,"name":"c","name":"d"}])", "name", "b"},
         {"repeated name while fields are created", R"([{"n":1,"n":"text","m":"x","m":2.5},{"n":"later","m":7}])", "n", "text"},
         {"case variant while fields are created", R"([{"Key":1,"KEY":"x"},{"key":"y"}])", "KEY", "x"},
+        {"a later row widens a created field", R"([{"a":1,"id":1},{"a":"x","id":2.5},{"a":null,"id":null}])", "a", "1"},
+        {"case variants repeated beside other names while fields are created",
+         R"([{"iame":"a","Namd":1,"naZZZZZZ":1,"name":"a","Name":"b","name":"a","Name":"b"},{"ZZZZ":"b"},)"
+         R"({"Z":1,"namd":"a","Name":"b"},{"ieZZZZZZ":"b"},{"id":4}])", "Namd", "1"},
         {"U+FEFF after an escape stays", "[{\"text\":\"\\n\xEF\xBB\xBFx\",\"id\":1}]", "text", "\n\xEF\xBB\xBFx"},
         {"U+FEFF escaped", R"([{"text":"\ufeffx","id":1}])", "text", "\xEF\xBB\xBFx"},
         {"an empty member name makes no field", R"([{"":"a","id":7},{"":1,"id":8}])", "id", "7"},
