@@ -86,6 +86,9 @@ TEST_P(CrashReporterTest, WritesTheReportBesideTheLogAndStillDies)
     environment.insert(QString::fromLatin1(ChildModeVariable), QString::fromLatin1(c.mode));
     environment.insert(QString::fromLatin1(ChildFolderVariable), folder.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The child runs one test of this binary: a run cut into shards must not cut it away.
+    for (const char *sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QString::fromLatin1(sharding));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashReporterChild.*")});
     ASSERT_TRUE(child.waitForStarted());
