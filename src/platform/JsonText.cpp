@@ -146,14 +146,18 @@ void appendEscaped(QByteArray &out, const QString &text)
     out += '"';
 }
 
-// A double as QJsonDocument writes it: whole numbers below 2^64 without exponent.
+// A double as QJsonDocument writes it: whole numbers below 2^64 as the exact integer the double
+// holds (4444444444444444672, not the shortest digits padded with zeros), others shortest.
 QByteArray doubleText(double d)
 {
     if (!std::isfinite(d))
         return "null";
     const double magnitude = std::fabs(d);
-    const bool whole = magnitude == std::floor(magnitude) && magnitude < 18446744073709551616.0;
-    return QByteArray::number(d, whole ? 'f' : 'g', QLocale::FloatingPointShortest);
+    if (magnitude == std::floor(magnitude) && magnitude < 18446744073709551616.0) {
+        const QByteArray digits = QByteArray::number(quint64(magnitude));
+        return d < 0 && magnitude != 0 ? '-' + digits : digits;
+    }
+    return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
 // A number as QJsonDocument would write it back: integers that fit 64 bits as such,
