@@ -146,17 +146,15 @@ void appendEscaped(QByteArray &out, const QString &text)
     out += '"';
 }
 
-// A double as QJsonDocument writes it: whole numbers below 2^64 as the exact integer the double
-// holds (4444444444444444672, not the shortest digits padded with zeros), others shortest.
+// A double as QJsonDocument writes it: a whole number that fits 64 bits as the exact integer the
+// double holds (4444444444444444672, not shortest digits padded with zeros), others in the
+// shortest form (17777777777777779000, 1e+19, 2.5e+20).
 QByteArray doubleText(double d)
 {
     if (!std::isfinite(d))
         return "null";
-    const double magnitude = std::fabs(d);
-    if (magnitude == std::floor(magnitude) && magnitude < 18446744073709551616.0) {
-        const QByteArray digits = QByteArray::number(quint64(magnitude));
-        return d < 0 && magnitude != 0 ? '-' + digits : digits;
-    }
+    if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::floor(d))
+        return QByteArray::number(qint64(d));
     return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
 

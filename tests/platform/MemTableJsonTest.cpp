@@ -385,7 +385,9 @@ TEST(JsonFillPaths, StoreTheSameRowsForNamesTextsAndNumbers)
         {"repeated name: the last counts", R"([{"id":1,"name":"a","name":"b"},{"id":2,"name":"c","name":"d"}])", "name", "b"},
         {"repeated name while fields are created", R"([{"n":1,"n":"text","m":"x","m":2.5},{"n":"later","m":7}])", "n", "text"},
         {"case variant while fields are created", R"([{"Key":1,"KEY":"x"},{"key":"y"}])", "KEY", "x"},
-        {"a whole number beyond a double's digits inside a record", R"([{"j":{"b":1,"a":4444444444444444444.2},"id":1}])", "j", R"({"a":4444444444444444672,"b":1})"},
+        {"whole numbers beyond a double's digits inside a record",
+         R"([{"j":{"b":1,"a":4444444444444444444.2,"c":17777777777777777777,"d":1e19,"e":-0.0,"f":-9223372036854775808.0},"id":1}])",
+         "j", R"({"a":4444444444444444672,"b":1,"c":17777777777777779000,"d":1e+19,"e":0,"f":-9223372036854775808})"},
         {"a later row widens a created field", R"([{"a":1,"id":1},{"a":"x","id":2.5},{"a":null,"id":null}])", "a", "1"},
         {"case variants repeated beside other names while fields are created",
          R"([{"iame":"a","Namd":1,"naZZZZZZ":1,"name":"a","Name":"b","name":"a","Name":"b"},{"ZZZZ":"b"},)"
