@@ -3,6 +3,8 @@
 // predicates and the grouped view of the lines.
 
 #include "core/uDmMain.h"
+
+#include "core/OrderDetailsGrouping.h"
 #include "core/OrderLineLocalFields.h"
 
 #include "core/Helpers.h"
@@ -14,7 +16,6 @@
 #include "platform/RestClient.h"
 #include "platform/TMsg.h"
 
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -81,12 +82,6 @@ void setRowValue(MemTable &table, int row, const QString &field, const QVariant 
 // The display order of the lines: the show last added to first, the lines of one show
 // together, newest first; rebook lines (sort order -1) last. Lines without a show still group
 // (under 0) instead of dropping out of the join; lines without a sort order sort as 0.
-const QString kGroupedOrderSql = QStringLiteral(
-    "select d.OrderItemId from orderDetails d "
-    "join (select ifnull(ShowId, 0) as GroupShowId, max(OrderItemId) as MaxOrderItemId from orderDetails "
-    "group by ifnull(ShowId, 0)) m on m.GroupShowId = ifnull(d.ShowId, 0) "
-    "order by ifnull(d.DefaultSortOrder, 0) desc, m.MaxOrderItemId desc, d.OrderItemId desc");
-
 // The columns of the grouped view, as the order panel reads them.
 const char *const kGroupedColumns[] = {
     "OrderItemId", "ShowTitle", "ShowDateTimeStart", "RankName", "TicketTypeName", "SalePrice", "BookedBackIn",
@@ -711,19 +706,19 @@ void TdmMain::OrderCalcTotals()
 
 bool TdmMain::OpenOrderDetailsGrouped()
 {
-    // SQL decides which lines come in which order; the values are copied from the lines
-    // themselves. Sending every value through SQL and back cost more than the whole refresh may
-    // (date-times travel as text both ways), and a copy cannot alter a value.
-    MemTable order;
+    // The order is worked out here rather than by a SQL query: the panel refreshes after every
+    // add, and opening a query cost more than all the rest of the ordering. Each row's values
+    // are copied from its own row, so a copy cannot alter a value.
+    const MemTable &lines = *TableOrderDetails;
+    QList<int> order;
     QString error;
-    if (!FDConnSqLite.open(kGroupedOrderSql, order, {}, &error)) {
+    if (!GroupedOrderRows(lines, &order, &error)) {
         Log(QStringLiteral("Grouped order lines: ") + error, LogLevel::Error);
         vqOrderDetailsGrouped->close();
         return false;
     }
 
     MemTable &view = *vqOrderDetailsGrouped;
-    const MemTable &lines = *TableOrderDetails;
     QList<int> sourceFields;
     for (const char *column : kGroupedColumns)
         sourceFields.append(lines.fieldIndex(QString::fromLatin1(column)));
@@ -734,20 +729,12 @@ bool TdmMain::OpenOrderDetailsGrouped()
         }
     }
 
-    QHash<int, int> rowOfItem;
-    const int itemField = lines.fieldIndex(QStringLiteral("OrderItemId"));
-    for (int row = 0; row < lines.recordCount(); ++row)
-        rowOfItem.insert(lines.valueAt(row, itemField).toInt(), row);
-
     view.disableControls();
     view.close();
     view.open();
     QVariantList values;
     values.reserve(sourceFields.size());
-    for (int i = 0; i < order.recordCount(); ++i) {
-        const int row = rowOfItem.value(order.valueAt(i, 0).toInt(), -1);
-        if (row < 0)
-            continue;
+    for (int row : std::as_const(order)) {
         values.clear();
         for (int field : std::as_const(sourceFields))
             values.append(lines.valueAt(row, field));

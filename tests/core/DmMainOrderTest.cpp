@@ -547,6 +547,28 @@ TEST_F(DmMainOrder, TheGroupedViewKeepsShowsTogetherNewestShowFirstAndRebookLine
     EXPECT_TRUE(main->vqOrderDetailsGrouped->hasField("ShowID"));
 }
 
+TEST_F(DmMainOrder, EveryGroupedLineCarriesItsOwnValuesEvenWhenIdsRepeat)
+{
+    // Lines the server has not numbered yet, or numbered twice, stay apart: each keeps its own
+    // show, price and barcode where the grouped view puts it.
+    fillLines({line(4, 100, 10, "10", {{"Barcode", "A"}, {"ShowTitle", "Hamlet"}}),
+               line(4, 200, 20, "12.5", {{"Barcode", "B"}, {"ShowTitle", "Carmen"}}),
+               line(0, 200, 20, "7", {{"Barcode", "C"}, {"ShowTitle", "Carmen"}}),
+               line(0, 100, 10, "3", {{"Barcode", "D"}, {"ShowTitle", "Hamlet"}})});
+    ASSERT_TRUE(main->OpenOrderDetailsGrouped());
+    MemTable &view = *main->vqOrderDetailsGrouped;
+    QStringList shown;
+    for (int row = 0; row < view.recordCount(); ++row) {
+        shown << QStringLiteral("%1 %2 %3 %4")
+                     .arg(view.valueAt(row, "OrderItemId").toInt())
+                     .arg(view.valueAt(row, "ShowTitle").toString(), view.valueAt(row, "Barcode").toString(),
+                          view.valueAt(row, "SalePrice").value<Currency>().toPlainText());
+    }
+    // Both shows reach id 4: their lines then go by id, the table's order between equals.
+    EXPECT_EQ(shown, (QStringList{"4 Hamlet A 10", "4 Carmen B 12.5", "0 Carmen C 7", "0 Hamlet D 3"}));
+    EXPECT_EQ(view.recNo(), 1);
+}
+
 TEST_F(DmMainOrder, WithoutAVisitorThePaymentListHidesTheTypesThatNeedOne)
 {
     QJsonArray types;
