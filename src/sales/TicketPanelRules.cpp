@@ -86,6 +86,20 @@ int OrderItemIdToDelete(const MemTable &orderDetails, int showId, int rankId, in
     return found;
 }
 
+bool TicketTypeButtonsKeepTheirPlaces(const QList<TTicketTypeButtonFace> &shown,
+                                      const QList<TTicketTypeButtonFace> &wanted)
+{
+    if (shown.size() != wanted.size())
+        return false;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        TTicketTypeButtonFace sameCount = wanted.at(i);
+        sameCount.DetailCount = shown.at(i).DetailCount;
+        if (!(sameCount == shown.at(i)))
+            return false;
+    }
+    return true;
+}
+
 QStringList ProductFilterWords(const QString &text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

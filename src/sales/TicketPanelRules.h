@@ -51,6 +51,21 @@ int FirstCategoryIdOf(const QString &ticketTypeCategoryIds);
 // whose product flag matches. 0 when there is none.
 int OrderItemIdToDelete(const MemTable &orderDetails, int showId, int rankId, int ticketTypeId, bool isProduct);
 
+// What one ticket type button shows.
+struct TTicketTypeButtonFace {
+    int TicketTypeId = 0;
+    int Prio = 0;
+    QString Name;
+    QString PriceText;
+    int DetailCount = 0;  // the order's count of the type: the badge
+
+    bool operator==(const TTicketTypeButtonFace &) const = default;
+};
+// The buttons shown as `shown` can show `wanted` by their badges alone: the same types, in the
+// same order, with the same names and prices (the counts may differ).
+bool TicketTypeButtonsKeepTheirPlaces(const QList<TTicketTypeButtonFace> &shown,
+                                      const QList<TTicketTypeButtonFace> &wanted);
+
 // The typed words of the products filter: split on blanks, empty parts dropped.
 QStringList ProductFilterWords(const QString &text);
 // Every word occurs in the title, without regard to case. The words are matched as plain

@@ -470,70 +470,111 @@ void TFrameTicketTypes::ClearTicketTypes()
         button->deleteLater();
     }
     fTicketTypeList.clear();
+    fShownFaces.clear();
 }
 
 void TFrameTicketTypes::DoBindTicketTypes()
 {
-    ClearTicketTypes();
-    if (!dmMain || !dmMain->TableTicketTypes->isActive() || dmMain->TableTicketTypes->isEmpty())
+    if (!dmMain || !dmMain->TableTicketTypes->isActive() || dmMain->TableTicketTypes->isEmpty()) {
+        ClearTicketTypes();
         return;
+    }
     if (!dmMain->TableOrderDetails->isActive())
         dmMain->TableOrderDetails->open();
     dmMain->FDQueryTicketTypesTotals->close();
     if (MemberHas("HasRanks") && dmMain->TableRanks->isActive() && !dmMain->TableRanks->isEmpty())
         fCurrentRankId = dmMain->TableRanks->asInteger(QStringLiteral("Id"));
-    if (!dmMain->OpenTicketTypesTotals(CurrentShowId, fCurrentRankId))
+    if (!dmMain->OpenTicketTypesTotals(CurrentShowId, fCurrentRankId)) {
+        ClearTicketTypes();
         return;
+    }
 
     MemTable *totals = dmMain->FDQueryTicketTypesTotals;
-    QWidget *content = ScrollBoxTicketTypes->widget();
-    content->setUpdatesEnabled(false);
+    QList<TTicketTypeButtonFace> faces;
     totals->disableControls();
     const Bookmark kept = totals->bookmark();
     for (totals->first(); !totals->eof(); totals->next()) {
-        AddTicketTypeButton(totals->asInteger(QStringLiteral("TicketTypeId")), totals->asInteger(QStringLiteral("Prio")),
-                            totals->asString(QStringLiteral("Name")),
-                            totals->asCurrency(QStringLiteral("SalePrice")).toDisplayText(),
-                            totals->asInteger(QStringLiteral("DetailCount")));
+        faces.append({totals->asInteger(QStringLiteral("TicketTypeId")), totals->asInteger(QStringLiteral("Prio")),
+                      totals->asString(QStringLiteral("Name")),
+                      totals->asCurrency(QStringLiteral("SalePrice")).toDisplayText(),
+                      totals->asInteger(QStringLiteral("DetailCount"))});
     }
     if (kept.isValid())
         totals->gotoBookmark(kept);
     totals->enableControls();
-    content->setUpdatesEnabled(true);
+
+    QWidget *content = ScrollBoxTicketTypes->widget();
+    if (fTicketTypeList.size() == fShownFaces.size() && TicketTypeButtonsKeepTheirPlaces(fShownFaces, faces)) {
+        // After an add or a delete usually only a count moved: the buttons stay, their badges follow.
+        for (qsizetype i = 0; i < faces.size(); ++i)
+            ShowTicketTypeCount(fTicketTypeList.at(i), faces.at(i).DetailCount);
+        SelectLastTicketType();
+    } else {
+        ClearTicketTypes();
+        content->setUpdatesEnabled(false);
+        for (const TTicketTypeButtonFace &face : std::as_const(faces))
+            AddTicketTypeButton(face);
+        content->setUpdatesEnabled(true);
+    }
+    fShownFaces = faces;
     if (fLastScrollPosition != 0) {
         content->adjustSize();
         ScrollBoxTicketTypes->verticalScrollBar()->setValue(fLastScrollPosition);
     }
 }
 
-void TFrameTicketTypes::AddTicketTypeButton(int ticketTypeId, int prio, const QString &name, const QString &priceText,
-                                            int detailCount)
+void TFrameTicketTypes::AddTicketTypeButton(const TTicketTypeButtonFace &face)
 {
     auto *button = new TFrameTicketType(ScrollBoxTicketTypes->widget());
-    button->Tag = ticketTypeId;
-    button->TagFloat = prio;
-    button->lblTitle->SetFullText(name);
+    button->Tag = face.TicketTypeId;
+    button->TagFloat = face.Prio;
+    button->lblTitle->SetFullText(face.Name);
     // The label lets the mouse through to the button, so the button carries the hint.
-    button->btnAddTicketTypes->setToolTip(name);
-    button->lblCurrency->setText(priceText);
+    button->btnAddTicketTypes->setToolTip(face.Name);
+    button->lblCurrency->setText(face.PriceText);
     m_ticketTypeGroup->addButton(button->btnAddTicketTypes);
     // Before the closing stretch, so the buttons stack from the top.
     m_ticketTypeColumn->insertWidget(m_ticketTypeColumn->count() - 1, button);
     fTicketTypeList.append(button);
 
-    if (ticketTypeId == fLastTicketTypeIdSelected && prio == fLastPrioId) {
+    if (face.TicketTypeId == fLastTicketTypeIdSelected && face.Prio == fLastPrioId) {
         button->btnAddTicketTypes->setChecked(true);
         button->btnAddTicketTypes->setFocus();
     }
     connect(button->btnAddTicketTypes, &QToolButton::clicked, this, [this, button] { TicketTypeClick(button); });
-    if (detailCount >= 1) {
-        button->lblCount->setText(QString::number(detailCount));
-        button->PanelPrice->show();
-        connect(button->btnDeleteTicketType, &QToolButton::clicked, this,
-                [this, button] { btnDeleteTicketTypesClick(button); });
-    }
-    if (prio > 2)
+    // A type without lines keeps its delete button, which then does nothing.
+    connect(button->btnDeleteTicketType, &QToolButton::clicked, this, [this, button] {
+        if (button->DetailCount >= 1)
+            btnDeleteTicketTypesClick(button);
+    });
+    ShowTicketTypeCount(button, face.DetailCount);
+    if (face.Prio > 2)
         button->btnDeleteTicketType->hide();
+}
+
+void TFrameTicketTypes::ShowTicketTypeCount(TFrameTicketType *button, int detailCount)
+{
+    button->DetailCount = detailCount;
+    button->lblCount->setText(detailCount >= 1 ? QString::number(detailCount) : QString());
+    button->PanelPrice->setVisible(detailCount >= 1);
+}
+
+void TFrameTicketTypes::SelectLastTicketType()
+{
+    TFrameTicketType *selected = nullptr;
+    for (TFrameTicketType *button : std::as_const(fTicketTypeList)) {
+        if (button->Tag == fLastTicketTypeIdSelected && button->TagFloat == fLastPrioId)
+            selected = button;
+    }
+    if (selected) {
+        selected->btnAddTicketTypes->setChecked(true);
+        selected->btnAddTicketTypes->setFocus();
+    } else if (QAbstractButton *pressed = m_ticketTypeGroup->checkedButton()) {
+        // As a rebuilt panel would: no type pressed.
+        m_ticketTypeGroup->setExclusive(false);
+        pressed->setChecked(false);
+        m_ticketTypeGroup->setExclusive(true);
+    }
 }
 
 void TFrameTicketTypes::TicketTypeClick(TFrameTicketType *button)

@@ -83,6 +83,8 @@ public:
     // Ticket type id and Prio, carried by both buttons.
     int Tag = 0;
     int TagFloat = 0;
+    // The order's count of this type the badge shows; the delete button acts from 1 on.
+    int DetailCount = 0;
 };
 
 class TFrameTicketTypes : public QWidget, public ITicketTypesFrame {
@@ -136,8 +138,10 @@ private:
     void BuildCountPopup();
     void ClearTicketTypes();
     void DoBindTicketTypes();
-    void AddTicketTypeButton(int ticketTypeId, int prio, const QString &name, const QString &priceText,
-                             int detailCount);
+    void AddTicketTypeButton(const TTicketTypeButtonFace &face);
+    void ShowTicketTypeCount(TFrameTicketType *button, int detailCount);
+    // Draws the last clicked type pressed, with the focus, as a newly built list would.
+    void SelectLastTicketType();
     void TicketTypeClick(TFrameTicketType *button);
     void btnDeleteTicketTypesClick(TFrameTicketType *button);
     void InitRankButton();
@@ -154,6 +158,7 @@ private:
     TFrameButtonList *fFrameRanks = nullptr;
     TFrameButtonList *fFrameCapacityGroups = nullptr;
     QList<TFrameTicketType *> fTicketTypeList;
+    QList<TTicketTypeButtonFace> fShownFaces;  // what fTicketTypeList shows, button by button
     int fLastPrioId = 0;
     int fLastTicketTypeIdSelected = 0;
     int fLastScrollPosition = 0;

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -373,6 +374,69 @@ TEST_F(TicketTypesPanel, CountsDeletesAndRowsNeverCounted)
     EXPECT_FALSE(unsold->btnDeleteTicketType->isHidden());
     unsold->btnDeleteTicketType->click();
     EXPECT_EQ(deleted.size(), 1);
+}
+
+TEST_F(TicketTypesPanel, ACountChangeKeepsTheButtonsAndAnyOtherChangeRebuildsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(loginAndLoad());
+    const int rank = frame->CurrentRankId();
+    CurrentShowId = show->id;
+    const QList<TFrameTicketType *> before = frame->TicketTypeButtons();
+    ASSERT_GE(before.size(), 2);
+    TFrameTicketType *adult = buttonOf(show->ticketTypes.first().id);
+    ASSERT_TRUE(adult);
+    adult->btnAddTicketTypes->click();
+    ASSERT_TRUE(adult->btnAddTicketTypes->isChecked());
+
+    // An add: the same buttons, the badge and the delete button follow the count.
+    orderLine(601, rank, adult->Tag, 2, false);
+    frame->BindTicketTypes();
+    testsupport::processDeferredDeletes();
+    ASSERT_EQ(frame->TicketTypeButtons(), before);
+    EXPECT_FALSE(adult->PanelPrice->isHidden());
+    EXPECT_EQ(adult->lblCount->text(), QStringLiteral("2"));
+    EXPECT_TRUE(adult->btnAddTicketTypes->isChecked());
+    adult->btnDeleteTicketType->click();
+    EXPECT_EQ(deleted, QList<int>{601});
+
+    // The line deleted: the badge goes and the delete button does nothing again.
+    module->TableOrderDetails->emptyDataSet();
+    frame->BindTicketTypes();
+    ASSERT_EQ(frame->TicketTypeButtons(), before);
+    EXPECT_TRUE(adult->PanelPrice->isHidden());
+    adult->btnDeleteTicketType->click();
+    EXPECT_EQ(deleted.size(), 1);
+
+    // A new price, a new name or a type less: built anew, showing what the types say now.
+    struct Change {
+        const char *what;
+        std::function<void(MemTable &)> apply;
+    };
+    const Change changes[] = {
+        {"price", [](MemTable &types) { types.edit(); types.setValue(QStringLiteral("SalePrice"), QVariant::fromValue(Currency::fromCents(4321))); types.post(); }},
+        {"name", [](MemTable &types) { types.edit(); types.setValue(QStringLiteral("Name"), QStringLiteral("Nieuwe naam")); types.post(); }},
+        {"type gone", [](MemTable &types) { types.deleteRecord(); }},
+    };
+    for (const Change &change : changes) {
+        const QList<TFrameTicketType *> shown = frame->TicketTypeButtons();
+        MemTable &types = *module->TableTicketTypes;
+        types.first();
+        const int changedId = types.asInteger(QStringLiteral("TicketTypeId"));
+        change.apply(types);
+        frame->BindTicketTypes();
+        testsupport::processDeferredDeletes();
+        const QList<TFrameTicketType *> rebuilt = frame->TicketTypeButtons();
+        EXPECT_EQ(rebuilt.size(), types.recordCount()) << change.what;
+        for (TFrameTicketType *button : rebuilt)
+            EXPECT_FALSE(shown.contains(button)) << change.what;
+        TFrameTicketType *changed = buttonOf(changedId);
+        if (QString::fromLatin1(change.what) == QLatin1String("price"))
+            EXPECT_EQ(changed->lblCurrency->text(), Currency::fromCents(4321).toDisplayText());
+        if (QString::fromLatin1(change.what) == QLatin1String("name"))
+            EXPECT_EQ(changed->lblTitle->FullText(), QStringLiteral("Nieuwe naam"));
+        if (QString::fromLatin1(change.what) == QLatin1String("type gone"))
+            EXPECT_EQ(changed, nullptr);
+    }
 }
 
 TEST_F(TicketTypesPanel, ClickAddsTheLocatedTypeAndStaysPressedAfterARebind)
