@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMap>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkReply>
@@ -60,6 +61,11 @@ public:
     {
         const bool isRepaint = event->type() == QEvent::UpdateRequest && receiver->isWidgetType()
             && static_cast<QWidget *>(receiver)->isWindow();
+        if (countPaints && event->type() == QEvent::Paint) {
+            const QString name = receiver->objectName();
+            ++paints[QString::fromLatin1(receiver->metaObject()->className())
+                     + (name.isEmpty() ? QString() : u' ' + name)];
+        }
         const bool handled = QApplication::notify(receiver, event);
         if (isRepaint) {
             lastRepaintNs = clock.nsecsElapsed();
@@ -71,6 +77,9 @@ public:
     QElapsedTimer clock;
     qint64 lastRepaintNs = 0;
     int repaints = 0;
+    // TILLORA_PAINT_REPORT: which widgets the timed adds paint, by class and name.
+    bool countPaints = false;
+    QMap<QString, int> paints;
 };
 
 TimingApplication *app() { return static_cast<TimingApplication *>(QCoreApplication::instance()); }
@@ -325,6 +334,7 @@ int main(int argc, char **argv)
         makeCurrent(s);
         const int before = lineCount();
         profiler.set(profiling);
+        app()->countPaints = profiling && qEnvironmentVariableIsSet("TILLORA_PAINT_REPORT");
         const qint64 start = app()->clock.nsecsElapsed();
         window->OrderAddItem(&s.item, false);
         const qint64 called = app()->clock.nsecsElapsed();
@@ -333,6 +343,7 @@ int main(int argc, char **argv)
         const qint64 handled = app()->clock.nsecsElapsed();
         const qint64 painted = settleRepaints(handled);
         profiler.set(false);
+        app()->countPaints = false;
         if (lineCount() != before + 1)
             return -1;
         phases.called.push_back((called - start) / 1e6);
@@ -410,6 +421,12 @@ int main(int argc, char **argv)
         std::printf("%-10d %10.2f %10.2f   %14.2f %10.2f %10.2f   %8.2f %8.2f %8.2f\n", lines, add.median, add.p90,
                     get.median, get.p90, figuresOf(posts).median, figuresOf(phases.called).median,
                     figuresOf(phases.atServer).median, figuresOf(phases.handled).median);
+        if (!app()->paints.isEmpty()) {
+            std::printf("  paint events per add at %d lines:\n", lines);
+            for (auto it = app()->paints.cbegin(); it != app()->paints.cend(); ++it)
+                std::printf("    %6.1f  %s\n", double(it.value()) / rounds, qPrintable(it.key()));
+            app()->paints.clear();
+        }
         if (lines == 5 && add.median > TargetSmallMs)
             met = false;
         if (lines == 300 && add.median > TargetLargeMs)

@@ -430,12 +430,17 @@ TEST_F(TicketTypesPanel, ACountChangeKeepsTheButtonsAndAnyOtherChangeRebuildsThe
         for (TFrameTicketType *button : rebuilt)
             EXPECT_FALSE(shown.contains(button)) << change.what;
         TFrameTicketType *changed = buttonOf(changedId);
-        if (QString::fromLatin1(change.what) == QLatin1String("price"))
-            EXPECT_EQ(changed->lblCurrency->text(), Currency::fromCents(4321).toDisplayText());
-        if (QString::fromLatin1(change.what) == QLatin1String("name"))
-            EXPECT_EQ(changed->lblTitle->FullText(), QStringLiteral("Nieuwe naam"));
-        if (QString::fromLatin1(change.what) == QLatin1String("type gone"))
+        const QLatin1String what(change.what);
+        if (what == QLatin1String("type gone")) {
             EXPECT_EQ(changed, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(changed) << change.what;
+        if (what == QLatin1String("price")) {
+            EXPECT_EQ(changed->lblCurrency->text(), Currency::fromCents(4321).toDisplayText());
+        } else {
+            EXPECT_EQ(changed->lblTitle->FullText(), QStringLiteral("Nieuwe naam"));
+        }
     }
 }
 
