@@ -718,24 +718,24 @@ private:
         m_seen[size_t(field)] = seen;
     }
 
-    // A column repeats its texts row after row (a show's title, a room, a status): a text
-    // equal to the column's previous one shares that value instead of decoding a new string,
-    // so such a cell costs no allocation of its own.
+    // A column repeats its texts row after row (a show's title, a room, a status, a nested
+    // record): a text or record equal to the column's previous one shares that value instead
+    // of decoding a new one, so such a cell costs no allocation of its own.
     bool storeShared(int field, const Scalar &s, QVariant &out)
     {
-        if (s.kind != Scalar::String)
+        if (s.kind != Scalar::String && s.kind != Scalar::Container)
             return store(s, m_result->fields[field].type, out);
         if (size_t(field) >= m_lastTexts.size())
             m_lastTexts.resize(size_t(m_result->fields.size()));
         LastText &last = m_lastTexts[size_t(field)];
         const qsizetype length = s.raw.size();
-        if (last.begin && last.length == length && memcmp(last.begin, s.raw.begin, size_t(length)) == 0) {
+        if (last.begin && last.kind == s.kind && last.length == length && memcmp(last.begin, s.raw.begin, size_t(length)) == 0) {
             out = last.value;
             return true;
         }
         if (!store(s, m_result->fields[field].type, out))
             return false;
-        last = LastText{s.raw.begin, length, out};
+        last = LastText{s.raw.begin, length, s.kind, out};
         return true;
     }
 
@@ -770,6 +770,10 @@ private:
             return storeNumber(s, type, out);
         case Scalar::Container:
             if (type == FieldType::Json || type == FieldType::String || type == FieldType::Memo) {
+                if (isCompactAscii(s.raw)) {
+                    out = QVariant(QString::fromLatin1(s.raw.begin, s.raw.size()));
+                    return true;
+                }
                 QByteArray text;
                 text.reserve(s.raw.size());
                 const char *p = s.raw.begin;
@@ -877,6 +881,7 @@ private:
     struct LastText {
         const char *begin = nullptr;    // the raw text in the body, which outlives the read
         qsizetype length = 0;
+        Scalar::Kind kind = Scalar::Null;
         QVariant value;
     };
 

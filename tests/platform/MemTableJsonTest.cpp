@@ -476,6 +476,46 @@ TEST(JsonFillPaths, ByteOrderMarkInATextOrANameIsPartOfIt)
     EXPECT_EQ(table.valueAt(1, "Text").toString(), QChar(0xFEFF) + QStringLiteral("x\n") + QChar(0xFEFF));
 }
 
+// A record or list already written as a parsed document writes it is stored as it stands;
+// one that only looks so must still be written out again. Rows repeating the row before's
+// record share it. Each text is stored on both paths in each kind of field that keeps texts.
+TEST(JsonFillPaths, RecordsAreStoredAsAParsedDocumentWritesThem)
+{
+    struct RecordCase { const char *sent; const char *stored; };
+    const RecordCase cases[] = {
+        {R"({"a":1,"b":[true,false,null],"c":{"d":"x y"}})", R"({"a":1,"b":[true,false,null],"c":{"d":"x y"}})"},
+        {R"([-12,0,123456789012345678,{},[]])", R"([-12,0,123456789012345678,{},[]])"},
+        {R"({"b":1,"a":2})", R"({"a":2,"b":1})"},
+        {R"({"a":1,"a":2})", R"({"a":2})"},
+        {R"({"ab":1,"a":2})", R"({"a":2,"ab":1})"},
+        {R"({"a":[-0]})", R"({"a":[0]})"},
+        {R"([1.0,2.50,1e2])", R"([1,2.5,100])"},
+        {R"([12345678901234567890])", R"([12345678901234567000])"},
+        {R"(["a\/b","\u0041"])", R"(["a/b","A"])"},
+        {"[\"caf\xC3\xA9\"]", "[\"caf\xC3\xA9\"]"},
+        {R"([1, 2])", R"([1,2])"},
+        {"[\"\x7F\"]", "[\"\x7F\"]"},
+    };
+    for (const RecordCase &c : cases) {
+        const QByteArray sent(c.sent);
+        const QByteArray body = "[{\"id\":1,\"r\":" + sent + "},{\"id\":2,\"r\":" + sent + "},{\"id\":3,\"r\":\"" + "{}"
+                                + "\"},{\"id\":4,\"r\":" + sent + "}]";
+        for (const FieldType type : {FieldType::Json, FieldType::String, FieldType::Memo}) {
+            MemTable bytes, parsed;
+            for (MemTable *table : {&bytes, &parsed}) {
+                table->addField("Id", FieldType::Integer);
+                table->addField("R", type);
+            }
+            ASSERT_TRUE(fill(bytes, FillPath::Bytes, body, QString())) << c.sent;
+            ASSERT_TRUE(fill(parsed, FillPath::Parsed, body, QString())) << c.sent;
+            expectSameTables(bytes, parsed, c.sent);
+            for (const int row : {0, 1, 3})
+                EXPECT_EQ(bytes.valueAt(row, "R").toString().toUtf8(), QByteArray(c.stored)) << c.sent << " row " << row;
+            EXPECT_EQ(bytes.valueAt(2, "R").toString(), "{}") << c.sent;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- our own storage format
 
 TEST(MemTableStorage, RoundTripIsExact)
