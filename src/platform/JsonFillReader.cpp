@@ -582,12 +582,12 @@ private:
             return fail("nesting too deep");
         ++m_rowsStarted;
         m_rowKeys.clear();
-        m_rowValues.clear();
+        m_rowScalars.clear();
         m_rowFields.clear();
         auto row = std::make_unique<MemTableRow>();
+        m_rowValues.take(row->values, m_result->fields.size());
         if (m_hasDefaults)
-            row->values = m_defaults;
-        row->values.resize(m_result->fields.size());
+            std::copy(m_defaults.cbegin(), m_defaults.cbegin() + std::min(m_defaults.size(), row->values.size()), row->values.data());
         ++m_p;
         skipWs();
         if (m_p < m_end && *m_p == '}') {
@@ -604,7 +604,7 @@ private:
                 return false;
             m_rowKeys.push_back(key);
             if (m_survey)
-                m_rowValues.push_back(value);
+                m_rowScalars.push_back(value);
             const int field = fieldOfKey(key, position, value);
             if (field >= 0 && !claimField(field, position, value)) {
                 // another member of this object fills it
@@ -631,7 +631,7 @@ private:
         }
         // Only the value a field keeps counts for its type, as only that one is stored.
         for (const int field : m_rowFields)
-            widen(field, m_rowValues[size_t(m_filledBy[size_t(field)])]);
+            widen(field, m_rowScalars[size_t(m_filledBy[size_t(field)])]);
         m_result->rows.push_back(std::move(row));
         return true;
     }
@@ -901,11 +901,12 @@ private:
     QList<QByteArray> m_path;
     std::vector<Slot> m_slots;
     std::vector<Scalar> m_rowKeys;          // the member names of the row being read
-    std::vector<Scalar> m_rowValues;        // and, while surveying, their values
+    std::vector<Scalar> m_rowScalars;       // and, while surveying, their values
     std::vector<int> m_rowFields;           // the fields the row fills, while surveying
     std::vector<int> m_filledInRow;         // per field: the row (m_rowsStarted) that filled it
     std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;
+    memtable::RowValuesPool m_rowValues;    // the rows' values, a block for many rows at a time
     std::vector<LastText> m_lastTexts;     // per field: the text of the row before and its value
     QString m_error;
     qsizetype m_targetBegin = -1;

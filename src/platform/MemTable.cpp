@@ -453,7 +453,7 @@ bool MemTable::edit()
     if (!m_store->active || !row)
         return false;
     m_editRow = row;
-    m_buffer = row->values;
+    m_buffer = row->values.toList();
     setState(DataSetState::Edit);
     return true;
 }

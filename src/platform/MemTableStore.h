@@ -3,13 +3,14 @@
 // Internal to MemTable: the row store that a table and its cloned cursors share.
 
 #include "platform/MemTable.h"
+#include "platform/MemTableRowValues.h"
 
 #include <memory>
 #include <vector>
 
 struct MemTableRow {
     quint64 id = 0;
-    QVariantList values;        // one per field, in the field's stored type
+    memtable::RowValues values;     // one per field, in the field's stored type
 };
 
 class MemTableStore {
