@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace jsonfill {
 
@@ -718,24 +720,44 @@ private:
         m_seen[size_t(field)] = seen;
     }
 
-    // A column repeats its texts row after row (a show's title, a room, a status, a nested
-    // record): a text or record equal to the column's previous one shares that value instead
-    // of decoding a new one, so such a cell costs no allocation of its own.
+    // A column repeats its texts (a show's title, a room, a status, a category's record),
+    // often row after row, often among a few: a text or record equal to one the column
+    // already stored shares that value instead of decoding a new one, so such a cell costs
+    // no allocation of its own. A column whose texts do not repeat stops looking after a while.
     bool storeShared(int field, const Scalar &s, QVariant &out)
     {
         if (s.kind != Scalar::String && s.kind != Scalar::Container)
             return store(s, m_result->fields[field].type, out);
-        if (size_t(field) >= m_lastTexts.size())
-            m_lastTexts.resize(size_t(m_result->fields.size()));
-        LastText &last = m_lastTexts[size_t(field)];
-        const qsizetype length = s.raw.size();
-        if (last.begin && last.kind == s.kind && last.length == length && memcmp(last.begin, s.raw.begin, size_t(length)) == 0) {
-            out = last.value;
+        if (size_t(field) >= m_columnTexts.size())
+            m_columnTexts.resize(size_t(m_result->fields.size()));
+        ColumnTexts &column = m_columnTexts[size_t(field)];
+        const std::string_view text(s.raw.begin, size_t(s.raw.size()));
+        const auto same = [&s, text](const SeenText &seen) { return seen.kind == s.kind && seen.text == text; };
+        if (const SeenText *last = column.last(); last && same(*last)) {
+            out = last->value;
             return true;
+        }
+        if (column.looking) {
+            if (const auto it = column.seen.find(text); it != column.seen.end() && same(it->second)) {
+                ++column.hits;
+                column.lastKept = &it->second;
+                column.lastIsOwn = false;
+                out = it->second.value;
+                return true;
+            }
+            if (++column.misses > ColumnTexts::Trial && column.hits < column.misses)
+                column.looking = false;
         }
         if (!store(s, m_result->fields[field].type, out))
             return false;
-        last = LastText{s.raw.begin, length, s.kind, out};
+        if (column.looking && column.seen.size() < ColumnTexts::MaxKept) {
+            const auto placed = column.seen.insert_or_assign(text, SeenText{text, s.kind, out});
+            column.lastKept = &placed.first->second;
+            column.lastIsOwn = false;
+        } else {
+            column.own = SeenText{text, s.kind, out};
+            column.lastIsOwn = true;
+        }
         return true;
     }
 
@@ -878,11 +900,24 @@ private:
         int field = -1;
     };
 
-    struct LastText {
-        const char *begin = nullptr;    // the raw text in the body, which outlives the read
-        qsizetype length = 0;
+    struct SeenText {
+        std::string_view text;      // the raw text in the body, which outlives the read
         Scalar::Kind kind = Scalar::Null;
         QVariant value;
+    };
+
+    struct ColumnTexts {
+        static constexpr int Trial = 256;       // misses before a column's texts count as unique
+        static constexpr size_t MaxKept = 256;
+        std::unordered_map<std::string_view, SeenText> seen;
+        SeenText own;                           // the last text, when not among those kept
+        const SeenText *lastKept = nullptr;     // the last text, when among them (nodes stay put)
+        bool lastIsOwn = false;
+        int hits = 0;
+        int misses = 0;
+        bool looking = true;
+
+        const SeenText *last() const { return lastIsOwn ? &own : lastKept; }
     };
 
     const char *m_begin;
@@ -907,7 +942,7 @@ private:
     std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;
     memtable::RowValuesPool m_rowValues;    // the rows' values, a block for many rows at a time
-    std::vector<LastText> m_lastTexts;     // per field: the text of the row before and its value
+    std::vector<ColumnTexts> m_columnTexts; // per field: texts stored before and their values
     QString m_error;
     qsizetype m_targetBegin = -1;
     qsizetype m_targetEnd = -1;

@@ -85,7 +85,11 @@ void RowValuesPool::take(RowValues &values, qsizetype count)
     if (!m_block || m_block->size - m_used < count) {
         if (m_block)
             RowBlock::release(m_block);
-        m_block = new RowBlock(count * m_rowsInNext);
+        // Blocks stay well below the size the C library maps pages for: fresh pages on
+        // every block cost more than the allocations they save.
+        constexpr qsizetype MaxBlockBytes = 48 * 1024;
+        const qsizetype rows = std::max<qsizetype>(1, std::min<qsizetype>(m_rowsInNext, MaxBlockBytes / qsizetype(sizeof(QVariant) * size_t(count))));
+        m_block = new RowBlock(count * rows);
         m_used = 0;
         m_rowsInNext = std::min<qsizetype>(m_rowsInNext * 2, 256);
     }
