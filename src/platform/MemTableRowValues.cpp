@@ -1,10 +1,60 @@
 #include "platform/MemTableRowValues.h"
 
+#include <vector>
+
 namespace memtable {
 
+namespace {
+
+// Blocks stay well below the size the C library maps fresh pages for.
+constexpr qsizetype FullBlock = 48 * 1024 / qsizetype(sizeof(QVariant));
+constexpr size_t MaxSpareBlocks = 256;
+
+// Full blocks a refill of a table can take again: the old rows go just after the new ones
+// were made, and handing their memory back to the system only to fault it in again on the
+// next fill costs more than the fill's own work. All their values are null.
+struct SpareBlocks {
+    std::vector<QVariant *> blocks;
+    ~SpareBlocks();
+};
+
+thread_local SpareBlocks spare;
+thread_local bool spareGone = false;    // rows outliving the thread's end free their own
+
+SpareBlocks::~SpareBlocks()
+{
+    spareGone = true;
+    for (QVariant *block : blocks)
+        delete[] block;
+}
+
+QVariant *allocateValues(qsizetype size)
+{
+    if (size == FullBlock && !spareGone && !spare.blocks.empty()) {
+        QVariant *block = spare.blocks.back();
+        spare.blocks.pop_back();
+        return block;
+    }
+    return new QVariant[size_t(size)];
+}
+
+void releaseValues(QVariant *values, qsizetype size)
+{
+    if (size == FullBlock && !spareGone && spare.blocks.size() < MaxSpareBlocks)
+        spare.blocks.push_back(values);
+    else
+        delete[] values;
+}
+
+} // namespace
+
 struct RowBlock {
-    explicit RowBlock(qsizetype size) : values(new QVariant[size_t(size)]), size(size) {}
-    std::unique_ptr<QVariant[]> values;
+    explicit RowBlock(qsizetype size) : values(allocateValues(size)), size(size) {}
+    ~RowBlock() { releaseValues(values, size); }
+    RowBlock(const RowBlock &) = delete;
+    RowBlock &operator=(const RowBlock &) = delete;
+
+    QVariant *values;
     qsizetype size;
     std::atomic<int> refs{1};
 
@@ -85,17 +135,17 @@ void RowValuesPool::take(RowValues &values, qsizetype count)
     if (!m_block || m_block->size - m_used < count) {
         if (m_block)
             RowBlock::release(m_block);
-        // Blocks stay well below the size the C library maps pages for: fresh pages on
-        // every block cost more than the allocations they save.
-        constexpr qsizetype MaxBlockBytes = 48 * 1024;
-        const qsizetype rows = std::max<qsizetype>(1, std::min<qsizetype>(m_rowsInNext, MaxBlockBytes / qsizetype(sizeof(QVariant) * size_t(count))));
-        m_block = new RowBlock(count * rows);
+        const qsizetype rowsInFull = FullBlock / count;
+        qsizetype size = count;         // a row too wide for a full block gets one of its own
+        if (rowsInFull > 0)
+            size = m_rowsInNext >= rowsInFull ? FullBlock : count * m_rowsInNext;
+        m_block = new RowBlock(size);
         m_used = 0;
         m_rowsInNext = std::min<qsizetype>(m_rowsInNext * 2, 256);
     }
     m_block->refs.fetch_add(1, std::memory_order_relaxed);
     values.m_block = m_block;
-    values.m_data = m_block->values.get() + m_used;
+    values.m_data = m_block->values + m_used;
     values.m_size = count;
     m_used += count;
 }
