@@ -19,6 +19,10 @@ public:
     QVariantList defaults;      // per field; null unless declared
     bool hasDefaults = false;
     std::vector<std::unique_ptr<MemTableRow>> rows;   // store (insertion) order
+    // The emptied list of the rows a refill replaced, for the next fill to take: freeing so
+    // large a block makes the C library merge every small free block it holds, which then
+    // makes each allocation of the next fill slow.
+    std::vector<std::unique_ptr<MemTableRow>> spareRowList;
     quint64 nextRowId = 1;
     bool active = false;
     quint64 structureVersion = 1;
