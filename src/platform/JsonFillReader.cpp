@@ -213,6 +213,9 @@ private:
         s->raw.begin = m_p;
         bool plain = true;
         while (m_p < m_end) {
+            m_p = skipPlainBytes(m_p, m_end);
+            if (m_p >= m_end)
+                break;
             const unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 s->raw.end = m_p++;
@@ -247,6 +250,32 @@ private:
             ++m_p;
         }
         return fail("unterminated string");
+    }
+
+    // Past the printable ASCII at p other than '"' and '\\', eight bytes at a time: most of an
+    // answer is such text.
+    static const char *skipPlainBytes(const char *p, const char *end)
+    {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highs = 0x8080808080808080ULL;
+        const auto hasZeroByte = [](quint64 v) { return (v - ones) & ~v & highs; };
+        while (end - p >= 8) {
+            quint64 v;
+            memcpy(&v, p, 8);
+            // A byte below 0x20 or from 0x80 up, a quote or a backslash ends the run.
+            const quint64 special = hasZeroByte(v ^ (ones * '"')) | hasZeroByte(v ^ (ones * '\\'))
+                                  | ((v - ones * 0x20) & ~v & highs) | (v & highs);
+            if (special)
+                break;
+            p += 8;
+        }
+        while (p < end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+                break;
+            ++p;
+        }
+        return p;
     }
 
     bool skipUtf8Sequence(unsigned char lead)
@@ -503,6 +532,22 @@ private:
         }
     }
 
+    // A member name is a few bytes: compared here rather than through a library call.
+    static bool sameBytes(const char *a, const char *b, qsizetype n)
+    {
+        for (; n >= 8; n -= 8, a += 8, b += 8) {
+            quint64 x, y;
+            memcpy(&x, a, 8);
+            memcpy(&y, b, 8);
+            if (x != y)
+                return false;
+        }
+        for (; n > 0; --n)
+            if (*a++ != *b++)
+                return false;
+        return true;
+    }
+
     // Field of a member name: the same names arrive in the same order object after object,
     // so the name at this position last time is tried first, then a hash of names seen.
     int fieldOfKey(const Scalar &key, int position, const Scalar &value)
@@ -510,7 +555,7 @@ private:
         const qsizetype length = key.raw.size();
         if (position < int(m_slots.size())) {
             const Slot &slot = m_slots[size_t(position)];
-            if (slot.key.size() == length && memcmp(slot.key.constData(), key.raw.begin, size_t(length)) == 0)
+            if (slot.key.size() == length && sameBytes(slot.key.constData(), key.raw.begin, length))
                 return slot.field;
         }
         int field;
