@@ -71,7 +71,7 @@ void RowValues::releaseBlock()
         return;
     // What the row held goes now, not when the last row of its block does.
     for (qsizetype i = 0; i < m_size; ++i)
-        m_data[i] = QVariant();
+        m_data[i].clear();
     RowBlock::release(m_block);
     m_block = nullptr;
     m_data = nullptr;
@@ -129,7 +129,8 @@ RowValuesPool::~RowValuesPool()
 
 void RowValuesPool::take(RowValues &values, qsizetype count)
 {
-    values = QVariantList();
+    if (values.m_block || !values.m_own.isEmpty())
+        values = QVariantList();
     if (count == 0)
         return;
     if (!m_block || m_block->size - m_used < count) {
