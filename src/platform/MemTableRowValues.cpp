@@ -1,7 +1,5 @@
 #include "platform/MemTableRowValues.h"
 
-#include "platform/MemTableStore.h"
-
 #include <vector>
 
 namespace memtable {
@@ -15,11 +13,8 @@ constexpr size_t MaxSpareBlocks = 256;
 // Full blocks a refill of a table can take again: the old rows go just after the new ones
 // were made, and handing their memory back to the system only to fault it in again on the
 // next fill costs more than the fill's own work. All their values are null.
-constexpr size_t MaxSpareRows = 64 * 1024;
-
 struct SpareBlocks {
     std::vector<QVariant *> blocks;
-    std::vector<void *> rows;       // memory of MemTableRow objects
     ~SpareBlocks();
 };
 
@@ -31,8 +26,6 @@ SpareBlocks::~SpareBlocks()
     spareGone = true;
     for (QVariant *block : blocks)
         delete[] block;
-    for (void *row : rows)
-        ::operator delete(row);
 }
 
 QVariant *allocateValues(qsizetype size)
@@ -159,27 +152,3 @@ void RowValuesPool::take(RowValues &values, qsizetype count)
 }
 
 } // namespace memtable
-
-void *MemTableRow::operator new(size_t size)
-{
-    using memtable::spare;
-    if (size == sizeof(MemTableRow) && !memtable::spareGone && !spare.rows.empty()) {
-        void *row = spare.rows.back();
-        spare.rows.pop_back();
-        return row;
-    }
-    return ::operator new(size);
-}
-
-void MemTableRow::operator delete(void *row, size_t size) noexcept
-{
-    using memtable::spare;
-    if (size == sizeof(MemTableRow) && !memtable::spareGone && spare.rows.size() < memtable::MaxSpareRows) {
-        try {
-            spare.rows.push_back(row);
-            return;
-        } catch (const std::bad_alloc &) {
-        }
-    }
-    ::operator delete(row);
-}

@@ -11,11 +11,6 @@
 struct MemTableRow {
     quint64 id = 0;
     memtable::RowValues values;     // one per field, in the field's stored type
-
-    // Thousands of rows go with each refill and as many come: their memory is kept for the
-    // next ones (see MemTableRowValues.cpp).
-    static void *operator new(size_t size);
-    static void operator delete(void *row, size_t size) noexcept;
 };
 
 class MemTableStore {
