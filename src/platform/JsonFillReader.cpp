@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace jsonfill {
 
@@ -211,6 +213,9 @@ private:
         s->raw.begin = m_p;
         bool plain = true;
         while (m_p < m_end) {
+            m_p = skipPlainBytes(m_p, m_end);
+            if (m_p >= m_end)
+                break;
             const unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 s->raw.end = m_p++;
@@ -245,6 +250,32 @@ private:
             ++m_p;
         }
         return fail("unterminated string");
+    }
+
+    // Past the printable ASCII at p other than '"' and '\\', eight bytes at a time: most of an
+    // answer is such text.
+    static const char *skipPlainBytes(const char *p, const char *end)
+    {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highs = 0x8080808080808080ULL;
+        const auto hasZeroByte = [](quint64 v) { return (v - ones) & ~v & highs; };
+        while (end - p >= 8) {
+            quint64 v;
+            memcpy(&v, p, 8);
+            // A byte below 0x20 or from 0x80 up, a quote or a backslash ends the run.
+            const quint64 special = hasZeroByte(v ^ (ones * '"')) | hasZeroByte(v ^ (ones * '\\'))
+                                  | ((v - ones * 0x20) & ~v & highs) | (v & highs);
+            if (special)
+                break;
+            p += 8;
+        }
+        while (p < end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+                break;
+            ++p;
+        }
+        return p;
     }
 
     bool skipUtf8Sequence(unsigned char lead)
@@ -501,6 +532,22 @@ private:
         }
     }
 
+    // A member name is a few bytes: compared here rather than through a library call.
+    static bool sameBytes(const char *a, const char *b, qsizetype n)
+    {
+        for (; n >= 8; n -= 8, a += 8, b += 8) {
+            quint64 x, y;
+            memcpy(&x, a, 8);
+            memcpy(&y, b, 8);
+            if (x != y)
+                return false;
+        }
+        for (; n > 0; --n)
+            if (*a++ != *b++)
+                return false;
+        return true;
+    }
+
     // Field of a member name: the same names arrive in the same order object after object,
     // so the name at this position last time is tried first, then a hash of names seen.
     int fieldOfKey(const Scalar &key, int position, const Scalar &value)
@@ -508,7 +555,7 @@ private:
         const qsizetype length = key.raw.size();
         if (position < int(m_slots.size())) {
             const Slot &slot = m_slots[size_t(position)];
-            if (slot.key.size() == length && memcmp(slot.key.constData(), key.raw.begin, size_t(length)) == 0)
+            if (slot.key.size() == length && sameBytes(slot.key.constData(), key.raw.begin, length))
                 return slot.field;
         }
         int field;
@@ -582,12 +629,12 @@ private:
             return fail("nesting too deep");
         ++m_rowsStarted;
         m_rowKeys.clear();
-        m_rowValues.clear();
+        m_rowScalars.clear();
         m_rowFields.clear();
         auto row = std::make_unique<MemTableRow>();
+        m_rowValues.take(row->values, m_result->fields.size());
         if (m_hasDefaults)
-            row->values = m_defaults;
-        row->values.resize(m_result->fields.size());
+            std::copy(m_defaults.cbegin(), m_defaults.cbegin() + std::min(m_defaults.size(), row->values.size()), row->values.data());
         ++m_p;
         skipWs();
         if (m_p < m_end && *m_p == '}') {
@@ -604,7 +651,7 @@ private:
                 return false;
             m_rowKeys.push_back(key);
             if (m_survey)
-                m_rowValues.push_back(value);
+                m_rowScalars.push_back(value);
             const int field = fieldOfKey(key, position, value);
             if (field >= 0 && !claimField(field, position, value)) {
                 // another member of this object fills it
@@ -631,7 +678,7 @@ private:
         }
         // Only the value a field keeps counts for its type, as only that one is stored.
         for (const int field : m_rowFields)
-            widen(field, m_rowValues[size_t(m_filledBy[size_t(field)])]);
+            widen(field, m_rowScalars[size_t(m_filledBy[size_t(field)])]);
         m_result->rows.push_back(std::move(row));
         return true;
     }
@@ -718,24 +765,44 @@ private:
         m_seen[size_t(field)] = seen;
     }
 
-    // A column repeats its texts row after row (a show's title, a room, a status): a text
-    // equal to the column's previous one shares that value instead of decoding a new string,
-    // so such a cell costs no allocation of its own.
+    // A column repeats its texts (a show's title, a room, a status, a category's record),
+    // often row after row, often among a few: a text or record equal to one the column
+    // already stored shares that value instead of decoding a new one, so such a cell costs
+    // no allocation of its own. A column whose texts do not repeat stops looking after a while.
     bool storeShared(int field, const Scalar &s, QVariant &out)
     {
-        if (s.kind != Scalar::String)
+        if (s.kind != Scalar::String && s.kind != Scalar::Container)
             return store(s, m_result->fields[field].type, out);
-        if (size_t(field) >= m_lastTexts.size())
-            m_lastTexts.resize(size_t(m_result->fields.size()));
-        LastText &last = m_lastTexts[size_t(field)];
-        const qsizetype length = s.raw.size();
-        if (last.begin && last.length == length && memcmp(last.begin, s.raw.begin, size_t(length)) == 0) {
-            out = last.value;
+        if (size_t(field) >= m_columnTexts.size())
+            m_columnTexts.resize(size_t(m_result->fields.size()));
+        ColumnTexts &column = m_columnTexts[size_t(field)];
+        const std::string_view text(s.raw.begin, size_t(s.raw.size()));
+        const auto same = [&s, text](const SeenText &seen) { return seen.kind == s.kind && seen.text == text; };
+        if (const SeenText *last = column.last(); last && same(*last)) {
+            out = last->value;
             return true;
+        }
+        if (column.looking) {
+            if (const auto it = column.seen.find(text); it != column.seen.end() && same(it->second)) {
+                ++column.hits;
+                column.lastKept = &it->second;
+                column.lastIsOwn = false;
+                out = it->second.value;
+                return true;
+            }
+            if (++column.misses > ColumnTexts::Trial && column.hits < column.misses)
+                column.looking = false;
         }
         if (!store(s, m_result->fields[field].type, out))
             return false;
-        last = LastText{s.raw.begin, length, out};
+        if (column.looking && column.seen.size() < ColumnTexts::MaxKept) {
+            const auto placed = column.seen.insert_or_assign(text, SeenText{text, s.kind, out});
+            column.lastKept = &placed.first->second;
+            column.lastIsOwn = false;
+        } else {
+            column.own = SeenText{text, s.kind, out};
+            column.lastIsOwn = true;
+        }
         return true;
     }
 
@@ -770,6 +837,10 @@ private:
             return storeNumber(s, type, out);
         case Scalar::Container:
             if (type == FieldType::Json || type == FieldType::String || type == FieldType::Memo) {
+                if (isCompactAscii(s.raw)) {
+                    out = QVariant(QString::fromLatin1(s.raw.begin, s.raw.size()));
+                    return true;
+                }
                 QByteArray text;
                 text.reserve(s.raw.size());
                 const char *p = s.raw.begin;
@@ -874,10 +945,24 @@ private:
         int field = -1;
     };
 
-    struct LastText {
-        const char *begin = nullptr;    // the raw text in the body, which outlives the read
-        qsizetype length = 0;
+    struct SeenText {
+        std::string_view text;      // the raw text in the body, which outlives the read
+        Scalar::Kind kind = Scalar::Null;
         QVariant value;
+    };
+
+    struct ColumnTexts {
+        static constexpr int Trial = 256;       // misses before a column's texts count as unique
+        static constexpr size_t MaxKept = 256;
+        std::unordered_map<std::string_view, SeenText> seen;
+        SeenText own;                           // the last text, when not among those kept
+        const SeenText *lastKept = nullptr;     // the last text, when among them (nodes stay put)
+        bool lastIsOwn = false;
+        int hits = 0;
+        int misses = 0;
+        bool looking = true;
+
+        const SeenText *last() const { return lastIsOwn ? &own : lastKept; }
     };
 
     const char *m_begin;
@@ -896,12 +981,13 @@ private:
     QList<QByteArray> m_path;
     std::vector<Slot> m_slots;
     std::vector<Scalar> m_rowKeys;          // the member names of the row being read
-    std::vector<Scalar> m_rowValues;        // and, while surveying, their values
+    std::vector<Scalar> m_rowScalars;       // and, while surveying, their values
     std::vector<int> m_rowFields;           // the fields the row fills, while surveying
     std::vector<int> m_filledInRow;         // per field: the row (m_rowsStarted) that filled it
     std::vector<int> m_filledBy;            // per field: the member position that filled it
     QHash<QByteArray, int> m_keys;
-    std::vector<LastText> m_lastTexts;     // per field: the text of the row before and its value
+    memtable::RowValuesPool m_rowValues;    // the rows' values, a block for many rows at a time
+    std::vector<ColumnTexts> m_columnTexts; // per field: texts stored before and their values
     QString m_error;
     qsizetype m_targetBegin = -1;
     qsizetype m_targetEnd = -1;

@@ -1,10 +1,10 @@
 #include "platform/JsonText.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace jsontext {
@@ -35,12 +35,31 @@ StringScan scanString(const char *&p)
     return s;
 }
 
-// QString::fromUtf8 drops a U+FEFF at the start of its input, which here is any run after
-// an escape; the server's text keeps every character.
-QString utf8Text(const char *begin, qsizetype size)
+// Appends validated UTF-8 as UTF-16 to dst. Written out rather than through QStringDecoder:
+// a decoder per run costs more than the run, and QString::fromUtf8 would drop a U+FEFF at
+// the start of a run (any run after an escape), where the server's text keeps every character.
+char16_t *appendUtf8(char16_t *dst, const char *p, const char *end)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-    return decoder.decode(QByteArrayView(begin, size));
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            *dst++ = c;
+            ++p;
+        } else if (c < 0xE0) {
+            *dst++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            *dst++ = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            p += 3;
+        } else {
+            const char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12)
+                              | (char32_t(p[2] & 0x3F) << 6) | char32_t(p[3] & 0x3F);
+            *dst++ = QChar::highSurrogate(cp);
+            *dst++ = QChar::lowSurrogate(cp);
+            p += 4;
+        }
+    }
+    return dst;
 }
 
 } // namespace
@@ -53,44 +72,44 @@ int hexValue(char c)
     return -1;
 }
 
-// Decodes validated string contents.
+// Decodes validated string contents straight into one string: a UTF-16 text never has more
+// units than its UTF-8 has bytes, and an escape is longer than what it stands for.
 QString decodeString(Span raw, bool plain)
 {
     if (plain)
         return QString::fromLatin1(raw.begin, raw.size());
-    QString out;
-    out.reserve(raw.size());
+    QString out(raw.size(), Qt::Uninitialized);
+    char16_t *const start = reinterpret_cast<char16_t *>(out.data());
+    char16_t *dst = start;
     const char *p = raw.begin;
     const char *end = raw.end;
     while (p < end) {
         const char *run = p;
         while (p < end && *p != '\\')
             ++p;
-        if (p > run)
-            out += utf8Text(run, p - run);
+        dst = appendUtf8(dst, run, p);
         if (p >= end)
             break;
         ++p;    // backslash
         switch (*p++) {
-        case '"': out += u'"'; break;
-        case '\\': out += u'\\'; break;
-        case '/': out += u'/'; break;
-        case 'b': out += u'\b'; break;
-        case 'f': out += u'\f'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
-        case 'u': {
+        case '"': *dst++ = u'"'; break;
+        case '\\': *dst++ = u'\\'; break;
+        case '/': *dst++ = u'/'; break;
+        case 'b': *dst++ = u'\b'; break;
+        case 'f': *dst++ = u'\f'; break;
+        case 'n': *dst++ = u'\n'; break;
+        case 'r': *dst++ = u'\r'; break;
+        case 't': *dst++ = u'\t'; break;
+        case 'u':
             // UTF-16 code units as written: a surrogate pair arrives as two escapes and
             // lands as the same two units.
-            const char16_t unit = char16_t((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8) | (hexValue(p[2]) << 4) | hexValue(p[3]));
-            out += QChar(unit);
+            *dst++ = char16_t((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8) | (hexValue(p[2]) << 4) | hexValue(p[3]));
             p += 4;
             break;
-        }
         default: break;
         }
     }
+    out.truncate(dst - start);
     return out;
 }
 
@@ -264,6 +283,100 @@ void writeCompact(const char *&p, QByteArray &out)
         return;
     }
     }
+}
+
+namespace {
+
+// A plain string at p (at its opening quote): printable ASCII without escapes. On success p
+// is past the closing quote.
+bool plainStringAt(const char *&p, const char *end, Span *text)
+{
+    const char *q = p + 1;
+    while (q < end && *q != '"') {
+        const auto c = static_cast<unsigned char>(*q);
+        if (c < 0x20 || c >= 0x7F || c == '\\')
+            return false;
+        ++q;
+    }
+    if (q >= end)
+        return false;
+    *text = Span{p + 1, q};
+    p = q + 1;
+    return true;
+}
+
+bool asciiLess(Span a, Span b)
+{
+    const int c = memcmp(a.begin, b.begin, size_t(std::min(a.size(), b.size())));
+    return c < 0 || (c == 0 && a.size() < b.size());
+}
+
+bool compactAsciiAt(const char *&p, const char *end)
+{
+    if (p >= end)
+        return false;
+    switch (*p) {
+    case '{':
+    case '[': {
+        const bool object = *p == '{';
+        const char close = object ? '}' : ']';
+        ++p;
+        if (p < end && *p == close) {
+            ++p;
+            return true;
+        }
+        Span previous;
+        for (;;) {
+            if (object) {
+                Span name;
+                // Members sorted, each name once: as QJsonObject keeps them.
+                if (p >= end || *p != '"' || !plainStringAt(p, end, &name)
+                    || (previous.begin && !asciiLess(previous, name)) || p >= end || *p != ':')
+                    return false;
+                previous = name;
+                ++p;
+            }
+            if (!compactAsciiAt(p, end) || p >= end)
+                return false;
+            if (*p == ',') {
+                ++p;
+                continue;
+            }
+            if (*p != close)
+                return false;
+            ++p;
+            return true;
+        }
+    }
+    case '"': {
+        Span ignored;
+        return plainStringAt(p, end, &ignored);
+    }
+    case 't': p += 4; return p <= end;
+    case 'f': p += 5; return p <= end;
+    case 'n': p += 4; return p <= end;
+    default: {
+        // Whole numbers well inside 64 bits are written back digit for digit; "-0" is not.
+        const char *start = p;
+        if (*p == '-')
+            ++p;
+        const char *digits = p;
+        while (p < end && isDigit(*p))
+            ++p;
+        const qsizetype count = p - digits;
+        if (count == 0 || count > 18 || (p < end && (*p == '.' || *p == 'e' || *p == 'E')))
+            return false;
+        return !(*start == '-' && count == 1 && *digits == '0');
+    }
+    }
+}
+
+} // namespace
+
+bool isCompactAscii(Span raw)
+{
+    const char *p = raw.begin;
+    return compactAsciiAt(p, raw.end) && p == raw.end;
 }
 
 QString readName(const char *&p)

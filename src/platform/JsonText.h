@@ -29,6 +29,10 @@ QByteArray doubleText(double d);
 QByteArray normalizedNumber(Span raw, bool integral);
 // Re-writes the validated value at p compactly, members sorted as in QJsonObject; p moves past it.
 void writeCompact(const char *&p, QByteArray &out);
+// Whether the validated value is already written as writeCompact writes it (no white space,
+// strings of printable ASCII without escapes, whole numbers in their plain form, members in
+// ascending order, each name once): then its text can be taken as it stands.
+bool isCompactAscii(Span raw);
 // The validated string at p, decoded; p moves past it.
 QString readName(const char *&p);
 

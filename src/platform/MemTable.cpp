@@ -453,7 +453,7 @@ bool MemTable::edit()
     if (!m_store->active || !row)
         return false;
     m_editRow = row;
-    m_buffer = row->values;
+    m_buffer = row->values.toList();
     setState(DataSetState::Edit);
     return true;
 }
@@ -590,6 +590,9 @@ void MemTable::replaceRows(const QList<FieldDef> *fields, const QVariantList *de
     const auto cursors = store.cursors;
     for (MemTable *cursor : cursors)
         cursor->storeRowsReplaced(structureChanged, activated);
+    oldRows.clear();
+    if (oldRows.capacity() > store.spareRowList.capacity())
+        store.spareRowList = std::move(oldRows);
 }
 
 void MemTable::storeRowsReplaced(bool structureChanged, bool activated)

@@ -79,6 +79,7 @@ bool MemTable::fillFromJsonAt(const QByteArray &body, const QString &rootElement
                               QString *error, JsonRootShape shape, bool strictTypes)
 {
     jsonfill::Result result;
+    result.rows = std::move(m_store->spareRowList);
     QString message;
     if (!jsonfill::readRows(body, rootPath(rootElement), m_store->fields, m_store->defaults, &result, &message, shape,
                             strictTypes, begin, end)) {

@@ -3,13 +3,14 @@
 // Internal to MemTable: the row store that a table and its cloned cursors share.
 
 #include "platform/MemTable.h"
+#include "platform/MemTableRowValues.h"
 
 #include <memory>
 #include <vector>
 
 struct MemTableRow {
     quint64 id = 0;
-    QVariantList values;        // one per field, in the field's stored type
+    memtable::RowValues values;     // one per field, in the field's stored type
 };
 
 class MemTableStore {
@@ -18,6 +19,10 @@ public:
     QVariantList defaults;      // per field; null unless declared
     bool hasDefaults = false;
     std::vector<std::unique_ptr<MemTableRow>> rows;   // store (insertion) order
+    // The emptied list of the rows a refill replaced, for the next fill to take: freeing so
+    // large a block makes the C library merge every small free block it holds, which then
+    // makes each allocation of the next fill slow.
+    std::vector<std::unique_ptr<MemTableRow>> spareRowList;
     quint64 nextRowId = 1;
     bool active = false;
     quint64 structureVersion = 1;

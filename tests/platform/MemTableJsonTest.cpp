@@ -476,6 +476,110 @@ TEST(JsonFillPaths, ByteOrderMarkInATextOrANameIsPartOfIt)
     EXPECT_EQ(table.valueAt(1, "Text").toString(), QChar(0xFEFF) + QStringLiteral("x\n") + QChar(0xFEFF));
 }
 
+// A record or list already written as a parsed document writes it is stored as it stands;
+// one that only looks so must still be written out again. Rows repeating the row before's
+// record share it. Each text is stored on both paths in each kind of field that keeps texts.
+TEST(JsonFillPaths, RecordsAreStoredAsAParsedDocumentWritesThem)
+{
+    struct RecordCase { const char *sent; const char *stored; };
+    const RecordCase cases[] = {
+        {R"({"a":1,"b":[true,false,null],"c":{"d":"x y"}})", R"({"a":1,"b":[true,false,null],"c":{"d":"x y"}})"},
+        {R"([-12,0,123456789012345678,{},[]])", R"([-12,0,123456789012345678,{},[]])"},
+        {R"({"b":1,"a":2})", R"({"a":2,"b":1})"},
+        {R"({"a":1,"a":2})", R"({"a":2})"},
+        {R"({"ab":1,"a":2})", R"({"a":2,"ab":1})"},
+        {R"({"a":[-0]})", R"({"a":[0]})"},
+        {R"([1.0,2.50,1e2])", R"([1,2.5,100])"},
+        {R"([12345678901234567890])", R"([12345678901234567000])"},
+        {R"(["a\/b","\u0041"])", R"(["a/b","A"])"},
+        {"[\"caf\xC3\xA9\"]", "[\"caf\xC3\xA9\"]"},
+        {R"([1, 2])", R"([1,2])"},
+        {"[\"\x7F\"]", "[\"\x7F\"]"},
+    };
+    for (const RecordCase &c : cases) {
+        const QByteArray sent(c.sent);
+        const QByteArray body = "[{\"id\":1,\"r\":" + sent + "},{\"id\":2,\"r\":" + sent + "},{\"id\":3,\"r\":\"" + "{}"
+                                + "\"},{\"id\":4,\"r\":" + sent + "}]";
+        for (const FieldType type : {FieldType::Json, FieldType::String, FieldType::Memo}) {
+            MemTable bytes, parsed;
+            for (MemTable *table : {&bytes, &parsed}) {
+                table->addField("Id", FieldType::Integer);
+                table->addField("R", type);
+            }
+            ASSERT_TRUE(fill(bytes, FillPath::Bytes, body, QString())) << c.sent;
+            ASSERT_TRUE(fill(parsed, FillPath::Parsed, body, QString())) << c.sent;
+            expectSameTables(bytes, parsed, c.sent);
+            for (const int row : {0, 1, 3})
+                EXPECT_EQ(bytes.valueAt(row, "R").toString().toUtf8(), QByteArray(c.stored)) << c.sent << " row " << row;
+            EXPECT_EQ(bytes.valueAt(2, "R").toString(), "{}") << c.sent;
+        }
+    }
+}
+
+// Rows of one fill share their storage in blocks: each row must still live, change, grow and
+// go on its own, across block borders, through a refill that reuses what the last one freed,
+// and for a row too wide to share a block.
+TEST(JsonFillRows, RowsOfOneFillLiveAndGoOnTheirOwn)
+{
+    auto answer = [](int rows, int from) {
+        QByteArray body = "[";
+        for (int i = 0; i < rows; ++i)
+            body += QByteArray(i ? "," : "") + "{\"id\":" + QByteArray::number(from + i) + ",\"name\":\"row "
+                    + QByteArray::number(from + i) + "\"}";
+        return body + "]";
+    };
+    MemTable table;
+    table.addField("Id", FieldType::Integer);
+    table.addField("Name", FieldType::String, 20);
+    ASSERT_TRUE(table.fillFromJson(answer(1000, 0), QString()));
+    MemTable clone;
+    clone.cloneCursor(table);
+
+    table.addField("Note", FieldType::String, 20);      // every row grows by a value
+    ASSERT_TRUE(table.setRecNo(500));
+    ASSERT_TRUE(table.edit());
+    ASSERT_TRUE(table.setValue("Note", "changed"));
+    ASSERT_TRUE(table.setValue("Name", "renamed"));
+    ASSERT_TRUE(table.post());
+    for (const int recNo : {300, 20, 1}) {
+        ASSERT_TRUE(table.setRecNo(recNo));
+        table.deleteRecord();
+    }
+    ASSERT_EQ(clone.recordCount(), 997);
+    EXPECT_EQ(clone.valueAt(0, "Id").toInt(), 1);
+    EXPECT_EQ(clone.valueAt(996, "Name").toString(), "row 999");
+    EXPECT_EQ(clone.valueAt(496, "Name").toString(), "renamed");
+    EXPECT_EQ(clone.valueAt(496, "Note").toString(), "changed");
+    EXPECT_TRUE(clone.valueAt(497, "Note").isNull());
+
+    // A value read out of a row outlives the row and the fills after it.
+    const QVariant kept = table.valueAt(100, "Name");
+    for (const int rows : {1500, 3, 0, 700}) {
+        ASSERT_TRUE(table.fillFromJson(answer(rows, 5000), QString()));
+        ASSERT_EQ(clone.recordCount(), rows);
+        if (rows) {
+            EXPECT_EQ(clone.valueAt(rows - 1, "Id").toInt(), 5000 + rows - 1);
+            EXPECT_EQ(clone.valueAt(rows - 1, "Name").toString(), "row " + QString::number(5000 + rows - 1));
+            EXPECT_TRUE(clone.valueAt(0, "Note").isNull());
+        }
+    }
+    EXPECT_EQ(kept.toString(), "row 102");
+
+    MemTable wide;
+    QByteArray row = "{";
+    for (int f = 0; f < 2000; ++f) {
+        wide.addField("F" + QString::number(f), FieldType::Integer);
+        row += QByteArray(f ? "," : "") + "\"f" + QByteArray::number(f) + "\":" + QByteArray::number(f);
+    }
+    row += "}";
+    ASSERT_TRUE(wide.fillFromJson("[" + row + "," + row + "]", QString()));
+    ASSERT_EQ(wide.recordCount(), 2);
+    EXPECT_EQ(wide.valueAt(1, 1999).toInt(), 1999);
+    wide.first();
+    wide.deleteRecord();
+    EXPECT_EQ(wide.valueAt(0, 1234).toInt(), 1234);
+}
+
 // ---------------------------------------------------------------- our own storage format
 
 TEST(MemTableStorage, RoundTripIsExact)
