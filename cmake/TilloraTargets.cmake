@@ -16,7 +16,9 @@ set(TILLORA_PCH_WIDGETS ${TILLORA_PCH_ENGINE}
 # tillora_precompile(target CORE|ENGINE|WIDGETS [TESTS]): TESTS adds GoogleTest and QTest.
 function(tillora_precompile target layer)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
-  if(NOT TILLORA_PCH)
+  # A batch reads the common headers once for several files already: the precompiled header
+  # then costs more (its own compile, a 270 MB image mapped per batch) than it saves.
+  if(NOT TILLORA_PCH OR TILLORA_UNITY)
     return()
   endif()
   set(headers ${TILLORA_PCH_${layer}})

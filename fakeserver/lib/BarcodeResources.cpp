@@ -7,27 +7,22 @@
 
 namespace {
 
-QString dateText(const QDateTime &when)
-{
-    return when.isValid() ? serverDateText(when) : QString();
-}
-
 QJsonObject statusJson(const FakeScanTicket &t)
 {
     const QJsonObject act{
-        {"DateEvent", dateText(t.doorsOpen)},
-        {"DoorsClosed", dateText(t.doorsClosed)},
-        {"DoorsOpen", dateText(t.doorsOpen)},
+        {"DateEvent", serverDateText(t.doorsOpen)},
+        {"DoorsClosed", serverDateText(t.doorsClosed)},
+        {"DoorsOpen", serverDateText(t.doorsOpen)},
         {"IsFree", false},
         {"Location", t.location},
         {"Name", t.showTitle},
         {"ShowId", QString::number(t.showId)},
-        {"TimeEvent", dateText(t.doorsOpen)},
+        {"TimeEvent", serverDateText(t.doorsOpen)},
     };
     const QJsonObject card{
         {"IsValidIndefinitely", false},
-        {"ValidFrom", dateText(t.cardValidFrom)},
-        {"ValidTo", dateText(t.cardValidTo)},
+        {"ValidFrom", serverDateText(t.cardValidFrom)},
+        {"ValidTo", serverDateText(t.cardValidTo)},
     };
     const QJsonObject seating{
         {"Category", t.category}, {"Row", t.row}, {"Seat", t.seat}, {"SeatingPlanId", QString()}, {"Section", t.section},
@@ -40,7 +35,7 @@ QJsonObject statusJson(const FakeScanTicket &t)
         {"CardTypeName", t.cardTypeName},
         {"IsPaidFor", t.processingResult != 12},
         {"ScanStatusCheckedIn", t.scanTime.isValid()},
-        {"ScanTime", dateText(t.scanTime)},
+        {"ScanTime", serverDateText(t.scanTime)},
         {"Seating", seating},
         {"TicketID", t.ticketId},
         {"TransactieId", t.orderId},

@@ -34,18 +34,13 @@ std::optional<int> kindOf(const FakeRequest &request, bool byName)
     return ok && value >= 0 && value < kindNames().size() ? std::optional<int>(value) : std::nullopt;
 }
 
-QString dateText(const QDateTime &dateTime)
-{
-    return dateTime.isValid() ? serverDateText(dateTime) : QString();
-}
-
 QJsonObject cardTypeJson(const FakeCardType &type)
 {
     return QJsonObject{{"id", type.id},
                        {"name", type.name},
                        {"additionalPaymentAllowed", type.additionalPaymentAllowed},
                        {"individualUseOnly", type.individualUseOnly},
-                       {"defaultValidity", dateText(type.defaultValidity)},
+                       {"defaultValidity", serverDateText(type.defaultValidity)},
                        {"amountPerUnit", type.amountPerUnit},
                        {"maxRevalueAmount", type.maxRevalueAmount},
                        {"maxDevalueAmount", type.maxDevalueAmount},
@@ -89,9 +84,9 @@ QJsonObject cardJson(const FakeCard &card, const FakeRequest &request)
                        {"needsActivation", card.needsActivation},
                        {"name", card.name},
                        {"photoThumb", photoAddress(card, request)},
-                       {"birthDay", dateText(card.birthDay)},
+                       {"birthDay", serverDateText(card.birthDay)},
                        {"code", QString()},
-                       {"validUntil", dateText(card.validUntil)},
+                       {"validUntil", serverDateText(card.validUntil)},
                        {"tagDecimal", card.tagDecimal},
                        {"hasVouchers", !card.vouchers.isEmpty()},
                        {"giftCardVouchers", vouchers},

@@ -14,11 +14,6 @@
 
 namespace {
 
-QString dateText(const QDateTime &when)
-{
-    return when.isValid() ? serverDateText(when) : QString();
-}
-
 int orderStatusOf(const FakeState &state, const FakeOrderLine &line)
 {
     const FakeOrder *order = state.orders.order(line.orderId);
@@ -49,10 +44,10 @@ QJsonObject collectionDetailRow(const FakeState &state, const FakeOrderLine &lin
     return QJsonObject{
         {"OrderId", line.orderId},
         {"OrderItemId", line.orderItemId},
-        {"OrderDateTime", dateText(line.orderDateTime)},
+        {"OrderDateTime", serverDateText(line.orderDateTime)},
         {"ShowId", line.showId},
         {"ShowTitle", show ? show->title : QString()},
-        {"ShowDateTimeStart", show ? dateText(show->start) : QString()},
+        {"ShowDateTimeStart", show ? serverDateText(show->start) : QString()},
         {"RankName", rank ? rank->name : QString()},
         {"RankId", line.rankId},
         {"VistorId", visitorId},
@@ -183,12 +178,12 @@ FakeResponse showEvent(FakeState &state, const FakeRequest &request)
         {"subGenres", QString()},
         {"watchAdvice", QStringLiteral("AL")},
         {"memo", QString()},
-        {"tijdstart", dateText(show->start)},
-        {"TijdDeurGesloten", dateText(show->start.addSecs(15 * 60))},
-        {"tijdDeurOpen", dateText(show->start.addSecs(-30 * 60))},
-        {"tijdEind", dateText(show->end)},
-        {"datumVoorverkoop", dateText(show->start.addMonths(-2))},
-        {"datumOpvoering", dateText(show->start)},
+        {"tijdstart", serverDateText(show->start)},
+        {"TijdDeurGesloten", serverDateText(show->start.addSecs(15 * 60))},
+        {"tijdDeurOpen", serverDateText(show->start.addSecs(-30 * 60))},
+        {"tijdEind", serverDateText(show->end)},
+        {"datumVoorverkoop", serverDateText(show->start.addMonths(-2))},
+        {"datumOpvoering", serverDateText(show->start)},
     };
     return FakeResponse::envelope(Notification::Information, {}, {{"showEvent", event}});
 }

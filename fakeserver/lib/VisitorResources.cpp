@@ -12,11 +12,6 @@
 
 namespace {
 
-QString dateText(const QDateTime &dateTime)
-{
-    return dateTime.isValid() ? serverDateText(dateTime) : QString();
-}
-
 
 QJsonObject passJson(const FakeVisitorPass &pass)
 {
@@ -25,8 +20,8 @@ QJsonObject passJson(const FakeVisitorPass &pass)
         {"title", pass.title},
         {"barcode", pass.barcode},
         {"noExpirationDate", pass.noExpirationDate},
-        {"validTo", dateText(pass.validTo)},
-        {"validFrom", dateText(pass.validFrom)},
+        {"validTo", serverDateText(pass.validTo)},
+        {"validFrom", serverDateText(pass.validFrom)},
         {"barcodePreChars", pass.barcodePreChars},
         {"pasStatus", pass.pasStatus},
         {"notes", pass.notes},
@@ -109,15 +104,15 @@ QJsonObject promoCodeJson(const FakePromoCode &promo)
         {"visitorId", promo.visitorId},
         {"used", promo.used},
         {"isValid", promo.isValid},
-        {"activationDate", dateText(promo.validFrom)},
+        {"activationDate", serverDateText(promo.validFrom)},
         {"isPublished", promo.isPublished},
         {"name", promo.name},
         {"kenmerkId", promo.kenmerkId},
         {"isGlobalPromoCode", promo.isGlobalPromoCode},
         {"codesPerVisitor", promo.codesPerVisitor},
-        {"validFrom", dateText(promo.validFrom)},
-        {"validTo", dateText(promo.validTo)},
-        {"timeDateStamp", dateText(promo.validFrom)},
+        {"validFrom", serverDateText(promo.validFrom)},
+        {"validTo", serverDateText(promo.validTo)},
+        {"timeDateStamp", serverDateText(promo.validFrom)},
         {"firstActivationMessage", promo.firstActivationMessage},
         {"subsequentActivationMessage", QString()},
         {"tooManyActivationsMessage", QStringLiteral("Deze code is al gebruikt.")},
@@ -185,7 +180,7 @@ const FakeVisitor *findVisitor(const FakeState &state, int visitorId)
 QJsonObject visitorJson(const FakeVisitor &visitor, const QString &scannedPasStatus)
 {
     return QJsonObject{
-        {"dateModified", dateText(visitor.dateModified)},
+        {"dateModified", serverDateText(visitor.dateModified)},
         {"id", visitor.id},
         {"email", visitor.email},
         {"onMailingList", visitor.onMailingList},

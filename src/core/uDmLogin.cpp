@@ -39,7 +39,7 @@ TRestTableDesign membersDesign()
     return design;
 }
 
-MemTable *settingsRecord()
+MemTable *loginSettings()
 {
     if (!dmHelper || !dmHelper->TableSettings || dmHelper->TableSettings->isEmpty())
         return nullptr;
@@ -100,7 +100,7 @@ void TdmLogin::LoadSuperUserMembers(std::function<void(bool isSuperUser)> Finish
 
 void TdmLogin::SaveLocalAvailableServers()
 {
-    MemTable *settings = settingsRecord();
+    MemTable *settings = loginSettings();
     if (!settings || settings->asBoolean(QStringLiteral("UseLAN")))
         return;
 

@@ -151,7 +151,7 @@ TRestTableDesign preloadDesign()
     return d;
 }
 
-TRestTableDesign fed(const char *root, QList<FieldDef> fields)
+TRestTableDesign contextDesign(const char *root, QList<FieldDef> fields)
 {
     TRestTableDesign d;
     d.RootElement = QString::fromLatin1(root);
@@ -230,34 +230,34 @@ void TdmMain::CreateLoginTables()
     // The reference tables, in the order PreLoad fills them.
     TablePreload = AddRestTable(QStringLiteral("TablePreload"), preloadDesign());
     TableBarcodePreChars = AddFedTable(QStringLiteral("TableBarcodePreChars"), TablePreload,
-        fed("context.barcodePreChars", {field("Id", F::Integer), field("barcodePreChars", F::String, 50)}));
+        contextDesign("context.barcodePreChars", {field("Id", F::Integer), field("barcodePreChars", F::String, 50)}));
     TableProducts = AddFedTable(QStringLiteral("TableProducts"), TablePreload,
-        fed("context.tilloraProducts", {field("id", F::Integer), field("title", F::String, 250),
+        contextDesign("context.tilloraProducts", {field("id", F::Integer), field("title", F::String, 250),
                                         field("walletTypeId", F::Integer)}));
     TableGenres = AddFedTable(QStringLiteral("TableGenres"), TablePreload,
-        fed("context.genres", {field("id", F::Integer), field("name", F::String, 250), field("sortorder", F::Integer)}));
+        contextDesign("context.genres", {field("id", F::Integer), field("name", F::String, 250), field("sortorder", F::Integer)}));
     TableLocation = AddFedTable(QStringLiteral("TableLocation"), TablePreload,
-        fed("context.locations", {field("id", F::Integer), field("Name", F::String, 250), field("SortOrder", F::Integer)}));
+        contextDesign("context.locations", {field("id", F::Integer), field("Name", F::String, 250), field("SortOrder", F::Integer)}));
     TablePaymentTypes = AddFedTable(QStringLiteral("TablePaymentTypes"), TablePreload,
-        fed("context.paymentTypes", {field("id", F::Integer), field("name", F::String, 250), field("color", F::String, 50),
+        contextDesign("context.paymentTypes", {field("id", F::Integer), field("name", F::String, 250), field("color", F::String, 50),
                                      field("isPersonDependent", F::Boolean), field("isInCurrentKassa", F::Boolean),
                                      field("sortOrder", F::Integer)}));
     TableVisitorChar = AddFedTable(QStringLiteral("TableVisitorChar"), TablePreload,
-        fed("context.visitorCharacteristic", {field("Id", F::Integer), field("ParentId", F::Integer),
+        contextDesign("context.visitorCharacteristic", {field("Id", F::Integer), field("ParentId", F::Integer),
                                               field("Name", F::String, 250), field("DefaultOn", F::Boolean),
                                               field("Order", F::Integer)}));
     TableSeries = AddFedTable(QStringLiteral("TableSeries"), TablePreload,
-        fed("context.series", {field("Id", F::Integer), field("SortOrder", F::Integer), field("Name", F::String, 250)}));
+        contextDesign("context.series", {field("Id", F::Integer), field("SortOrder", F::Integer), field("Name", F::String, 250)}));
     TableTimeSlots = AddFedTable(QStringLiteral("TableTimeSlots"), TablePreload,
-        fed("context.timeSlots", {field("Id", F::Integer), field("Name", F::String, 250), field("SortOrder", F::Integer)}));
+        contextDesign("context.timeSlots", {field("Id", F::Integer), field("Name", F::String, 250), field("SortOrder", F::Integer)}));
     tableGenders = AddFedTable(QStringLiteral("tableGenders"), TablePreload,
-        fed("context.genders", {field("name", F::String, 250), field("id", F::Integer)}));
+        contextDesign("context.genders", {field("name", F::String, 250), field("id", F::Integer)}));
     tableCapGroups = AddFedTable(QStringLiteral("tableCapGroups"), TablePreload,
-        fed("context.capacityGroups", {field("id", F::Integer), field("color", F::String, 50), field("Name", F::String, 250)}));
+        contextDesign("context.capacityGroups", {field("id", F::Integer), field("color", F::String, 50), field("Name", F::String, 250)}));
     TablePassProducts = AddFedTable(QStringLiteral("TablePassProducts"), TablePreload,
-        fed("context.passProducts", {field("passId", F::Integer), field("productId", F::Integer)}));
+        contextDesign("context.passProducts", {field("passId", F::Integer), field("productId", F::Integer)}));
     TableExtPinTerminals = AddFedTable(QStringLiteral("TableExtPinTerminals"), TablePreload,
-        fed("context.externalPinTerminals", {field("Id", F::Integer), field("Name", F::String, 250),
+        contextDesign("context.externalPinTerminals", {field("Id", F::Integer), field("Name", F::String, 250),
                                              field("UID", F::String, 250)}));
 
     ReqVisitorHistory = AddRestTable(QStringLiteral("ReqVisitorHistory"), visitorHistoryDesign());

@@ -10,7 +10,7 @@
 
 namespace {
 
-QString trueFalse(bool value)
+QString trueFalseText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
@@ -96,7 +96,7 @@ void TdmMain::GetOrderIdFromOrderDetailId(int orderDetailId, bool reversed, std:
     reqOrderIdFromDetail->close();
     TRestParams &params = reqOrderIdFromDetail->RestRequestParams();
     params.SetValue(QStringLiteral("orderDetailId"), orderDetailId);
-    params.SetValue(QStringLiteral("IsReversed"), trueFalse(reversed));
+    params.SetValue(QStringLiteral("IsReversed"), trueFalseText(reversed));
     BindOrderRequest(reqOrderIdFromDetail);
     reqOrderIdFromDetail->RestRequestExecuteAsync([this, completion = std::move(completion)](const TServerResult &) {
         if (completion)
@@ -109,7 +109,7 @@ void TdmMain::GetOrderIdFromRebookOrderId(int orderId, bool bookedBackOrder, std
     reqOrderIdFromRebookId->close();
     TRestParams &params = reqOrderIdFromRebookId->RestRequestParams();
     params.SetValue(QStringLiteral("orderId"), orderId);
-    params.SetValue(QStringLiteral("isBookedBackOrder"), trueFalse(bookedBackOrder));
+    params.SetValue(QStringLiteral("isBookedBackOrder"), trueFalseText(bookedBackOrder));
     BindOrderRequest(reqOrderIdFromRebookId);
     reqOrderIdFromRebookId->RestRequestExecuteAsync([this, completion = std::move(completion)](const TServerResult &) {
         if (completion)

@@ -13,7 +13,7 @@ using namespace tabledesign;
 
 using F = FieldType;
 
-TRestTableDesign fed(const char *rootElement, QList<FieldDef> fields)
+TRestTableDesign showsDesign(const char *rootElement, QList<FieldDef> fields)
 {
     TRestTableDesign d;
     d.RootElement = QString::fromLatin1(rootElement);
@@ -79,7 +79,7 @@ void TdmMain::CreateShowsTables()
 {
     RestShowStatus = AddRestTable(QStringLiteral("RestShowStatus"), showStatusDesign());
     TableCapacitiesAvailable = AddFedTable(QStringLiteral("TableCapacitiesAvailable"), RestShowStatus,
-                                           fed("capacitiesAvailable",
+                                           showsDesign("capacitiesAvailable",
                                                {field("capacityGroupId", F::Integer), field("rankname", F::String, 20),
                                                 field("rankId", F::Integer), field("capacityGroupname", F::String, 250),
                                                 field("capacity", F::Integer), field("locked", F::Integer),
@@ -87,7 +87,7 @@ void TdmMain::CreateShowsTables()
                                                 field("rankSortorder", F::Integer)}),
                                            &m_adapterCapacitiesAvailable);
     TableTicketTypes = AddFedTable(QStringLiteral("TableTicketTypes"), RestShowStatus,
-                                   fed("ticketTypes", ticketTypeFields(true)), &m_adapterTicketTypes);
+                                   showsDesign("ticketTypes", ticketTypeFields(true)), &m_adapterTicketTypes);
     TableTicketTypes->addCalculatedField(QStringLiteral("IsProduct"), F::Boolean);
     TableTicketTypes->setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
         record.setValue(QStringLiteral("IsProduct"), record.asInteger(QStringLiteral("Prio")) == 2);
@@ -107,17 +107,17 @@ void TdmMain::CreateShowsTables()
     const QList<FieldDef> idNameSort = {field("Id", F::Integer), field("Name", F::String, 250),
                                         field("SortOrder", F::Integer)};
     TableTicketCategories = AddFedTable(QStringLiteral("TableTicketCategories"), RestShowStatus,
-                                        fed("ticketCategories", idNameSort), &m_adapterTicketCategories);
+                                        showsDesign("ticketCategories", idNameSort), &m_adapterTicketCategories);
     TableTicketCategories->setIndexFieldNames(QStringLiteral("SortOrder"));
     TableTicketTypes->setFiltered(true);
     TableScanStatus = AddFedTable(QStringLiteral("TableScanStatus"), RestShowStatus,
-                                  fed("scanStatus", {field("scanCount", F::Integer),
+                                  showsDesign("scanStatus", {field("scanCount", F::Integer),
                                                      field("scanCountForeignTickets", F::Integer),
                                                      field("scanCountPeopleExit", F::Integer)}),
                                   &m_adapterScanStatus);
-    TableRanks = AddFedTable(QStringLiteral("TableRanks"), RestShowStatus, fed("ranks", idNameSort), &m_adapterRanks);
+    TableRanks = AddFedTable(QStringLiteral("TableRanks"), RestShowStatus, showsDesign("ranks", idNameSort), &m_adapterRanks);
     TableRanks->setIndexFieldNames(QStringLiteral("SortOrder"));
-    TableSections = AddFedTable(QStringLiteral("TableSections"), RestShowStatus, fed("sections", idNameSort),
+    TableSections = AddFedTable(QStringLiteral("TableSections"), RestShowStatus, showsDesign("sections", idNameSort),
                                 &m_adapterSections);
 
     TableCapacityGroups = new MemTable(QStringLiteral("TableCapacityGroups"), this);

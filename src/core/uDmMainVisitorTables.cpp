@@ -15,7 +15,7 @@ using namespace tabledesign;
 
 using F = FieldType;
 
-TRestTableDesign fed(const char *rootElement, QList<FieldDef> fields)
+TRestTableDesign visitorDesign(const char *rootElement, QList<FieldDef> fields)
 {
     TRestTableDesign d;
     d.RootElement = QString::fromLatin1(rootElement);
@@ -219,16 +219,16 @@ void TdmMain::CreateVisitorTables()
 {
     ReqVisitor = AddRestTable(QStringLiteral("ReqVisitor"), visitorRequestDesign());
     TVXRESTResponseDataSetAdapter *adapter = nullptr;
-    TableVisitor = AddFedTable(QStringLiteral("TableVisitor"), ReqVisitor, fed("visitor", visitorFields()), &adapter);
+    TableVisitor = AddFedTable(QStringLiteral("TableVisitor"), ReqVisitor, visitorDesign("visitor", visitorFields()), &adapter);
     m_visitorAdapters.append(adapter);
     TableVisitorWallets = AddFedTable(QStringLiteral("TableVisitorWallets"), ReqVisitor,
-                                      fed("vxWalletCodes", {field("cardTypeName", F::String, 250),
+                                      visitorDesign("vxWalletCodes", {field("cardTypeName", F::String, 250),
                                                             field("code", F::String, 250),
                                                             field("isUnitCard", F::Boolean),
                                                             field("isWallet", F::Boolean)}),
                                       &adapter);
     m_visitorAdapters.append(adapter);
-    TableVisitorPasses = AddFedTable(QStringLiteral("TableVisitorPasses"), ReqVisitor, fed("passes", passFields()),
+    TableVisitorPasses = AddFedTable(QStringLiteral("TableVisitorPasses"), ReqVisitor, visitorDesign("passes", passFields()),
                                      &adapter);
     m_visitorAdapters.append(adapter);
     TableVisitorPasses->addCalculatedField(QStringLiteral("DisplayText"), F::String, 250);

@@ -16,7 +16,7 @@
 
 namespace {
 
-MemTable *Settings()
+MemTable *ActiveSettings()
 {
     return dmHelper && dmHelper->TableSettings && dmHelper->TableSettings->isActive() ? dmHelper->TableSettings
                                                                                       : nullptr;
@@ -24,7 +24,7 @@ MemTable *Settings()
 
 void SaveSetting(const QString &field, const QString &value)
 {
-    MemTable *settings = Settings();
+    MemTable *settings = ActiveSettings();
     if (!settings || !settings->edit())
         return;
     settings->setValue(field, value);
@@ -89,7 +89,7 @@ void TFrmPinTerminal::LoadComPorts()
     ComboBoxDeviceName->clear();
     ComboBoxDeviceName->addItem(QString());
     ComboBoxDeviceName->addItems(ListSerialDevices());
-    const QString setting = Settings() ? Settings()->asString(QStringLiteral("PIN_COM_Port")).trimmed() : QString();
+    const QString setting = ActiveSettings() ? ActiveSettings()->asString(QStringLiteral("PIN_COM_Port")).trimmed() : QString();
     int selected = setting.isEmpty() ? 0 : -1;
     for (int i = 1; i < ComboBoxDeviceName->count() && selected < 0; ++i)
         if (SerialDeviceListed(setting, {ComboBoxDeviceName->itemText(i)}))
@@ -101,7 +101,7 @@ void TFrmPinTerminal::UpdateExternalList()
 {
     cmbExternals->clear();
     cmbExternals->addItem(QString());
-    const QString uid = Settings() ? Settings()->asString(QStringLiteral("ExternalPinUID")).trimmed() : QString();
+    const QString uid = ActiveSettings() ? ActiveSettings()->asString(QStringLiteral("ExternalPinUID")).trimmed() : QString();
     MemTable *terminals = Terminals();
     if (!terminals || DataSetIsEmpty(terminals))
         return;

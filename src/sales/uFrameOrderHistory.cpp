@@ -29,7 +29,7 @@ namespace {
 using namespace tabledesign;
 using F = FieldType;
 
-const QString StatusLabelCaption = QStringLiteral("Stat.");
+const QString HistoryStatusCaption = QStringLiteral("Stat.");
 
 TRestTableDesign historyDesign()
 {
@@ -145,7 +145,7 @@ void TframeOrderHistory::BuildLayout()
     GridOrderHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridOrderHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridOrderHistory->verticalHeader()->setDefaultSectionSize(36);
-    GridOrderHistory->setItemDelegate(new TOrderStatusCellDelegate(GridOrderHistory, StatusLabelCaption, QStringLiteral("Status")));
+    GridOrderHistory->setItemDelegate(new TOrderStatusCellDelegate(GridOrderHistory, HistoryStatusCaption, QStringLiteral("Status")));
     root->addWidget(GridOrderHistory, 1);
 
     connect(btnClearShowSearchEdit, &QToolButton::clicked, this, [this] {

@@ -16,7 +16,7 @@
 
 namespace {
 
-MemTable *cardTypes() { return dmCards ? dmCards->TableAvailableCardTypes : nullptr; }
+MemTable *availableCardTypes() { return dmCards ? dmCards->TableAvailableCardTypes : nullptr; }
 
 } // namespace
 
@@ -56,7 +56,7 @@ TformGiftCardCreate::~TformGiftCardCreate()
 void TformGiftCardCreate::RemoveTypeFilter()
 {
     // The card types serve the other screens unfiltered again.
-    if (MemTable *types = cardTypes(); types && types->filtered()) {
+    if (MemTable *types = availableCardTypes(); types && types->filtered()) {
         types->setFiltered(false);
         types->setFilterText(QString());
     }
@@ -74,7 +74,7 @@ void TformGiftCardCreate::CustomShow(TGiftCardKind kind)
     fGiftcardKind = kind;
     btnYes->setEnabled(false);
     show();
-    MemTable *types = cardTypes();
+    MemTable *types = availableCardTypes();
     if (DataSetIsEmpty(types)) {
         ShowTextMessage(QStringLiteral("Geen kaart types gevonden."), QStringLiteral("Fout in het aanmaken."));
         btnYes->setEnabled(false);
@@ -97,7 +97,7 @@ void TformGiftCardCreate::CustomShow(TGiftCardKind kind)
 
 void TformGiftCardCreate::CardTypeChosen(int index)
 {
-    if (MemTable *types = cardTypes(); !DataSetIsEmpty(types))
+    if (MemTable *types = availableCardTypes(); !DataSetIsEmpty(types))
         types->setRecNo(index + 1);
     GenerateCode();
 }
@@ -116,7 +116,7 @@ bool TformGiftCardCreate::LengthCodeOk() const
 
 void TformGiftCardCreate::DoOk()
 {
-    MemTable *types = cardTypes();
+    MemTable *types = availableCardTypes();
     if (fCreating || !LengthCodeOk() || DataSetIsEmpty(types))
         return;
     fCreating = true;

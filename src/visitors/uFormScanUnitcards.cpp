@@ -28,7 +28,7 @@ std::function<void()> OnScanUnitCardsDone;
 
 namespace {
 
-QLabel *valueLabel(const char *name, QWidget *parent)
+QLabel *selectableValueLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -152,13 +152,13 @@ void TfrmScanUnitCards::BuildLayout()
 
 QWidget *TfrmScanUnitCards::BuildUnitPage()
 {
-    lblUnitName = valueLabel("lblUnitName", this);
-    lblUnitBirthDate = valueLabel("lblUnitBirthDate", this);
-    lblUnitDescription = valueLabel("lblUnitDescription", this);
-    lblUnitsLeft = valueLabel("lblUnitsLeft", this);
-    lblUnitActivated = valueLabel("lblUnitActivated", this);
-    lblUnitRechargeable = valueLabel("lblUnitRechargeable", this);
-    lblUnitValidUntil = valueLabel("lblUnitValidUntil", this);
+    lblUnitName = selectableValueLabel("lblUnitName", this);
+    lblUnitBirthDate = selectableValueLabel("lblUnitBirthDate", this);
+    lblUnitDescription = selectableValueLabel("lblUnitDescription", this);
+    lblUnitsLeft = selectableValueLabel("lblUnitsLeft", this);
+    lblUnitActivated = selectableValueLabel("lblUnitActivated", this);
+    lblUnitRechargeable = selectableValueLabel("lblUnitRechargeable", this);
+    lblUnitValidUntil = selectableValueLabel("lblUnitValidUntil", this);
     return cardPage("PageUnitCard",
                     {{"Naam", lblUnitName},
                      {"Geb. datum", lblUnitBirthDate},
@@ -172,16 +172,16 @@ QWidget *TfrmScanUnitCards::BuildUnitPage()
 
 QWidget *TfrmScanUnitCards::BuildCinevillePage()
 {
-    lblCinevilleName = valueLabel("lblCinevilleName", this);
-    lblCinevilleBirthDate = valueLabel("lblCinevilleBirthDate", this);
+    lblCinevilleName = selectableValueLabel("lblCinevilleName", this);
+    lblCinevilleBirthDate = selectableValueLabel("lblCinevilleBirthDate", this);
     return cardPage("PageCineville", {{"Naam", lblCinevilleName}, {"Geb. datum", lblCinevilleBirthDate}}, this);
 }
 
 QWidget *TfrmScanUnitCards::BuildInterSolvePage()
 {
-    lblInterSolveName = valueLabel("lblInterSolveName", this);
-    lblInterSolveUsable = valueLabel("lblInterSolveUsable", this);
-    lblInterSolveActivated = valueLabel("lblInterSolveActivated", this);
+    lblInterSolveName = selectableValueLabel("lblInterSolveName", this);
+    lblInterSolveUsable = selectableValueLabel("lblInterSolveUsable", this);
+    lblInterSolveActivated = selectableValueLabel("lblInterSolveActivated", this);
     return cardPage("PageInterSolve",
                     {{"Naam", lblInterSolveName},
                      {"Is bruikbaar", lblInterSolveUsable},

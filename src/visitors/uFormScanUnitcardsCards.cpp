@@ -30,7 +30,7 @@ QString yesNo(bool value)
     return Translate(value ? TLangRes::Yes : TLangRes::No);
 }
 
-MemTable *cardInfo()
+MemTable *scannedCardInfo()
 {
     return dmCards ? dmCards->TableCardInfo : nullptr;
 }
@@ -68,7 +68,7 @@ void TfrmScanUnitCards::ValidateCard(bool autoAdvance)
 void TfrmScanUnitCards::CardInfoArrived(const TServerResult &result, int orderItemId, const QString &code,
                                         bool autoAdvance)
 {
-    if (result.HasError() || DataSetIsEmpty(cardInfo())) {
+    if (result.HasError() || DataSetIsEmpty(scannedCardInfo())) {
         const QString text = InvalidRegistration + result.Message;
         LineFailed(text, text);
         FocusCode();
@@ -84,9 +84,9 @@ void TfrmScanUnitCards::CardInfoArrived(const TServerResult &result, int orderIt
         ShowUnitCard(orderItemId, code, autoAdvance);
         break;
     case TGiftCardKind::Cineville:
-        lblCinevilleName->setText(cardInfo()->asString(QStringLiteral("name")));
+        lblCinevilleName->setText(scannedCardInfo()->asString(QStringLiteral("name")));
         lblCinevilleBirthDate->setText(
-            dutchDateTimeText(cardInfo()->asDateTime(QStringLiteral("birthDay")), CardDateFormat));
+            dutchDateTimeText(scannedCardInfo()->asDateTime(QStringLiteral("birthDay")), CardDateFormat));
         if (fLines->CurrentValidated())
             UnRegisterVisit(code);
         else
@@ -100,7 +100,7 @@ void TfrmScanUnitCards::CardInfoArrived(const TServerResult &result, int orderIt
 
 void TfrmScanUnitCards::ShowCardPicture()
 {
-    const QString address = cardInfo()->asString(QStringLiteral("photoThumb")).trimmed();
+    const QString address = scannedCardInfo()->asString(QStringLiteral("photoThumb")).trimmed();
     if (!address.toLower().startsWith(QStringLiteral("http")))
         return;
     const int generation = fPictureGeneration;
@@ -122,7 +122,7 @@ void TfrmScanUnitCards::ShowCardPicture()
 void TfrmScanUnitCards::ShowUnitCard(int orderItemId, const QString &code, bool autoAdvance)
 {
     Q_UNUSED(orderItemId);
-    MemTable &card = *cardInfo();
+    MemTable &card = *scannedCardInfo();
     if (!DataSetIsEmpty(dmCards->TableVisitor)) {
         lblUnitName->setText(dmCards->TableVisitor->asString(QStringLiteral("FullName")));
         lblUnitBirthDate->setText(
@@ -166,7 +166,7 @@ void TfrmScanUnitCards::ShowUnitCard(int orderItemId, const QString &code, bool 
 
 void TfrmScanUnitCards::ShowInterSolveCard(const QString &code, bool autoAdvance)
 {
-    MemTable &card = *cardInfo();
+    MemTable &card = *scannedCardInfo();
     lblInterSolveUsable->setText(yesNo(card.asBoolean(QStringLiteral("cardIsUsable"))));
     lblInterSolveActivated->setText(yesNo(!card.asBoolean(QStringLiteral("needsActivation"))));
     lblInterSolveName->clear();
@@ -257,7 +257,7 @@ bool TfrmScanUnitCards::OrderHoldsMuseumCardProduct() const
 
 bool TfrmScanUnitCards::MuseumCardMayBeCharged(const QString &code, bool autoAdvance)
 {
-    if (GiftCardKind != TGiftCardKind::InterSolveGiftCardMusea || cardInfo()->asBoolean(QStringLiteral("IsActivated"))
+    if (GiftCardKind != TGiftCardKind::InterSolveGiftCardMusea || scannedCardInfo()->asBoolean(QStringLiteral("IsActivated"))
         || code == fInterSolveGiftCardMuseaCardToBeActivated)
         return true;
     if (!OrderHoldsMuseumCardProduct()) {
@@ -281,7 +281,7 @@ void TfrmScanUnitCards::ValidateInterSolve(const QString &code, bool autoAdvance
     // Without vouchers on the card there is nothing to validate against.
     if (DataSetIsEmpty(dmCards->TableInterSolveVouchers))
         return;
-    MemTable &card = *cardInfo();
+    MemTable &card = *scannedCardInfo();
     TCouponVoucher voucher;
     if (GiftCardKind == TGiftCardKind::InterSolveCoupon && LocateLineVoucher()) {
         voucher.ValueIsPercentage = dmCards->TableInterSolveVouchers->asBoolean(QStringLiteral("valueIsPercentage"));

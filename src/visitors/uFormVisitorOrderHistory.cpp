@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString StatusLabelCaption = QStringLiteral("Stat.");
+const QString HistoryStatusCaption = QStringLiteral("Stat.");
 
 QToolButton *clearButton(const char *name, QLineEdit *box)
 {
@@ -91,7 +91,7 @@ void TFormVisitorOrderHistory::BuildLayout()
     GridHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridHistory->verticalHeader()->setDefaultSectionSize(36);
-    GridHistory->setItemDelegate(new TOrderStatusCellDelegate(GridHistory, StatusLabelCaption, QStringLiteral("Status")));
+    GridHistory->setItemDelegate(new TOrderStatusCellDelegate(GridHistory, HistoryStatusCaption, QStringLiteral("Status")));
     root->addWidget(GridHistory, 1);
 
     connect(btnClearSearchEdit, &QToolButton::clicked, this, [this] {

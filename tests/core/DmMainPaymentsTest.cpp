@@ -2,16 +2,14 @@
 #include "core/PaymentRules.h"
 #include "core/uCommon.h"
 #include "platform/TMsg.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
 namespace {
 
-Currency euros(const char *text)
-{
-    return Currency::parse(QString::fromLatin1(text)).value();
-}
+using testsupport::euros;
 
 class DmMainPayments : public DmMainVisitorSide {
 protected:

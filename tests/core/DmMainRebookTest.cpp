@@ -8,10 +8,7 @@
 
 namespace {
 
-Currency euros(const char *text)
-{
-    return Currency::parse(QString::fromLatin1(text)).value();
-}
+using testsupport::euros;
 
 // One line of a finished order as the server sends it.
 QJsonObject line(int orderItemId, int ticketTypeId, const char *salePrice, const char *scanStatus = "N",

@@ -115,14 +115,14 @@ TEST(OrderItemJson, TextsOutsideAsciiTravelAsEscapes)
     EXPECT_TRUE(body.contains("\"ticketname\":\"Caf\\u00e9 \\u20ac\"")) << body.toStdString();
 }
 
-struct AmountCase {
+struct JsonAmountCase {
     const char *amount;
     const char *json;
 };
 
-void PrintTo(const AmountCase &c, std::ostream *os) { *os << c.amount; }
+void PrintTo(const JsonAmountCase &c, std::ostream *os) { *os << c.amount; }
 
-class CurrencyJson : public ::testing::TestWithParam<AmountCase> {};
+class CurrencyJson : public ::testing::TestWithParam<JsonAmountCase> {};
 
 TEST_P(CurrencyJson, KeepsTheExactDigits)
 {
@@ -130,10 +130,10 @@ TEST_P(CurrencyJson, KeepsTheExactDigits)
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderClasses, CurrencyJson,
-                         ::testing::Values(AmountCase{"0", "0"}, AmountCase{"10", "10"}, AmountCase{"12.5", "12.5"},
-                                           AmountCase{"0.1", "0.1"}, AmountCase{"0.07", "0.07"},
-                                           AmountCase{"-3.25", "-3.25"}, AmountCase{"1.2345", "1.2345"},
-                                           AmountCase{"123456789.99", "123456789.99"}));
+                         ::testing::Values(JsonAmountCase{"0", "0"}, JsonAmountCase{"10", "10"}, JsonAmountCase{"12.5", "12.5"},
+                                           JsonAmountCase{"0.1", "0.1"}, JsonAmountCase{"0.07", "0.07"},
+                                           JsonAmountCase{"-3.25", "-3.25"}, JsonAmountCase{"1.2345", "1.2345"},
+                                           JsonAmountCase{"123456789.99", "123456789.99"}));
 
 TEST(OrderDetailJson, WritesEveryFieldInOrderWithDatesAsWallClock)
 {

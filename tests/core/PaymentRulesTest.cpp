@@ -7,10 +7,7 @@
 
 namespace {
 
-Currency euros(const char *text)
-{
-    return Currency::parse(QString::fromLatin1(text)).value();
-}
+using testsupport::euros;
 
 // ------------------------------------------------------------------ the card-balance cap
 

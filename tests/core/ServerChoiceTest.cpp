@@ -16,9 +16,9 @@ const QString Beta = QStringLiteral("beta-api.veltrix.nl");
 const QString Rc = QStringLiteral("rc-api.veltrix.nl");
 
 // Answers from the event loop, as a real name server does, and remembers what it was asked.
-class ScriptedResolver : public IDnsResolver {
+class ScriptedDnsResolver : public IDnsResolver {
 public:
-    explicit ScriptedResolver(std::optional<TDnsAnswer> answer) : m_answer(std::move(answer)) {}
+    explicit ScriptedDnsResolver(std::optional<TDnsAnswer> answer) : m_answer(std::move(answer)) {}
 
     void lookup(const QString &host, std::function<void(const TDnsAnswer &)> done) override
     {
@@ -140,7 +140,7 @@ TEST_P(ServerChoiceTable, ChoosesBaseUrl)
     input.BetaHostMarker = QStringLiteral("beta-");
     input.RcHostMarker = QStringLiteral("rc-");
 
-    ScriptedResolver resolver(c.dns);
+    ScriptedDnsResolver resolver(c.dns);
     std::optional<TServerChoice> choice;
     int calls = 0;
     ChooseServer(input, resolver, [&](const TServerChoice &made) {

@@ -16,7 +16,7 @@ namespace {
 
 // ------------------------------------------------------------------------------ signature
 
-const QByteArray Archive = QByteArray("PK\x03\x04 the new program", 21).repeated(1000);
+const QByteArray ProgramArchive = QByteArray("PK\x03\x04 the new program", 21).repeated(1000);
 
 TEST(UpdateSignature, BothAcceptedKeyKindsVerifyTheirOwnSignatureOnly)
 {
@@ -24,38 +24,38 @@ TEST(UpdateSignature, BothAcceptedKeyKindsVerifyTheirOwnSignatureOnly)
         SCOPED_TRACE(kind == KeyKind::Ed25519 ? "Ed25519" : "RSA-2048");
         const TestKey key(kind);
         const TestKey stranger(kind);
-        const QByteArray signature = key.Sign(Archive);
+        const QByteArray signature = key.Sign(ProgramArchive);
 
-        EXPECT_TRUE(VerifyUpdateSignature(Archive, signature, key.PublicPem()).Valid);
+        EXPECT_TRUE(VerifyUpdateSignature(ProgramArchive, signature, key.PublicPem()).Valid);
 
-        QByteArray tampered = Archive;
+        QByteArray tampered = ProgramArchive;
         tampered[tampered.size() / 2] = tampered[tampered.size() / 2] ^ 0x01;
         EXPECT_FALSE(VerifyUpdateSignature(tampered, signature, key.PublicPem()).Valid);
-        EXPECT_FALSE(VerifyUpdateSignature(Archive + "x", signature, key.PublicPem()).Valid);
-        EXPECT_FALSE(VerifyUpdateSignature(Archive, stranger.Sign(Archive), key.PublicPem()).Valid);
+        EXPECT_FALSE(VerifyUpdateSignature(ProgramArchive + "x", signature, key.PublicPem()).Valid);
+        EXPECT_FALSE(VerifyUpdateSignature(ProgramArchive, stranger.Sign(ProgramArchive), key.PublicPem()).Valid);
 
         QByteArray brokenSignature = signature;
         brokenSignature[0] = brokenSignature[0] ^ 0x80;
-        EXPECT_FALSE(VerifyUpdateSignature(Archive, brokenSignature, key.PublicPem()).Valid);
+        EXPECT_FALSE(VerifyUpdateSignature(ProgramArchive, brokenSignature, key.PublicPem()).Valid);
     }
 }
 
 TEST(UpdateSignature, RefusesWeakOrForeignKeysAndEmptyInput)
 {
     const TestKey smallRsa(KeyKind::Rsa1024);
-    const TSignatureCheck small = VerifyUpdateSignature(Archive, smallRsa.Sign(Archive), smallRsa.PublicPem());
+    const TSignatureCheck small = VerifyUpdateSignature(ProgramArchive, smallRsa.Sign(ProgramArchive), smallRsa.PublicPem());
     EXPECT_FALSE(small.Valid);
     EXPECT_TRUE(small.Error.contains(QStringLiteral("2048"))) << small.Error.toStdString();
 
     const TestKey ec(KeyKind::EcP256);
-    EXPECT_FALSE(VerifyUpdateSignature(Archive, ec.Sign(Archive), ec.PublicPem()).Valid);
+    EXPECT_FALSE(VerifyUpdateSignature(ProgramArchive, ec.Sign(ProgramArchive), ec.PublicPem()).Valid);
 
     const TestKey key(KeyKind::Ed25519);
-    EXPECT_FALSE(VerifyUpdateSignature(Archive, {}, key.PublicPem()).Valid);
-    const TSignatureCheck noKey = VerifyUpdateSignature(Archive, key.Sign(Archive), "not a key");
+    EXPECT_FALSE(VerifyUpdateSignature(ProgramArchive, {}, key.PublicPem()).Valid);
+    const TSignatureCheck noKey = VerifyUpdateSignature(ProgramArchive, key.Sign(ProgramArchive), "not a key");
     EXPECT_FALSE(noKey.Valid);
     EXPECT_FALSE(noKey.Error.isEmpty());
-    EXPECT_FALSE(VerifyUpdateSignature(Archive, key.Sign(Archive), {}).Valid);
+    EXPECT_FALSE(VerifyUpdateSignature(ProgramArchive, key.Sign(ProgramArchive), {}).Valid);
 }
 
 // ------------------------------------------------------------------------------ entry paths

@@ -19,7 +19,7 @@ namespace {
 
 using namespace DemoIds;
 
-constexpr int Cash = 1;
+constexpr int CashPayment = 1;
 constexpr int RebookPayment = 11;      // the demo member's RebookPaymenttypeId
 
 // Seated lines, rebooks and closed table bookings, sent as the till sends them. The helpers are
@@ -130,7 +130,7 @@ public:
             // The answer's amounts read as their decimal text, never summed as floating point.
             total += amountCents(QString::number(row["SalePrice"].toDouble(), 'g', QLocale::FloatingPointShortest)).value_or(0);
         }
-        const QJsonObject answer = commit(orderId, included, {payment(Cash, total)});
+        const QJsonObject answer = commit(orderId, included, {payment(CashPayment, total)});
         ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
     }
 
@@ -223,7 +223,7 @@ TEST_F(FakeRebook, ACommittedRebookLinksBothOrdersAndFreesTheGivenBackPlaces)
     const int later = sell(0, student(), 1, "10501");
     const QJsonObject own = lines(later).first().toObject();
     const QJsonObject answer = commit(later, {sent(own), sent(given, true)},
-                                      {payment(RebookPayment, 3250), payment(Cash, -800)});
+                                      {payment(RebookPayment, 3250), payment(CashPayment, -800)});
     ASSERT_FALSE(answer["hasError"].toBool()) << answer["message"].toString().toStdString();
     EXPECT_EQ(answer["OrderId"].toInt(), later);
 
@@ -254,7 +254,7 @@ TEST_F(FakeRebook, ACommittedRebookLinksBothOrdersAndFreesTheGivenBackPlaces)
     EXPECT_EQ(rebookLine["OrderItemRebookOrderId"].toInt(), 0);
     EXPECT_FALSE(laterLines.at(0)["IsRebook"].toBool());
     int back = 0;
-    EXPECT_FALSE(fakeorders::bookback(state(), later, {rebookLine["OrderItemId"].toInt()}, Cash, &back).isEmpty())
+    EXPECT_FALSE(fakeorders::bookback(state(), later, {rebookLine["OrderItemId"].toInt()}, CashPayment, &back).isEmpty())
         << "a rebook line is not booked back on its own";
 
     const QJsonObject laterOrder = ask("GET", QStringLiteral("GetOrderDetails"), {{"orderId", QByteArray::number(later)}});
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakeRebook &f, int earlier) {
                         const QJsonArray rebook = firstAsRebook(f.lines(earlier));
                         int back = 0;
-                        EXPECT_TRUE(fakeorders::bookback(f.state(), earlier, {rebook.first()["orderItemId"].toInt()}, Cash, &back)
+                        EXPECT_TRUE(fakeorders::bookback(f.state(), earlier, {rebook.first()["orderItemId"].toInt()}, CashPayment, &back)
                                         .isEmpty());
                         return rebook;
                     }},
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakeRebook &f, int earlier) {
                         int back = 0;
                         EXPECT_TRUE(fakeorders::bookback(f.state(), earlier, {f.lines(earlier).last()["OrderItemId"].toInt()},
-                                                         Cash, &back)
+                                                         CashPayment, &back)
                                         .isEmpty());
                         return firstAsRebook(f.lines(back));
                     }}),
@@ -462,7 +462,7 @@ TEST_F(FakeRoommapSeats, SeatsFollowTheOrdersAcrossOrders)
     for (const QJsonValue &row : after["seats"].toArray()) {
         if (qint64(row["Id"].toDouble()) == 10305) {
             EXPECT_EQ(row["orderId"].toInt(), first);
-            EXPECT_EQ(row["paymentIds"].toString(), QString::number(Cash));
+            EXPECT_EQ(row["paymentIds"].toString(), QString::number(CashPayment));
         }
     }
 

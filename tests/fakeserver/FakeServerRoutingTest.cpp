@@ -9,11 +9,6 @@
 
 namespace {
 
-QJsonObject parsed(const HttpAnswer &answer)
-{
-    return QJsonDocument::fromJson(answer.body).object();
-}
-
 QList<QByteArray> headerNames(const FakeRequest &request, const QList<QByteArray> &wanted)
 {
     QList<QByteArray> names;

@@ -5,15 +5,6 @@
 #include <QJsonDocument>
 #include <functional>
 
-namespace {
-
-QJsonObject parsed(const HttpAnswer &answer)
-{
-    return QJsonDocument::fromJson(answer.body).object();
-}
-
-} // namespace
-
 // A server whose "shows" resource counts how often it ran, so a test sees whether a script
 // replaced the route or let it through.
 class FakeServerScripts : public RawClientFixture

@@ -18,11 +18,6 @@ using namespace DemoIds;
 constexpr int Cash = 1;
 constexpr int ReservationPayment = 7;
 
-QJsonObject parsed(const HttpAnswer &answer)
-{
-    return QJsonDocument::fromJson(answer.body).object();
-}
-
 QString messageOf(const HttpAnswer &answer)
 {
     return parsed(answer).value(QStringLiteral("message")).toString();

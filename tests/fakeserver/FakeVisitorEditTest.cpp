@@ -15,11 +15,6 @@
 
 namespace {
 
-QJsonObject parsed(const HttpAnswer &answer)
-{
-    return QJsonDocument::fromJson(answer.body).object();
-}
-
 // The server refuses a request it read with an error envelope; one it cannot read with 400.
 bool accepted(const HttpAnswer &answer)
 {

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 
@@ -64,4 +65,9 @@ HttpAnswer RawClientFixture::send(const TlsTestClient::Call &call)
 QNetworkReply *RawClientFixture::startGet(const QString &resource, const QList<HttpHeader> &headers)
 {
     return client.start(server.baseUrl(), {"GET", resource, headers, {}});
+}
+
+QJsonObject parsed(const HttpAnswer &answer)
+{
+    return QJsonDocument::fromJson(answer.body).object();
 }

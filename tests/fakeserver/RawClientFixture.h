@@ -3,6 +3,7 @@
 #include "FakeServer.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -19,6 +20,9 @@ struct HttpAnswer
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QString errorString;
 };
+
+// The answer's body as a JSON object (empty when it is none).
+QJsonObject parsed(const HttpAnswer &answer);
 
 // A real HTTPS client as the till has one: verification on, trusting the project's test
 // authority and nothing else.

@@ -5,7 +5,7 @@
 
 namespace {
 
-Currency money(const char *text)
+Currency parsedMoney(const char *text)
 {
     return *Currency::parse(QString::fromLatin1(text));
 }
@@ -28,7 +28,7 @@ class DiscountAmountTest : public ::testing::TestWithParam<DiscountCase> {};
 TEST_P(DiscountAmountTest, RoundsOnceFromTheExactProduct)
 {
     const DiscountCase c = GetParam();
-    EXPECT_EQ(DiscountAmount(money(c.amount), money(c.fraction), c.toCents), money(c.expected))
+    EXPECT_EQ(DiscountAmount(parsedMoney(c.amount), parsedMoney(c.fraction), c.toCents), parsedMoney(c.expected))
         << c.amount << " x " << c.fraction;
 }
 
@@ -45,12 +45,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiscountAmountTest,
 
 TEST(DiscountFractionTest, OnlyZeroToOneIsADiscount)
 {
-    EXPECT_TRUE(DiscountFraction(money("0")));
-    EXPECT_TRUE(DiscountFraction(money("1")));
-    EXPECT_TRUE(DiscountFraction(money("0.15")));
-    EXPECT_FALSE(DiscountFraction(money("1.01")));
-    EXPECT_FALSE(DiscountFraction(money("-0.1")));
-    EXPECT_FALSE(DiscountFraction(money("15")));
+    EXPECT_TRUE(DiscountFraction(parsedMoney("0")));
+    EXPECT_TRUE(DiscountFraction(parsedMoney("1")));
+    EXPECT_TRUE(DiscountFraction(parsedMoney("0.15")));
+    EXPECT_FALSE(DiscountFraction(parsedMoney("1.01")));
+    EXPECT_FALSE(DiscountFraction(parsedMoney("-0.1")));
+    EXPECT_FALSE(DiscountFraction(parsedMoney("15")));
 }
 
 TEST(ProductSearchTest, WordsBetweenBlanksAllHaveToMatchNameOrBarcode)

@@ -11,8 +11,8 @@ using testsupport::waitUntil;
 
 namespace {
 
-const QByteArray kAck(1, PinCtap::ACK);
-const QByteArray kNak(1, PinCtap::NAK);
+const QByteArray kLinkAck(1, PinCtap::ACK);
+const QByteArray kLinkNak(1, PinCtap::NAK);
 
 TPinLinkTimeouts ShortTimeouts()
 {
@@ -44,23 +44,23 @@ TEST(PinSerialLink, ScriptsOfTheTerminal)
         int requests;
         QByteArray handshakes;
     } cases[] = {
-        {"ack and good answer", {{kAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 1, kAck},
-        {"nak then ack resends", {{kNak, kAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kAck},
-        {"junk then ack resends", {{"?", kAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kAck},
+        {"ack and good answer", {{kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 1, kLinkAck},
+        {"nak then ack resends", {{kLinkNak, kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kLinkAck},
+        {"junk then ack resends", {{"?", kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kLinkAck},
         {"silence", {{}, {}, {}}, TTransactionResult::Timeout, TTransactionResult::Other, false, 1, {}},
-        {"no answer after ack", {{kAck}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
-        {"bad lrc is read again", {{kAck}, {PinAnswer(1234, '0', false), good}, {}}, TTransactionResult::OK,
-         TTransactionResult::OK, true, 1, kNak + kAck},
-        {"bad lrc forever is capped", {{kAck}, {PinAnswer(1234, '0', false)}, {}}, TTransactionResult::OK,
-         TTransactionResult::Timeout, false, 1, kNak + kNak + kNak},
-        {"shifted stream resyncs on stx", {{kAck}, {good}, QByteArray("\x15garbage\x06", 9)}, TTransactionResult::OK,
-         TTransactionResult::OK, true, 1, kAck},
-        {"short answer", {{kAck}, {good.left(20)}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
-        {"declined", {{kAck}, {PinAnswer(1234, '1')}, {}}, TTransactionResult::OK, TTransactionResult::NotOK, false, 1, kAck},
-        {"non-digit result", {{kAck}, {PinAnswer(1234, 'Z')}, {}}, TTransactionResult::OK, TTransactionResult::Timeout,
-         false, 1, kAck},
-        {"other amount answered", {{kAck}, {PinAnswer(1235, '0')}, {}}, TTransactionResult::OK, TTransactionResult::OK,
-         false, 1, kAck},
+        {"no answer after ack", {{kLinkAck}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
+        {"bad lrc is read again", {{kLinkAck}, {PinAnswer(1234, '0', false), good}, {}}, TTransactionResult::OK,
+         TTransactionResult::OK, true, 1, kLinkNak + kLinkAck},
+        {"bad lrc forever is capped", {{kLinkAck}, {PinAnswer(1234, '0', false)}, {}}, TTransactionResult::OK,
+         TTransactionResult::Timeout, false, 1, kLinkNak + kLinkNak + kLinkNak},
+        {"shifted stream resyncs on stx", {{kLinkAck}, {good}, QByteArray("\x15garbage\x06", 9)}, TTransactionResult::OK,
+         TTransactionResult::OK, true, 1, kLinkAck},
+        {"short answer", {{kLinkAck}, {good.left(20)}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
+        {"declined", {{kLinkAck}, {PinAnswer(1234, '1')}, {}}, TTransactionResult::OK, TTransactionResult::NotOK, false, 1, kLinkAck},
+        {"non-digit result", {{kLinkAck}, {PinAnswer(1234, 'Z')}, {}}, TTransactionResult::OK, TTransactionResult::Timeout,
+         false, 1, kLinkAck},
+        {"other amount answered", {{kLinkAck}, {PinAnswer(1235, '0')}, {}}, TTransactionResult::OK, TTransactionResult::OK,
+         false, 1, kLinkAck},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +119,7 @@ TEST(PinSerialLink, AStaleAckBeforeThePaymentApprovesNothing)
 TEST(PinSerialLink, StoppingEndlessNaksEndsTheTaskAndFreesThePort)
 {
     PinTerminalSimulator terminal;
-    terminal.setScript({{kNak}, {}, {}});
+    terminal.setScript({{kLinkNak}, {}, {}});
     TPinTransactionControl control;
     TPinTransactionOutcome outcome;
     std::unique_ptr<QThread> running(QThread::create([&] {

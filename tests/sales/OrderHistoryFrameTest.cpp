@@ -50,7 +50,7 @@ protected:
     QList<int> selected;
 };
 
-QDateTime at(int day, int hour)
+QDateTime dayAt(int day, int hour)
 {
     return QDateTime(QDate(2025, 3, day), QTime(hour, 0));
 }
@@ -64,10 +64,10 @@ TEST_F(OrderHistoryFrameTest, TodayAndYesterdayAskForTheBusinessDayOfTheClock)
         const char *from;
         const char *to;
     } cases[] = {
-        {"Vandaag before 03:00 is still the day before", at(10, 2), false, "2025-03-09T03:00:00.000Z", "2025-03-10T03:00:00.000Z"},
-        {"Gisteren before 03:00", at(10, 2), true, "2025-03-08T03:00:00.000Z", "2025-03-09T03:00:00.000Z"},
-        {"Vandaag in the afternoon", at(10, 14), false, "2025-03-10T03:00:00.000Z", "2025-03-11T03:00:00.000Z"},
-        {"Gisteren in the afternoon", at(10, 14), true, "2025-03-09T03:00:00.000Z", "2025-03-10T03:00:00.000Z"},
+        {"Vandaag before 03:00 is still the day before", dayAt(10, 2), false, "2025-03-09T03:00:00.000Z", "2025-03-10T03:00:00.000Z"},
+        {"Gisteren before 03:00", dayAt(10, 2), true, "2025-03-08T03:00:00.000Z", "2025-03-09T03:00:00.000Z"},
+        {"Vandaag in the afternoon", dayAt(10, 14), false, "2025-03-10T03:00:00.000Z", "2025-03-11T03:00:00.000Z"},
+        {"Gisteren in the afternoon", dayAt(10, 14), true, "2025-03-09T03:00:00.000Z", "2025-03-10T03:00:00.000Z"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,7 +87,7 @@ TEST_F(OrderHistoryFrameTest, TodayAndYesterdayAskForTheBusinessDayOfTheClock)
 
 TEST_F(OrderHistoryFrameTest, APickedRangeIsWholeBusinessDaysWhateverTheHourAndCancelKeepsThePeriod)
 {
-    ScopedFixedClock clock(at(10, 2));
+    ScopedFixedClock clock(dayAt(10, 2));
     frame->Init();
     awaitFetch(0);
     const QDateTime fromBefore = frame->FromDate();

@@ -73,3 +73,14 @@ QJsonValue jsonAmount(const char *decimalText)
 }
 
 } // namespace testsupport
+
+#include "platform/Currency.h"
+
+namespace testsupport {
+
+Currency euros(const char *decimalText)
+{
+    return Currency::parse(QString::fromLatin1(decimalText)).value();
+}
+
+} // namespace testsupport

@@ -32,3 +32,12 @@ namespace testsupport {
 QJsonValue jsonAmount(const char *decimalText);
 
 } // namespace testsupport
+
+class Currency;
+
+namespace testsupport {
+
+// An amount from its decimal text ("12.50"), for fixtures and expectations; the text must parse.
+Currency euros(const char *decimalText);
+
+} // namespace testsupport

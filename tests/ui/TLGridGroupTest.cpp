@@ -16,7 +16,7 @@ QVariantList show(int id, const char *title, const char *hall, int day, int hour
 }
 
 // Halls in no order, and one hall's shows apart from each other in the table.
-void fillShows(MemTable &table)
+void fillHallShows(MemTable &table)
 {
     table.clearFields();
     table.addField("Id", FieldType::Integer);
@@ -32,7 +32,7 @@ void fillShows(MemTable &table)
     table.first();
 }
 
-TTLGridField gridField(const QString &name, int width = 100)
+TTLGridField widthField(const QString &name, int width = 100)
 {
     TTLGridField field;
     field.FieldName = name;
@@ -49,7 +49,7 @@ class TLGridGroupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fillShows(table);
+        fillHallShows(table);
         grid.resize(700, 400);
         grid.show();
         bind();
@@ -61,7 +61,7 @@ protected:
         TTLGridBindOptions options;
         options.KeyFields = "Id";
         options.StretchLastColumn = false;
-        options.Fields = {gridField("Id", 40), gridField("Title"), gridField("Start", 160)};
+        options.Fields = {widthField("Id", 40), widthField("Title"), widthField("Start", 160)};
         grid.BindGrid(&table, options);
     }
 
@@ -186,7 +186,7 @@ TEST_F(TLGridGroupTest, ClosedGroupsGroupingAndHiddenColumnsSurviveFiltersRefill
                                    "Hamlet", "Nabucco", "Tosca"}));
 
     // A refill of the table (a reload of the list) and a rebind keep all of it.
-    fillShows(table);
+    fillHallShows(table);
     table.appendRecord(show(6, "Fidelio", "Foyer", 17, 14));
     EXPECT_EQ(rows().first(), header("Foyer", 2, false));
     bind();
