@@ -1,6 +1,7 @@
 #include "sales/uFrameTicketTypes.h"
 
 #include "ui/WidgetHelpers.h"
+#include "sales/SaleScreenRules.h"
 
 #include "ui/TLGrids.h"
 #include "ui/TLComponents.h"
@@ -25,6 +26,16 @@ namespace {
 
 constexpr int TicketTypeButtonHeight = 50;
 constexpr int ListButtonHeight = 50;
+// Inside a ticket-type button: the delete button at the left, then the texts.
+constexpr int DeleteButtonWidth = 32;
+constexpr int InsideLeft = 2;
+constexpr int InsideRight = 4;
+constexpr int InsideSpacing = 4;
+constexpr int BadgePadding = 6;
+// What of a button's width is no text.
+constexpr int ButtonChrome = InsideLeft + DeleteButtonWidth + InsideSpacing + InsideRight;
+// A name may be cut, but never to fewer letters than these.
+constexpr int NameLettersShown = 4;
 
 QToolButton *toolButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -173,11 +184,11 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     // The labels and the delete button sit inside the add button, as one large touch target:
     // the name with the count over the price, beside the delete button.
     auto *inside = new QGridLayout(btnAddTicketTypes);
-    inside->setContentsMargins(2, 1, 4, 1);
-    inside->setHorizontalSpacing(4);
+    inside->setContentsMargins(InsideLeft, 1, InsideRight, 1);
+    inside->setHorizontalSpacing(InsideSpacing);
     inside->setVerticalSpacing(0);
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
-    btnDeleteTicketType->setFixedSize(32, 40);
+    btnDeleteTicketType->setFixedSize(DeleteButtonWidth, 40);
     inside->addWidget(btnDeleteTicketType, 0, 0, 2, 1, Qt::AlignVCenter);
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -187,14 +198,14 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
     PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *badge = new QHBoxLayout(PanelPrice);
-    badge->setContentsMargins(6, 0, 6, 0);
+    badge->setContentsMargins(BadgePadding, 0, BadgePadding, 0);
     lblCount = new QLabel(PanelPrice);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     badge->addWidget(lblCount);
     // The count stands in the top right corner beside the name, so that the price below has
     // the whole width beside the delete button, also in a narrow panel.
     inside->addWidget(PanelPrice, 0, 3);
-    lblCurrency = new QLabel(btnAddTicketTypes);
+    lblCurrency = new TElidedLabel(btnAddTicketTypes);
     lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
     lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -275,7 +286,7 @@ void TFrameTicketTypes::SetToolbarVisible(bool visible)
 {
     if (!visible) {
         // An open popup would hang under a button that is gone.
-        if (fCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible())
+        if (fShownCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible())
             LayoutGridTicketTypeCategories->hide();
         PopupCategory->hide();
         PopupRanks->hide();
@@ -314,7 +325,7 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
     LayoutToolbar->setUseResponsive(true);
 
     connect(BtnCategory, &QToolButton::clicked, this, [this] {
-        if (fCategoryMode != TCategoryMode::TCatModePopUp)
+        if (fShownCategoryMode != TCategoryMode::TCatModePopUp)
             return;
         PopupCategory->Toggle(BtnCategory);
         LayoutGridTicketTypeCategories->setVisible(PopupCategory->isVisible());
@@ -504,6 +515,8 @@ void TFrameTicketTypes::DoBindTicketTypes()
         content->adjustSize();
         ScrollBoxTicketTypes->verticalScrollBar()->setValue(fLastScrollPosition);
     }
+    // A wider price than before may leave the categories' column too little room.
+    FitCategoriesToWidth();
 }
 
 void TFrameTicketTypes::AddTicketTypeButton(int ticketTypeId, int prio, const QString &name, const QString &priceText,
@@ -513,9 +526,9 @@ void TFrameTicketTypes::AddTicketTypeButton(int ticketTypeId, int prio, const QS
     button->Tag = ticketTypeId;
     button->TagFloat = prio;
     button->lblTitle->SetFullText(name);
-    // The label lets the mouse through to the button, so the button carries the hint.
-    button->btnAddTicketTypes->setToolTip(name);
-    button->lblCurrency->setText(priceText);
+    // The labels let the mouse through to the button, so the button carries the hint.
+    button->btnAddTicketTypes->setToolTip(name + QLatin1Char('\n') + priceText);
+    button->lblCurrency->SetFullText(priceText);
     m_ticketTypeGroup->addButton(button->btnAddTicketTypes);
     // Before the closing stretch, so the buttons stack from the top.
     m_ticketTypeColumn->insertWidget(m_ticketTypeColumn->count() - 1, button);
@@ -620,6 +633,12 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
     if (!MemberHas("HasTicketCategories"))
         mode = TCategoryMode::TCatModeNone;
     fCategoryMode = mode;
+    PlaceCategories(CategoryModeAtWidth(mode, TicketTypeRoom()));
+}
+
+void TFrameTicketTypes::PlaceCategories(TCategoryMode mode)
+{
+    fShownCategoryMode = mode;
     auto *body = static_cast<QHBoxLayout *>(m_body->layout());
     body->removeWidget(LayoutGridTicketTypeCategories);
     PopupCategory->Body()->removeWidget(LayoutGridTicketTypeCategories);
@@ -631,7 +650,7 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
         break;
     case TCategoryMode::TCatModeLeft:
         LayoutGridTicketTypeCategories->setParent(m_body);
-        LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
+        LayoutGridTicketTypeCategories->setFixedWidth(CategoryColumnWidth(width()));
         body->insertWidget(0, LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->show();
         SetPickerVisible(BtnCategory, false);
@@ -649,11 +668,46 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
         PopupCategory->hide();
 }
 
+TTicketTypeRoom TFrameTicketTypes::TicketTypeRoom() const
+{
+    TTicketTypeRoom room;
+    room.PanelWidth = width();
+    // The list keeps room for its scroll bar, so a longer list does not change the decision.
+    room.Beside = m_body->layout()->spacing() + 2 * ScrollBoxTicketTypes->frameWidth()
+        + ScrollBoxTicketTypes->verticalScrollBar()->sizeHint().width();
+    room.Chrome = ButtonChrome;
+    // Without ticket types (yet) a usual price and name stand in, so that the panel does not
+    // change its layout when the show's types arrive.
+    const QFontMetrics metrics = fontMetrics();
+    const QString ellipsis(QChar(0x2026));
+    room.PriceNeeds = metrics.horizontalAdvance(Currency::fromCents(9999).toDisplayText());
+    int nameNeeds = metrics.horizontalAdvance(QStringLiteral("Volw") + ellipsis);
+    for (const TFrameTicketType *button : fTicketTypeList) {
+        const QString name = button->lblTitle->FullText();
+        const QFontMetrics titleMetrics = button->lblTitle->fontMetrics();
+        nameNeeds = std::max(nameNeeds, std::min(titleMetrics.horizontalAdvance(name),
+                                                 titleMetrics.horizontalAdvance(name.left(NameLettersShown) + ellipsis)));
+        room.PriceNeeds =
+            std::max(room.PriceNeeds, button->lblCurrency->fontMetrics().horizontalAdvance(button->lblCurrency->FullText()));
+    }
+    // The count badge stands beside the name once the type is in the order.
+    room.NameNeeds = nameNeeds + InsideSpacing + 2 * BadgePadding + metrics.horizontalAdvance(QStringLiteral("99"));
+    return room;
+}
+
+void TFrameTicketTypes::FitCategoriesToWidth()
+{
+    const TCategoryMode shown = CategoryModeAtWidth(fCategoryMode, TicketTypeRoom());
+    if (shown != fShownCategoryMode)
+        PlaceCategories(shown);
+    else if (shown == TCategoryMode::TCatModeLeft)
+        LayoutGridTicketTypeCategories->setFixedWidth(CategoryColumnWidth(width()));
+}
+
 void TFrameTicketTypes::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (fCategoryMode == TCategoryMode::TCatModeLeft)
-        LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
+    FitCategoriesToWidth();
 }
 
 void TFrameTicketTypes::ShowTicketsCategory()
