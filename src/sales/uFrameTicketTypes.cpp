@@ -246,7 +246,10 @@ TFrameTicketTypes::TFrameTicketTypes(QWidget *parent)
     m_ticketTypeColumn->setSpacing(0);
     m_ticketTypeColumn->addStretch();
     ScrollBoxTicketTypes->setWidget(content);
-    body->addWidget(ScrollBoxTicketTypes, 1);
+    // The list takes what the categories' column leaves; its own width never keeps the panel
+    // from narrowing (a button too narrow cuts its texts with their hints).
+    ScrollBoxTicketTypes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    body->addWidget(ScrollBoxTicketTypes);
     root->addWidget(m_body, 1);
 
     m_ticketTypeGroup = new QButtonGroup(this);
@@ -650,7 +653,11 @@ void TFrameTicketTypes::PlaceCategories(TCategoryMode mode)
         break;
     case TCategoryMode::TCatModeLeft:
         LayoutGridTicketTypeCategories->setParent(m_body);
-        LayoutGridTicketTypeCategories->setFixedWidth(CategoryColumnWidth(width()));
+        // A third of the panel, as a bound rather than a fixed width: a fixed width would keep
+        // the panel from narrowing below the third of its former width.
+        LayoutGridTicketTypeCategories->setMinimumWidth(0);
+        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width()));
+        LayoutGridTicketTypeCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         body->insertWidget(0, LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->show();
         SetPickerVisible(BtnCategory, false);
@@ -701,7 +708,7 @@ void TFrameTicketTypes::FitCategoriesToWidth()
     if (shown != fShownCategoryMode)
         PlaceCategories(shown);
     else if (shown == TCategoryMode::TCatModeLeft)
-        LayoutGridTicketTypeCategories->setFixedWidth(CategoryColumnWidth(width()));
+        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width()));
 }
 
 void TFrameTicketTypes::resizeEvent(QResizeEvent *event)

@@ -461,6 +461,61 @@ TEST_F(TicketTypesPanel, CategoryOfATicketTypeIsItsFirstNumericPart)
     EXPECT_TRUE(frame->CategoriesLayout()->isHidden());
 }
 
+// The categories' column gives way to the "Categorie" button while the panel is too narrow for
+// the buttons beside it, and comes back when it is wide again; the cashier's choice stays.
+TEST_F(TicketTypesPanel, ANarrowPanelShowsItsCategoriesBehindTheButtonUntilItIsWideAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(loginAndLoad());
+    frame->InitCategoryMode(true);
+    ASSERT_EQ(frame->CategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+    EXPECT_EQ(frame->CategoriesLayout()->width(), 200);
+
+    const auto resizeTo = [this](int width) {
+        frame->resize(width, 500);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return frame->width() == width; }));
+        QCoreApplication::processEvents();
+    };
+    const auto expectPricesWhole = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (TFrameTicketType *button : frame->TicketTypeButtons()) {
+            TElidedLabel *price = button->lblCurrency;
+            EXPECT_LE(price->fontMetrics().horizontalAdvance(price->FullText()), price->contentsRect().width())
+                << price->FullText().toStdString();
+        }
+    };
+    resizeTo(160);
+    EXPECT_EQ(frame->CategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+    EXPECT_FALSE(frame->CategoryButton()->isHidden());
+    EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
+    expectPricesWhole();
+    // The button opens the categories.
+    frame->CategoryButton()->click();
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+
+    // Wide again while the popup is open: the column is back, the popup closed.
+    resizeTo(600);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_TRUE(frame->CategoryButton()->isHidden());
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+    EXPECT_EQ(frame->CategoriesLayout()->width(), 200);
+    EXPECT_EQ(frame->CategoriesLayout()->parentWidget()->window(), frame.get());
+    expectPricesWhole();
+    frame->CategoryButton()->click();  // hidden: nothing opens
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+
+    // A rebind at a narrow width keeps the decision; the popup chosen stays at every width.
+    resizeTo(160);
+    frame->BindTicketTypes();
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+    frame->SetCategoryMode(TCategoryMode::TCatModePopUp);
+    resizeTo(900);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+    EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
+}
+
 // In the sale screen: the panel's click reaches the main window, which adds the count of the
 // box to the order and binds the panel again with the new count on the badge.
 class TicketTypesInTheSaleScreen : public salestest::MainWindowFixture {};
