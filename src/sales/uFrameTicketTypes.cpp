@@ -12,6 +12,7 @@
 #include "platform/MemTable.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,9 +74,13 @@ void TPanelPopup::OpenUnder(QWidget *anchor)
 {
     QWidget *host = parentWidget();
     adjustSize();
+    // A child of the panel shows no more than the panel: it never hangs over its edges.
+    if (host)
+        resize(std::min(width(), host->width()), std::min(height(), host->height()));
     if (anchor && host) {
         QPoint at = anchor->mapTo(host, QPoint(0, anchor->height()));
         at.setX(std::clamp(at.x(), 0, std::max(0, host->width() - width())));
+        at.setY(std::clamp(at.y(), 0, std::max(0, host->height() - height())));
         move(at);
     }
     show();
@@ -330,8 +335,11 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
     connect(BtnCategory, &QToolButton::clicked, this, [this] {
         if (fShownCategoryMode != TCategoryMode::TCatModePopUp)
             return;
-        PopupCategory->Toggle(BtnCategory);
-        LayoutGridTicketTypeCategories->setVisible(PopupCategory->isVisible());
+        // The categories show before the popup takes its size from them. A button folded into
+        // the toolbar's drop-down leaves with it: the popup then hangs under the toolbar.
+        LayoutGridTicketTypeCategories->setVisible(!PopupCategory->isVisible());
+        PopupCategory->Toggle(LayoutToolbar->isAncestorOf(BtnCategory) ? static_cast<QWidget *>(BtnCategory)
+                                                                        : LayoutToolbar);
     });
     connect(btnRanks, &QToolButton::clicked, this, [this] {
         PopupRanks->Toggle(btnRanks);

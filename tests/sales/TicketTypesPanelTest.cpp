@@ -12,6 +12,7 @@
 #include "sales/TicketPanelRules.h"
 #include "sales/uFrameTicketTypes.h"
 #include "ui/WidgetHelpers.h"
+#include "ui/TLGrids.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
 #include "ui/uFormBase.h"
@@ -491,9 +492,14 @@ TEST_F(TicketTypesPanel, ANarrowPanelShowsItsCategoriesBehindTheButtonUntilItIsW
     EXPECT_FALSE(frame->CategoryButton()->isHidden());
     EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
     expectPricesWhole();
-    // The button opens the categories.
+    // The button opens the categories, in a popup that shows them and stays inside the panel.
     frame->CategoryButton()->click();
     EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+    QWidget *popup = frame->CategoriesLayout()->parentWidget();
+    EXPECT_TRUE(frame->rect().contains(popup->geometry()));
+    EXPECT_GT(popup->y(), frame->Toolbar()->geometry().bottom()) << "under the toolbar, not over its buttons";
+    EXPECT_GE(frame->CategoriesGrid()->height(), 2 * 36) << "the header and a category at least";
+    EXPECT_GE(frame->CategoriesGrid()->width(), 100);
 
     // Wide again while the popup is open: the column is back, the popup closed.
     resizeTo(600);
