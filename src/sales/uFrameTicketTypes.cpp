@@ -80,6 +80,10 @@ void TPanelPopup::OpenUnder(QWidget *anchor)
     if (anchor && host) {
         QPoint at = anchor->mapTo(host, QPoint(0, anchor->height()));
         at.setX(std::clamp(at.x(), 0, std::max(0, host->width() - width())));
+        // Below its anchor it gives up height (its list scrolls) before it covers the anchor.
+        const int roomBelow = host->height() - at.y();
+        if (roomBelow < height() && roomBelow >= minimumSizeHint().height())
+            resize(width(), roomBelow);
         at.setY(std::clamp(at.y(), 0, std::max(0, host->height() - height())));
         move(at);
     }
@@ -771,6 +775,11 @@ void TFrameTicketTypes::GridTicketTypeCategoriesCellClick(int column, int row)
         return;
     CurrentCategoryId = *categoryId;
     dmMain->SetCurrentCategoryIdInTable();
+    // As the rank and capacity-group popups do: once chosen, the popup makes way for the types.
+    if (fShownCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible()) {
+        PopupCategory->hide();
+        LayoutGridTicketTypeCategories->hide();
+    }
     if (OnCategoryClick)
         OnCategoryClick();
 }

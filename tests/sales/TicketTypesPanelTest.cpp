@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -500,6 +501,16 @@ TEST_F(TicketTypesPanel, ANarrowPanelShowsItsCategoriesBehindTheButtonUntilItIsW
     EXPECT_GT(popup->y(), frame->Toolbar()->geometry().bottom()) << "under the toolbar, not over its buttons";
     EXPECT_GE(frame->CategoriesGrid()->height(), 2 * 36) << "the header and a category at least";
     EXPECT_GE(frame->CategoriesGrid()->width(), 100);
+    // A category chosen there filters as in the column, and the popup makes way for the types.
+    TTLGrid *grid = frame->CategoriesGrid();
+    const QModelIndex second = grid->model()->index(1, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    EXPECT_EQ(categoryClicks, 1);
+    EXPECT_EQ(CurrentCategoryId, show->ticketCategories.at(1).id);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
+    frame->CategoryButton()->click();
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
 
     // Wide again while the popup is open: the column is back, the popup closed.
     resizeTo(600);
