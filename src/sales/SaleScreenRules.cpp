@@ -2,6 +2,8 @@
 
 #include "core/OrderRules.h"
 
+#include <algorithm>
+
 namespace {
 
 // "X en Y", "X" or "Y" by which of the two counts are above zero; empty when neither.
@@ -397,4 +399,19 @@ QString EmailLanguageSuffix(int index)
 {
     static const char *const suffixes[] = {"", " E", " D", " F", " S"};
     return index >= 0 && index <= 4 ? QString::fromLatin1(suffixes[index]) : QString();
+}
+
+int CategoryColumnWidth(int panelWidth)
+{
+    return std::max(1, panelWidth / 3);
+}
+
+TCategoryMode CategoryModeAtWidth(TCategoryMode chosen, const TTicketTypeRoom &room)
+{
+    if (chosen != TCategoryMode::TCatModeLeft)
+        return chosen;
+    const int buttonWidth = room.PanelWidth - CategoryColumnWidth(room.PanelWidth) - room.Beside;
+    const int textRoom = buttonWidth - room.Chrome;
+    return textRoom >= std::max(room.NameNeeds, room.PriceNeeds) ? TCategoryMode::TCatModeLeft
+                                                                   : TCategoryMode::TCatModePopUp;
 }

@@ -6,6 +6,7 @@
 // window applies them to its controls; kept apart so each is checked as a table of cases.
 
 #include "core/uCommon.h"
+#include "sales/TicketPanelRules.h"
 #include "platform/Currency.h"
 
 #include <QList>
@@ -156,3 +157,23 @@ std::optional<int> PaymentTypeForPassInCart(bool cartHoldsPass, int button1Tag, 
 QString EmailCultureForIndex(int index);
 // What follows the e-mail toggle's word: "", " E", " D", " F", " S".
 QString EmailLanguageSuffix(int index);
+
+// ---- ticket types panel: where the categories stand
+
+// The width of the categories' column at the left of the ticket types panel: a third of it.
+int CategoryColumnWidth(int panelWidth);
+
+// What a ticket-type button beside the categories' column needs to read whole.
+struct TTicketTypeRoom {
+    int PanelWidth = 0;  // the whole ticket types panel
+    int Beside = 0;      // what the panel keeps beside a button: the list's frame, scroll bar, spacing
+    int Chrome = 0;      // inside a button, what is no text: the delete button, margins, spacing
+    int NameNeeds = 0;   // a name cut to its first few letters, with the count badge beside it
+    int PriceNeeds = 0;  // the widest price, whole
+};
+
+// The categories stand in the column while the buttons beside it still read whole; in a panel
+// too narrow for that they wait behind "Categorie", as in the popup mode, and come back into
+// the column once the panel is wide enough again. Only the column gives way: the cashier's
+// choice of the popup or of no categories stands at every width.
+TCategoryMode CategoryModeAtWidth(TCategoryMode chosen, const TTicketTypeRoom &room);

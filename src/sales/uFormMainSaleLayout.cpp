@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int CartToolbarSpacing = 4;
+
 TTLButton *namedButton(const QString &name, const QString &text, QWidget *parent, bool staysPressed = false,
                        TTLButtonType type = TTLButtonType::btNormalButton)
 {
@@ -236,6 +238,9 @@ void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
     btnExpandCard->setToolTip(QStringLiteral("In- en uitklappen"));
     // In front of the stretch and the capacity-view switch the main window already placed.
     QHBoxLayout *layout = bar->ContentLayout();
+    // Small icon buttons side by side: a narrow gap keeps them all in the row at the window's
+    // own size, so the cart folds them into "Meer" only in a really narrow window.
+    layout->setSpacing(CartToolbarSpacing);
     int at = 0;
     for (TTLButton *button : {btnSelectAll, btnDeleteOrderItems, btnOrderDetailActions, BtnOrderNote, btnExpandCard})
         layout->insertWidget(at++, button);

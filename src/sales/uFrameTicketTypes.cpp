@@ -1,6 +1,7 @@
 #include "sales/uFrameTicketTypes.h"
 
 #include "ui/WidgetHelpers.h"
+#include "sales/SaleScreenRules.h"
 
 #include "ui/TLGrids.h"
 #include "ui/TLComponents.h"
@@ -11,6 +12,7 @@
 #include "platform/MemTable.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +27,16 @@ namespace {
 
 constexpr int TicketTypeButtonHeight = 50;
 constexpr int ListButtonHeight = 50;
+// Inside a ticket-type button: the delete button at the left, then the texts.
+constexpr int DeleteButtonWidth = 32;
+constexpr int InsideLeft = 2;
+constexpr int InsideRight = 4;
+constexpr int InsideSpacing = 4;
+constexpr int BadgePadding = 6;
+// What of a button's width is no text.
+constexpr int ButtonChrome = InsideLeft + DeleteButtonWidth + InsideSpacing + InsideRight;
+// A name may be cut, but never to fewer letters than these.
+constexpr int NameLettersShown = 4;
 
 QToolButton *toolButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -62,9 +74,17 @@ void TPanelPopup::OpenUnder(QWidget *anchor)
 {
     QWidget *host = parentWidget();
     adjustSize();
+    // A child of the panel shows no more than the panel: it never hangs over its edges.
+    if (host)
+        resize(std::min(width(), host->width()), std::min(height(), host->height()));
     if (anchor && host) {
         QPoint at = anchor->mapTo(host, QPoint(0, anchor->height()));
         at.setX(std::clamp(at.x(), 0, std::max(0, host->width() - width())));
+        // Below its anchor it gives up height (its list scrolls) before it covers the anchor.
+        const int roomBelow = host->height() - at.y();
+        if (roomBelow < height() && roomBelow >= minimumSizeHint().height())
+            resize(width(), roomBelow);
+        at.setY(std::clamp(at.y(), 0, std::max(0, host->height() - height())));
         move(at);
     }
     show();
@@ -173,11 +193,11 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     // The labels and the delete button sit inside the add button, as one large touch target:
     // the name with the count over the price, beside the delete button.
     auto *inside = new QGridLayout(btnAddTicketTypes);
-    inside->setContentsMargins(2, 1, 4, 1);
-    inside->setHorizontalSpacing(4);
+    inside->setContentsMargins(InsideLeft, 1, InsideRight, 1);
+    inside->setHorizontalSpacing(InsideSpacing);
     inside->setVerticalSpacing(0);
     btnDeleteTicketType = toolButton(QStringLiteral("btnDeleteTicketType"), QStringLiteral("X"), btnAddTicketTypes);
-    btnDeleteTicketType->setFixedSize(32, 40);
+    btnDeleteTicketType->setFixedSize(DeleteButtonWidth, 40);
     inside->addWidget(btnDeleteTicketType, 0, 0, 2, 1, Qt::AlignVCenter);
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -187,14 +207,14 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
     PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *badge = new QHBoxLayout(PanelPrice);
-    badge->setContentsMargins(6, 0, 6, 0);
+    badge->setContentsMargins(BadgePadding, 0, BadgePadding, 0);
     lblCount = new QLabel(PanelPrice);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     badge->addWidget(lblCount);
     // The count stands in the top right corner beside the name, so that the price below has
     // the whole width beside the delete button, also in a narrow panel.
     inside->addWidget(PanelPrice, 0, 3);
-    lblCurrency = new QLabel(btnAddTicketTypes);
+    lblCurrency = new TElidedLabel(btnAddTicketTypes);
     lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
     lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -235,7 +255,10 @@ TFrameTicketTypes::TFrameTicketTypes(QWidget *parent)
     m_ticketTypeColumn->setSpacing(0);
     m_ticketTypeColumn->addStretch();
     ScrollBoxTicketTypes->setWidget(content);
-    body->addWidget(ScrollBoxTicketTypes, 1);
+    // The list takes what the categories' column leaves; its own width never keeps the panel
+    // from narrowing (a button too narrow cuts its texts with their hints).
+    ScrollBoxTicketTypes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    body->addWidget(ScrollBoxTicketTypes);
     root->addWidget(m_body, 1);
 
     m_ticketTypeGroup = new QButtonGroup(this);
@@ -275,7 +298,7 @@ void TFrameTicketTypes::SetToolbarVisible(bool visible)
 {
     if (!visible) {
         // An open popup would hang under a button that is gone.
-        if (fCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible())
+        if (fShownCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible())
             LayoutGridTicketTypeCategories->hide();
         PopupCategory->hide();
         PopupRanks->hide();
@@ -314,10 +337,13 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
     LayoutToolbar->setUseResponsive(true);
 
     connect(BtnCategory, &QToolButton::clicked, this, [this] {
-        if (fCategoryMode != TCategoryMode::TCatModePopUp)
+        if (fShownCategoryMode != TCategoryMode::TCatModePopUp)
             return;
-        PopupCategory->Toggle(BtnCategory);
-        LayoutGridTicketTypeCategories->setVisible(PopupCategory->isVisible());
+        // The categories show before the popup takes its size from them. A button folded into
+        // the toolbar's drop-down leaves with it: the popup then hangs under the toolbar.
+        LayoutGridTicketTypeCategories->setVisible(!PopupCategory->isVisible());
+        PopupCategory->Toggle(LayoutToolbar->isAncestorOf(BtnCategory) ? static_cast<QWidget *>(BtnCategory)
+                                                                        : LayoutToolbar);
     });
     connect(btnRanks, &QToolButton::clicked, this, [this] {
         PopupRanks->Toggle(btnRanks);
@@ -521,6 +547,8 @@ void TFrameTicketTypes::DoBindTicketTypes()
         content->adjustSize();
         ScrollBoxTicketTypes->verticalScrollBar()->setValue(fLastScrollPosition);
     }
+    // A wider price than before may leave the categories' column too little room.
+    FitCategoriesToWidth();
 }
 
 void TFrameTicketTypes::AddTicketTypeButton(const TTicketTypeButtonFace &face)
@@ -529,9 +557,9 @@ void TFrameTicketTypes::AddTicketTypeButton(const TTicketTypeButtonFace &face)
     button->Tag = face.TicketTypeId;
     button->TagFloat = face.Prio;
     button->lblTitle->SetFullText(face.Name);
-    // The label lets the mouse through to the button, so the button carries the hint.
-    button->btnAddTicketTypes->setToolTip(face.Name);
-    button->lblCurrency->setText(face.PriceText);
+    // The labels let the mouse through to the button, so the button carries the hint.
+    button->btnAddTicketTypes->setToolTip(face.Name + QLatin1Char('\n') + face.PriceText);
+    button->lblCurrency->SetFullText(face.PriceText);
     m_ticketTypeGroup->addButton(button->btnAddTicketTypes);
     // Before the closing stretch, so the buttons stack from the top.
     m_ticketTypeColumn->insertWidget(m_ticketTypeColumn->count() - 1, button);
@@ -661,6 +689,12 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
     if (!MemberHas("HasTicketCategories"))
         mode = TCategoryMode::TCatModeNone;
     fCategoryMode = mode;
+    PlaceCategories(CategoryModeAtWidth(mode, TicketTypeRoom()));
+}
+
+void TFrameTicketTypes::PlaceCategories(TCategoryMode mode)
+{
+    fShownCategoryMode = mode;
     auto *body = static_cast<QHBoxLayout *>(m_body->layout());
     body->removeWidget(LayoutGridTicketTypeCategories);
     PopupCategory->Body()->removeWidget(LayoutGridTicketTypeCategories);
@@ -672,7 +706,11 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
         break;
     case TCategoryMode::TCatModeLeft:
         LayoutGridTicketTypeCategories->setParent(m_body);
-        LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
+        // A third of the panel, as a bound rather than a fixed width: a fixed width would keep
+        // the panel from narrowing below the third of its former width.
+        LayoutGridTicketTypeCategories->setMinimumWidth(0);
+        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width()));
+        LayoutGridTicketTypeCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         body->insertWidget(0, LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->show();
         SetPickerVisible(BtnCategory, false);
@@ -690,11 +728,46 @@ void TFrameTicketTypes::SetCategoryMode(TCategoryMode mode)
         PopupCategory->hide();
 }
 
+TTicketTypeRoom TFrameTicketTypes::TicketTypeRoom() const
+{
+    TTicketTypeRoom room;
+    room.PanelWidth = width();
+    // The list keeps room for its scroll bar, so a longer list does not change the decision.
+    room.Beside = m_body->layout()->spacing() + 2 * ScrollBoxTicketTypes->frameWidth()
+        + ScrollBoxTicketTypes->verticalScrollBar()->sizeHint().width();
+    room.Chrome = ButtonChrome;
+    // Without ticket types (yet) a usual price and name stand in, so that the panel does not
+    // change its layout when the show's types arrive.
+    const QFontMetrics metrics = fontMetrics();
+    const QString ellipsis(QChar(0x2026));
+    room.PriceNeeds = metrics.horizontalAdvance(Currency::fromCents(9999).toDisplayText());
+    int nameNeeds = metrics.horizontalAdvance(QStringLiteral("Volw") + ellipsis);
+    for (const TFrameTicketType *button : fTicketTypeList) {
+        const QString name = button->lblTitle->FullText();
+        const QFontMetrics titleMetrics = button->lblTitle->fontMetrics();
+        nameNeeds = std::max(nameNeeds, std::min(titleMetrics.horizontalAdvance(name),
+                                                 titleMetrics.horizontalAdvance(name.left(NameLettersShown) + ellipsis)));
+        room.PriceNeeds =
+            std::max(room.PriceNeeds, button->lblCurrency->fontMetrics().horizontalAdvance(button->lblCurrency->FullText()));
+    }
+    // The count badge stands beside the name once the type is in the order.
+    room.NameNeeds = nameNeeds + InsideSpacing + 2 * BadgePadding + metrics.horizontalAdvance(QStringLiteral("99"));
+    return room;
+}
+
+void TFrameTicketTypes::FitCategoriesToWidth()
+{
+    const TCategoryMode shown = CategoryModeAtWidth(fCategoryMode, TicketTypeRoom());
+    if (shown != fShownCategoryMode)
+        PlaceCategories(shown);
+    else if (shown == TCategoryMode::TCatModeLeft)
+        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width()));
+}
+
 void TFrameTicketTypes::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (fCategoryMode == TCategoryMode::TCatModeLeft)
-        LayoutGridTicketTypeCategories->setFixedWidth(std::max(1, width() / 3));
+    FitCategoriesToWidth();
 }
 
 void TFrameTicketTypes::ShowTicketsCategory()
@@ -743,6 +816,11 @@ void TFrameTicketTypes::GridTicketTypeCategoriesCellClick(int column, int row)
         return;
     CurrentCategoryId = *categoryId;
     dmMain->SetCurrentCategoryIdInTable();
+    // As the rank and capacity-group popups do: once chosen, the popup makes way for the types.
+    if (fShownCategoryMode == TCategoryMode::TCatModePopUp && PopupCategory->isVisible()) {
+        PopupCategory->hide();
+        LayoutGridTicketTypeCategories->hide();
+    }
     if (OnCategoryClick)
         OnCategoryClick();
 }

@@ -22,6 +22,7 @@ class QToolButton;
 class QVBoxLayout;
 class TTLGrid;
 class TTLToolbar;
+struct TTicketTypeRoom;
 
 // A popup of the panel: a raised child frame under the button that toggles it, so it never
 // needs a window of its own nor a nested event loop.
@@ -76,7 +77,8 @@ public:
 
     QToolButton *btnAddTicketTypes = nullptr;
     TElidedLabel *lblTitle = nullptr;
-    QLabel *lblCurrency = nullptr;
+    // Cut only when even the whole button is too narrow for it, the whole price in its hint.
+    TElidedLabel *lblCurrency = nullptr;
     QFrame *PanelPrice = nullptr;
     QLabel *lblCount = nullptr;
     QToolButton *btnDeleteTicketType = nullptr;
@@ -109,7 +111,9 @@ public:
 
     void SetCategoryOfTicketTypeId(int TicketTypeId) override;
     void SetCategoryMode(TCategoryMode mode);
+    // The mode chosen; the column gives way to the popup while the panel is too narrow for it.
     TCategoryMode CategoryMode() const { return fCategoryMode; }
+    TCategoryMode ShownCategoryMode() const { return fShownCategoryMode; }
     void DoSetFocus();
     // Set by the main window by counter mode; the panel itself does not read it.
     bool HasDeleteButton = false;
@@ -149,6 +153,10 @@ private:
     void RankSelected(int rankId);
     void CapacityGroupSelected(int groupId);
     void GridTicketTypeCategoriesCellClick(int column, int row);
+    void PlaceCategories(TCategoryMode mode);
+    // Places the categories as the panel's width allows the chosen mode.
+    void FitCategoriesToWidth();
+    TTicketTypeRoom TicketTypeRoom() const;
     void CloseCountPopup();
     // Shows or hides a picker of the toolbar; the toolbar then decides again what fits.
     void SetPickerVisible(QToolButton *picker, bool visible);
@@ -164,6 +172,7 @@ private:
     int fLastScrollPosition = 0;
     int fCurrentRankId = 0;
     TCategoryMode fCategoryMode = TCategoryMode::TCatModeNone;
+    TCategoryMode fShownCategoryMode = TCategoryMode::TCatModeNone;
 
     TTLToolbar *LayoutToolbar = nullptr;
     QToolButton *BtnCategory = nullptr;

@@ -150,6 +150,20 @@ void TTLButton::UpdateCaptionHint()
         setToolTip(hint);
 }
 
+void TTLButton::setText(const QString &text)
+{
+    QToolButton::setText(text);
+    UpdateCaptionHint();
+}
+
+bool TTLButton::event(QEvent *event)
+{
+    // The hint is asked for: it tells the caption as it is now.
+    if (event->type() == QEvent::ToolTip)
+        UpdateCaptionHint();
+    return QToolButton::event(event);
+}
+
 void TTLButton::paintEvent(QPaintEvent *event)
 {
     // A caption changed through setText reaches here without a call of ours: the hint follows.

@@ -49,6 +49,11 @@ public:
     TTLButtonType TLButtonType() const { return fTLButtonType; }
     void setTLButtonType(TTLButtonType type);
 
+    // The caption; the hint of a cut caption follows at once, also while the button is not
+    // painted (hidden, off screen, in a folded toolbar). Through a QAbstractButton pointer the
+    // hint follows at the next paint, resize or hover.
+    void setText(const QString &text);
+
     // Off: a resize applies at once. On: the button fades in at its new width (0.4 s).
     bool UseAnimation() const { return fUseAnimation; }
     void setUseAnimation(bool on) { fUseAnimation = on; }
@@ -66,6 +71,7 @@ public:
     int CaptionFitWidth() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -217,6 +217,60 @@ protected:
         }
     }
 
+    // Every ticket-type button reads: the whole price with its "€" inside the button, the
+    // name at least its first letters, and whole in its hint when it is cut.
+    void expectTicketTypesReadable(const QString &mode)
+    {
+        SCOPED_TRACE(mode.toStdString());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const QList<TFrameTicketType *> types = ticketTypes()->TicketTypeButtons();
+        ASSERT_FALSE(types.isEmpty());
+        for (TFrameTicketType *type : types) {
+            const QString name = type->lblTitle->FullText();
+            SCOPED_TRACE(name.toStdString());
+            TElidedLabel *price = type->lblCurrency;
+            EXPECT_TRUE(price->FullText().startsWith(QStringLiteral("\u20ac "))) << price->FullText().toStdString();
+            EXPECT_LE(price->fontMetrics().horizontalAdvance(price->FullText()), price->contentsRect().width())
+                << "price " << price->FullText().toStdString();
+            EXPECT_FALSE(price->IsElided());
+            const QRect button = type->btnAddTicketTypes->rect();
+            EXPECT_TRUE(button.contains(QRect(price->mapTo(type->btnAddTicketTypes, QPoint(0, 0)), price->size())))
+                << "price stands outside its button";
+            TElidedLabel *title = type->lblTitle;
+            EXPECT_TRUE(!title->IsElided() || title->toolTip() == name);
+            const QString fewLetters = name.left(4) + QChar(0x2026);
+            EXPECT_GE(title->width(), std::min(title->fontMetrics().horizontalAdvance(name),
+                                               title->fontMetrics().horizontalAdvance(fewLetters)))
+                << "name cut to fewer than a few letters";
+            EXPECT_TRUE(type->btnAddTicketTypes->toolTip().contains(name));
+        }
+    }
+
+    // The ticket types with the categories as the cashier chose (a column at the left), then
+    // with the categories behind "Categorie".
+    void expectTicketTypesReadableInEveryCategoryMode()
+    {
+        TFrameTicketTypes *types = ticketTypes();
+        ASSERT_EQ(types->CategoryMode(), TCategoryMode::TCatModeLeft);
+        expectTicketTypesReadable(QStringLiteral("categories chosen at the left"));
+        if (GetParam().width == 1448) {
+            // Room enough: the column stands.
+            EXPECT_EQ(types->ShownCategoryMode(), TCategoryMode::TCatModeLeft);
+            EXPECT_TRUE(types->CategoriesLayout()->isVisible());
+        } else {
+            // Too narrow for the column: the categories wait behind the button.
+            EXPECT_EQ(types->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+            EXPECT_FALSE(types->CategoryButton()->isHidden());
+            EXPECT_FALSE(types->CategoriesLayout()->isVisible());
+        }
+        types->SetCategoryMode(TCategoryMode::TCatModePopUp);
+        expectTicketTypesReadable(QStringLiteral("categories behind the button"));
+        expectScreenReadable(QStringLiteral("sale, categories behind the button"));
+        shoot(QStringLiteral("sale-categories-popup"));
+        types->SetCategoryMode(TCategoryMode::TCatModeLeft);
+    }
+
     void shoot(const QString &name) { testsupport::saveScreenshot(window, QStringLiteral("counter-screens"), name, GetParam()); }
 };
 
@@ -238,7 +292,8 @@ TEST_P(CounterScreensReadTest, Screens)
 
     const FakeShow *found = nullptr;
     for (const FakeShow &candidate : server->state().programme.shows)
-        if (!found && candidate.freePlaces() > 10 && candidate.start > QDateTime::currentDateTime().addDays(1))
+        if (!found && candidate.freePlaces() > 10 && candidate.start > QDateTime::currentDateTime().addDays(1)
+            && !candidate.ticketCategories.isEmpty())
             found = &candidate;
     ASSERT_TRUE(found);
     const FakeShow &show = *found;
@@ -250,6 +305,7 @@ TEST_P(CounterScreensReadTest, Screens)
     ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
     expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
+    expectTicketTypesReadableInEveryCategoryMode();
     // At the window's own size a ticket type's name has the room of a long name; only a very
     // long one is cut, with its whole name in the hint (above), as at the minimum size.
     if (GetParam().width == 1448) {
@@ -259,6 +315,16 @@ TEST_P(CounterScreensReadTest, Screens)
         }
         QTabBar *tabs = window->TabControlMainLeft->tabBar();
         EXPECT_LE(tabs->sizeHint().width(), window->TabControlMainLeft->width()) << "every left tab in the strip";
+        // The cart's buttons all stand in its toolbar, none folded into "Meer".
+        TTLToolbar *cart = window->LayoutCartToolbar;
+        EXPECT_EQ(cart->ToolbarMode(), TTLToolbarMode::TTLToolbarModeNormal);
+        TSaleScreenControls &s = *window->SaleScreen;
+        const QList<QWidget *> cartButtons{s.btnSelectAll,  s.btnDeleteOrderItems, s.btnOrderDetailActions,
+                                           s.BtnOrderNote, s.btnExpandCard,       window->btnSwitchCapviewMode};
+        for (QWidget *button : cartButtons) {
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            expectInside(button, cart);
+        }
     }
 
     // Three tickets, then a product from the products tab: a real click on its row, then on

@@ -234,6 +234,64 @@ TEST(CapacityGrid, HeightIsRowsPlusHeaderWithAMinimumAndTheScrollBar)
     EXPECT_EQ(CapacityGridHeight(1, 16), 94);
 }
 
+// ---------------------------------------------------------------- ticket categories by width
+
+struct CategoryWidthCase {
+    const char *name;
+    TCategoryMode chosen;
+    int panelWidth;
+    int nameNeeds;
+    int priceNeeds;
+    TCategoryMode shown;
+};
+
+void PrintTo(const CategoryWidthCase &c, std::ostream *os) { *os << c.name; }
+
+class CategoryModeByWidth : public ::testing::TestWithParam<CategoryWidthCase> {};
+
+// Beside 20 and chrome 42: a panel of P leaves its texts P - P/3 - 62.
+TEST_P(CategoryModeByWidth, TheColumnGivesWayToThePopupOnlyWhileTheButtonsBesideItCannotRead)
+{
+    const CategoryWidthCase &c = GetParam();
+    TTicketTypeRoom room;
+    room.PanelWidth = c.panelWidth;
+    room.Beside = 20;
+    room.Chrome = 42;
+    room.NameNeeds = c.nameNeeds;
+    room.PriceNeeds = c.priceNeeds;
+    EXPECT_EQ(CategoryModeAtWidth(c.chosen, room), c.shown);
+}
+
+constexpr auto Left = TCategoryMode::TCatModeLeft;
+constexpr auto PopUp = TCategoryMode::TCatModePopUp;
+constexpr auto None = TCategoryMode::TCatModeNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, CategoryModeByWidth,
+    ::testing::Values(CategoryWidthCase{"WideWindow", Left, 480, 60, 55, Left},
+                      // 182 - 60 - 62 = 60: just enough for the name.
+                      CategoryWidthCase{"JustEnough", Left, 182, 60, 55, Left},
+                      CategoryWidthCase{"OnePixelShort", Left, 181, 60, 55, PopUp},
+                      // The narrow window: 98 for the texts, less than the widest price.
+                      CategoryWidthCase{"NarrowWindow", Left, 240, 60, 100, PopUp},
+                      // 250 - 83 - 62 = 105 for the texts: the wider of the two decides.
+                      CategoryWidthCase{"BothFit", Left, 250, 105, 105, Left},
+                      CategoryWidthCase{"PriceDecides", Left, 250, 40, 106, PopUp},
+                      CategoryWidthCase{"NameDecides", Left, 250, 106, 40, PopUp},
+                      CategoryWidthCase{"NotLaidOutYet", Left, 0, 60, 55, PopUp},
+                      CategoryWidthCase{"PopupStaysWhenWide", PopUp, 900, 60, 55, PopUp},
+                      CategoryWidthCase{"NoneStaysWhenNarrow", None, 120, 60, 55, None},
+                      CategoryWidthCase{"NoneStaysWhenWide", None, 900, 60, 55, None}),
+    [](const auto &info) { return testsupport::caseName(info.index, info.param.name); });
+
+TEST(CategoryModeByWidth, TheColumnIsAThirdOfThePanelAndNeverNothing)
+{
+    EXPECT_EQ(CategoryColumnWidth(900), 300);
+    EXPECT_EQ(CategoryColumnWidth(182), 60);
+    EXPECT_EQ(CategoryColumnWidth(2), 1);
+    EXPECT_EQ(CategoryColumnWidth(0), 1);
+}
+
 // ---------------------------------------------------------------- commit texts
 
 TEST(CommitButtonTexts, ReservationRebookAndPayment)

@@ -12,6 +12,7 @@
 #include "sales/TicketPanelRules.h"
 #include "sales/uFrameTicketTypes.h"
 #include "ui/WidgetHelpers.h"
+#include "ui/TLGrids.h"
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
 #include "ui/uFormBase.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -528,6 +530,76 @@ TEST_F(TicketTypesPanel, CategoryOfATicketTypeIsItsFirstNumericPart)
     frame->InitCategoryMode(false);
     EXPECT_EQ(frame->CategoryMode(), TCategoryMode::TCatModeNone);
     EXPECT_TRUE(frame->CategoriesLayout()->isHidden());
+}
+
+// The categories' column gives way to the "Categorie" button while the panel is too narrow for
+// the buttons beside it, and comes back when it is wide again; the cashier's choice stays.
+TEST_F(TicketTypesPanel, ANarrowPanelShowsItsCategoriesBehindTheButtonUntilItIsWideAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(loginAndLoad());
+    frame->InitCategoryMode(true);
+    ASSERT_EQ(frame->CategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+    EXPECT_EQ(frame->CategoriesLayout()->width(), 200);
+
+    const auto resizeTo = [this](int width) {
+        frame->resize(width, 500);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return frame->width() == width; }));
+        QCoreApplication::processEvents();
+    };
+    const auto expectPricesWhole = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (TFrameTicketType *button : frame->TicketTypeButtons()) {
+            TElidedLabel *price = button->lblCurrency;
+            EXPECT_LE(price->fontMetrics().horizontalAdvance(price->FullText()), price->contentsRect().width())
+                << price->FullText().toStdString();
+        }
+    };
+    resizeTo(160);
+    EXPECT_EQ(frame->CategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+    EXPECT_FALSE(frame->CategoryButton()->isHidden());
+    EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
+    expectPricesWhole();
+    // The button opens the categories, in a popup that shows them and stays inside the panel.
+    frame->CategoryButton()->click();
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+    QWidget *popup = frame->CategoriesLayout()->parentWidget();
+    EXPECT_TRUE(frame->rect().contains(popup->geometry()));
+    EXPECT_GT(popup->y(), frame->Toolbar()->geometry().bottom()) << "under the toolbar, not over its buttons";
+    EXPECT_GE(frame->CategoriesGrid()->height(), 2 * 36) << "the header and a category at least";
+    EXPECT_GE(frame->CategoriesGrid()->width(), 100);
+    // A category chosen there filters as in the column, and the popup makes way for the types.
+    TTLGrid *grid = frame->CategoriesGrid();
+    const QModelIndex second = grid->model()->index(1, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    EXPECT_EQ(categoryClicks, 1);
+    EXPECT_EQ(CurrentCategoryId, show->ticketCategories.at(1).id);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
+    frame->CategoryButton()->click();
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+
+    // Wide again while the popup is open: the column is back, the popup closed.
+    resizeTo(600);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModeLeft);
+    EXPECT_TRUE(frame->CategoryButton()->isHidden());
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+    EXPECT_EQ(frame->CategoriesLayout()->width(), 200);
+    EXPECT_EQ(frame->CategoriesLayout()->parentWidget()->window(), frame.get());
+    expectPricesWhole();
+    frame->CategoryButton()->click();  // hidden: nothing opens
+    EXPECT_TRUE(frame->CategoriesLayout()->isVisible());
+
+    // A rebind at a narrow width keeps the decision; the popup chosen stays at every width.
+    resizeTo(160);
+    frame->BindTicketTypes();
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+    frame->SetCategoryMode(TCategoryMode::TCatModePopUp);
+    resizeTo(900);
+    EXPECT_EQ(frame->ShownCategoryMode(), TCategoryMode::TCatModePopUp);
+    EXPECT_FALSE(frame->CategoriesLayout()->isVisible());
 }
 
 // In the sale screen: the panel's click reaches the main window, which adds the count of the

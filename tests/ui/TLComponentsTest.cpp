@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -96,6 +97,34 @@ TEST(TTLButtonTest, ACaptionTooWideIsCutWithTheWholeCaptionInTheHintAndOnlyThen)
     own->repaint();
     EXPECT_TRUE(own->IsCaptionElided());
     EXPECT_EQ(own->toolTip(), QStringLiteral("Ververs"));
+}
+
+// A button that is never painted (its window not shown, as a button in a folded toolbar or on
+// another tab): the hint follows every caption set on it all the same.
+TEST(TTLButtonTest, TheHintFollowsACaptionSetWhileTheButtonIsNotPainted)
+{
+    QWidget host;
+    auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btNormalButton, &host);
+    const QString longCaption = QStringLiteral("Betaal met de cadeaubon van de schouwburg");
+    button->setText(longCaption);
+    EXPECT_EQ(button->toolTip(), longCaption);
+    const QString otherLong = QStringLiteral("Boek de hele bestelling terug naar de kaart");
+    button->setText(otherLong);
+    EXPECT_EQ(button->toolTip(), otherLong);
+    button->setText(QStringLiteral("Ok"));
+    EXPECT_TRUE(button->toolTip().isEmpty());
+
+    // Set through the plain button: the hint is right by the time it is asked for.
+    static_cast<QAbstractButton *>(button)->setText(longCaption);
+    QHelpEvent ask(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QCoreApplication::sendEvent(button, &ask);
+    EXPECT_EQ(button->toolTip(), longCaption);
+
+    // A hint of the owner's own outlives every caption.
+    button->setToolTip(QStringLiteral("Ververs"));
+    button->setText(otherLong);
+    button->setText(QStringLiteral("Ok"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Ververs"));
 }
 
 // --- Bars --------------------------------------------------------------------------------------
