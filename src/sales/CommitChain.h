@@ -22,7 +22,7 @@
 #include <functional>
 
 class TdmCards;
-struct TOrderDetail;
+class TOrderDetail;
 
 // The commit's options; a toggle that is hidden counts as off.
 struct TCommitFlags {

@@ -20,7 +20,7 @@ class QLineEdit;
 class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
-class TBookbackMessage;
+struct TBookbackMessage;
 class TMainCommitHost;
 class TNotificationBanner;
 class TOrderItem;
