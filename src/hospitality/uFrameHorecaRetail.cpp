@@ -124,7 +124,7 @@ void TFrameHorecaRetail::Subscribe()
 {
     auto listen = [this](auto tag, auto handler) {
         using T = decltype(tag);
-        const int id = TMsg::Subscribe<T>([this, handler](const T &message) {
+        const int id = TMsg::Subscribe<T>([handler](const T &message) {
             if (IsHorecaRetailMode)
                 handler(message);
         });

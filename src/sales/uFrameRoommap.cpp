@@ -145,7 +145,7 @@ void TFrameRoommap::CreateComponents()
     ToolbarTop->setObjectName(QStringLiteral("ToolbarTop"));
     auto *top = new QHBoxLayout(ToolbarTop);
     top->setContentsMargins(0, 0, 0, 0);
-    const auto combo = [this](const char *name, QWidget *parent) {
+    const auto combo = [](const char *name, QWidget *parent) {
         auto *box = new QComboBox(parent);
         box->setObjectName(QString::fromLatin1(name));
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
