@@ -51,12 +51,13 @@ public:
     void SetUp() override
     {
         DmMainOrderFixture::SetUp();
-        // A late answer is one that comes after the till stopped waiting.
+        // A late answer is one that comes after the till stopped waiting; a slowed build still
+        // answers a healthy request before that.
         for (TVXRestFDMemTable *t : {main->ReqAddOrderItem, main->ReqDiscardOrder, main->ReqDiscardOrderItems,
                                      main->ReqCommitOrder, main->ReqBookbackOrderItems, main->ReqTicketStatusUpdate,
                                      main->ReqUpdateTicketType}) {
-            t->RestRequest().ReadTimeout = 700;
-            t->RestRequest().Deadline = 700;
+            t->RestRequest().ReadTimeout = testsupport::stretchedLimit(700);
+            t->RestRequest().Deadline = testsupport::stretchedLimit(700);
         }
         show = &eveningShow();
         base = show->id * 100;

@@ -29,9 +29,14 @@ constexpr int kLimitStretch = 1;
 
 } // namespace
 
+int stretchedLimit(int limitMs)
+{
+    return limitMs * kLimitStretch;
+}
+
 bool waitUntil(const std::function<bool()> &condition, int limitMs)
 {
-    QDeadlineTimer deadline(qint64(limitMs) * kLimitStretch);
+    QDeadlineTimer deadline(qint64(stretchedLimit(limitMs)));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;

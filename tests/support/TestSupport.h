@@ -10,6 +10,11 @@ namespace testsupport {
 // it holds. The limit is a safety net against a hang, never a way of waiting for time.
 bool waitUntil(const std::function<bool()> &condition, int limitMs = 10000);
 
+// A time limit a test hands to the till itself (how long it waits for an answer), stretched
+// as the waits are in a sanitized build: a limit meant as "later than a healthy answer" must
+// not cut off an answer that a slowed build sends on time.
+int stretchedLimit(int limitMs);
+
 // Folder with the test certificate authority and the fake server's certificates.
 QString certDir();
 
