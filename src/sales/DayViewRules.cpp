@@ -255,4 +255,12 @@ TScheduleLayout BuildScheduleLayout(const MemTable &shows, const MemTable &locat
     return layout;
 }
 
+TDayToolbarLines DayToolbarLines(int width, int dayControlsNeed, int refreshNeeds, int sliderNeeds)
+{
+    TDayToolbarLines lines;
+    lines.SliderOnSecondLine = sliderNeeds > 0 && width < dayControlsNeed + refreshNeeds + sliderNeeds;
+    lines.RefreshOnSecondLine = width < dayControlsNeed + refreshNeeds;
+    return lines;
+}
+
 } // namespace DayViewRules

@@ -129,4 +129,15 @@ struct TScheduleLayout {
 // canvas. A show whose end lies before its start ends the next day (it runs past midnight).
 TScheduleLayout BuildScheduleLayout(const MemTable &shows, const MemTable &locations, int minPerTick);
 
+// ---- The day toolbar
+
+// Which controls leave the toolbar's line for a second line under it. The day buttons and the
+// date always stand on the first line; the refresh and the schedule's slider (0 when it is not
+// shown) follow them there while the width holds them, the slider giving way first.
+struct TDayToolbarLines {
+    bool RefreshOnSecondLine = false;
+    bool SliderOnSecondLine = false;
+};
+TDayToolbarLines DayToolbarLines(int width, int dayControlsNeed, int refreshNeeds, int sliderNeeds);
+
 } // namespace DayViewRules

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace DV = DayViewRules;
 
 namespace {
@@ -54,7 +56,9 @@ TframeOneDay::TframeOneDay(QWidget *parent)
     ToolbarDay = new QWidget(this);
     ToolbarDay->setObjectName(QStringLiteral("ToolbarDay"));
     fToolbarLayout = new QHBoxLayout(ToolbarDay);
-    fToolbarLayout->setContentsMargins(4, 4, 4, 0);
+    // Tight: at the window's minimum the day buttons and the date just fit the left half.
+    fToolbarLayout->setContentsMargins(2, 4, 2, 0);
+    fToolbarLayout->setSpacing(4);
     btnToday = new QPushButton(QStringLiteral("Vandaag"), ToolbarDay);
     btnToday->setObjectName(QStringLiteral("btnToday"));
     btnToday->setMinimumHeight(36);
@@ -67,7 +71,7 @@ TframeOneDay::TframeOneDay(QWidget *parent)
     cmbToday->setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
     cmbToday->setDisplayFormat(QStringLiteral("ddd dd-MM-yy"));
     cmbToday->setCalendarPopup(true);
-    cmbToday->setMinimumSize(150, 36);
+    cmbToday->setMinimumHeight(36);
     btnRefresh = toolButton("btnRefresh", QStringLiteral("\u21bb"), QStringLiteral("Verversen"), ToolbarDay);
     fToolbarLayout->addWidget(btnToday);
     fToolbarLayout->addWidget(btnPrevious);
@@ -76,6 +80,16 @@ TframeOneDay::TframeOneDay(QWidget *parent)
     fToolbarLayout->addWidget(btnRefresh);
     fToolbarLayout->addStretch(1);
     layout->addWidget(ToolbarDay);
+    // A second line under the day buttons for the refresh and the slider, when the left half is
+    // too narrow for them beside the day buttons.
+    ToolbarDayLine2 = new QWidget(this);
+    ToolbarDayLine2->setObjectName(QStringLiteral("ToolbarDayLine2"));
+    auto *secondLine = new QHBoxLayout(ToolbarDayLine2);
+    secondLine->setContentsMargins(2, 0, 2, 0);
+    secondLine->setSpacing(4);
+    secondLine->addStretch(1);
+    ToolbarDayLine2->hide();
+    layout->addWidget(ToolbarDayLine2);
 
     LayoutFrame = new QWidget(this);
     LayoutFrame->setObjectName(QStringLiteral("LayoutFrame"));
@@ -181,6 +195,7 @@ void TframeOneDay::Bind(TOneDayType OneDayType)
     if (fFrameSchedule) {
         fFrameSchedule->hide();
         fFrameSchedule->LayoutTrackbar->setVisible(false);
+        PlaceDayControls();
     }
     if (DataSetIsEmpty(fShows->TableShows)) {
         lblNothingFound->show();
@@ -193,16 +208,74 @@ void TframeOneDay::Bind(TOneDayType OneDayType)
     } else if (OneDayType == TOneDayType::odtSchedule && fFrameSchedule) {
         if (!fTrackbarMoved) {
             // The gap gives way before any button does when the left half is narrow.
-            fToolbarLayout->insertSpacerItem(fToolbarLayout->indexOf(btnRefresh) + 1,
+            fToolbarLayout->insertSpacerItem(fToolbarLayout->count() - 1,
                                              new QSpacerItem(100, 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
-            fToolbarLayout->insertWidget(fToolbarLayout->indexOf(btnRefresh) + 2, fFrameSchedule->LayoutTrackbar);
+            fToolbarLayout->insertWidget(fToolbarLayout->count() - 1, fFrameSchedule->LayoutTrackbar);
             fTrackbarMoved = true;
         }
         fFrameSchedule->LayoutTrackbar->setVisible(true);
+        PlaceDayControls();
         fFrameSchedule->show();
         fFrameSchedule->Init();
         fFrameSchedule->Bind();
     }
+}
+
+void TframeOneDay::resizeEvent(QResizeEvent *event)
+{
+    TframeBase::resizeEvent(event);
+    PlaceDayControls();
+}
+
+namespace {
+
+// The width a box layout gives the control at the least.
+int leastWidth(QWidget *control)
+{
+    return QWidgetItem(control).minimumSize().width();
+}
+
+// Moves `control` to `line` at `index` unless it stands there, keeping whether it was shown.
+void moveTo(QWidget *control, QWidget *line, int index)
+{
+    if (control->parentWidget() == line)
+        return;
+    const bool shown = !control->isHidden();
+    control->parentWidget()->layout()->removeWidget(control);
+    static_cast<QBoxLayout *>(line->layout())->insertWidget(index, control);
+    control->setVisible(shown);
+}
+
+} // namespace
+
+void TframeOneDay::PlaceDayControls()
+{
+    // The style's touch minimum lies below what "Vandaag" needs with its padding, and the toolbar
+    // would squeeze the caption before the gap: its own minimum is its whole caption.
+    btnToday->setMinimumWidth(btnToday->sizeHint().width());
+    QWidget *slider = fTrackbarMoved && fFrameSchedule ? fFrameSchedule->LayoutTrackbar : nullptr;
+    const bool sliderShown = slider && !slider->isHidden();
+    const int spacing = fToolbarLayout->spacing();
+    const QMargins margins = fToolbarLayout->contentsMargins();
+    const int dayNeeds = margins.left() + margins.right() + leastWidth(btnToday) + leastWidth(btnPrevious)
+                       + leastWidth(btnNext) + leastWidth(cmbToday) + 3 * spacing;
+    const int refreshNeeds = spacing + leastWidth(btnRefresh);
+    const int sliderNeeds = sliderShown ? spacing + slider->minimumSizeHint().width() : 0;
+    const DV::TDayToolbarLines lines = DV::DayToolbarLines(width(), dayNeeds, refreshNeeds, sliderNeeds);
+
+    auto *secondLine = static_cast<QBoxLayout *>(ToolbarDayLine2->layout());
+    if (lines.RefreshOnSecondLine)
+        moveTo(btnRefresh, ToolbarDayLine2, 0);
+    else
+        moveTo(btnRefresh, ToolbarDay, fToolbarLayout->indexOf(cmbToday) + 1);
+    if (slider) {
+        // Before the closing stretch of either line; in the toolbar after the gap that gives way.
+        if (lines.SliderOnSecondLine)
+            moveTo(slider, ToolbarDayLine2, secondLine->count() - 1);
+        else
+            moveTo(slider, ToolbarDay, fToolbarLayout->count() - 1);
+    }
+    ToolbarDayLine2->setVisible(lines.RefreshOnSecondLine || (sliderShown && lines.SliderOnSecondLine));
 }
 
 void TframeOneDay::TodayClick()

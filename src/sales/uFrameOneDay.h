@@ -40,6 +40,7 @@ public:
     QToolButton *btnNext = nullptr;
     QDateEdit *cmbToday = nullptr;
     QToolButton *btnRefresh = nullptr;
+    QWidget *ToolbarDayLine2 = nullptr;  // the refresh and the slider when the toolbar has no room for them
     QWidget *LayoutFrame = nullptr;
     QLabel *lblNothingFound = nullptr;  // "Niets gevonden."
 
@@ -58,7 +59,13 @@ public:
     // IOneDayFrame: loads the day and binds it as matrix (true) or schedule (false).
     void Load(bool asMatrix) override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The refresh and the schedule's slider stand beside the day buttons while there is room,
+    // else on a second line under them.
+    void PlaceDayControls();
     void TodayClick();
     void StepDays(int days);
     void DatePicked(const QDate &date);

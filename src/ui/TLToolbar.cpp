@@ -1,4 +1,5 @@
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -321,14 +322,17 @@ void TTLToolbar::EnterResponsiveMode()
     closeBar->setFixedHeight(PopUpBarHeight);
     auto *barLayout = new QHBoxLayout(closeBar);
     barLayout->setContentsMargins(10, 5, 5, 5);
-    auto *closeLabel = new QLabel(QStringLiteral("Sluiten"), closeBar);
+    // The drop-down is only as wide as its widest control: in a narrow one the word gives way
+    // (cut, whole in its hint) and the cross stays.
+    auto *closeLabel = new TElidedLabel(QStringLiteral("Sluiten"), closeBar);
     QFont bold = closeLabel->font();
     bold.setBold(true);
     closeLabel->setFont(bold);
-    barLayout->addWidget(closeLabel);
-    barLayout->addStretch(1);
+    barLayout->addWidget(closeLabel, 1);
     auto *closeButton = new QToolButton(closeBar);
     closeButton->setObjectName(QStringLiteral("stoptoolbutton"));
+    closeButton->setText(QStringLiteral("\u2715"));
+    closeButton->setToolTip(QStringLiteral("Sluiten"));
     closeButton->setFixedWidth(40);
     connect(closeButton, &QToolButton::clicked, this, &TTLToolbar::CloseResponsivePopUp);
     barLayout->addWidget(closeButton);

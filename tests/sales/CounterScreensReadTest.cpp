@@ -9,13 +9,17 @@
 #include "core/Helpers.h"
 #include "sales/NotificationBanner.h"
 #include "sales/uFrameProducts.h"
+#include "sales/uFrameOneDay.h"
 #include "sales/uFrameProgramList.h"
+#include "sales/uFrameSchedule.h"
 #include "sales/uFrameTicketTypes.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QTabBar>
@@ -271,6 +275,36 @@ protected:
         types->SetCategoryMode(TCategoryMode::TCatModeLeft);
     }
 
+    // The day view's schedule: "Vandaag", the day steps, the date and the refresh stand whole
+    // and apart; the refresh and the slider beside them or on a second line.
+    void expectDayViewReadable()
+    {
+        showTab(TLeftTab::Schedule);
+        auto *day = window->findChild<TframeOneDay *>();
+        ASSERT_TRUE(day);
+        ASSERT_TRUE(waitUntil([&] { return day->fFrameSchedule && day->fFrameSchedule->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        const QList<QWidget *> controls{day->btnToday, day->btnPrevious, day->btnNext, day->cmbToday, day->btnRefresh,
+                                        day->fFrameSchedule->LayoutTrackbar};
+        // The date reads whole: its box is at least as wide as it asks.
+        EXPECT_GE(day->cmbToday->width(), day->cmbToday->sizeHint().width());
+        for (QWidget *control : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(control->isVisible());
+            EXPECT_GE(control->width(), control->minimumWidth());
+            expectInside(control, day);
+            for (QWidget *other : controls)
+                if (other != control && other->parentWidget() == control->parentWidget()) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+                }
+        }
+        // "Vandaag" with the style's padding round it.
+        EXPECT_GE(day->btnToday->width(), day->btnToday->sizeHint().width());
+        shoot(QStringLiteral("day-schedule"));
+        showTab(TLeftTab::List);
+    }
+
     void shoot(const QString &name) { testsupport::saveScreenshot(window, QStringLiteral("counter-screens"), name, GetParam()); }
 };
 
@@ -289,6 +323,7 @@ TEST_P(CounterScreensReadTest, Screens)
     window->LayoutNotifyContainer->FinishSlide();
     expectScreenReadable(QStringLiteral("programme"));
     shoot(QStringLiteral("programme"));
+    expectDayViewReadable();
 
     const FakeShow *found = nullptr;
     for (const FakeShow &candidate : server->state().programme.shows)

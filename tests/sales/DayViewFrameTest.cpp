@@ -14,6 +14,8 @@
 #include "sales/uFrameSchedule.h"
 
 #include <QDateEdit>
+
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -268,6 +270,63 @@ TEST_F(DayViewFrameTest, ScheduleDrawsTheTimeLineAndKeepsTheTickSize)
     EXPECT_FALSE(schedule->isVisible());
     EXPECT_FALSE(schedule->LayoutTrackbar->isVisible());
     EXPECT_TRUE(frame->fFrameMatrix->isVisible());
+}
+
+// A left half too narrow for the day buttons, the refresh and the slider side by side gives
+// the slider, then the refresh, a second line; every day button still stands whole and none
+// covers another. Wide again, they come back beside the day buttons.
+TEST_F(DayViewFrameTest, ANarrowDayViewPutsTheRefreshAndTheSliderOnASecondLine)
+{
+    loadAs(false);
+    TframeSchedule *schedule = frame->fFrameSchedule;
+    ASSERT_NE(schedule, nullptr);
+    QWidget *slider = schedule->LayoutTrackbar;
+    // Inside a host, as in the main window's left half: the host decides the width, also below
+    // what the frame would ask.
+    frame->hide();
+    QWidget host;
+    host.resize(1300, 720);
+    frame->setParent(&host);
+    // Shown on its own before, the frame kept its layout's minimum as its own.
+    frame->setMinimumSize(0, 0);
+    frame->show();
+    host.show();
+    const QList<QWidget *> dayControls{frame->btnToday, frame->btnPrevious, frame->btnNext, frame->cmbToday};
+    struct Step {
+        int width;
+        bool refreshDown;
+        bool sliderDown;
+    };
+    for (const Step step : {Step{300, true, true}, Step{1200, false, false}, Step{460, false, true}, Step{300, true, true}}) {
+        SCOPED_TRACE(step.width);
+        frame->setGeometry(0, 0, step.width, 700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame->btnRefresh->parentWidget(), step.refreshDown ? frame->ToolbarDayLine2 : frame->ToolbarDay);
+        EXPECT_EQ(slider->parentWidget(), step.sliderDown ? frame->ToolbarDayLine2 : frame->ToolbarDay);
+        EXPECT_TRUE(slider->isVisible());
+        EXPECT_TRUE(frame->btnRefresh->isVisible());
+        EXPECT_EQ(frame->ToolbarDayLine2->isVisible(), step.sliderDown);
+        for (QWidget *control : dayControls) {
+            EXPECT_GE(control->width(), control->minimumWidth()) << control->objectName().toStdString();
+            for (QWidget *other : dayControls)
+                if (other != control) {
+                    EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                        << control->objectName().toStdString() << " covers " << other->objectName().toStdString();
+                }
+        }
+    }
+
+    // Back to the matrix: the slider goes; the refresh keeps its second line while it is narrow.
+    loadAs(true);
+    EXPECT_FALSE(slider->isVisible());
+    EXPECT_TRUE(frame->btnRefresh->isVisible());
+    frame->setGeometry(0, 0, 1200, 700);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->btnRefresh->parentWidget(), frame->ToolbarDay);
+    EXPECT_FALSE(frame->ToolbarDayLine2->isVisible());
+    frame->setParent(nullptr);
 }
 
 } // namespace

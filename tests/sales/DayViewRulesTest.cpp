@@ -215,4 +215,24 @@ TEST_F(DayViewLayout, ScheduleKeepsEveryTileOnTheCanvas)
     }
 }
 
+// Day buttons 380, refresh 66, slider 198: the slider gives way first, then the refresh; the
+// day buttons never leave the line. Edges exactly at what each needs.
+TEST(DayViewRules, DayToolbarGivesWaySliderFirst)
+{
+    struct Case {
+        int width;
+        int sliderNeeds;
+        bool refreshDown;
+        bool sliderDown;
+    };
+    for (const Case &c : {Case{644, 198, false, false}, Case{643, 198, false, true}, Case{446, 198, false, true},
+                          Case{445, 198, true, true}, Case{300, 198, true, true}, Case{446, 0, false, false},
+                          Case{445, 0, true, false}}) {
+        SCOPED_TRACE(c.width);
+        const DV::TDayToolbarLines lines = DV::DayToolbarLines(c.width, 380, 66, c.sliderNeeds);
+        EXPECT_EQ(lines.RefreshOnSecondLine, c.refreshDown);
+        EXPECT_EQ(lines.SliderOnSecondLine, c.sliderDown);
+    }
+}
+
 } // namespace

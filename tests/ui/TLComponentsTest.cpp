@@ -1,5 +1,6 @@
 #include "ui/TLComponents.h"
 #include "support/TestSupport.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -309,6 +310,21 @@ TEST_F(TTLToolbarTest, TwelveControlsShowTenRowsWithScrollBars)
     EXPECT_EQ(toolbar->ResponsivePopUp()->height(), 444);
     EXPECT_EQ(toolbar->ResponsiveListBox()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(toolbar->ResponsivePopUp()->width(), 75) << "no control is wider than the mode button";
+
+    // A drop-down that narrow still closes visibly: the cross stands whole, the word gives way
+    // with its whole text in the hint.
+    QFrame *popup = toolbar->ResponsivePopUp();
+    popup->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *close = popup->findChild<QToolButton *>("stoptoolbutton");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QString(QChar(0x2715)));
+    EXPECT_EQ(close->width(), 40);
+    EXPECT_TRUE(popup->rect().contains(QRect(close->mapTo(popup, QPoint(0, 0)), close->size())));
+    auto *word = popup->findChild<TElidedLabel *>();
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->FullText(), "Sluiten");
+    EXPECT_TRUE(!word->IsElided() || word->toolTip() == "Sluiten");
 }
 
 TEST_F(TTLToolbarTest, OnlyRegisteredControlsMove)
