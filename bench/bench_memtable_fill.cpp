@@ -138,12 +138,16 @@ int main(int argc, char **argv)
     MemTable table("TableShopProducts");
     defineProducts(table);
     table.fillFromJson(body(), QStringLiteral("context.products"));   // warm up
-    // Taken in turns, so both see the same moments of the machine.
+    // Taken in turns, so both see the same moments of the machine. Each side pays for freeing
+    // what the round before left: a fill replaces the rows of the last fill, so the parse
+    // frees its document within its own time too (as the benchmark loops above do).
     std::vector<double> parses, fills;
     for (int i = 0; i < Rounds; ++i) {
         double start = threadMilliseconds();
-        QJsonDocument document = QJsonDocument::fromJson(body());
-        benchmark::DoNotOptimize(document);
+        {
+            QJsonDocument document = QJsonDocument::fromJson(body());
+            benchmark::DoNotOptimize(document);
+        }
         parses.push_back(threadMilliseconds() - start);
         start = threadMilliseconds();
         table.fillFromJson(body(), QStringLiteral("context.products"));
@@ -152,7 +156,7 @@ int main(int argc, char **argv)
     const double parse = median(parses);
     const double fill = median(fills);
     const double ratio = fill / parse;
-    std::printf("\nmedian processor time of %d rounds: QJsonDocument::fromJson %.2f ms, MemTable::fillFromJson %.2f ms\n",
+    std::printf("\nmedian processor time of %d rounds: QJsonDocument::fromJson (and freeing it) %.2f ms, MemTable::fillFromJson %.2f ms\n",
                 Rounds, parse, fill);
     std::printf("ratio fill/parse = %.2f (target <= %.1f): %s\n", ratio, TargetRatio, ratio <= TargetRatio ? "MET" : "NOT MET");
     return 0;
