@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -221,6 +222,14 @@ void TframeOneDay::Bind(TOneDayType OneDayType)
     }
 }
 
+void TframeOneDay::changeEvent(QEvent *event)
+{
+    TframeBase::changeEvent(event);
+    // After the children are polished in the new style, so their sizes are the new ones.
+    if (event->type() == QEvent::StyleChange)
+        QTimer::singleShot(0, this, &TframeOneDay::PlaceDayControls);
+}
+
 void TframeOneDay::resizeEvent(QResizeEvent *event)
 {
     TframeBase::resizeEvent(event);
@@ -251,7 +260,8 @@ void moveTo(QWidget *control, QWidget *line, int index)
 void TframeOneDay::PlaceDayControls()
 {
     // The style's touch minimum lies below what "Vandaag" needs with its padding, and the toolbar
-    // would squeeze the caption before the gap: its own minimum is its whole caption.
+    // would squeeze the caption before the gap: its own minimum is its whole caption. A style
+    // change polishes the style's minimum back in, and places the controls again (changeEvent).
     btnToday->setMinimumWidth(btnToday->sizeHint().width());
     QWidget *slider = fTrackbarMoved && fFrameSchedule ? fFrameSchedule->LayoutTrackbar : nullptr;
     const bool sliderShown = slider && !slider->isHidden();

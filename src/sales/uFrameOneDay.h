@@ -60,6 +60,7 @@ public:
     void Load(bool asMatrix) override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -292,12 +293,29 @@ TEST_F(DayViewFrameTest, ANarrowDayViewPutsTheRefreshAndTheSliderOnASecondLine)
     frame->show();
     host.show();
     const QList<QWidget *> dayControls{frame->btnToday, frame->btnPrevious, frame->btnNext, frame->cmbToday};
+    // The widths follow what the controls need in whatever style is applied: just the day
+    // buttons, those and the refresh, and everything.
+    QCoreApplication::processEvents();
+    // "Vandaag" reads whole: it needs its whole caption, whatever minimum a style gives it.
+    const auto least = [&](QWidget *control) {
+        const int least = QWidgetItem(control).minimumSize().width();
+        return control == frame->btnToday ? std::max(least, control->sizeHint().width()) : least;
+    };
+    const int spacing = frame->ToolbarDay->layout()->spacing();
+    const QMargins margins = frame->ToolbarDay->layout()->contentsMargins();
+    int dayOnly = margins.left() + margins.right() + 3 * spacing;
+    for (QWidget *control : dayControls)
+        dayOnly += least(control);
+    const int withRefresh = dayOnly + spacing + least(frame->btnRefresh);
+    const int everything = withRefresh + spacing + slider->minimumSizeHint().width();
     struct Step {
         int width;
         bool refreshDown;
         bool sliderDown;
     };
-    for (const Step step : {Step{300, true, true}, Step{1200, false, false}, Step{460, false, true}, Step{300, true, true}}) {
+    for (const Step step : {Step{dayOnly, true, true}, Step{everything, false, false}, Step{everything - 1, false, true},
+                            Step{withRefresh, false, true}, Step{withRefresh - 1, true, true}, Step{1200, false, false},
+                            Step{dayOnly, true, true}}) {
         SCOPED_TRACE(step.width);
         frame->setGeometry(0, 0, step.width, 700);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
