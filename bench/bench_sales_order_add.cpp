@@ -10,6 +10,9 @@
 //   perf record -D -1 --control fifo:<ctl> ...   with TILLORA_PERF_CONTROL=<ctl>
 // and the profile is switched on for the timed rounds only (not the growing of the order,
 // not the window's first catch-up with it, not the removals between rounds).
+//
+// TILLORA_PAINT_REPORT=1 prints the paint events of the timed adds by widget, with their time;
+// TILLORA_EVENT_TRACE=<microseconds> prints the last timed add's course of events.
 
 #include "DemoResources.h"
 #include "FakeOrders.h"
@@ -61,12 +64,12 @@ public:
     {
         const bool isRepaint = event->type() == QEvent::UpdateRequest && receiver->isWidgetType()
             && static_cast<QWidget *>(receiver)->isWindow();
-        if (countPaints && event->type() == QEvent::Paint) {
-            const QString name = receiver->objectName();
-            ++paints[QString::fromLatin1(receiver->metaObject()->className())
-                     + (name.isEmpty() ? QString() : u' ' + name)];
-        }
+        const int type = event->type();
+        const bool timed = countPaints || tracing;
+        const qint64 begin = timed ? clock.nsecsElapsed() : 0;
         const bool handled = QApplication::notify(receiver, event);
+        if (timed)
+            account(receiver, type, isRepaint, begin, clock.nsecsElapsed());
         if (isRepaint) {
             lastRepaintNs = clock.nsecsElapsed();
             ++repaints;
@@ -77,9 +80,55 @@ public:
     QElapsedTimer clock;
     qint64 lastRepaintNs = 0;
     int repaints = 0;
-    // TILLORA_PAINT_REPORT: which widgets the timed adds paint, by class and name.
+    // TILLORA_PAINT_REPORT: which widgets the timed adds paint, by class and name, and for how long.
     bool countPaints = false;
     QMap<QString, int> paints;
+    QMap<QString, qint64> paintNs;
+    // TILLORA_EVENT_TRACE=<microseconds>: the last timed add's events that took longer, the
+    // layout requests, shows and hides, and what each repaint painted, in order.
+    bool tracing = false;
+    qint64 traceStart = 0;
+    QStringList trace;
+    QMap<QString, int> paintsThisRepaint;
+
+private:
+    static QString nameOf(const QObject *object)
+    {
+        const QString name = object->objectName();
+        return QString::fromLatin1(object->metaObject()->className()) + (name.isEmpty() ? QString() : u' ' + name);
+    }
+
+    void account(const QObject *receiver, int type, bool isRepaint, qint64 begin, qint64 end)
+    {
+        if (countPaints && type == QEvent::Paint) {
+            ++paints[nameOf(receiver)];
+            paintNs[nameOf(receiver)] += end - begin;
+        }
+        if (!tracing)
+            return;
+        if (type == QEvent::Paint)
+            ++paintsThisRepaint[nameOf(receiver)];
+        static const qint64 thresholdNs = qEnvironmentVariableIntValue("TILLORA_EVENT_TRACE") * 1000LL;
+        const bool shaping = type == QEvent::LayoutRequest || type == QEvent::Show || type == QEvent::Hide;
+        if (end - begin > thresholdNs || shaping || isRepaint) {
+            // Where the receiver sits: its parents' names up to the window.
+            QString where = nameOf(receiver);
+            for (const QObject *up = receiver->parent(); up && where.size() < 160; up = up->parent())
+                where += u'/' + up->objectName();
+            trace.append(QStringLiteral("%1 ms +%2 ms  event %3  %4")
+                             .arg((begin - traceStart) / 1e6, 7, 'f', 2)
+                             .arg((end - begin) / 1e6, 6, 'f', 2)
+                             .arg(type)
+                             .arg(where));
+        }
+        if (isRepaint) {
+            QStringList painted;
+            for (auto it = paintsThisRepaint.cbegin(); it != paintsThisRepaint.cend(); ++it)
+                painted.append(QStringLiteral("%1 x%2").arg(it.key()).arg(it.value()));
+            trace.append(QStringLiteral("            painted: ") + painted.join(QStringLiteral(", ")));
+            paintsThisRepaint.clear();
+        }
+    }
 };
 
 TimingApplication *app() { return static_cast<TimingApplication *>(QCoreApplication::instance()); }
@@ -336,6 +385,10 @@ int main(int argc, char **argv)
         profiler.set(profiling);
         app()->countPaints = profiling && qEnvironmentVariableIsSet("TILLORA_PAINT_REPORT");
         const qint64 start = app()->clock.nsecsElapsed();
+        app()->tracing = profiling && qEnvironmentVariableIsSet("TILLORA_EVENT_TRACE");
+        app()->trace.clear();
+        app()->paintsThisRepaint.clear();
+        app()->traceStart = start;
         window->OrderAddItem(&s.item, false);
         const qint64 called = app()->clock.nsecsElapsed();
         if (!waitUntil([&] { return !window->IsBusyMaskShown(); }))
@@ -344,6 +397,13 @@ int main(int argc, char **argv)
         const qint64 painted = settleRepaints(handled);
         profiler.set(false);
         app()->countPaints = false;
+        app()->tracing = false;
+        if (!app()->trace.isEmpty())
+            app()->trace.append(QStringLiteral("called %1  server %2  handled %3  painted %4")
+                                     .arg((called - start) / 1e6, 0, 'f', 2)
+                                     .arg((receivedNs - start) / 1e6, 0, 'f', 2)
+                                     .arg((handled - start) / 1e6, 0, 'f', 2)
+                                     .arg((painted - start) / 1e6, 0, 'f', 2));
         if (lineCount() != before + 1)
             return -1;
         phases.called.push_back((called - start) / 1e6);
@@ -401,6 +461,9 @@ int main(int argc, char **argv)
             return 1;
         }
         removeNewest(newestId());
+        // What the catch-up started (the capacity area's height animation, the new line's fade)
+        // runs out before the timed rounds, as it would between a cashier's clicks.
+        waitUntil([] { return false; }, 400);
         std::vector<double> adds, gets, posts;
         phases = Phases();
         profiling = true;
@@ -421,10 +484,17 @@ int main(int argc, char **argv)
         std::printf("%-10d %10.2f %10.2f   %14.2f %10.2f %10.2f   %8.2f %8.2f %8.2f\n", lines, add.median, add.p90,
                     get.median, get.p90, figuresOf(posts).median, figuresOf(phases.called).median,
                     figuresOf(phases.atServer).median, figuresOf(phases.handled).median);
+        if (!app()->trace.isEmpty()) {
+            std::printf("  events of the last add at %d lines:\n", lines);
+            for (const QString &line : std::as_const(app()->trace))
+                std::printf("    %s\n", qPrintable(line));
+        }
         if (!app()->paints.isEmpty()) {
             std::printf("  paint events per add at %d lines:\n", lines);
             for (auto it = app()->paints.cbegin(); it != app()->paints.cend(); ++it)
-                std::printf("    %6.1f  %s\n", double(it.value()) / rounds, qPrintable(it.key()));
+                std::printf("    %6.1f  %7.3f ms  %s\n", double(it.value()) / rounds,
+                            app()->paintNs.value(it.key()) / 1e6 / rounds, qPrintable(it.key()));
+            app()->paintNs.clear();
             app()->paints.clear();
         }
         if (lines == 5 && add.median > TargetSmallMs)

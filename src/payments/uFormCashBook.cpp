@@ -5,6 +5,7 @@
 #include "core/OrderRules.h"
 #include "core/RestClientMain.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "payments/CashBookPrint.h"
@@ -903,7 +904,7 @@ void TfrmCashBook::Print()
     lblPrintStamp->setText(QStringLiteral("Afgedrukt: ") + Clock::now().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
     lblPrintStamp->show();
     // The stamp must stand in the capture: let the layouts take it in first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    SettlePendingLayouts();
     QImage capture = grab().toImage();
     lblPrintStamp->hide();
     if (IsDarkStyle)

@@ -3,6 +3,7 @@
 #include "ui/TLComponents.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -23,6 +24,43 @@ void FreeWidth(QWidget *widget)
 {
     widget->setMinimumWidth(0);
     widget->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+namespace {
+
+// Counts the layout requests delivered while it is installed on the application.
+class LayoutRequestCounter : public QObject {
+public:
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++delivered;
+        return false;
+    }
+};
+
+} // namespace
+
+void SettlePendingLayouts()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    LayoutRequestCounter counter;
+    application->installEventFilter(&counter);
+    // Each level posts the next level's request while it is activated; a bound keeps a layout
+    // that keeps asking (one that never settles) from holding the window.
+    constexpr int MaxLevels = 32;
+    for (int level = 0; level < MaxLevels; ++level) {
+        counter.delivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (counter.delivered == 0)
+            break;
+    }
+    application->removeEventFilter(&counter);
 }
 
 int ButtonTextWidth(const QAbstractButton *button)

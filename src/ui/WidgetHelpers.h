@@ -16,6 +16,10 @@ void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc
 // one a TTLButton starts with).
 void FreeWidth(QWidget *widget);
 
+// Activates every layout that waits for the event loop, level after level, until none waits:
+// a change deep in nested layouts otherwise reaches the window one level per pass.
+void SettlePendingLayouts();
+
 // The width a button's caption (with its icon) needs to be read whole.
 int ButtonTextWidth(const QAbstractButton *button);
 

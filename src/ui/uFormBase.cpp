@@ -349,6 +349,16 @@ void TFormBase::AddDragBar(QWidget *bar)
     bar->installEventFilter(this);
 }
 
+bool TFormBase::event(QEvent *event)
+{
+    // A window paints settled layouts only. A change deep in nested layouts (a line added to
+    // the order) activates one level per pass of the event loop, and a repaint between two
+    // levels paints the same widgets again at their next place.
+    if (event->type() == QEvent::UpdateRequest && isWindow())
+        SettlePendingLayouts();
+    return QWidget::event(event);
+}
+
 bool TFormBase::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {

@@ -121,6 +121,7 @@ protected:
     // The bars by which the form can be dragged (the title bar from the start).
     void AddDragBar(QWidget *bar);
 
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +343,92 @@ TEST(SubForm, DraggingTheTitleBarMovesTheDialogInsideItsHost)
     QTest::mouseMove(bar, grip + QPoint(5000, 5000));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(5000, 5000));
     EXPECT_EQ(dialog->geometry().bottomRight(), host->rect().bottomRight());
+}
+
+// --- Painting -------------------------------------------------------------------------------
+
+// Records where a widget stood each time it was painted.
+class PaintPlaces : public QObject {
+public:
+    explicit PaintPlaces(QWidget *watched) : QObject(watched), m_watched(watched) { watched->installEventFilter(this); }
+    QList<QPoint> places;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            places.append(m_watched->mapTo(m_watched->window(), QPoint(0, 0)));
+        return false;
+    }
+
+private:
+    QWidget *m_watched;
+};
+
+TEST(FormPainting, ALineAddedDeepInNestedLayoutsIsPaintedOnlyWhereEverythingEnds)
+{
+    // As in the order panel: a line added at the top of a group inside a scrolled list moves
+    // every line below it and lengthens the list. The window paints once every level has taken
+    // the line in, not in between.
+    HostForm host;
+    auto *column = new QVBoxLayout(host->pnlBase);
+    auto *scroller = new QScrollArea(host->pnlBase);
+    scroller->setWidgetResizable(true);
+    column->addWidget(scroller, 1);
+    auto *list = new QWidget;
+    auto *listLayout = new QVBoxLayout(list);
+    QWidget *group = list;
+    for (int level = 0; level < 3; ++level) {
+        auto *inner = new QWidget(group);
+        auto *layout = new QVBoxLayout(inner);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        group->layout()->addWidget(inner);
+        group = inner;
+    }
+    for (int line = 0; line < 30; ++line) {
+        auto *label = new QLabel(QStringLiteral("Regel %1").arg(line), group);
+        label->setFixedHeight(40);
+        group->layout()->addWidget(label);
+    }
+    auto *last = new QLabel(QStringLiteral("Onderaan"), list);
+    last->setFixedHeight(40);
+    listLayout->addWidget(last);
+    listLayout->addStretch(1);
+    scroller->setWidget(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+
+    QList<PaintPlaces *> painted;
+    for (QLabel *label : group->findChildren<QLabel *>())
+        painted.append(new PaintPlaces(label));
+    painted.append(new PaintPlaces(last));
+    const QPoint before = last->mapTo(host.get(), QPoint(0, 0));
+    // As an answer from the server is handled: inside the event loop's round of posted events,
+    // with a repaint already asked for (the busy box hidden as the answer came in).
+    QMetaObject::invokeMethod(
+        host.get(),
+        [&] {
+            host->lblTitle->update();
+            auto *added = new QLabel(QStringLiteral("Nieuwe regel"), group);
+            added->setFixedHeight(40);
+            static_cast<QVBoxLayout *>(group->layout())->insertWidget(0, added);
+        },
+        Qt::QueuedConnection);
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+
+    ASSERT_EQ(last->mapTo(host.get(), QPoint(0, 0)).y(), before.y() + 40);
+    // The lines in view are painted once, where they end; those scrolled out of view not at all.
+    EXPECT_EQ(painted.first()->places.size(), 1);
+    for (PaintPlaces *places : std::as_const(painted)) {
+        const auto *label = static_cast<QLabel *>(places->parent());
+        const QPoint final = label->mapTo(host.get(), QPoint(0, 0));
+        EXPECT_LE(places->places.size(), 1) << qPrintable(label->text());
+        for (const QPoint &place : std::as_const(places->places))
+            EXPECT_EQ(place.y(), final.y()) << qPrintable(label->text()) << " painted on its way down";
+    }
 }
 
 // --- Frames ---------------------------------------------------------------------------------
