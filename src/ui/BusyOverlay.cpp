@@ -1,5 +1,6 @@
 #include "ui/BusyOverlay.h"
 
+#include <QBackingStore>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -36,11 +37,101 @@ bool TBusySpinner::IsSpinning() const
 void TBusySpinner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    TBusyBox::PaintBehind(this, painter);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
     const QRectF arc = QRectF(rect()).adjusted(4, 4, -4, -4);
     painter.drawArc(arc, -m_angle * 16, 270 * 16);
+}
+
+TBusyBox::TBusyBox(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("RectangleMask"));
+    setFixedSize(212, 85);
+}
+
+bool TBusyBox::Freeze()
+{
+    Thaw();
+    QWidget *top = window();
+    QBackingStore *store = top ? top->backingStore() : nullptr;
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const QImage &painted = *static_cast<const QImage *>(device);
+    const qreal ratio = painted.devicePixelRatio();
+    const QRect inWindow(mapTo(top, QPoint(0, 0)), size());
+    const QRect inImage((QPointF(inWindow.topLeft()) * ratio).toPoint(), (QSizeF(inWindow.size()) * ratio).toSize());
+    if (painted.isNull() || !painted.rect().contains(inImage))
+        return false;
+    m_beneath = painted.copy(inImage);
+    m_beneath.setDevicePixelRatio(ratio);
+    m_frozenAt = pos();
+    // The box and its parts paint whole from the picture: the widgets beneath need not paint
+    // for them.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    for (QWidget *part : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        part->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    return true;
+}
+
+void TBusyBox::Thaw()
+{
+    m_beneath = QImage();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    for (QWidget *part : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        part->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TBusyBox::PaintBackground(QPainter &painter) const
+{
+    if (!m_beneath.isNull())
+        painter.drawImage(rect(), m_beneath);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // 0x82000000: a translucent black, whatever the style.
+    painter.setBrush(QColor(0, 0, 0, 130));
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.restore();
+}
+
+void TBusyBox::PaintBehind(QWidget *part, QPainter &painter)
+{
+    const auto *box = qobject_cast<const TBusyBox *>(part->parentWidget());
+    if (!box || !box->IsFrozen())
+        return;
+    painter.save();
+    painter.translate(-part->pos());
+    painter.setClipRect(part->geometry());
+    box->PaintBackground(painter);
+    painter.restore();
+}
+
+void TBusyBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PaintBackground(painter);
+}
+
+void TBusyText::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        TBusyBox::PaintBehind(this, painter);
+    }
+    QLabel::paintEvent(event);
+}
+
+void TBusyBox::moveEvent(QMoveEvent *event)
+{
+    // The picture was of the place the box left. (A box placed while hidden hears of its move
+    // only when it shows.)
+    if (pos() != m_frozenAt)
+        Thaw();
+    QFrame::moveEvent(event);
 }
 
 TBusyMask::TBusyMask(QWidget *parent)
@@ -49,18 +140,13 @@ TBusyMask::TBusyMask(QWidget *parent)
     setObjectName(QStringLiteral("MaskBusy"));
     SetOpacity(0);
 
-    RectangleMask = new QFrame(this);
-    RectangleMask->setObjectName(QStringLiteral("RectangleMask"));
-    RectangleMask->setFixedSize(212, 85);
-    // 0x82000000: a translucent black box, whatever the style.
-    RectangleMask->setStyleSheet(QStringLiteral(
-        "QFrame#RectangleMask { background-color: rgba(0, 0, 0, 130); border-radius: 8px; }"));
+    RectangleMask = new TBusyBox(this);
     auto *layout = new QVBoxLayout(RectangleMask);
     layout->setContentsMargins(8, 8, 8, 6);
     layout->setSpacing(4);
     MaskAniIndicator = new TBusySpinner(RectangleMask);
     layout->addWidget(MaskAniIndicator, 1, Qt::AlignHCenter | Qt::AlignVCenter);
-    lblMaskBusyText = new QLabel(RectangleMask);
+    lblMaskBusyText = new TBusyText(RectangleMask);
     lblMaskBusyText->setObjectName(QStringLiteral("lblMaskBusyText"));
     lblMaskBusyText->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     lblMaskBusyText->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -70,17 +156,24 @@ TBusyMask::TBusyMask(QWidget *parent)
 
 void TBusyMask::Prepare(bool centeredBusyIndicator, const QString &busyText)
 {
-    RectangleMask->hide();
-    MaskAniIndicator->hide();
+    // Each part is set straight to its new state: a box that stays shown is not hidden and shown
+    // again, which would repaint what lies beneath it.
     lblMaskBusyText->setText(busyText);
     lblMaskBusyText->setVisible(!busyText.isEmpty());
-    if (centeredBusyIndicator) {
-        MaskAniIndicator->show();
+    MaskAniIndicator->setVisible(centeredBusyIndicator);
+    if (centeredBusyIndicator)
         MaskAniIndicator->Start();
-    }
+    else
+        MaskAniIndicator->Stop();
     // The box holds spinner and text; it shows exactly when the spinner does.
-    RectangleMask->setVisible(centeredBusyIndicator);
     CentreRectangle();
+    if (centeredBusyIndicator && RectangleMask->isHidden()) {
+        if (isVisible())
+            RectangleMask->Freeze();
+        RectangleMask->show();
+    } else if (!centeredBusyIndicator) {
+        RectangleMask->hide();
+    }
 }
 
 void TBusyMask::Clear()
@@ -89,6 +182,7 @@ void TBusyMask::Clear()
     MaskAniIndicator->hide();
     lblMaskBusyText->hide();
     RectangleMask->hide();
+    RectangleMask->Thaw();
 }
 
 void TBusyMask::Block()

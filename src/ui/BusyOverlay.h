@@ -3,9 +3,11 @@
 #include "ui/ModalMask.h"
 
 #include <QFrame>
+#include <QImage>
+#include <QLabel>
 #include <QWidget>
 
-class QLabel;
+class QPainter;
 class QTimer;
 
 // A small turning arc: the busy overlay's sign of life.
@@ -26,6 +28,46 @@ private:
     int m_angle = 0;
 };
 
+// The dark rounded box in the middle of the busy overlay. It is see-through, yet it makes
+// nothing beneath it repaint when it appears or while its spinner turns: it paints over a
+// picture of what the window showed beneath it when it appeared (`Freeze`). A box that moves,
+// or a window whose picture cannot be read, paints see-through as any widget would.
+class TBusyBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit TBusyBox(QWidget *parent = nullptr);
+
+    // Takes the picture beneath the box from the window's last painted image; false when there
+    // is none to take (a window not painted yet, or not painted into an image).
+    bool Freeze();
+    void Thaw();
+    bool IsFrozen() const { return !m_beneath.isNull(); }
+
+    // What the box shows behind `part` (one of its children), painted by that part first so the
+    // part paints whole: a turn of the spinner then repaints the spinner alone.
+    static void PaintBehind(QWidget *part, QPainter &painter);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void PaintBackground(QPainter &painter) const;
+
+    QImage m_beneath;
+    QPoint m_frozenAt;
+};
+
+// The white text under the spinner; paints the box behind it (see TBusyBox::PaintBehind).
+class TBusyText : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The overlay a form shows while it waits (`MaskBusy`): it catches the mouse over the whole
 // form and, when asked, shows a dark rounded box (`RectangleMask`, 212 by 85) in the middle
 // holding the spinner (`MaskAniIndicator`) and a white text (`lblMaskBusyText`) under it.
@@ -34,9 +76,9 @@ class TBusyMask : public TModalMask {
 public:
     explicit TBusyMask(QWidget *parent = nullptr);
 
-    QFrame *RectangleMask = nullptr;
+    TBusyBox *RectangleMask = nullptr;
     TBusySpinner *MaskAniIndicator = nullptr;
-    QLabel *lblMaskBusyText = nullptr;
+    TBusyText *lblMaskBusyText = nullptr;
 
     // Arranges the box for a new busy period (step 1 of showing the overlay).
     void Prepare(bool centeredBusyIndicator, const QString &busyText);

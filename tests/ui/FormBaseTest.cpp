@@ -178,6 +178,71 @@ TEST(BusyOverlay, CentredIndicatorAndTextShowOnlyWhenAsked)
     EXPECT_FALSE(busy->MaskAniIndicator->IsSpinning());
 }
 
+// Counts the paint events a widget receives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+void settlePaints()
+{
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+}
+
+TEST(BusyOverlay, TheBoxAppearsAndTurnsWithoutRepaintingWhatLiesBeneath)
+{
+    HostForm host;
+    auto *layout = new QVBoxLayout(host->pnlBase);
+    auto *beneath = new QLabel(QStringLiteral("Programma"), host->pnlBase);
+    beneath->setMinimumSize(600, 400);
+    layout->addWidget(beneath);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    // Once shown, the overlay stays shown and only stops catching the mouse.
+    host->ShowBusyMask(false, QString());
+    host->HideBusyMask();
+    settlePaints();
+    const QRect box(host->rect().center() - QPoint(106, 42), QSize(212, 85));
+    ASSERT_TRUE(beneath->geometry().translated(beneath->parentWidget()->mapTo(host.get(), QPoint())).contains(box));
+    const QImage before = host->grab(box).toImage();
+
+    auto *painted = new PaintCount(beneath);
+    host->ShowBusyMask(true, QString());
+    settlePaints();
+    EXPECT_TRUE(host->MaskBusy->RectangleMask->IsFrozen());
+    EXPECT_EQ(painted->count, 0) << "showing the box";
+    TBusySpinner *spinner = host->MaskBusy->MaskAniIndicator;
+    spinner->update();
+    settlePaints();
+    EXPECT_EQ(painted->count, 0) << "a turn of the spinner";
+
+    // The box still shows what lies beneath it, darkened.
+    const QImage shown = host->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage plain = before.convertToFormat(QImage::Format_RGB32);
+    const QPoint corner(2, box.height() / 2);   // inside the box, away from the spinner
+    const QColor under = plain.pixelColor(corner);
+    const QColor over = shown.pixelColor(corner);
+    EXPECT_NEAR(over.red(), under.red() * 125 / 255, 2);
+    EXPECT_NEAR(over.green(), under.green() * 125 / 255, 2);
+    EXPECT_NEAR(over.blue(), under.blue() * 125 / 255, 2);
+
+    // Hidden, what lies beneath shows again: it may have changed meanwhile.
+    beneath->setText(QStringLiteral("Nieuw programma"));
+    host->HideBusyMask();
+    settlePaints();
+    EXPECT_GT(painted->count, 0);
+    EXPECT_FALSE(host->MaskBusy->RectangleMask->isVisible());
+}
+
 // --- Messages -------------------------------------------------------------------------------
 
 TEST(TextMessage, SimpleMessageBreaksLinesAndOffersOnlyOk)
