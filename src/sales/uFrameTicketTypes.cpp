@@ -129,8 +129,31 @@ void TFrameButtonList::SetTitle(const QString &text)
     LayoutTitle->show();
 }
 
+bool TFrameButtonList::ButtonsShowTheDataSet() const
+{
+    const int rows = DataSet && DataSet->isActive() ? DataSet->recordCount() : 0;
+    if (rows != fBtnList.size())
+        return false;
+    const int key = DataSet ? DataSet->fieldIndex(KeyField) : -1;
+    const int text = DataSet ? DataSet->fieldIndex(TextField) : -1;
+    for (int row = 0; row < rows; ++row) {
+        const QToolButton *button = fBtnList.at(row);
+        if (button->property("Tag").toInt() != DataSet->valueAt(row, key).toInt()
+            || button->text() != DataSet->valueAt(row, text).toString())
+            return false;
+    }
+    return true;
+}
+
 void TFrameButtonList::Reset()
 {
+    // The sale screen resets the list after every add: buttons that already show the rows stay,
+    // and only the first is pressed again.
+    if (ButtonsShowTheDataSet()) {
+        fButtonPressed = fBtnList.isEmpty() ? nullptr : fBtnList.first();
+        DoSelectButton();
+        return;
+    }
     for (QToolButton *button : std::as_const(fBtnList)) {
         m_group->removeButton(button);
         button->hide();

@@ -49,7 +49,8 @@ public:
     QString KeyField;
     QString TextField;
 
-    // Rebuilds the buttons from the dataset; the first is pressed.
+    // Rebuilds the buttons from the dataset (keeping them when they show its rows already); the
+    // first is pressed.
     void Reset();
     // Draws the remembered pressed button as pressed again.
     void DoSelectButton();
@@ -60,6 +61,7 @@ public:
 
 private:
     void btnButtonClick(QToolButton *button);
+    bool ButtonsShowTheDataSet() const;
 
     QPointer<QToolButton> fButtonPressed;
     QList<QToolButton *> fBtnList;

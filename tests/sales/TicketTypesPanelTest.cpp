@@ -134,6 +134,52 @@ TEST_F(DeleteTarget, ProductWhateverItsRankButOnlyProductLines)
 
 // ------------------------------------------------------------------- the panel on a show
 
+TEST(ButtonList, AResetKeepsButtonsThatShowTheRowsAndPressesTheFirstAgain)
+{
+    MemTable groups(QStringLiteral("Groups"));
+    groups.addField(QStringLiteral("Id"), FieldType::Integer);
+    groups.addField(QStringLiteral("Name"), FieldType::String, 50);
+    groups.open();
+    groups.appendRecord({0, QStringLiteral("Alle")});
+    groups.appendRecord({3, QStringLiteral("Parterre")});
+    groups.appendRecord({4, QStringLiteral("Balkon")});
+    TFrameButtonList list(QStringLiteral("Groups"));
+    list.DataSet = &groups;
+    list.KeyField = QStringLiteral("Id");
+    list.TextField = QStringLiteral("Name");
+    list.Reset();
+    const QList<QToolButton *> first = list.Buttons();
+    ASSERT_EQ(first.size(), 3);
+    first.at(2)->click();
+    ASSERT_TRUE(first.at(2)->isChecked());
+
+    list.Reset();
+    EXPECT_EQ(list.Buttons(), first);
+    EXPECT_EQ(list.ButtonPressed(), first.first());
+    EXPECT_TRUE(first.first()->isChecked());
+    EXPECT_FALSE(first.at(2)->isChecked());
+
+    // A renamed or another group: the buttons are made again from the rows.
+    const std::function<void()> changes[] = {
+        [&] { groups.last(); groups.edit(); groups.setValue(QStringLiteral("Name"), QStringLiteral("Loge")); groups.post(); },
+        [&] { groups.last(); groups.edit(); groups.setValue(QStringLiteral("Id"), 5); groups.post(); },
+        [&] { groups.appendRecord({6, QStringLiteral("Staan")}); },
+    };
+    for (const auto &change : changes) {
+        const QList<QToolButton *> before = list.Buttons();
+        change();
+        list.Reset();
+        testsupport::processDeferredDeletes();
+        ASSERT_EQ(list.Buttons().size(), groups.recordCount());
+        EXPECT_NE(list.Buttons().last(), before.last());
+        for (int row = 0; row < groups.recordCount(); ++row) {
+            EXPECT_EQ(list.Buttons().at(row)->text(), groups.valueAt(row, QStringLiteral("Name")).toString());
+            EXPECT_EQ(list.Buttons().at(row)->property("Tag").toInt(), groups.valueAt(row, QStringLiteral("Id")).toInt());
+        }
+        EXPECT_TRUE(list.Buttons().first()->isChecked());
+    }
+}
+
 class TicketTypesPanel : public testsupport::FakeServerFixture {
 protected:
     void SetUp() override
