@@ -3,6 +3,46 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <cstring>
+
+namespace {
+
+// Room for `size` more bytes at the end of the text, to be written through the pointer. A row
+// has dozens of members and each member several pieces: appending them one by one through
+// QByteArray's general insert cost more than writing them.
+char *room(QByteArray &out, qsizetype size)
+{
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    return out.data() + at;
+}
+
+void appendBytes(QByteArray &out, const char *bytes, qsizetype size)
+{
+    std::memcpy(room(out, size), bytes, size_t(size));
+}
+
+// Decimal digits of a whole number, written backwards from `end`; where they start.
+char *digitsBefore(char *end, quint64 magnitude)
+{
+    do {
+        *--end = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return end;
+}
+
+// Negated as unsigned, so the most negative value has its digits too.
+quint64 magnitudeOf(qint64 value)
+{
+    return value < 0 ? 0 - quint64(value) : quint64(value);
+}
+
+// Up to here a double holds an amount in cents so finely that the shortest text of cents / 100
+// is the amount's own decimals; beyond it Qt decides how the double reads.
+constexpr quint64 exactDecimalCents = 10'000'000'000'000;
+
+} // namespace
 
 void JsonRowWriter::beginObject()
 {
@@ -39,10 +79,16 @@ void JsonRowWriter::separate()
 
 void JsonRowWriter::name(QLatin1StringView name)
 {
-    separate();
-    m_out += '"';
-    m_out += QByteArrayView(name.data(), name.size());
-    m_out += "\":";
+    const bool comma = !m_first;
+    m_first = false;
+    char *at = room(m_out, qsizetype(comma) + name.size() + 3);
+    if (comma)
+        *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, name.data(), size_t(name.size()));
+    at += name.size();
+    *at++ = '"';
+    *at = ':';
 }
 
 void JsonRowWriter::member(QLatin1StringView name, const QString &value)
@@ -51,64 +97,49 @@ void JsonRowWriter::member(QLatin1StringView name, const QString &value)
     appendString(m_out, value);
 }
 
-namespace {
-
-// Decimal digits of a whole number straight into the text: QByteArray::number would make a
-// buffer of its own for each of the dozens of numbers in every row.
-void appendInteger(QByteArray &out, qint64 value)
-{
-    char digits[24];
-    char *end = digits + sizeof digits;
-    char *at = end;
-    // Negated as unsigned, so the most negative value has its digits too.
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--at = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--at = '-';
-    out.append(at, end - at);
-}
-
-} // namespace
-
 void JsonRowWriter::member(QLatin1StringView name, qint64 value)
 {
     this->name(name);
-    appendInteger(m_out, value);
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *begin = digitsBefore(end, magnitudeOf(value));
+    if (value < 0)
+        *--begin = '-';
+    appendBytes(m_out, begin, end - begin);
 }
 
 void JsonRowWriter::member(QLatin1StringView name, bool value)
 {
     this->name(name);
-    m_out += value ? "true" : "false";
+    if (value)
+        appendBytes(m_out, "true", 4);
+    else
+        appendBytes(m_out, "false", 5);
 }
-
-// Up to here a double holds the amount so finely that its shortest text is the amount's own
-// decimals; beyond it Qt decides how the double reads.
-constexpr quint64 exactDecimalCents = 10'000'000'000'000;
 
 void JsonRowWriter::moneyMember(QLatin1StringView name, qint64 cents)
 {
     this->name(name);
     // The shortest text of the double cents / 100 is the amount's own decimals without their
     // trailing zero: "12", "12.5", "12.05", "-0.05".
-    const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
-    if (magnitude % 100 != 0 && magnitude >= exactDecimalCents) {
+    const quint64 magnitude = magnitudeOf(cents);
+    const int fraction = int(magnitude % 100);
+    if (fraction != 0 && magnitude >= exactDecimalCents) {
         m_out += QByteArray::number(double(cents) / 100, 'g', QLocale::FloatingPointShortest);
         return;
     }
+    char text[28];
+    char *end = text + sizeof text;
+    if (fraction != 0) {
+        if (fraction % 10 != 0)
+            *--end = char('0' + fraction % 10);
+        *--end = char('0' + fraction / 10);
+        *--end = '.';
+    }
+    char *begin = digitsBefore(end, magnitude / 100);
     if (cents < 0)
-        m_out += '-';
-    appendInteger(m_out, qint64(magnitude / 100));
-    const int fraction = int(magnitude % 100);
-    if (fraction == 0)
-        return;
-    m_out += '.';
-    m_out += char('0' + fraction / 10);
-    if (fraction % 10 != 0)
-        m_out += char('0' + fraction % 10);
+        *--begin = '-';
+    appendBytes(m_out, begin, (text + sizeof text) - begin);
 }
 
 void JsonRowWriter::appendString(QByteArray &out, const QString &text)
@@ -116,9 +147,7 @@ void JsonRowWriter::appendString(QByteArray &out, const QString &text)
     static const char hex[] = "0123456789abcdef";
     // The worst case (every character escaped as \u00XX) is room enough, so the text is
     // written through a pointer without a check or a buffer of its own per character.
-    const qsizetype start = out.size();
-    out.resize(start + 6 * text.size() + 2);
-    char *at = out.data() + start;
+    char *at = room(out, 6 * text.size() + 2);
     *at++ = '"';
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
     for (qsizetype i = 0; i < text.size(); ++i) {
