@@ -7,21 +7,6 @@
 
 namespace {
 
-// Room for `size` more bytes at the end of the text, to be written through the pointer. A row
-// has dozens of members and each member several pieces: appending them one by one through
-// QByteArray's general insert cost more than writing them.
-char *room(QByteArray &out, qsizetype size)
-{
-    const qsizetype at = out.size();
-    out.resize(at + size);
-    return out.data() + at;
-}
-
-void appendBytes(QByteArray &out, const char *bytes, qsizetype size)
-{
-    std::memcpy(room(out, size), bytes, size_t(size));
-}
-
 // Decimal digits of a whole number, written backwards from `end`; where they start.
 char *digitsBefore(char *end, quint64 magnitude)
 {
@@ -44,36 +29,64 @@ constexpr quint64 exactDecimalCents = 10'000'000'000'000;
 
 } // namespace
 
+char *JsonRowWriter::room(qsizetype size)
+{
+    const qsizetype needed = m_used + size;
+    // Within what is allocated already, the room is free: resizing leaves it unwritten.
+    if (needed > m_out.size())
+        m_out.resize(qMax(needed, m_out.capacity()));
+    char *at = m_out.data() + m_used;
+    m_used = needed;
+    return at;
+}
+
+void JsonRowWriter::put(const char *bytes, qsizetype size)
+{
+    std::memcpy(room(size), bytes, size_t(size));
+}
+
+void JsonRowWriter::settle()
+{
+    if (m_out.size() > m_used)
+        m_out.truncate(m_used);
+}
+
 void JsonRowWriter::beginObject()
 {
     separate();
-    m_out += '{';
+    put('{');
+    ++m_depth;
     m_first = true;
 }
 
 void JsonRowWriter::endObject()
 {
-    m_out += '}';
+    put('}');
     m_first = false;
+    if (--m_depth == 0)
+        settle();
 }
 
 void JsonRowWriter::beginArray()
 {
     separate();
-    m_out += '[';
+    put('[');
+    ++m_depth;
     m_first = true;
 }
 
 void JsonRowWriter::endArray()
 {
-    m_out += ']';
+    put(']');
     m_first = false;
+    if (--m_depth == 0)
+        settle();
 }
 
 void JsonRowWriter::separate()
 {
     if (!m_first)
-        m_out += ',';
+        put(',');
     m_first = false;
 }
 
@@ -81,7 +94,7 @@ void JsonRowWriter::name(QLatin1StringView name)
 {
     const bool comma = !m_first;
     m_first = false;
-    char *at = room(m_out, qsizetype(comma) + name.size() + 3);
+    char *at = room(qsizetype(comma) + name.size() + 3);
     if (comma)
         *at++ = ',';
     *at++ = '"';
@@ -94,7 +107,7 @@ void JsonRowWriter::name(QLatin1StringView name)
 void JsonRowWriter::member(QLatin1StringView name, const QString &value)
 {
     this->name(name);
-    appendString(m_out, value);
+    string(value);
 }
 
 void JsonRowWriter::member(QLatin1StringView name, qint64 value)
@@ -105,16 +118,16 @@ void JsonRowWriter::member(QLatin1StringView name, qint64 value)
     char *begin = digitsBefore(end, magnitudeOf(value));
     if (value < 0)
         *--begin = '-';
-    appendBytes(m_out, begin, end - begin);
+    put(begin, end - begin);
 }
 
 void JsonRowWriter::member(QLatin1StringView name, bool value)
 {
     this->name(name);
     if (value)
-        appendBytes(m_out, "true", 4);
+        put("true", 4);
     else
-        appendBytes(m_out, "false", 5);
+        put("false", 5);
 }
 
 void JsonRowWriter::moneyMember(QLatin1StringView name, qint64 cents)
@@ -125,7 +138,8 @@ void JsonRowWriter::moneyMember(QLatin1StringView name, qint64 cents)
     const quint64 magnitude = magnitudeOf(cents);
     const int fraction = int(magnitude % 100);
     if (fraction != 0 && magnitude >= exactDecimalCents) {
-        m_out += QByteArray::number(double(cents) / 100, 'g', QLocale::FloatingPointShortest);
+        const QByteArray text = QByteArray::number(double(cents) / 100, 'g', QLocale::FloatingPointShortest);
+        put(text.constData(), text.size());
         return;
     }
     char text[28];
@@ -139,25 +153,25 @@ void JsonRowWriter::moneyMember(QLatin1StringView name, qint64 cents)
     char *begin = digitsBefore(end, magnitude / 100);
     if (cents < 0)
         *--begin = '-';
-    appendBytes(m_out, begin, (text + sizeof text) - begin);
+    put(begin, (text + sizeof text) - begin);
 }
 
-void JsonRowWriter::appendString(QByteArray &out, const QString &text)
+void JsonRowWriter::string(const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
     // The worst case (every character escaped as \u00XX) is room enough, so the text is
     // written through a pointer without a check or a buffer of its own per character.
-    char *at = room(out, 6 * text.size() + 2);
+    char *at = room(6 * text.size() + 2);
     *at++ = '"';
     const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = chars[i];
         if (c >= 0xd800 && c <= 0xdfff) {
             // Surrogates, paired or not: Qt's own writer decides how they read.
-            out.truncate(at - out.constData());
+            wroteUpTo(at);
             const QByteArray wrapped = QJsonDocument(QJsonArray{text.mid(i)}).toJson(QJsonDocument::Compact);
-            out += QByteArrayView(wrapped).sliced(2, wrapped.size() - 4);
-            out += '"';
+            put(wrapped.constData() + 2, wrapped.size() - 4);
+            put('"');
             return;
         }
         if (c >= 0x80) {
@@ -193,5 +207,5 @@ void JsonRowWriter::appendString(QByteArray &out, const QString &text)
         }
     }
     *at++ = '"';
-    out.truncate(at - out.constData());
+    wroteUpTo(at);
 }
