@@ -78,7 +78,14 @@ bool Envelope::isErrorNotification(int notification)
 
 QByteArray Envelope::toJson(const QJsonObject &data, const QList<WrittenMember> &written) const
 {
-    QByteArray out("{");
+    // Room for the members written already and the rest: a long answer grown step by step
+    // touches fresh memory at every step. A member that writes itself makes its own room.
+    qsizetype expected = 1024;
+    for (const WrittenMember &member : written)
+        expected += member.json.size();
+    QByteArray out;
+    out.reserve(expected);
+    out += '{';
     appendMember(out, envelopeMembers[0], hasMessage());
     appendMember(out, envelopeMembers[1], confirmationMessage);
     appendMember(out, envelopeMembers[2], hasError());
@@ -101,7 +108,10 @@ QByteArray Envelope::toJson(const QJsonObject &data, const QList<WrittenMember> 
         out += ',';
         out += jsonText(member.name);
         out += ':';
-        out += member.json;
+        if (member.write)
+            member.write(out);
+        else
+            out += member.json;
     };
     for (auto it = data.begin(); it != data.end(); ++it) {
         bool replaced = false;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The answer envelope every ticketing-server resource shares. The till reads the envelope
 // members by name, but the server writes them first and in a fixed order, and tests compare
 // answers as text, so the envelope is composed by hand instead of through QJsonObject (which
@@ -22,11 +24,14 @@ enum Type : int {
 };
 } // namespace Notification
 
-// A data member whose JSON text is written already (a long list, written row by row).
+// A data member whose JSON text is written already (a long list, written row by row), or is
+// written by `write` straight into the answer where it belongs, so that a list of hundreds of
+// rows is not copied into the answer once more.
 struct WrittenMember
 {
     QString name;
     QByteArray json;
+    std::function<void(QByteArray &out)> write = {};
 };
 
 struct Envelope

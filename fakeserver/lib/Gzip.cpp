@@ -10,21 +10,55 @@ namespace {
 constexpr int gzipWindowBits = 15 + 16;
 }
 
+namespace {
+
+// One compressor per thread, reset between answers: setting one up takes a quarter megabyte
+// of tables, freed again after every answer. A reset gives the same bytes as a fresh one.
+class Deflater
+{
+public:
+    Deflater()
+    {
+        // The fastest level, as web servers compress answers made on the fly: the answer is
+        // made and sent while the till waits.
+        m_ready = deflateInit2(&m_stream, Z_BEST_SPEED, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // Null when zlib could not be set up.
+    z_stream *fresh()
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return nullptr;
+        return &m_stream;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace
+
 QByteArray compress(const QByteArray &plain)
 {
-    z_stream stream{};
-    // The fastest level, as web servers compress answers made on the fly: the answer is made
-    // and sent while the till waits.
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    static thread_local Deflater deflater;
+    z_stream *stream = deflater.fresh();
+    if (!stream)
         return {};
-    QByteArray out(int(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
-    stream.avail_in = uInt(plain.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
+    QByteArray out(qsizetype(deflateBound(stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    stream->avail_in = uInt(plain.size());
+    stream->next_out = reinterpret_cast<Bytef *>(out.data());
+    stream->avail_out = uInt(out.size());
+    const int result = deflate(stream, Z_FINISH);
+    out.resize(qsizetype(stream->total_out));
     return result == Z_STREAM_END ? out : QByteArray();
 }
 

@@ -148,7 +148,7 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     // A bar line changes the bar's stock: the till refreshes its product matrix from this.
     if (state.horeca.isShopTicketType(item.ticketTypeId))
         answer.insert("shopProducts", shopProductsJson(state));
-    return FakeResponse::envelope(answer, {{QStringLiteral("orderDetails"), orderDetailsText(state, orderId)}});
+    return FakeResponse::envelope(answer, {orderDetailsMember(state, orderId)});
 }
 
 FakeResponse discardOrder(FakeState &state, const FakeRequest &request)
@@ -174,7 +174,7 @@ FakeResponse discardOrderItems(FakeState &state, const FakeRequest &request)
     if (!refusal.isEmpty())
         return refused(refusal);
     return FakeResponse::envelope({{"capacitiesAvailable", capacitiesJson(state, *showId)}},
-                                  {{QStringLiteral("orderDetails"), orderDetailsText(state, *orderId)}});
+                                  {orderDetailsMember(state, *orderId)});
 }
 
 // The print data the till routes by ticket printer kind: one "<p>" part per ticket.
@@ -457,7 +457,7 @@ FakeResponse orderDetails(FakeState &state, const FakeRequest &request)
                                 {"TimeDateStamp", serverDateText(order->finished)},
                                 {"Status", order->horecaBookingClosed ? QStringLiteral("c") : QString::number(order->status)}});
     data.insert("orderInfo", info);
-    return FakeResponse::envelope(data, {{QStringLiteral("orderDetails"), orderDetailsText(state, order->id)}});
+    return FakeResponse::envelope(data, {orderDetailsMember(state, order->id)});
 }
 
 FakeResponse deleteFromHorecaTableOrders(FakeState &state, const FakeRequest &request)
@@ -509,30 +509,69 @@ QHash<int, int> productWallets(const FakeState &state)
     return wallets;
 }
 
+// What a row needs of its show, looked up once for the lines of that show that follow each
+// other (an order's lines come in runs of one show).
+struct RowShow
+{
+    int showId = -1;
+    const FakeShow *show = nullptr;
+    QString start;
+
+    void moveTo(const FakeState &state, int id)
+    {
+        if (id == showId)
+            return;
+        showId = id;
+        show = state.programme.show(id);
+        start = serverDateText(show ? show->start : QDateTime());
+    }
+};
+
+// The lines of one add are made in the same millisecond or so: their date text is made once.
+struct RowDate
+{
+    QDateTime dateTime;
+    QString text;
+
+    const QString &of(const QDateTime &value)
+    {
+        if (text.isNull() || value != dateTime || value.timeSpec() != dateTime.timeSpec()) {
+            dateTime = value;
+            text = serverDateText(value);
+        }
+        return text;
+    }
+};
+
+// An order line takes about this much text.
+constexpr qsizetype orderRowBytes = 1400;
+
 } // namespace
 
-QByteArray orderDetailsText(FakeState &state, int orderId)
+void appendOrderDetails(QByteArray &out, FakeState &state, int orderId)
 {
     using namespace Qt::StringLiterals;
     const QList<FakeOrderLine *> lines = fakeorders::linesOf(state, orderId);
-    QByteArray out;
-    out.reserve(1400 * (lines.size() + 1));
+    out.reserve(out.size() + orderRowBytes * (lines.size() + 1));
     JsonRowWriter json(out);
     json.beginArray();
     if (lines.isEmpty()) {
         json.endArray();
-        return out;
+        return;
     }
     const FakeOrder *order = fakeorders::findOrder(state, orderId);
     const FakeVisitor *visitor = order ? findVisitor(state, order->visitorId) : nullptr;
     const QHash<int, int> wallets = productWallets(state);
     const QString noText;
+    RowShow rowShow;
+    RowDate rowDate;
     for (const FakeOrderLine *line : lines) {
         const FakeOrderLineState &s = fakeorders::lineState(state, line->orderItemId);
-        const FakeShow *show = state.programme.show(line->showId);
+        rowShow.moveTo(state, line->showId);
+        const FakeShow *show = rowShow.show;
         const FakeRank *rank = show ? show->rank(line->rankId) : nullptr;
         const FakeTicketType *type = show ? show->ticketType(line->ticketTypeId) : nullptr;
-        const QString ordered = serverDateText(line->orderDateTime);
+        const QString &ordered = rowDate.of(line->orderDateTime);
         // The members in the order the answer lists them (QJsonObject's, by name).
         json.beginObject();
         json.member("Barcode"_L1, s.barcode);
@@ -572,7 +611,7 @@ QByteArray orderDetailsText(FakeState &state, int orderId)
         json.member("RoommapSeat"_L1, s.seat);
         json.member("RoommapSection"_L1, s.seatSection);
         json.moneyMember("SalePrice"_L1, line->salePriceCents);
-        json.member("ShowDateTimeStart"_L1, serverDateText(show ? show->start : QDateTime()));
+        json.member("ShowDateTimeStart"_L1, rowShow.start);
         json.member("ShowId"_L1, line->showId);
         json.member("ShowTitle"_L1, show ? show->title : noText);
         json.member("TicketId"_L1, s.ticketId);
@@ -594,12 +633,21 @@ QByteArray orderDetailsText(FakeState &state, int orderId)
         json.endObject();
     }
     json.endArray();
-    return out;
+}
+
+WrittenMember orderDetailsMember(FakeState &state, int orderId)
+{
+    WrittenMember member;
+    member.name = QStringLiteral("orderDetails");
+    member.write = [&state, orderId](QByteArray &out) { appendOrderDetails(out, state, orderId); };
+    return member;
 }
 
 QJsonArray orderDetailsJson(FakeState &state, int orderId)
 {
-    return QJsonDocument::fromJson(orderDetailsText(state, orderId)).array();
+    QByteArray text;
+    appendOrderDetails(text, state, orderId);
+    return QJsonDocument::fromJson(text).array();
 }
 
 void registerOrderResources(FakeServer &server)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Envelope.h"
 #include "FakeState.h"
 
 #include <QJsonArray>
@@ -14,8 +15,10 @@ class FakeServer;
 void registerOrderResources(FakeServer &server);
 
 // The lines of an order as the server writes them (root "orderDetails"): as JSON text, written
-// row by row for the answers a long order makes often, and as a parsed array for the others.
-QByteArray orderDetailsText(FakeState &state, int orderId);
+// row by row straight into the answers a long order makes often, and as a parsed array for the
+// others.
+void appendOrderDetails(QByteArray &out, FakeState &state, int orderId);
+WrittenMember orderDetailsMember(FakeState &state, int orderId);
 QJsonArray orderDetailsJson(FakeState &state, int orderId);
 // The capacities of a show (root "capacitiesAvailable"); empty for an unknown show.
 QJsonArray capacitiesJson(const FakeState &state, int showId);

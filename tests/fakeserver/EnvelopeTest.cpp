@@ -6,7 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 TEST(Envelope, WritesEnvelopeMembersFirstInFixedOrderThenData)
 {
@@ -140,5 +143,31 @@ TEST(JsonRowWriter, WritesWhatQJsonDocumentWrites)
             EXPECT_EQ(written, QJsonDocument(QJsonArray{row, QJsonObject()}).toJson(QJsonDocument::Compact))
                 << "text " << text.toStdString() << ", cents " << cents;
         }
+    }
+}
+
+// Numbers are written digit by digit; they read as Qt's own number texts, over every amount
+// a till meets and out at the edges of the type.
+TEST(JsonRowWriter, NumbersReadAsQtWritesThem)
+{
+    using namespace Qt::StringLiterals;
+    QList<qint64> values;
+    for (qint64 cents = -20050; cents <= 20050; ++cents)
+        values << cents;
+    for (const qint64 big : {qint64(123456789), qint64(999999999999), qint64(1000000000001), qint64(9999999999999),
+                             qint64(10000000000001), qint64(123456789012345), std::numeric_limits<qint64>::max(),
+                             std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() + 1})
+        values << big << -big;
+    for (const qint64 value : values) {
+        QByteArray money;
+        JsonRowWriter(money).moneyMember("a"_L1, value);
+        const QByteArray expectedMoney = value % 100 == 0
+            ? QByteArray::number(value / 100)
+            : QByteArray::number(double(value) / 100, 'g', QLocale::FloatingPointShortest);
+        ASSERT_EQ(money, "\"a\":" + expectedMoney) << value;
+
+        QByteArray whole;
+        JsonRowWriter(whole).member("a"_L1, value);
+        ASSERT_EQ(whole, "\"a\":" + QByteArray::number(value)) << value;
     }
 }

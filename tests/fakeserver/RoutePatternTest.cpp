@@ -98,6 +98,9 @@ TEST(Gzip, RoundTripsAndWritesTheGzipWrapper)
     EXPECT_LT(packed.size(), plain.size());
     EXPECT_EQ(gzip::decompress(packed), plain);
     EXPECT_EQ(gzip::decompress(gzip::compress({})), QByteArray());
+    // The compressor is used again for the next answer: nothing of the last one carries over.
+    EXPECT_EQ(gzip::compress(plain), packed);
+    EXPECT_EQ(gzip::decompress(gzip::compress("short")), QByteArray("short"));
 }
 
 TEST(Gzip, RefusesTruncatedOrForeignInput)
