@@ -44,6 +44,14 @@ RECORD_READER(Currency, asCurrency, readCurrency)
 RECORD_READER(QDateTime, asDateTime, readDateTime)
 #undef RECORD_READER
 
+int FieldSlot::in(const RecordView &record) const
+{
+    const QList<FieldDef> &fields = record.fieldDefs();
+    if (m_index < 0 || m_index >= fields.size() || fields[m_index].name.compare(m_name, Qt::CaseInsensitive) != 0)
+        m_index = record.fieldIndex(m_name);
+    return m_index;
+}
+
 bool CalcRecord::setValue(int field, const QVariant &value)
 {
     if (field < 0 || field >= m_fields->size())
