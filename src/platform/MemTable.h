@@ -237,6 +237,11 @@ public:
     // withStructure copies the definitions too; without it fields are matched by name.
     // Opens the table.
     void copyFrom(const MemTable &source, bool withStructure = true);
+    // The same for chosen visible rows of the source (row numbers as valueAt takes them, in
+    // the order given; a number out of range is skipped) into this table's own structure:
+    // field i takes the source's field sourceFields[i], converted only where the two types
+    // differ; a field without one (-1, or past the list) gets its default. Opens the table.
+    void copyRowsFrom(const MemTable &source, const QList<int> &rows, const QList<int> &sourceFields);
 
     // --- JSON
     // Fills from a server answer: rootElement is a dotted path ("context.genres"; empty =
