@@ -8,7 +8,20 @@ const QString IdField = QStringLiteral("OrderItemId");
 
 bool isBlank(const QVariant &value)
 {
-    return value.isNull() || value.toString().isEmpty() || (value.typeId() != QMetaType::QString && value.toLongLong() == 0);
+    // The kinds a line's fields hold are told apart without making a text of a number: this
+    // runs for every shared field of every line on every refill.
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::QString:
+        return value.toString().isEmpty();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return value.toLongLong() == 0;
+    default:
+        return value.isNull() || value.toString().isEmpty() || value.toLongLong() == 0;
+    }
 }
 
 } // namespace

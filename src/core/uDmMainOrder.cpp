@@ -730,17 +730,7 @@ bool TdmMain::OpenOrderDetailsGrouped()
     }
 
     view.disableControls();
-    view.close();
-    view.open();
-    QVariantList values;
-    values.reserve(sourceFields.size());
-    for (int row : std::as_const(order)) {
-        values.clear();
-        for (int field : std::as_const(sourceFields))
-            values.append(lines.valueAt(row, field));
-        view.appendRecord(values);
-    }
-    view.first();
+    view.copyRowsFrom(lines, order, sourceFields);
     view.enableControls();
     return true;
 }

@@ -112,13 +112,20 @@ QList<FieldDef> orderDetailFields()
     };
 }
 
-void calcOrderDetailFields(MemTable &, CalcRecord &record)
-{
-    const QDateTime start = record.asDateTime(QStringLiteral("ShowDateTimeStart"));
-    record.setValue(QStringLiteral("OrderDetailGroupingTitle"),
-                    record.asString(QStringLiteral("ShowTitle")) + QStringLiteral(" / ")
-                        + dutchDateTimeText(start, QStringLiteral("ddd d-MM H:mm")));
-}
+// Runs for every line on every refill of the lines: field numbers are found once.
+struct OrderDetailCalc {
+    FieldSlot start{QStringLiteral("ShowDateTimeStart")};
+    FieldSlot title{QStringLiteral("ShowTitle")};
+    FieldSlot grouping{QStringLiteral("OrderDetailGroupingTitle")};
+
+    void operator()(MemTable &, CalcRecord &record) const
+    {
+        const QString startText = dutchDateTimeText(record.value(start.in(record)).toDateTime(),
+                                                    QStringLiteral("ddd d-MM H:mm"));
+        record.setValue(grouping.in(record),
+                        record.value(title.in(record)).toString() + QStringLiteral(" / ") + startText);
+    }
+};
 
 MemTable *localTable(const char *name, QObject *owner, const QList<FieldDef> &fields)
 {
@@ -184,7 +191,7 @@ void TdmMain::CreateOrderTables()
 
     TableOrderDetails = localTable("TableOrderDetails", this, orderDetailFields());
     TableOrderDetails->addCalculatedField(QStringLiteral("OrderDetailGroupingTitle"), F::String, 250);
-    TableOrderDetails->setCalcFieldsHandler(calcOrderDetailFields);
+    TableOrderDetails->setCalcFieldsHandler(OrderDetailCalc());
     // The server never sends the check mark: every line it sends starts checked.
     TableOrderDetails->setFieldDefault(QStringLiteral("IsChecked"), true);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardOk"), false);

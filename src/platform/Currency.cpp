@@ -36,13 +36,6 @@ uint64_t magnitudeOf(int64_t v)
     return v < 0 ? 0 - uint64_t(v) : uint64_t(v);
 }
 
-QString groupThousands(QString digits, QChar separator)
-{
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, separator);
-    return digits;
-}
-
 } // namespace
 
 std::optional<Currency> Currency::parse(const QString &input, QString *error)
@@ -236,12 +229,28 @@ QString Currency::toPlainText() const
 
 QString Currency::toDutchNumberText() const
 {
+    // Written digit by digit: every line of the order panel shows amounts, on every change.
     const int64_t cents = divideRounded(m_raw, 100);
-    const uint64_t magnitude = magnitudeOf(cents);
-    return QStringLiteral("%1%2,%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(groupThousands(QString::number(magnitude / 100), u'.'))
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    uint64_t magnitude = magnitudeOf(cents);
+    // At most 17 digits of euros with 5 separators, the sign, the comma and two cents.
+    char16_t buffer[32];
+    char16_t *end = buffer + 32;
+    char16_t *p = end;
+    *--p = char16_t(u'0' + magnitude % 10);
+    *--p = char16_t(u'0' + magnitude / 10 % 10);
+    *--p = u',';
+    magnitude /= 100;
+    int written = 0;
+    do {
+        if (written > 0 && written % 3 == 0)
+            *--p = u'.';
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++written;
+    } while (magnitude > 0);
+    if (cents < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString Currency::toDisplayText() const

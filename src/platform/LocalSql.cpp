@@ -12,8 +12,9 @@
 
 namespace {
 
-// Finalizes on every way out of a query, so no statement outlives the call that made it:
-// a registered table may then be dropped and re-declared at any time between calls.
+// Finalizes on every way out of a query unless released: a statement outlives its call only
+// reset, in the cache of read-only statements that every change of the declarations empties,
+// so a registered table may be dropped and re-declared at any time between calls.
 struct Statement {
     sqlite3_stmt *handle = nullptr;
     Statement() = default;
@@ -25,7 +26,17 @@ struct Statement {
         sqlite3_finalize(handle);
         handle = nullptr;
     }
+    sqlite3_stmt *release()
+    {
+        sqlite3_stmt *released = handle;
+        handle = nullptr;
+        return released;
+    }
 };
+
+// Enough for every query the till runs again and again; texts built from data (a group
+// name as a column alias) cannot make it grow without end.
+constexpr qsizetype MaxKeptStatements = 64;
 
 QString engineMessage(sqlite3 *db)
 {
@@ -137,15 +148,48 @@ struct LocalSql::Impl {
     // Problems of the last synchronise(); they explain a "no such table" of a query that
     // reads a table that could not be declared.
     QString declarationProblems;
+    // Prepared read-only SELECTs of open() by their text, reset: the order side runs the same
+    // few after every add, and preparing was most of their cost. Valid for the declarations
+    // of keptGeneration only; column names, types and origins are read anew on every use.
+    QHash<QString, sqlite3_stmt *> kept;
+    quint64 keptGeneration = 0;
 
     ~Impl()
     {
+        forgetStatements();
         // The connection goes first: closing it disconnects the virtual tables, which must
         // still find their registry.
         sqlite3_close_v2(db);
     }
 
-    void synchroniseTables() { declarationProblems = tables->synchronise(); }
+    void synchroniseTables()
+    {
+        declarationProblems = tables->synchronise();
+        if (tables->generation() != keptGeneration) {
+            forgetStatements();
+            keptGeneration = tables->generation();
+        }
+    }
+
+    void forgetStatements()
+    {
+        for (sqlite3_stmt *statement : std::as_const(kept))
+            sqlite3_finalize(statement);
+        kept.clear();
+    }
+
+    // Taken out while in use, so a query run from a result's views never shares it.
+    sqlite3_stmt *takeKept(const QString &sql) { return kept.take(sql); }
+
+    void keep(const QString &sql, Statement &statement)
+    {
+        sqlite3_reset(statement.handle);
+        if (!sqlite3_stmt_readonly(statement.handle))
+            return;
+        if (kept.size() >= MaxKeptStatements)
+            forgetStatements();
+        kept.insert(sql, statement.release());
+    }
 
     bool prepare(const char *text, const char *end, Statement &statement, const char **tail, QString *error)
     {
@@ -225,17 +269,18 @@ bool LocalSql::open(const QString &sql, MemTable &result, const QVariantMap &par
     }
     d->synchroniseTables();
 
-    const QByteArray text = sql.toUtf8();
-    const char *end = text.constData() + text.size();
     Statement statement;
-    const char *tail = nullptr;
-    if (!d->prepare(text.constData(), end, statement, &tail, &message))
-        return fail();
+    statement.handle = d->takeKept(sql);
     if (!statement.handle) {
-        message = QStringLiteral("The SQL text holds no statement");
-        return fail();
-    }
-    {
+        const QByteArray text = sql.toUtf8();
+        const char *end = text.constData() + text.size();
+        const char *tail = nullptr;
+        if (!d->prepare(text.constData(), end, statement, &tail, &message))
+            return fail();
+        if (!statement.handle) {
+            message = QStringLiteral("The SQL text holds no statement");
+            return fail();
+        }
         Statement rest;
         if (!d->prepare(tail, end, rest, nullptr, &message))
             return fail();
@@ -271,6 +316,7 @@ bool LocalSql::open(const QString &sql, MemTable &result, const QVariantMap &par
     }
     // Done with SQL before the result is touched: the result may itself be a registered
     // table, and its views may run queries of their own when it resets.
+    d->keep(sql, statement);
     statement.finalize();
 
     QList<FieldDef> fields;
@@ -296,6 +342,8 @@ bool LocalSql::execute(const QString &sql, const QVariantMap &params, QString *e
         return fail();
     }
     d->synchroniseTables();
+    // What runs here may create or drop tables under the kept statements.
+    d->forgetStatements();
 
     const QHash<QString, QVariant> folded = foldedParameters(params);
     const QByteArray text = sql.toUtf8();

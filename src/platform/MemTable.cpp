@@ -1,6 +1,7 @@
 #include "platform/MemTable.h"
 
 #include "platform/FilterExpression.h"
+#include "platform/MemTableRowValues.h"
 #include "platform/MemTableStore.h"
 #include "platform/MemTableValues.h"
 
@@ -43,6 +44,14 @@ RECORD_READER(double, asFloat, readFloat)
 RECORD_READER(Currency, asCurrency, readCurrency)
 RECORD_READER(QDateTime, asDateTime, readDateTime)
 #undef RECORD_READER
+
+int FieldSlot::in(const RecordView &record) const
+{
+    const QList<FieldDef> &fields = record.fieldDefs();
+    if (m_index < 0 || m_index >= fields.size() || fields[m_index].name.compare(m_name, Qt::CaseInsensitive) != 0)
+        m_index = record.fieldIndex(m_name);
+    return m_index;
+}
 
 bool CalcRecord::setValue(int field, const QVariant &value)
 {
@@ -716,4 +725,51 @@ void MemTable::copyFrom(const MemTable &source, bool withStructure)
     if (fields.isEmpty())
         return;
     replaceRows(withStructure ? &fields : nullptr, withStructure ? &defaults : nullptr, std::move(rows));
+}
+
+void MemTable::copyRowsFrom(const MemTable &source, const QList<int> &rows, const QList<int> &sourceFields)
+{
+    if (&source == this || m_store->fields.isEmpty())
+        return;
+    checkBrowseMode();
+    const QList<FieldDef> &fields = m_store->fields;
+    struct Column {
+        int from;
+        bool convert;
+    };
+    std::vector<Column> columns;
+    columns.reserve(size_t(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) {
+        int from = i < sourceFields.size() ? sourceFields[i] : -1;
+        if (from >= source.fieldCount())
+            from = -1;
+        columns.push_back({from, from >= 0 && source.fieldDef(from).type != fields[i].type});
+    }
+
+    // The list of the rows the last refill replaced, and values in shared blocks: a fill's way.
+    RowList copies = std::move(m_store->spareRowList);
+    copies.clear();
+    copies.reserve(size_t(rows.size()));
+    memtable::RowValuesPool pool;
+    const qsizetype visible = qsizetype(source.m_view.size());
+    for (const int r : rows) {
+        if (r < 0 || r >= visible)
+            continue;
+        const MemTableRow &from = *source.m_view[size_t(r)];
+        auto row = std::make_unique<MemTableRow>();
+        pool.take(row->values, fields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const Column &column = columns[size_t(i)];
+            if (column.from < 0) {
+                if (m_store->hasDefaults)
+                    row->values[i] = m_store->defaults[i];
+            } else if (column.convert) {
+                row->values[i] = convertToFieldType(from.values[column.from], fields[i].type);
+            } else {
+                row->values[i] = from.values[column.from];
+            }
+        }
+        copies.push_back(std::move(row));
+    }
+    replaceRows(nullptr, nullptr, std::move(copies));
 }

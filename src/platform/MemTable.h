@@ -38,6 +38,7 @@ public:
     RecordView(const QList<FieldDef> &fields, const QVariant *values) : m_fields(&fields), m_values(values) {}
 
     int fieldIndex(const QString &name) const;
+    const QList<FieldDef> &fieldDefs() const { return *m_fields; }
     QVariant value(int field) const;
     QVariant value(const QString &name) const;     // null for an unknown name
     bool isNull(const QString &name) const;
@@ -52,6 +53,19 @@ public:
 protected:
     const QList<FieldDef> *m_fields;
     const QVariant *m_values;
+};
+
+// A field's number for code that runs for every row (a calculated-field handler): found by
+// name once, and checked against the name on each use, so a changed structure finds it anew
+// rather than reading another field.
+class FieldSlot {
+public:
+    explicit FieldSlot(QString name) : m_name(std::move(name)) {}
+    int in(const RecordView &record) const;         // -1 when the record has no such field
+
+private:
+    QString m_name;
+    mutable int m_index = -1;
 };
 
 // The record a calculated-field handler fills in.
@@ -223,6 +237,11 @@ public:
     // withStructure copies the definitions too; without it fields are matched by name.
     // Opens the table.
     void copyFrom(const MemTable &source, bool withStructure = true);
+    // The same for chosen visible rows of the source (row numbers as valueAt takes them, in
+    // the order given; a number out of range is skipped) into this table's own structure:
+    // field i takes the source's field sourceFields[i], converted only where the two types
+    // differ; a field without one (-1, or past the list) gets its default. Opens the table.
+    void copyRowsFrom(const MemTable &source, const QList<int> &rows, const QList<int> &sourceFields);
 
     // --- JSON
     // Fills from a server answer: rootElement is a dotted path ("context.genres"; empty =

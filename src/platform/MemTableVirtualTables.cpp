@@ -303,6 +303,8 @@ bool MemTableVirtualTables::declare(Entry &entry, QString *error)
 
 bool MemTableVirtualTables::run(const QString &sql, QString *error)
 {
+    // Counted whatever the outcome: a failed statement may still have changed the schema.
+    ++m_generation;
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK && error)

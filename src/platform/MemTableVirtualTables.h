@@ -38,6 +38,10 @@ public:
     // The field behind a result column that comes straight from a registered table.
     std::optional<FieldDef> sourceField(const QString &tableName, const QString &columnName) const;
 
+    // Counts the declarations and drops made so far: a statement prepared before the count
+    // last changed may describe tables that no longer are what it was prepared against.
+    quint64 generation() const { return m_generation; }
+
 private:
     using Shape = QList<QPair<QString, FieldType>>;
     struct Entry {
@@ -57,4 +61,5 @@ private:
 
     sqlite3 *m_db;
     QHash<QString, Entry> m_entries;
+    quint64 m_generation = 0;
 };

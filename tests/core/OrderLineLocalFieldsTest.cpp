@@ -98,3 +98,45 @@ TEST(OrderLineLocalFields, ValuesReturnByNameWhateverTheNewTablesColumns)
     EXPECT_EQ(valueOf(after, 7, "ExternalRef2").toString(), QStringLiteral("REF-7"));
     EXPECT_FALSE(after.hasField(QStringLiteral("InternalCardAmountPerUnit")));
 }
+
+// A field the server may fill keeps the server's value unless that is blank (null, an empty
+// text, a zero): then the till's stands, and a blank of the till's never replaces anything.
+TEST(OrderLineLocalFields, AServersBlankGivesWayToTheTillsValue)
+{
+    struct Case {
+        const char *field;
+        QVariant kept;
+        QVariant server;
+        QVariant after;
+    };
+    const Case cases[] = {
+        {"ExternalType", 3, 0, 3},
+        {"ExternalType", 3, QVariant(), 3},
+        {"ExternalType", 3, 5, 5},
+        {"ExternalType", 0, QVariant(), QVariant()},
+        {"ExternalType", QVariant(), 7, 7},
+        {"ExternalRef1", "VXU-1", "", "VXU-1"},
+        {"ExternalRef1", "VXU-1", QVariant(), "VXU-1"},
+        {"ExternalRef1", "VXU-1", "VXU-2", "VXU-2"},
+        {"ExternalRef1", "", QVariant(), QVariant()},
+        {"ExternalRef1", "0", "", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " kept " + c.kept.toString().toStdString() + " server "
+                     + c.server.toString().toStdString());
+        MemTable lines(QStringLiteral("lines"));
+        defineLines(lines);
+        lines.addField(QStringLiteral("ExternalType"), FieldType::Integer);
+        appendLine(lines, 1, {{QString::fromLatin1(c.field), c.kept}});
+        TOrderLineLocalFields local;
+        local.Take(lines);
+        lines.emptyDataSet();
+        appendLine(lines, 1, {{QString::fromLatin1(c.field), c.server}});
+        local.Restore(lines);
+        const QVariant after = valueOf(lines, 1, c.field);
+        EXPECT_EQ(after.isValid(), c.after.isValid());
+        if (c.after.isValid()) {
+            EXPECT_EQ(after.toString(), c.after.toString());
+        }
+    }
+}

@@ -112,6 +112,45 @@ TEST(Currency, TextsForServerAndScreen)
     }
 }
 
+TEST(Currency, DutchNumberTextRoundsGroupsAndSignsEveryAmount)
+{
+    struct Case { int64_t raw; const char *text; };
+    const Case cases[] = {
+        {0, "0,00"},
+        {49, "0,00"},                   // under half a cent
+        {50, "0,01"},                   // half a cent rounds away from zero
+        {-50, "-0,01"},
+        {-49, "0,00"},                  // no sign on what rounds to nothing
+        {4900, "0,49"},
+        {-4900, "-0,49"},
+        {9999950, "1.000,00"},          // rounding carries into a new group
+        {9999949, "999,99"},
+        {1000000, "100,00"},
+        {10000000, "1.000,00"},
+        {-12345678900, "-1.234.567,89"},
+        {1234567890123456, "123.456.789.012,35"},
+        {INT64_MAX, "922.337.203.685.477,58"},
+        {INT64_MIN, "-922.337.203.685.477,58"},
+        {INT64_MIN + 1, "-922.337.203.685.477,58"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Currency::fromRaw(c.raw).toDutchNumberText(), QString::fromUtf8(c.text)) << c.raw;
+
+    // Every length of euros, both signs, against the text built from its parts.
+    int64_t raw = 7;
+    for (int digits = 1; digits <= 18; ++digits, raw = raw * 10 + digits % 10) {
+        for (const int64_t value : {raw, -raw}) {
+            const int64_t cents = (value < 0 ? value - 50 : value + 50) / 100;
+            QString euros = QString::number(std::abs(cents) / 100);
+            for (qsizetype i = euros.size() - 3; i > 0; i -= 3)
+                euros.insert(i, u'.');
+            const QString expected = (cents < 0 ? QStringLiteral("-") : QString()) + euros + u','
+                                     + QStringLiteral("%1").arg(std::abs(cents) % 100, 2, 10, QLatin1Char('0'));
+            EXPECT_EQ(Currency::fromRaw(value).toDutchNumberText(), expected) << value;
+        }
+    }
+}
+
 TEST(Currency, ArithmeticStaysExact)
 {
     const Currency price = *Currency::parse("2.50");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace localsqltest;
 
@@ -301,6 +302,91 @@ TEST_F(LocalSqlTest, SqlFollowsTheTablesFieldsAndRegistration)
     sql.registerTable(QStringLiteral("Later"), &later);
     ASSERT_TRUE(query(QStringLiteral("select C from Later"))) << error.toStdString();
     EXPECT_EQ(column(result, QStringLiteral("C")), (std::vector<std::string>{"x"}));
+}
+
+// The same text is prepared once and run again: every run must still read the tables as
+// they are then, their rows, fields, types, sizes and registration.
+TEST_F(LocalSqlTest, ARepeatedQueryFollowsEveryChangeOfWhatItReads)
+{
+    const QString all = QStringLiteral("select * from Later");
+    const auto shape = [&] {
+        QStringList fields;
+        for (const FieldDef &field : result.fieldDefs())
+            fields << QStringLiteral("%1:%2:%3").arg(field.name, fieldTypeName(field.type)).arg(field.size);
+        return fields.join(u' ').toStdString();
+    };
+    MemTable later;
+    defineTable(later, {{QStringLiteral("A"), FieldType::Integer}}, {{1}});
+    sql.registerTable(QStringLiteral("Later"), &later);
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("A")), (std::vector<std::string>{"1"}));
+
+    later.appendRecord({2});
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("A")), (std::vector<std::string>{"1", "2"}));
+    ASSERT_TRUE(later.setFilterText(QStringLiteral("A = 2")));
+    later.setFiltered(true);
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("A")), (std::vector<std::string>{"2"}));
+    later.setFiltered(false);
+
+    later.addField(QStringLiteral("B"), FieldType::String, 20);
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(shape(), "A:Integer:0 B:String:20");
+    EXPECT_EQ(column(result, QStringLiteral("B")), (std::vector<std::string>{"<null>", "<null>"}));
+
+    // Another table under the name: the same columns with another size, then another type.
+    MemTable other;
+    defineTable(other, {{QStringLiteral("A"), FieldType::Integer}, {QStringLiteral("B"), FieldType::String, 80}},
+                {{7, "z"}});
+    sql.registerTable(QStringLiteral("Later"), &other);
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(shape(), "A:Integer:0 B:String:80");
+    EXPECT_EQ(column(result, QStringLiteral("B")), (std::vector<std::string>{"z"}));
+    defineTable(other, {{QStringLiteral("A"), FieldType::Currency}, {QStringLiteral("B"), FieldType::String, 80}},
+                {{money("1.5"), "y"}});
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(shape(), "A:Currency:0 B:String:80");
+    EXPECT_EQ(column(result, QStringLiteral("A")), (std::vector<std::string>{"1.5"}));
+
+    sql.unregisterTable(QStringLiteral("Later"));
+    EXPECT_FALSE(query(all));
+    EXPECT_NE(error.indexOf(QStringLiteral("no such table")), -1) << error.toStdString();
+
+    // Tables made by SQL itself: a statement that created or dropped one is followed too.
+    ASSERT_TRUE(sql.execute(QStringLiteral("create table Later(x); insert into Later values (5)"), {}, &error));
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("x")), (std::vector<std::string>{"5"}));
+    ASSERT_TRUE(sql.execute(QStringLiteral("drop table Later; create table Later(y, z); insert into Later values (6, 'w')"),
+                            {}, &error));
+    ASSERT_TRUE(query(all)) << error.toStdString();
+    EXPECT_EQ(result.fieldCount(), 2);
+    EXPECT_EQ(column(result, QStringLiteral("z")), (std::vector<std::string>{"w"}));
+
+    // A parameter left out the next time is NULL, not the value of the run before.
+    const QString withParameter = QStringLiteral("select :P as \"P::INT\"");
+    ASSERT_TRUE(query(withParameter, {{"P", 4}})) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("P")), (std::vector<std::string>{"4"}));
+    ASSERT_TRUE(query(withParameter)) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("P")), (std::vector<std::string>{"<null>"}));
+}
+
+TEST_F(LocalSqlTest, AResultsViewsMayRunTheSameQueryAgain)
+{
+    const QString text = QStringLiteral("select Id, Name from Lines where Id < 3 order by Id");
+    MemTable copy;
+    bool nested = false;
+    QObject::connect(&result, &MemTable::dataReset, &result, [&] {
+        if (std::exchange(nested, true))
+            return;
+        QString nestedError;
+        EXPECT_TRUE(sql.open(text, copy, {}, &nestedError)) << nestedError.toStdString();
+    });
+    ASSERT_TRUE(query(text)) << error.toStdString();
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(column(copy, QStringLiteral("Name")), column(result, QStringLiteral("Name")));
+    ASSERT_TRUE(query(text)) << error.toStdString();
+    EXPECT_EQ(column(result, QStringLiteral("Id")), (std::vector<std::string>{"1", "2"}));
 }
 
 TEST_F(LocalSqlTest, TableThatCannotBeDeclaredBreaksOnlyTheQueriesThatReadIt)

@@ -369,6 +369,78 @@ TEST_F(ProductsTable, CopyFromTakesVisibleRows)
     EXPECT_FALSE(narrow.valueAt(0, "Extra").isValid());
 }
 
+// Chosen visible rows, in the order asked, into the target's own fields: a field of another
+// type is converted, one without a source gets its default.
+TEST_F(ProductsTable, CopyRowsFromTakesChosenRowsAndFieldsInTheGivenOrder)
+{
+    table.setFilterText("Active = true");
+    table.setFiltered(true);
+    table.setIndexFieldNames("Id:D");                    // visible: 4, 3, 1
+    table.setRecNo(2);
+
+    MemTable view;
+    view.addField("Price", FieldType::Currency);
+    view.addField("Ident", FieldType::LargeInt);
+    view.addField("Label", FieldType::String);
+    view.addField("Fresh", FieldType::Boolean);
+    view.addField("Extra", FieldType::Integer);
+    view.addCalculatedField("Twice", FieldType::Currency);
+    view.setFieldDefault("Fresh", true);
+    view.setCalcFieldsHandler([](MemTable &, CalcRecord &record) {
+        record.setValue("Twice", QVariant::fromValue(record.asCurrency("Price") * 2));
+    });
+    MemTable clone;
+    clone.cloneCursor(view);
+    QSignalSpy reset(&view, &MemTable::dataReset);
+    QSignalSpy inserted(&view, &MemTable::rowInserted);
+    QSignalSpy activated(&view, &MemTable::activeChanged);
+    QSignalSpy cloneReset(&clone, &MemTable::dataReset);
+
+    const int price = table.fieldIndex("Price"), id = table.fieldIndex("Id"), name = table.fieldIndex("Name");
+    view.copyRowsFrom(table, {2, 0, 9, -1, 0}, {price, id, name, -1});
+
+    ASSERT_TRUE(view.isActive());
+    ASSERT_EQ(view.recordCount(), 3);                    // out-of-range rows skipped
+    EXPECT_EQ(view.recNo(), 1);
+    EXPECT_EQ(clone.recordCount(), 3);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(cloneReset.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(activated.count(), 1);
+    const QList<QVariantList> expected = {
+        {QVariant::fromValue(*Currency::parse("2.50")), qint64(1), "Cola", true, QVariant(), QVariant::fromValue(Currency::fromUnits(5))},
+        {QVariant::fromValue(*Currency::parse("3.75")), qint64(4), "Bier", true, QVariant(), QVariant::fromValue(*Currency::parse("7.5"))},
+        {QVariant::fromValue(*Currency::parse("3.75")), qint64(4), "Bier", true, QVariant(), QVariant::fromValue(*Currency::parse("7.5"))},
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int field = 0; field < view.fieldCount(); ++field) {
+            SCOPED_TRACE(QStringLiteral("row %1 %2").arg(row).arg(view.fieldDef(field).name).toStdString());
+            const QVariant value = view.valueAt(row, field);
+            EXPECT_EQ(value, expected[row][field]);
+            EXPECT_EQ(value.typeId(), expected[row][field].typeId());
+        }
+    }
+    EXPECT_EQ(table.recNo(), 2);                         // the source's cursor stays
+
+    // Its own rows: changing one leaves the source alone.
+    view.first();
+    view.edit();
+    view.setValue("Label", "changed");
+    view.post();
+    EXPECT_EQ(table.valueAt(0, "Name").toString(), "Bier");
+
+    // Nothing chosen: open and empty, one reset, a pending edit posted first as copyFrom does.
+    view.last();
+    view.edit();
+    view.setValue("Label", "pending");
+    view.copyRowsFrom(table, {}, {price});
+    EXPECT_TRUE(view.isActive());
+    EXPECT_EQ(view.state(), DataSetState::Browse);
+    EXPECT_EQ(view.recordCount(), 0);
+    EXPECT_EQ(view.recNo(), 0);
+    EXPECT_EQ(reset.count(), 2);
+}
+
 TEST(MemTableCalc, CalculatedFieldsAreStoredAndSeenByFilterAndSort)
 {
     MemTable table;
