@@ -178,19 +178,22 @@ TEST(BusyOverlay, CentredIndicatorAndTextShowOnlyWhenAsked)
     EXPECT_FALSE(busy->MaskAniIndicator->IsSpinning());
 }
 
-// Counts the paint events a widget receives.
-class PaintCount : public QObject {
+// Records where a widget stood each time it was painted.
+class PaintPlaces : public QObject {
 public:
-    explicit PaintCount(QWidget *watched) : QObject(watched) { watched->installEventFilter(this); }
-    int count = 0;
+    explicit PaintPlaces(QWidget *watched) : QObject(watched), m_watched(watched) { watched->installEventFilter(this); }
+    QList<QPoint> places;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            ++count;
+            places.append(m_watched->mapTo(m_watched->window(), QPoint(0, 0)));
         return false;
     }
+
+private:
+    QWidget *m_watched;
 };
 
 void settlePaints()
@@ -215,15 +218,15 @@ TEST(BusyOverlay, TheBoxAppearsAndTurnsWithoutRepaintingWhatLiesBeneath)
     ASSERT_TRUE(beneath->geometry().translated(beneath->parentWidget()->mapTo(host.get(), QPoint())).contains(box));
     const QImage before = host->grab(box).toImage();
 
-    auto *painted = new PaintCount(beneath);
+    auto *painted = new PaintPlaces(beneath);
     host->ShowBusyMask(true, QString());
     settlePaints();
     EXPECT_TRUE(host->MaskBusy->RectangleMask->IsFrozen());
-    EXPECT_EQ(painted->count, 0) << "showing the box";
+    EXPECT_EQ(painted->places.size(), 0) << "showing the box";
     TBusySpinner *spinner = host->MaskBusy->MaskAniIndicator;
     spinner->update();
     settlePaints();
-    EXPECT_EQ(painted->count, 0) << "a turn of the spinner";
+    EXPECT_EQ(painted->places.size(), 0) << "a turn of the spinner";
 
     // The box still shows what lies beneath it, darkened.
     const QImage shown = host->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
@@ -239,7 +242,7 @@ TEST(BusyOverlay, TheBoxAppearsAndTurnsWithoutRepaintingWhatLiesBeneath)
     beneath->setText(QStringLiteral("Nieuw programma"));
     host->HideBusyMask();
     settlePaints();
-    EXPECT_GT(painted->count, 0);
+    EXPECT_GT(painted->places.size(), 0);
     EXPECT_FALSE(host->MaskBusy->RectangleMask->isVisible());
 }
 
@@ -411,24 +414,6 @@ TEST(SubForm, DraggingTheTitleBarMovesTheDialogInsideItsHost)
 }
 
 // --- Painting -------------------------------------------------------------------------------
-
-// Records where a widget stood each time it was painted.
-class PaintPlaces : public QObject {
-public:
-    explicit PaintPlaces(QWidget *watched) : QObject(watched), m_watched(watched) { watched->installEventFilter(this); }
-    QList<QPoint> places;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            places.append(m_watched->mapTo(m_watched->window(), QPoint(0, 0)));
-        return false;
-    }
-
-private:
-    QWidget *m_watched;
-};
 
 TEST(FormPainting, ALineAddedDeepInNestedLayoutsIsPaintedOnlyWhereEverythingEnds)
 {
