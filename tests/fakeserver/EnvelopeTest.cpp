@@ -157,7 +157,7 @@ TEST(JsonRowWriter, NumbersReadAsQtWritesThem)
     for (const qint64 big : {qint64(123456789), qint64(999999999999), qint64(1000000000001), qint64(9999999999999),
                              qint64(10000000000001), qint64(123456789012345), std::numeric_limits<qint64>::max(),
                              std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() + 1})
-        values << big << -big;
+        values << big << (big == std::numeric_limits<qint64>::min() ? big : -big);
     for (const qint64 value : values) {
         QByteArray money;
         JsonRowWriter(money).moneyMember("a"_L1, value);
