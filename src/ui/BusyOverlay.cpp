@@ -69,6 +69,9 @@ bool TBusyBox::Freeze()
     m_beneath = painted.copy(inImage);
     m_beneath.setDevicePixelRatio(ratio);
     m_frozenAt = pos();
+    // Darkened once here: painting the box is then a plain copy of the picture.
+    QPainter darken(&m_beneath);
+    PaintFill(darken);
     // The box and its parts paint whole from the picture: the widgets beneath need not paint
     // for them.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -87,8 +90,14 @@ void TBusyBox::Thaw()
 
 void TBusyBox::PaintBackground(QPainter &painter) const
 {
-    if (!m_beneath.isNull())
+    if (m_beneath.isNull())
+        PaintFill(painter);
+    else
         painter.drawImage(rect(), m_beneath);
+}
+
+void TBusyBox::PaintFill(QPainter &painter) const
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -53,6 +53,7 @@ protected:
 
 private:
     void PaintBackground(QPainter &painter) const;
+    void PaintFill(QPainter &painter) const;
 
     QImage m_beneath;
     QPoint m_frozenAt;
