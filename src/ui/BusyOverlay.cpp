@@ -98,13 +98,21 @@ void TBusyBox::PaintBackground(QPainter &painter) const
 
 void TBusyBox::PaintFill(QPainter &painter) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // 0x82000000: a translucent black, whatever the style.
-    painter.setBrush(QColor(0, 0, 0, 130));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    painter.restore();
+    // The rounded translucent black is drawn once per size; laying a ready image over the
+    // picture costs far less than filling a rounded shape with smoothed edges each time.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (m_fill.size() != size() * ratio || m_fill.devicePixelRatio() != ratio) {
+        m_fill = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_fill.setDevicePixelRatio(ratio);
+        m_fill.fill(Qt::transparent);
+        QPainter shape(&m_fill);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.setPen(Qt::NoPen);
+        // 0x82000000: a translucent black, whatever the style.
+        shape.setBrush(QColor(0, 0, 0, 130));
+        shape.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    painter.drawImage(rect(), m_fill);
 }
 
 void TBusyBox::PaintBehind(QWidget *part, QPainter &painter)

@@ -57,6 +57,7 @@ private:
 
     QImage m_beneath;
     QPoint m_frozenAt;
+    mutable QImage m_fill;
 };
 
 // The white text under the spinner; paints the box behind it (see TBusyBox::PaintBehind).
