@@ -23,8 +23,9 @@ quint64 magnitudeOf(qint64 value)
     return value < 0 ? 0 - quint64(value) : quint64(value);
 }
 
-// Up to here a double holds an amount in cents so finely that the shortest text of cents / 100
-// is the amount's own decimals; beyond it Qt decides how the double reads.
+// Amounts stay whole cents and are written digit by digit. The other answers write money as a
+// JSON number through Qt; beyond this many cents (10^11 euros) with a fraction, Qt's number text
+// no longer shows the cents as they are, and this writer then writes what Qt writes.
 constexpr quint64 exactDecimalCents = 10'000'000'000'000;
 
 } // namespace
@@ -133,8 +134,8 @@ void JsonRowWriter::member(QLatin1StringView name, bool value)
 void JsonRowWriter::moneyMember(QLatin1StringView name, qint64 cents)
 {
     this->name(name);
-    // The shortest text of the double cents / 100 is the amount's own decimals without their
-    // trailing zero: "12", "12.5", "12.05", "-0.05".
+    // Euros, then the cents without a trailing zero, as a JSON number: "12", "12.5", "12.05",
+    // "-0.05".
     const quint64 magnitude = magnitudeOf(cents);
     const int fraction = int(magnitude % 100);
     if (fraction != 0 && magnitude >= exactDecimalCents) {

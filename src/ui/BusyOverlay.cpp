@@ -72,20 +72,22 @@ bool TBusyBox::Freeze()
     // Darkened once here: painting the box is then a plain copy of the picture.
     QPainter darken(&m_beneath);
     PaintFill(darken);
-    // The box and its parts paint whole from the picture: the widgets beneath need not paint
-    // for them.
-    setAttribute(Qt::WA_OpaquePaintEvent, true);
-    for (QWidget *part : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        part->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    SetPaintedWhole(true);
     return true;
 }
 
 void TBusyBox::Thaw()
 {
     m_beneath = QImage();
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    SetPaintedWhole(false);
+}
+
+void TBusyBox::SetPaintedWhole(bool whole)
+{
+    // Painted whole from the picture, the box and its parts need nothing beneath them painted.
+    setAttribute(Qt::WA_OpaquePaintEvent, whole);
     for (QWidget *part : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        part->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        part->setAttribute(Qt::WA_OpaquePaintEvent, whole);
 }
 
 void TBusyBox::PaintBackground(QPainter &painter) const
@@ -133,15 +135,6 @@ void TBusyBox::paintEvent(QPaintEvent *)
     PaintBackground(painter);
 }
 
-void TBusyText::paintEvent(QPaintEvent *event)
-{
-    {
-        QPainter painter(this);
-        TBusyBox::PaintBehind(this, painter);
-    }
-    QLabel::paintEvent(event);
-}
-
 void TBusyBox::moveEvent(QMoveEvent *event)
 {
     // The picture was of the place the box left. (A box placed while hidden hears of its move
@@ -149,6 +142,15 @@ void TBusyBox::moveEvent(QMoveEvent *event)
     if (pos() != m_frozenAt)
         Thaw();
     QFrame::moveEvent(event);
+}
+
+void TBusyText::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        TBusyBox::PaintBehind(this, painter);
+    }
+    QLabel::paintEvent(event);
 }
 
 TBusyMask::TBusyMask(QWidget *parent)
@@ -182,8 +184,8 @@ void TBusyMask::Prepare(bool centeredBusyIndicator, const QString &busyText)
         MaskAniIndicator->Start();
     else
         MaskAniIndicator->Stop();
-    // The box holds spinner and text; it shows exactly when the spinner does.
     CentreRectangle();
+    // The box holds spinner and text; it shows exactly when the spinner does.
     if (centeredBusyIndicator && RectangleMask->isHidden()) {
         if (isVisible())
             RectangleMask->Freeze();

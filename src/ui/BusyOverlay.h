@@ -54,6 +54,7 @@ protected:
 private:
     void PaintBackground(QPainter &painter) const;
     void PaintFill(QPainter &painter) const;
+    void SetPaintedWhole(bool whole);
 
     QImage m_beneath;
     QPoint m_frozenAt;
