@@ -34,6 +34,11 @@ bool PaymentNameIsPin(const QString &paymentName)
     return paymentName.toLower().startsWith(QStringLiteral("pin"));
 }
 
+bool HotPaymentIsPin(int paymentTypeId, bool tillHasPinTerminal)
+{
+    return paymentTypeId == PinPaymentTypeId && tillHasPinTerminal;
+}
+
 bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplete)
 {
     return isPin && amount > Currency() && !externalIsComplete;

@@ -33,6 +33,11 @@ TCardBalanceVerdict CardBalanceCap(Currency amount, Currency cardBalance);
 
 // A payment type whose name begins with "pin" (in any case) is paid on the PIN terminal.
 bool PaymentNameIsPin(const QString &paymentName);
+// The payment type the hot PIN button pays with, whatever the venue calls it.
+constexpr int PinPaymentTypeId = 2;
+// A hot-button payment of the PIN type on a till with a PIN terminal is paid on the terminal,
+// also when its name does not begin with "pin" ("Betaalautomaat").
+bool HotPaymentIsPin(int paymentTypeId, bool tillHasPinTerminal);
 // Still to be paid on the terminal: a PIN payment of more than nothing that is not done yet.
 bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplete);
 

@@ -119,7 +119,8 @@ bool TdmMain::MemberHasPinAnPaymenttypesHasAPinPayment()
                 : QString();
         const bool complete = TableOrderPaymentTypes->valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool();
         const Currency amount = TableOrderPaymentTypes->valueAt(row, QStringLiteral("Amount")).value<Currency>();
-        if (PaymentIsForPinTerminal(PaymentNameIsPin(name), amount, complete))
+        const bool byHotButton = TableOrderPaymentTypes->valueAt(row, QStringLiteral("PinByHotButton")).toBool();
+        if (PaymentIsForPinTerminal(PaymentNameIsPin(name) || byHotButton, amount, complete))
             return true;
     }
     return false;

@@ -129,6 +129,9 @@ QList<FieldDef> orderPaymentFields()
         field("CardText", F::String, 250),
         calculated("IsPin", F::Boolean),
         calculated("IsForPinTerminal", F::Boolean),
+        // Entered by the hot PIN button on a till with a PIN terminal: for the terminal,
+        // whatever the payment type is called.
+        field("PinByHotButton", F::Boolean),
         field("ExtenalIsComplete", F::Boolean),
         field("ExternalIsOK", F::Boolean),
         field("CardExpiration", F::DateTime),
@@ -251,6 +254,7 @@ void TdmMain::CreateVisitorTables()
     });
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalTypeId"), 0);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExtenalIsComplete"), false);
+    TableOrderPaymentTypes->setFieldDefault(QStringLiteral("PinByHotButton"), false);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalChargeUnknown"), false);
     TableOrderPaymentTypes->setCalcFieldsHandler([this](MemTable &, CalcRecord &record) {
         QString name;
@@ -264,7 +268,8 @@ void TdmMain::CreateVisitorTables()
         record.setValue(QStringLiteral("PaymentName"), name);
         record.setValue(QStringLiteral("IsPin"), isPin);
         record.setValue(QStringLiteral("IsForPinTerminal"),
-                        PaymentIsForPinTerminal(isPin, record.asCurrency(QStringLiteral("Amount")),
+                        PaymentIsForPinTerminal(isPin || record.asBoolean(QStringLiteral("PinByHotButton")),
+                                                record.asCurrency(QStringLiteral("Amount")),
                                                 record.asBoolean(QStringLiteral("ExtenalIsComplete"))));
     });
     TableOrderPaymenttypesDone = localTable(QStringLiteral("TableOrderPaymenttypesDone"), this, donePaymentFields());

@@ -43,6 +43,26 @@ QJsonObject Member(const QJsonObject &object, const char *name)
     return object.value(QLatin1String(name)).toObject();
 }
 
+// The terminal service does not keep one letter case for the member names of its event
+// messages: the exact name first, else the first that differs only in case.
+QJsonValue ValueAnyCase(const QJsonObject &object, const char *name)
+{
+    const QLatin1String wanted(name);
+    const auto exact = object.constFind(wanted);
+    if (exact != object.constEnd())
+        return *exact;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key().compare(wanted, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return {};
+}
+
+QJsonObject MemberAnyCase(const QJsonObject &object, const char *name)
+{
+    return ValueAnyCase(object, name).toObject();
+}
+
 } // namespace
 
 QString AdyenErrorReason()
@@ -190,9 +210,10 @@ std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray 
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject root = document.object();
-    const QJsonObject response = Member(Member(Member(root, "SaleToPOIResponse"), "PaymentResponse"), "Response");
-    const QString result = response.value(QLatin1String("Result")).toString();
-    const QString additional = AdyenUrlDecode(response.value(QLatin1String("AdditionalResponse")).toString());
+    const QJsonObject response =
+        MemberAnyCase(MemberAnyCase(MemberAnyCase(root, "SaleToPOIResponse"), "PaymentResponse"), "Response");
+    const QString result = ValueAnyCase(response, "Result").toString();
+    const QString additional = AdyenUrlDecode(ValueAnyCase(response, "AdditionalResponse").toString());
 
     TTerminalOrderStatus status;
     status.AdditionalResponse = additional;
@@ -204,7 +225,7 @@ std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray 
     status.Reason = AdyenPairValue(additional, QStringLiteral("refusalReason"));
     if (status.Reason.isEmpty()) {
         const QJsonValue details =
-            Member(Member(root, "SaleToPOIRequest"), "EventNotification").value(QLatin1String("EventDetails"));
+            ValueAnyCase(MemberAnyCase(MemberAnyCase(root, "SaleToPOIRequest"), "EventNotification"), "EventDetails");
         status.Reason = AdyenUrlDecode(details.toString());
     }
     return status;

@@ -47,8 +47,10 @@ TCashBookTotals RecalcCashBook(const TCashCounts &begin, const TCashCounts &end,
     totals.KasBegin = CashDrawerTotal(begin);
     totals.KasEind = CashDrawerTotal(end);
     totals.KasVerschilSaldo = totals.KasEind - totals.KasBegin;
-    totals.KasVerschilBegin = totals.KasBegin - kasBedrag;
+    totals.KasVerschilBegin = totals.KasBegin - kasBedrag.roundedToCents();
     for (TCashBookPaymentRow &row : rows) {
+        row.OmzetKas = row.OmzetKas.roundedToCents();
+        row.TheoOmzet = row.TheoOmzet.roundedToCents();
         if (row.Id == CashPaymentTypeId)
             row.OmzetKas = totals.KasVerschilSaldo;
         totals.KasOmzet += row.OmzetKas;

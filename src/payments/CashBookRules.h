@@ -53,6 +53,8 @@ struct TCashBookTotals {
 
 // Every total in the order the book is read: begin, end, drawer difference, then the payment
 // rows. The cash row's counted amount becomes the drawer's turnover (end minus begin).
+// A cash book holds whole cents only: the float and the rows' amounts are taken rounded to
+// cents (the rows are left so), so every figure saved agrees with what is shown and sent.
 TCashBookTotals RecalcCashBook(const TCashCounts &begin, const TCashCounts &end, Currency kasBedrag,
                                QList<TCashBookPaymentRow> &rows);
 

@@ -1,6 +1,11 @@
 #include "payments/CupsSpooler.h"
 
+#include <QElapsedTimer>
+
 #include <cups/cups.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -15,10 +20,88 @@ QString LastCupsError()
     return QString::fromUtf8(cupsLastErrorString());
 }
 
+struct TJobState {
+    ipp_jstate_t State = IPP_JSTATE_PENDING;
+    QString Message;  // the spooler's job-state-message, or its reasons
+    bool Known = false;
+};
+
+TJobState JobState(int job)
+{
+    TJobState result;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"job-state", "job-state-message", "job-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return result;
+    if (ipp_attribute_t *state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+        result.State = ipp_jstate_t(ippGetInteger(state, 0));
+        result.Known = true;
+    }
+    if (ipp_attribute_t *message = ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT))
+        result.Message = QString::fromUtf8(ippGetString(message, 0, nullptr));
+    if (result.Message.isEmpty()) {
+        if (ipp_attribute_t *reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+            result.Message = QString::fromUtf8(ippGetString(reasons, 0, nullptr));
+    }
+    ippDelete(response);
+    return result;
+}
+
+QString JobStateName(ipp_jstate_t state)
+{
+    switch (state) {
+    case IPP_JSTATE_PENDING: return QStringLiteral("waiting");
+    case IPP_JSTATE_HELD: return QStringLiteral("held");
+    case IPP_JSTATE_PROCESSING: return QStringLiteral("printing");
+    case IPP_JSTATE_STOPPED: return QStringLiteral("stopped");
+    case IPP_JSTATE_CANCELED: return QStringLiteral("cancelled");
+    case IPP_JSTATE_ABORTED: return QStringLiteral("aborted");
+    case IPP_JSTATE_COMPLETED: return QStringLiteral("completed");
+    }
+    return QStringLiteral("in state %1").arg(int(state));
+}
+
+// Waits for the job to end. The scheduler tells no one, so it is asked every little while.
+TRawJobResult AwaitJob(int job, int timeoutMs)
+{
+    using namespace std::chrono_literals;
+    QElapsedTimer waited;
+    waited.start();
+    TJobState last;
+    for (;;) {
+        last = JobState(job);
+        if (last.Known) {
+            if (last.State == IPP_JSTATE_COMPLETED)
+                return {true, {}};
+            if (last.State == IPP_JSTATE_CANCELED || last.State == IPP_JSTATE_ABORTED
+                || last.State == IPP_JSTATE_STOPPED || last.State == IPP_JSTATE_HELD)
+                break;
+        }
+        if (waited.elapsed() >= timeoutMs)
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
+    if (!last.Known)
+        return {false, QStringLiteral("Spooler: job %1 cannot be followed: %2").arg(job).arg(LastCupsError())};
+    QString text = QStringLiteral("Spooler: job %1 %2").arg(job).arg(JobStateName(last.State));
+    if (last.State == IPP_JSTATE_PENDING || last.State == IPP_JSTATE_PROCESSING)
+        text += QStringLiteral(" after %1 s").arg(timeoutMs / 1000.0);
+    if (!last.Message.isEmpty())
+        text += QStringLiteral(": ") + last.Message;
+    return {false, text};
+}
+
 } // namespace
 
-TCupsSpooler::TCupsSpooler(const QString &server)
+TCupsSpooler::TCupsSpooler(const QString &server, int finishTimeoutMs)
     : m_server(server)
+    , m_finishTimeoutMs(finishTimeoutMs)
 {
 }
 
@@ -65,5 +148,5 @@ TRawJobResult TCupsSpooler::PrintRaw(const QString &printerName, const QString &
     }
     if (finished > IPP_STATUS_OK_CONFLICTING)
         return {false, QStringLiteral("Spooler: ") + LastCupsError()};
-    return {true, {}};
+    return AwaitJob(job, m_finishTimeoutMs);
 }

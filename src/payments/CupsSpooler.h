@@ -5,13 +5,20 @@
 // Raw jobs through CUPS: each printer is a CUPS queue, each job a CUPS_FORMAT_RAW document,
 // so the printer gets the bytes as they are. The scheduler is the system's (CUPS_SERVER,
 // client.conf) unless a "host:port" is given.
+//
+// A job counts as printed once the spooler has handed it to the printer whole (completed). A
+// job the spooler refuses, cancels or aborts (a printer that cannot be reached, a queue that
+// stops) is a failure with the spooler's own reason; so is a job still waiting when
+// `finishTimeoutMs` has passed, since nothing says the printer has it.
 class TCupsSpooler : public TRawSpooler {
 public:
-    explicit TCupsSpooler(const QString &server = {});
+    static constexpr int DefaultFinishTimeoutMs = 10000;
+    explicit TCupsSpooler(const QString &server = {}, int finishTimeoutMs = DefaultFinishTimeoutMs);
 
     bool PrinterTitles(QStringList *titles, QString *error) override;
     TRawJobResult PrintRaw(const QString &printerName, const QString &docName, const QByteArray &data) override;
 
 private:
     QString m_server;
+    int m_finishTimeoutMs;
 };

@@ -3,9 +3,9 @@
 #include "payments/RawSpooler.h"
 #include "platform/Cp1252.h"
 #include "platform/Log.h"
+#include "platform/TcpDelivery.h"
 
 #include <QRegularExpression>
-#include <QTcpSocket>
 
 #include <exception>
 
@@ -172,32 +172,9 @@ TNetworkPrintResult SendPrintToNetworkPrinter(const QString &host, const QString
     if (address.isEmpty())
         return NetworkFailure(QStringLiteral("No printer address."));
 
-    QTcpSocket socket;
-    socket.connectToHost(address, quint16(portNumber));
-    if (!socket.waitForConnected(timeoutMs)) {
-        const QString error = socket.errorString();
-        socket.abort();
-        return NetworkFailure(QStringLiteral("%1:%2 not reached: %3").arg(address).arg(portNumber).arg(error));
-    }
-    const QByteArray bytes = data.toUtf8() + "\r\n";
-    if (socket.write(bytes) != bytes.size()) {
-        const QString error = socket.errorString();
-        socket.abort();
-        return NetworkFailure(error);
-    }
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(timeoutMs)) {
-            const QString error = socket.error() == QAbstractSocket::SocketTimeoutError
-                ? QStringLiteral("the printer took no data for %1 ms").arg(timeoutMs)
-                : socket.errorString();
-            socket.abort();
-            return NetworkFailure(QStringLiteral("%1:%2: %3").arg(address).arg(portNumber).arg(error));
-        }
-    }
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    socket.abort();
+    const TTcpDeliveryResult delivered = DeliverOverTcp(address, quint16(portNumber), data.toUtf8() + "\r\n", timeoutMs);
+    if (!delivered.Ok)
+        return NetworkFailure(QStringLiteral("%1:%2: %3").arg(address).arg(portNumber).arg(delivered.Message));
     return {true, {}};
 }
 

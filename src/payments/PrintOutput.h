@@ -4,7 +4,8 @@
 // server composes every ticket and bill as printer-language text; the till only cuts it at the
 // "<p>" ticket markers, counts the tickets and hands the text on:
 //  - to an installed printer as one raw spooler job (Windows-1252 bytes, see Cp1252.h);
-//  - to a network ticket printer as one TCP transmission (UTF-8, closed by CR LF).
+//  - to a network ticket printer as one TCP transmission (UTF-8, closed by CR LF) that counts
+//    as printed only when the printer took every byte and closed the connection cleanly.
 // The cloud terminal's printer is AdyenTerminalPrint.h. All of it runs on the calling thread.
 //
 // Every failure comes back as a failure (false with a message) and is logged at Error level;
@@ -63,12 +64,13 @@ bool PrintRawBytes(const QString &printerName, const QString &docName, const QBy
 
 struct TNetworkPrintResult {
     bool Ok = false;
-    QString Message;  // why it failed (bad port, unreachable, time-out, broken connection)
+    QString Message;  // why it failed (bad port, unreachable, stalled, closed before the end)
 };
 
 // The network printer's port when the settings leave it blank.
 constexpr int DefaultNetworkPrinterPort = 9100;
-// Connect and write each give up after this long, so a dead printer never holds the screen.
+// A printer that takes nothing for this long (connecting, reading, or closing after the last
+// byte) is given up, so a dead or stuck printer never holds the screen.
 constexpr int NetworkPrinterTimeoutMs = 5000;
 
 // The tickets of `data` (JoinNetworkTickets) in one transmission; nothing is sent, and the
@@ -76,7 +78,9 @@ constexpr int NetworkPrinterTimeoutMs = 5000;
 TNetworkPrintResult SendPrintTicketsToNetworkPrinter(const QString &data, int *count, const QString &host,
                                                      const QString &port, int timeoutMs = NetworkPrinterTimeoutMs);
 // `data` as UTF-8 followed by CR LF over one TCP connection to host:port (both trimmed; a blank
-// port is 9100), closed in every case.
+// port is 9100), closed in every case. Ok only when the printer read every byte and closed
+// the connection in turn (TcpDelivery.h): a printer that reads nothing, closes part-way or
+// stalls past `timeoutMs` is a failure.
 TNetworkPrintResult SendPrintToNetworkPrinter(const QString &host, const QString &port, const QString &data,
                                               int timeoutMs = NetworkPrinterTimeoutMs);
 

@@ -446,6 +446,10 @@ void TfrmCashBook::LoadData()
         }
         self->fBookLoaded = true;
         self->fClosedForEdit = self->TableCashbook->asBoolean(QStringLiteral("closedForEdit"));
+        // A float of the server's with more than two decimals is taken in whole cents.
+        const Currency kasBedrag = self->TableCashbook->asCurrency(QStringLiteral("kasBedrag"));
+        if (kasBedrag != kasBedrag.roundedToCents())
+            self->SetCashbookValue(QStringLiteral("kasBedrag"), QVariant::fromValue(kasBedrag.roundedToCents()));
         self->ShowBook();
         afterBook();
     });
@@ -543,11 +547,15 @@ void TfrmCashBook::FillPaymentRows()
             } else if (!IsNew()) {
                 const int found = TablecashBookOrderPaymentTypes->findRow({QStringLiteral("paymentTypeId")}, {id});
                 if (found >= 0)
-                    amount = TablecashBookOrderPaymentTypes->valueAt(found, QStringLiteral("amount")).value<Currency>();
+                    amount = TablecashBookOrderPaymentTypes->valueAt(found, QStringLiteral("amount"))
+                                 .value<Currency>()
+                                 .roundedToCents();
             }
             const int done = TablePaymentTypesDone->findRow({QStringLiteral("paymentTypeId")}, {id});
-            const Currency theo =
-                done >= 0 ? TablePaymentTypesDone->valueAt(done, QStringLiteral("amount")).value<Currency>() : Currency();
+            const Currency theo = done >= 0 ? TablePaymentTypesDone->valueAt(done, QStringLiteral("amount"))
+                                                  .value<Currency>()
+                                                  .roundedToCents()
+                                            : Currency();
             TablePaymentTypes->append();
             TablePaymentTypes->setValue(QStringLiteral("id"), id);
             TablePaymentTypes->setValue(QStringLiteral("name"), types->valueAt(row, QStringLiteral("name")));
@@ -694,7 +702,8 @@ void TfrmCashBook::CommitKasBedrag()
         return;
     bool ok = false;
     const QString text = edtKasBedrag->text().trimmed();
-    const Currency typed = text.isEmpty() ? Currency() : StrToCurrAsSingle(text, &ok);
+    // Whole cents, once, as typed: the float saved and the difference computed from it agree.
+    const Currency typed = text.isEmpty() ? Currency() : StrToCurrAsSingle(text, &ok).roundedToCents();
     // A text that is no amount changes nothing: the float stays what it was.
     const Currency amount = ok || text.isEmpty() ? typed : TableCashbook->asCurrency(QStringLiteral("kasBedrag"));
     if (amount != TableCashbook->asCurrency(QStringLiteral("kasBedrag")))

@@ -97,7 +97,8 @@ void TCashBookAmountDelegate::setModelData(QWidget *editor, QAbstractItemModel *
     // Both separators mean decimals here: nobody types thousands in a counted amount.
     text.replace(u'.', u',');
     bool ok = false;
-    const Currency amount = text.isEmpty() ? Currency() : StrToCurrAsSingle(text, &ok);
+    // A counted amount is whole cents, rounded once as typed ("10,005" counts 10,01).
+    const Currency amount = text.isEmpty() ? Currency() : StrToCurrAsSingle(text, &ok).roundedToCents();
     if (!text.isEmpty() && !ok)
         return;
     model->setData(index, QVariant::fromValue(amount), Qt::EditRole);

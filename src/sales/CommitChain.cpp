@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/OrderRules.h"
+#include "core/PaymentRules.h"
 #include "core/uDmMain.h"
 #include "core/uTranslatorHelp.h"
 #include "platform/Clock.h"
@@ -317,6 +318,7 @@ void TCommitChain::AddHotPaymentRow()
     const int paymentTypeId = fHost.HotButtonPaymentTypeId();
     rows.append();
     rows.setValue(QStringLiteral("PaymentTypeId"), paymentTypeId);
+    rows.setValue(QStringLiteral("PinByHotButton"), HotPaymentIsPin(paymentTypeId, dm.TilloraHasPinTerminal()));
     rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(total));
     dm.PostOrderPayment();
     dm.SetHotPaymentTypeId(paymentTypeId);

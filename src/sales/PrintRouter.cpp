@@ -79,9 +79,10 @@ bool printTickets(const TCommitPrintData &data, const TPrintSetup &setup, IPrint
         case PrinterKind::BocaNetwork:
             if (!setup.PrinterIpAddress.trimmed().isEmpty()) {
                 const TNetworkPrintResult result =
-                    SendPrintTicketsToNetworkPrinter(data.ClientPrintLineA, &count, setup.PrinterIpAddress, setup.PrinterIpPort);
-                // A failed transmission is told as a failure only; "Klaar met printen" would
-                // send the cashier away with tickets that never came out.
+                    SendPrintTicketsToNetworkPrinter(data.ClientPrintLineA, &count, setup.PrinterIpAddress,
+                                                     setup.PrinterIpPort, setup.NetworkTimeoutMs);
+                // A transmission the printer did not take whole is told as a failure only;
+                // "Klaar met printen" would send the cashier away with tickets that never came out.
                 if (!result.Ok)
                     host.ShowBlockingError(QStringLiteral("Een fout heeft plaatsgevonden. Controleer of de printer op het "
                                                           "ingevulde ip adres bereikbaar is."));

@@ -5,6 +5,7 @@
 // e-tickets and invoices (Base64 PDFs) into the PDF viewer.
 
 #include "core/ServerResult.h"
+#include "payments/PrintOutput.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,7 @@ struct TPrintSetup {
     QString TillName;
     QString TerminalId;  // ExternalPinUID
     QString ApiKey;      // the member's terminal key; never logged
+    int NetworkTimeoutMs = NetworkPrinterTimeoutMs;  // a network printer that takes nothing this long has failed
 };
 
 class IPrintRouterHost {

@@ -66,9 +66,9 @@ TChargeAnswer ReadChargeAnswer(int status, const QByteArray &body, const QString
 QString PaymentChargeStatusBlock(const QString &code, Currency charged, Currency previous, Currency current)
 {
     return valueLine(QStringLiteral("Afwaardering kaart: "), code)
-         + valueLine(QStringLiteral("Afwaardering: "), charged.toDutchNumberText())
-         + valueLine(QStringLiteral("Vorig: "), previous.toDutchNumberText())
-         + valueLine(QStringLiteral("Nieuw: "), current.toDutchNumberText()) + Break;
+         + valueLine(QStringLiteral("Afwaardering: "), charged.toDisplayText())
+         + valueLine(QStringLiteral("Vorig: "), previous.toDisplayText())
+         + valueLine(QStringLiteral("Nieuw: "), current.toDisplayText()) + Break;
 }
 
 QString UnitChargeStatusBlock(const QString &code, Currency previous, Currency current, int unitCents)

@@ -35,7 +35,7 @@ struct TChargeAnswer {
 TChargeAnswer ReadChargeAnswer(int status, const QByteArray &body, const QString &transportError);
 
 // One card's status block: each value followed by a blank and a line break, an empty line
-// after the block.
+// after the block. Amounts read as money everywhere in the program: "€ 1.234,50".
 QString PaymentChargeStatusBlock(const QString &code, Currency charged, Currency previous, Currency current);
 QString UnitChargeStatusBlock(const QString &code, Currency previous, Currency current, int unitCents);
 // A balance counted in units of `unitCents` as the program writes a number ("4", "3,5");

@@ -177,6 +177,21 @@ TEST(AdyenTerminalMessages, PaymentAnswers)
         {"event notification",
          R"({"SaleToPOIRequest":{"EventNotification":{"EventToNotify":"Reject","EventDetails":"message=Terminal%20busy"}}})",
          false, "message=Terminal busy"},
+        // The member names of event messages and refusals come in any letter case.
+        {"event notification in lower case",
+         R"({"saleToPOIRequest":{"eventNotification":{"eventToNotify":"Reject","eventDetails":"message=Terminal%20busy"}}})",
+         false, "message=Terminal busy"},
+        {"event notification in upper case",
+         R"({"SALETOPOIREQUEST":{"EVENTNOTIFICATION":{"EVENTDETAILS":"message=Kaart%20geweigerd"}}})", false,
+         "message=Kaart geweigerd"},
+        {"refusal in lower case",
+         R"({"saleToPOIResponse":{"paymentResponse":{"response":{"result":"Failure","additionalResponse":"refusalReason=Not%20enough%20balance"}}}})",
+         false, "Not enough balance"},
+        {"success in lower case", R"({"saletopoiresponse":{"paymentresponse":{"response":{"result":"Success"}}}})", true,
+         ""},
+        {"the exact name wins over another case",
+         R"({"SaleToPOIRequest":{"EventNotification":{"eventDetails":"message=oud","EventDetails":"message=juist"}}})",
+         false, "message=juist"},
     };
     for (const Case &c : cases) {
         const std::optional<TTerminalOrderStatus> status = EvaluateAdyenPaymentAnswer(c.body);

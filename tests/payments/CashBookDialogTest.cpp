@@ -219,6 +219,65 @@ TEST_F(CashBookDialog, AllPaymentTypesAddOtherTillsInGreyAndNothingCountedIsLost
     EXPECT_EQ(stored.tilloraId, 19);
 }
 
+// Every amount of a cash book is whole cents, rounded once as it is typed: the counted amount
+// and the float typed just before OK are saved rounded, and every figure sent is computed from
+// the rounded amounts, so the saved book agrees with itself to the cent.
+TEST_F(CashBookDialog, TypedAmountsAreSavedAsWholeCentsAndEveryFigureFollowsThem)
+{
+    recordTurnover(9301, 2, "50.00");
+    struct Case {
+        const char *floatTyped;
+        const char *pinTyped;
+        const char *kasBedrag;
+        const char *kasVerschilBegin;
+        const char *pinAmount;        // the counted PIN amount, as saved
+        const char *pinJson;          // ... and in the "payments" field
+        const char *kasOmzet;
+        const char *kasVerschilEind;
+    } const cases[] = {
+        {"12,345", "10,005", "12.35", "-12.35", "10.01", "10.01", "10.01", "-39.99"},
+        {"12,344", "10,004", "12.34", "-12.34", "10.00", "10", "10.00", "-40.00"},
+        {"0,005", "49,995", "0.01", "-0.01", "50.00", "50", "50.00", "0.00"},
+        {"1234,565", "0,004", "1234.57", "-1234.57", "0.00", "0", "0.00", "-50.00"},
+        {"-0,005", "-10,005", "-0.01", "0.01", "-10.01", "-10.01", "-10.01", "-60.01"},
+        {"7", "12,5", "7.00", "-7.00", "12.50", "12.5", "12.50", "-37.50"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.floatTyped) + " / " + c.pinTyped);
+        const qsizetype saved = server->state().cashBooks.size();
+        TfrmCashBook *book = openBook(-1);
+        auto *model = static_cast<TCashBookPaymentModel *>(book->GridPaymentTypes->model());
+        const QModelIndex pin = model->index(rowOfType(book, 2), model->columnOfField(QStringLiteral("OmzetKas")));
+        book->GridPaymentTypes->setCurrentIndex(pin);
+        book->GridPaymentTypes->edit(pin);
+        auto *editor = book->GridPaymentTypes->findChild<QLineEdit *>(QStringLiteral("edtOmzetKas"));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.pinTyped));
+        book->GridPaymentTypes->CommitPendingEdit();
+        EXPECT_EQ(gridText(book, 2, "OmzetKas"), Currency::parse(QString::fromLatin1(c.pinAmount))->toDisplayText());
+        // The float is typed last and OK pressed at once, without leaving the field.
+        book->edtKasBedrag->selectAll();
+        QTest::keyClicks(book->edtKasBedrag, QString::fromLatin1(c.floatTyped));
+        book->btnYes->click();
+        ASSERT_TRUE(waitUntil([&] { return server->state().cashBooks.size() == saved + 1; }));
+
+        const RecordedRequest save = server->requestsFor(QStringLiteral("SaveCashbook")).last();
+        EXPECT_EQ(save.rawHeader("kasBedrag"), QByteArray(c.kasBedrag));
+        EXPECT_EQ(save.rawHeader("kasVerschilBegin"), QByteArray(c.kasVerschilBegin));
+        EXPECT_EQ(save.rawHeader("kasOmzet"), QByteArray(c.kasOmzet));
+        EXPECT_EQ(save.rawHeader("theoretischeOmzet"), QByteArray("50.00"));
+        EXPECT_EQ(save.rawHeader("kasVerschilEind"), QByteArray(c.kasVerschilEind));
+        const FakeCashBook &stored = server->state().cashBooks.last();
+        ASSERT_GE(stored.payments.size(), 2);
+        EXPECT_EQ(stored.payments.at(1).paymentTypeId, 2);
+        EXPECT_EQ(stored.payments.at(1).amount, QString::fromLatin1(c.pinAmount));
+        EXPECT_TRUE(stored.paymentsJson.contains(QByteArray("{\"PaymentTypeId\":2,\"Amount\":") + c.pinJson
+                                                 + ",\"TheoreticalAmount\":50}"))
+            << stored.paymentsJson.toStdString();
+    }
+}
+
 TEST_F(CashBookDialog, RightsAndAClosedBookDecideWhetherOkSaves)
 {
     struct Case {

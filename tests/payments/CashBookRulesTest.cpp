@@ -54,6 +54,10 @@ TEST(CashBookRules, EveryTotalFollowsTheCountsTheFloatAndTheRows)
         {"maximum counts of every denomination stay exact",
          TCashCounts{999, 999, 999, 999, 999, 999, 999, 999, 999, 999, 999, 999}, TCashCounts{}, "0", {},
          {"388461.15", "0", "-388461.15", "388461.15", "0", "0", "0"}, {}},
+        {"amounts of more than two decimals count as whole cents",
+         counts({{I20, 1}}), counts({{I20, 1}}), "12.345",
+         {{2, euros("50.004"), euros("10.005")}, {3, euros("0.005"), euros("-0.005")}},
+         {"20", "20", "0", "7.65", "10", "50.01", "-40.01"}, {"10.01", "-0.01"}},
     };
     for (const RecalcCase &c : cases) {
         QList<TCashBookPaymentRow> rows = c.rows;

@@ -126,6 +126,23 @@ TEST_F(PinExternalDialog, AFailureShowsTheReasonAndRetriesWithTheNextAttempt)
     EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
 }
 
+// A refusal told as an event message whose member names come in lower case still says why.
+TEST_F(PinExternalDialog, ARefusalWithLowerCaseMembersShowsItsReason)
+{
+    addPayment(2, "20.00");
+    FakeScript refusal;
+    refusal.body = QByteArray(R"({"saleToPOIRequest":{"eventNotification":{"eventToNotify":"Reject",)"
+                              R"("eventDetails":"message=Kaart%20geweigerd"}}})");
+    server->script("sync", refusal);
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
+    EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+    EXPECT_EQ(dialog->lblReason->text(), "message=Kaart geweigerd");
+    EXPECT_EQ(completed, 0);
+    EXPECT_FALSE(rowComplete());
+    EXPECT_TRUE(fake().chargedServiceIds.isEmpty());
+}
+
 // Escape while the card is on the terminal sends the abort but keeps the dialog; the payment
 // went through before the abort, and that late success is recorded once: the row is complete
 // and the commit goes on, so the card is never charged a second time.

@@ -188,24 +188,58 @@ TEST(NetworkPrinter, FailuresAreReportedAndNeverHang)
         EXPECT_FALSE(result.Ok) << c.what;
         EXPECT_FALSE(result.Message.isEmpty()) << c.what;
     }
+}
 
-    // A printer that takes the connection but never reads: the write gives up.
-    QTcpServer stuck;
-    ASSERT_TRUE(stuck.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket *> accepted;
-    QObject::connect(&stuck, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket *socket = stuck.nextPendingConnection()) {
-            socket->setReadBufferSize(1);
-            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
-            accepted << socket;
-        }
-    });
-    QElapsedTimer clock;
-    clock.start();
-    const QString huge(64 * 1024 * 1024, u'x');
-    const TNetworkPrintResult result = SendPrintToNetworkPrinter("127.0.0.1", QString::number(stuck.serverPort()), huge, 300);
-    EXPECT_FALSE(result.Ok);
-    EXPECT_LT(clock.elapsed(), 20000);
+// Printed means the printer took every byte: one that reads nothing, closes part-way or stops
+// reading is told as a failure, small job or large, within the time-out and never later.
+TEST(NetworkPrinter, APrinterThatDoesNotTakeEveryByteIsAFailure)
+{
+    using Conduct = LoopbackPrinter::Conduct;
+    constexpr qsizetype Small = 71;
+    constexpr qsizetype Large = 1080892;
+    constexpr int TimeoutMs = 300;
+    struct Case {
+        const char *what;
+        Conduct conduct;
+        qsizetype limit;  // bytes the printer reads before it misbehaves
+        qsizetype size;   // bytes the till sends, CR LF included
+    } const cases[] = {
+        {"reads nothing and keeps the connection", Conduct::ReadsNothing, 0, Small},
+        {"reads nothing of a large job", Conduct::ReadsNothing, 0, Large},
+        {"reads 10 bytes, then closes", Conduct::ClosesAfter, 10, Small},
+        {"closes at once", Conduct::ClosesAfter, 0, Small},
+        {"reads 50,000 bytes of a large job, then closes", Conduct::ClosesAfter, 50000, Large},
+        {"reads 10 bytes, then stalls", Conduct::StallsAfter, 10, Small},
+        {"stalls part-way through a large job", Conduct::StallsAfter, 50000, Large},
+        {"reads all but the closing line break, then stalls", Conduct::StallsAfter, Small - 1, Small},
+    };
+    for (const Case &c : cases) {
+        LoopbackPrinter printer(c.conduct, c.limit);
+        QElapsedTimer clock;
+        clock.start();
+        const TNetworkPrintResult result =
+            SendPrintToNetworkPrinter("127.0.0.1", printer.port(), QString(c.size - 2, u'x'), TimeoutMs);
+        EXPECT_FALSE(result.Ok) << c.what;
+        EXPECT_FALSE(result.Message.isEmpty()) << c.what;
+        EXPECT_LT(clock.elapsed(), 10 * TimeoutMs) << c.what << ": given up after the stall, not later";
+        const QList<QByteArray> received = printer.received();
+        ASSERT_EQ(received.size(), 1) << c.what;
+        EXPECT_LE(received[0].size(), c.limit) << c.what;
+    }
+}
+
+// A large job to a printer that reads it all is printed, however long the kernel buffers hold
+// part of it: the till waits for the printer's close, not for its own buffer to empty.
+TEST(NetworkPrinter, ALargeJobReadWholeIsPrinted)
+{
+    LoopbackPrinter printer;
+    const QString job(1080890, u'x');
+    const TNetworkPrintResult result = SendPrintToNetworkPrinter("127.0.0.1", printer.port(), job, 2000);
+    EXPECT_TRUE(result.Ok) << result.Message.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return printer.allClosed(); }));
+    ASSERT_EQ(printer.received().size(), 1);
+    EXPECT_EQ(printer.received()[0].size(), 1080892);
+    EXPECT_TRUE(printer.received()[0].endsWith("x\r\n"));
 }
 
 // The spooler path through a real CUPS scheduler with a raw queue: the bytes that reach the
@@ -242,4 +276,30 @@ TEST(CupsSpooler, RawJobsThroughARealScheduler)
     // A queue the scheduler does not know: the spooler's refusal is the caller's failure.
     EXPECT_FALSE(PrintRaw("Not_There", "doc", "x", &message));
     EXPECT_TRUE(message.startsWith("Spooler: ")) << message.toStdString();
+}
+
+// A job the spooler takes but then aborts (its printer cannot be reached) has not printed: the
+// caller gets a failure with the spooler's reason, not "printed".
+TEST(CupsSpooler, AJobTheSpoolerAbortsIsAFailure)
+{
+    quint16 deadPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        deadPort = probe.serverPort();
+    }
+    PrivateCupsd cupsd;
+    QString why;
+    if (!cupsd.start(QStringLiteral("Boca_Weg"), deadPort, &why))
+        GTEST_SKIP() << why.toStdString();
+    setRawSpooler(std::make_shared<TCupsSpooler>(cupsd.server()));
+    struct Restore {
+        ~Restore() { setRawSpooler(nullptr); }
+    } restore;
+
+    int count = -1;
+    QString message;
+    EXPECT_FALSE(SendPrintTicketsToPrinter("Boca_Weg", QStringLiteral("A<p>B<p>"), 7, 4, &count, &message));
+    EXPECT_TRUE(message.startsWith("Spooler: job ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("aborted")) << message.toStdString() << cupsd.errorLog().toStdString();
 }

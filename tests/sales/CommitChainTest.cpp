@@ -86,7 +86,7 @@ protected:
             QJsonValue(QJsonArray{QJsonObject{{"id", 18}, {"name", "Kassa"}, {"hasPinTerminal", c.pinTill}}}), QString()));
         ASSERT_TRUE(module->TablePaymentTypes->fillFromJson(
             QJsonValue(QJsonArray{QJsonObject{{"id", 1}, {"name", "Contant"}, {"isInCurrentKassa", true}},
-                                  QJsonObject{{"id", 2}, {"name", "Pin"}, {"isInCurrentKassa", true}}}),
+                                  QJsonObject{{"id", 2}, {"name", pinTypeName}, {"isInCurrentKassa", true}}}),
             QString()));
         MemTable *order = module->TableOrder;
         if (!order->isActive())
@@ -120,6 +120,7 @@ protected:
     std::unique_ptr<TdmHelper> helper;
     std::unique_ptr<TdmMain> module;
     RecordingHost host;
+    QString pinTypeName = QStringLiteral("Pin");
 };
 
 TEST_P(CommitChainTest, FirstStopAndItsText)
@@ -178,6 +179,47 @@ TEST_F(CommitChainTest, ExtraPaymentAddsPayOutRowAfterConfirmation)
     EXPECT_TRUE(module->TableOrder->asBoolean(QStringLiteral("PinConfirmed")));
     // The chain ran again and went past the totals to the commit.
     EXPECT_EQ(int(chain.LastStop().Step), int(TCommitStep::Commit));
+}
+
+// The hot PIN button's row goes to the terminal whatever the venue calls payment type 2, and a
+// type whose name begins with "pin" does so whatever its id: nothing is committed until the
+// terminal has been asked.
+TEST_F(CommitChainTest, TheHotPinPaymentGoesToTheTerminalWhateverItsName)
+{
+    struct Case {
+        const char *what;
+        QString typeName;  // of payment type 2
+        int hotType;
+        bool pinTill;
+        bool forTerminal;
+    } const cases[] = {
+        {"type 2 called Betaalautomaat", QStringLiteral("Betaalautomaat"), 2, true, true},
+        {"type 2 called Pinnen", QStringLiteral("Pinnen"), 2, true, true},
+        {"type 2 on a till without a terminal", QStringLiteral("Betaalautomaat"), 2, false, false},
+        {"cash on a terminal till", QStringLiteral("Betaalautomaat"), 1, true, false},
+    };
+    for (const Case &c : cases) {
+        module.reset();
+        module = std::make_unique<TdmMain>();
+        host = RecordingHost();
+        host.ComPort = QStringLiteral("/dev/ttyPIN");
+        pinTypeName = c.typeName;
+        build(ChainCase{"hot", 1, false, {}, c.pinTill, 0, false, TCommitStep::Commit, {}});
+        host.HotType = c.hotType;
+        TCommitChain chain(host);
+        const TCommitStop stop = chain.Run({});
+        MemTable *rows = module->TableOrderPaymentTypes;
+        ASSERT_EQ(rows->recordCount(), 1) << c.what;
+        EXPECT_EQ(rows->valueAt(0, QStringLiteral("PaymentTypeId")).toInt(), c.hotType) << c.what;
+        EXPECT_EQ(rows->valueAt(0, QStringLiteral("IsForPinTerminal")).toBool(), c.forTerminal) << c.what;
+        EXPECT_EQ(module->MemberHasPinAnPaymenttypesHasAPinPayment(), c.forTerminal) << c.what;
+        if (c.forTerminal) {
+            EXPECT_EQ(int(stop.Step), int(TCommitStep::SerialTerminal)) << c.what << ": " << stop.Text.toStdString();
+            EXPECT_EQ(host.Commits, 0) << c.what << ": nothing committed before the terminal was asked";
+        } else {
+            EXPECT_EQ(int(stop.Step), int(TCommitStep::Commit)) << c.what << ": " << stop.Text.toStdString();
+        }
+    }
 }
 
 } // namespace

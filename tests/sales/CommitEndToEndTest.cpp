@@ -240,4 +240,40 @@ TEST_F(CommitEndToEnd, TheSerialPinStepOpensThePinDialogAndCommitsWhenPaid)
     EXPECT_FALSE(window->findChild<TFrmPin *>());
 }
 
+// The tickets of a paid order go to a printer that reads the first 10 bytes and closes: they
+// were not printed, so the cashier gets the printer error and never "Klaar met printen".
+TEST_F(CommitEndToEnd, TicketsThePrinterDidNotTakeWholeAreToldAsAPrintError)
+{
+    LoopbackPrinter broken(LoopbackPrinter::Conduct::ClosesAfter, 10);
+    setting(QStringLiteral("PrinterIpPort"), broken.port());
+    QStringList told;
+    const int listener = TMsg::Subscribe<TNotificationItem>([&told](const TNotificationItem &item) { told << item.msg; });
+    struct Unsubscribe {
+        int id;
+        ~Unsubscribe() { TMsg::Unsubscribe<TNotificationItem>(id); }
+    } unsubscribe{listener};
+    boxes.Script({TMessageBoxAnswer::Ok});
+    start(true);
+    sellTwoTickets();
+    const int orderId = module->CurrentOrderId();
+
+    splitPayAndCommit();
+    ASSERT_TRUE(waitUntil([&] {
+        return server->requestsFor("CommitOrder").size() == 1 && broken.allClosed() && !boxes.Shown().isEmpty();
+    }));
+    testsupport::processDeferredDeletes();
+    EXPECT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+    EXPECT_EQ(module->LastCommitedOrderId, orderId);
+    ASSERT_EQ(broken.received().size(), 1);
+    EXPECT_EQ(broken.received()[0].size(), 10);
+    EXPECT_TRUE(printer.received().isEmpty());
+
+    ASSERT_EQ(boxes.Shown().size(), 1);
+    EXPECT_EQ(boxes.Shown()[0].Text,
+              QStringLiteral("Een fout heeft plaatsgevonden. Controleer of de printer op het ingevulde ip adres bereikbaar is."));
+    EXPECT_TRUE(told.contains(QStringLiteral("Start printen ticket(s)"))) << told.join(u'|').toStdString();
+    for (const QString &text : told)
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Klaar met printen"))) << text.toStdString();
+}
+
 } // namespace

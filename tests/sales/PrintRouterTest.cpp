@@ -41,6 +41,8 @@ struct RouteCase {
     int printErrors;
     int blocking;
     int pdfs;
+    LoopbackPrinter::Conduct printerConduct;
+    qsizetype printerReads;  // bytes a misbehaving printer reads first
 };
 
 void PrintTo(const RouteCase &c, std::ostream *os)
@@ -54,7 +56,7 @@ TEST_P(PrintRouterTest, RoutesAndTells)
 {
     const RouteCase &c = GetParam();
     ScopedRecordingSpooler spooler;
-    LoopbackPrinter printer;
+    LoopbackPrinter printer(c.printerConduct, c.printerReads);
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString deadPort = QString::number(closed.serverPort());
@@ -70,13 +72,14 @@ TEST_P(PrintRouterTest, RoutesAndTells)
     setup.BillKind = c.billKind;
     setup.TicketPrinterName = QStringLiteral("Boca");
     setup.BillPrinterName = c.billPrinter;
+    setup.NetworkTimeoutMs = 300;
     if (c.network) {
         setup.PrinterIpAddress = QStringLiteral("127.0.0.1");
         setup.PrinterIpPort = c.deadNetwork ? deadPort : printer.port();
     }
     RecordingPrintHost host;
     StartPrinting(data, setup, host);
-    if (c.network && !c.deadNetwork) {
+    if (c.network && !c.deadNetwork && c.printerConduct != LoopbackPrinter::Conduct::StallsAfter) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return printer.allClosed(); }));
     }
 
@@ -91,23 +94,30 @@ TEST_P(PrintRouterTest, RoutesAndTells)
 const QString Start = QStringLiteral("Start printen ticket(s)");
 const QString BillDone = QStringLiteral("Klaar met printen van bon.");
 const QString Invoice = QStringLiteral("Start printen factuur/facturen.");
+constexpr LoopbackPrinter::Conduct ReadsAll = LoopbackPrinter::Conduct::ReadsAll;
+constexpr LoopbackPrinter::Conduct ReadsNothing = LoopbackPrinter::Conduct::ReadsNothing;
+constexpr LoopbackPrinter::Conduct ClosesAfter = LoopbackPrinter::Conduct::ClosesAfter;
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, PrintRouterTest,
     ::testing::Values(
         // No bill printer: the bill is skipped, tickets and invoice still come out.
         RouteCase{"noBillPrinter", 4, 0, {}, false, false, true, 1, 0,
-                  {Start, QStringLiteral("Klaar met printen van 2 kaart(en) en/of product(en)."), Invoice}, 0, 0, 1},
+                  {Start, QStringLiteral("Klaar met printen van 2 kaart(en) en/of product(en)."), Invoice}, 0, 0, 1, ReadsAll, 0},
         // A bill printer that is not installed stops everything after it.
-        RouteCase{"billPrinterMissing", 4, 5, QStringLiteral("Nergens"), false, false, true, 0, 0, {}, 1, 0, 0},
+        RouteCase{"billPrinterMissing", 4, 5, QStringLiteral("Nergens"), false, false, true, 0, 0, {}, 1, 0, 0, ReadsAll, 0},
         RouteCase{"billAndBoca", 4, 5, QStringLiteral("EPSON"), false, false, false, 2, 0,
-                  {BillDone, Start, QStringLiteral("Klaar met printen van 2 kaart(en) en/of product(en).")}, 0, 0, 0},
+                  {BillDone, Start, QStringLiteral("Klaar met printen van 2 kaart(en) en/of product(en).")}, 0, 0, 0, ReadsAll, 0},
         RouteCase{"network", 3, 0, {}, true, false, false, 0, 1,
-                  {Start, QStringLiteral("Klaar met printen van 2 kaart(en) en/of product(en).")}, 0, 0, 0},
+                  {Start, QStringLiteral("Klaar met printen van 2 kaart(en) en/of product(en).")}, 0, 0, 0, ReadsAll, 0},
         // An unreachable network printer is told, and never followed by "Klaar met printen".
-        RouteCase{"networkDead", 3, 0, {}, true, true, true, 0, 0, {Start, Invoice}, 0, 1, 1},
+        RouteCase{"networkDead", 3, 0, {}, true, true, true, 0, 0, {Start, Invoice}, 0, 1, 1, ReadsAll, 0},
+        // A printer that took part of the tickets, or none, has not printed them: the same.
+        RouteCase{"networkClosesAfter10Bytes", 3, 0, {}, true, false, true, 0, 1, {Start, Invoice}, 0, 1, 1,
+                  ClosesAfter, 10},
+        RouteCase{"networkReadsNothing", 3, 0, {}, true, false, false, 0, 1, {Start}, 0, 1, 0, ReadsNothing, 0},
         // E-tickets on a regular printer: nothing printed, the invoice still shown.
-        RouteCase{"eTicketKind", 1, 0, {}, false, false, true, 0, 0, {Start, Invoice}, 0, 0, 1}),
+        RouteCase{"eTicketKind", 1, 0, {}, false, false, true, 0, 0, {Start, Invoice}, 0, 0, 1, ReadsAll, 0}),
     [](const ::testing::TestParamInfo<RouteCase> &info) { return std::string(info.param.name); });
 
 TEST(PrintRouterEmpty, NothingToPrintWarns)

@@ -182,7 +182,7 @@ TEST_F(GiftCardAutoCharge, ARefusalStopsTheRunAfterTheCardsBeforeIt)
                              "\"GC-2\"<br><br>Kaart geblokkeerd."));
     ASSERT_EQ(report.Blocks.size(), 1);
     EXPECT_EQ(report.Blocks.first(),
-              QStringLiteral("Afwaardering kaart: GC-1 \nAfwaardering: 4,00 \nVorig: 10,00 \nNieuw: 6,00 \n\n"));
+              QStringLiteral("Afwaardering kaart: GC-1 \nAfwaardering: € 4,00 \nVorig: € 10,00 \nNieuw: € 6,00 \n\n"));
 
     // The next attempt charges only what is left.
     const RunReport again = run(TGiftCardKind::VeltrixWalletAsWallet, 2);
@@ -350,8 +350,8 @@ TEST_F(GiftCardAutoCharge, TheDialogShowsEachCardAndHandsTheOutcomeToTheCommit)
     EXPECT_EQ(continued, 1);
     EXPECT_TRUE(dialog->btnYes->isEnabled());
     EXPECT_EQ(dialog->lblStatus->text(),
-              QStringLiteral("Afwaardering kaart: BB-T-1 \nAfwaardering: 10,00 \nVorig: 25,00 \nNieuw: 15,00 \n\n"
-                             "Afwaardering kaart: BB-T-2 \nAfwaardering: 12,50 \nVorig: 25,00 \nNieuw: 12,50 \n\n"));
+              QStringLiteral("Afwaardering kaart: BB-T-1 \nAfwaardering: € 10,00 \nVorig: € 25,00 \nNieuw: € 15,00 \n\n"
+                             "Afwaardering kaart: BB-T-2 \nAfwaardering: € 12,50 \nVorig: € 25,00 \nNieuw: € 12,50 \n\n"));
     EXPECT_EQ(charges(), 2);
     testsupport::saveScreenshot(dialog, QStringLiteral("GiftcardAutoCharge"), QStringLiteral("two-cards"), {1024, 768});
     QTest::mouseClick(dialog->btnYes, Qt::LeftButton);

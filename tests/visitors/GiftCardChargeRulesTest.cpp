@@ -54,4 +54,8 @@ TEST(GiftCardChargeRules, BalancesReadInUnits)
     }
     EXPECT_EQ(UnitChargeStatusBlock(QStringLiteral("VXU-1"), Currency::fromCents(1000), Currency::fromCents(750), 250),
               QStringLiteral("Afwaardering kaart: VXU-1 \nVorig: 4 \nNieuw: 3 \n\n"));
+    // A payment row's block shows money as money, thousands and a balance below zero included.
+    EXPECT_EQ(PaymentChargeStatusBlock(QStringLiteral("GC-9"), Currency::fromCents(125000), Currency::fromCents(100000),
+                                       Currency::fromCents(-25000)),
+              QStringLiteral("Afwaardering kaart: GC-9 \nAfwaardering: € 1.250,00 \nVorig: € 1.000,00 \nNieuw: € -250,00 \n\n"));
 }
