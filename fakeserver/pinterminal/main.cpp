@@ -2,8 +2,9 @@
 // the file given as the first argument (or prints it), and approves every payment request:
 // ACK, then an answer of the requested amount with result 0, re-sent after a NAK.
 // A request whose amount ends in 13 cents is declined (result 1), so the demo can show both.
-// The first request of an order whose amount ends in 14 cents is taken (ACK) and never
-// answered, as a terminal that charged and lost its answer: the till must ask the cashier.
+// The first request of an order whose amount ends in 14 cents is taken (ACK) and answered
+// with only part of a frame, as a terminal that charged and lost its answer on the way: the
+// till must ask the cashier.
 
 #include <cstdio>
 #include <cstring>
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::string pending, lastAnswer;
-    std::set<std::string> silentOrders;  // orders whose ,14 answer was already lost
+    std::set<std::string> silentOrders;  // orders whose ,14 answer was already cut off
     for (;;) {
         pollfd fd{master, POLLIN, 0};
         if (::poll(&fd, 1, 500) <= 0)
@@ -86,8 +87,9 @@ int main(int argc, char **argv)
                 const std::string order = pending.substr(45, 6);
                 Send(master, std::string(1, ACK));
                 if (cents.compare(9, 2, "14") == 0 && silentOrders.insert(order).second) {
-                    std::printf("tillora-pin-simulator: payment of %s cents taken, answer lost\n", cents.c_str());
+                    std::printf("tillora-pin-simulator: payment of %s cents taken, answer cut off\n", cents.c_str());
                     std::fflush(stdout);
+                    Send(master, Answer(cents, '0').substr(0, 20));
                     lastAnswer.clear();
                     pending.erase(0, 63);
                     continue;

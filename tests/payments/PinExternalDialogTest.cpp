@@ -293,10 +293,10 @@ TEST_F(PinExternalDialog, AnUnknownOutcomeIsSettledByTheCashierBeforeAnythingIsS
         EXPECT_EQ(server->requestsFor("sync").size(), requestsBefore);
 
         QTest::mouseClick(c.paid ? dialog->Question->btnWasPaid : dialog->Question->btnPayAgain, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] {
-            testsupport::processDeferredDeletes();
-            return completed == 1 && closed == 1;
-        }));
+        // "Ja" closes the dialog within the click, outside any event loop: its deferred
+        // deletion is run here, as the program's event loop would.
+        testsupport::processDeferredDeletes();
+        ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
         EXPECT_TRUE(rowComplete());
         EXPECT_FALSE(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool());
         EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "Amount").value<Currency>(), Currency::fromUnits(25));
