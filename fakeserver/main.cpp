@@ -93,6 +93,9 @@ int main(int argc, char **argv)
     // key is the demo's own and opens nothing else.
     server.state().member.options.insert(QStringLiteral("AdyenApiKey"), QStringLiteral("demo-terminal-key"));
     server.state().terminal.apiKey = QStringLiteral("demo-terminal-key");
+    // A PIN amount ending in ,14 charges the card and loses the answer once per order: the
+    // demo then shows the question whether the terminal charged.
+    server.state().terminal.demoLostAnswerCents = QStringLiteral("14");
     if (!server.start(parser.value(certDirOption), false, quint16(port))) {
         std::fprintf(stderr, "Fake ticketing server cannot start: %s\n", qPrintable(server.errorString()));
         return 1;

@@ -62,6 +62,7 @@ struct FakeTerminalPayment
     bool eventNotification = false;              // answer an event notification instead
     QString eventDetails;                        // its EventDetails (URL-encoded)
     bool loseAnswer = false;                     // do the payment, then close the connection unanswered
+    bool statusInProgress = false;               // status requests for it answer "InProgress"
 };
 
 // A payment request the fake terminal received and decided, as a status request finds it.
@@ -72,6 +73,7 @@ struct FakeTerminalRecord
     QString additionalResponse;
     QJsonObject amounts;         // AmountsReq as the till sent it
     bool answerLost = false;     // its answer never reached the till
+    bool statusInProgress = false;  // its status stays "InProgress", as a terminal still busy says
 };
 
 // The payment provider's cloud terminal, as the till reaches it through "sync".
@@ -84,6 +86,11 @@ struct FakeTerminal
     QStringList printedServiceIds;                // prints and QR prints, in arrival order
     QList<FakeTerminalRecord> payments;           // every payment it decided, in arrival order
     QStringList statusServiceIds;                 // payments a transaction status request named
+    // Demo: the first payment of an order whose cents end in these two digits ("14": 12,14) is
+    // charged, its answer lost and its status never settled, so the till must ask the cashier.
+    // Empty: off.
+    QString demoLostAnswerCents;
+    QStringList demoLostAnswerOrders;             // orders that payment was lost for
 };
 
 struct FakeHistoryLine

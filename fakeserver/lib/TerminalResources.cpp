@@ -1,5 +1,6 @@
 #include "TerminalResources.h"
 
+#include "FakeMoney.h"
 #include "FakeServer.h"
 
 #include <QJsonArray>
@@ -59,6 +60,25 @@ FakeResponse lost()
     return response;
 }
 
+// The demo's lost payment: the first of an order whose cents end in the demo's two digits.
+bool demoLosesAnswer(FakeTerminal &terminal, const QJsonObject &request)
+{
+    if (terminal.demoLostAnswerCents.isEmpty())
+        return false;
+    const QJsonValue amount = object(object(object(request, "PaymentRequest"), "PaymentTransaction"), "AmountsReq")
+                                  .value(QStringLiteral("RequestedAmount"));
+    const std::optional<qint64> cents = amountCents(amount.toVariant().toString());
+    const QString orderId = object(object(object(request, "PaymentRequest"), "SaleData"), "SaleTransactionID")
+                                .value(QStringLiteral("TransactionID"))
+                                .toVariant()
+                                .toString();
+    if (!cents || !amountText(*cents).endsWith(terminal.demoLostAnswerCents)
+        || terminal.demoLostAnswerOrders.contains(orderId))
+        return false;
+    terminal.demoLostAnswerOrders << orderId;
+    return true;
+}
+
 FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
 {
     const QString serviceId = text(object(request, "MessageHeader"), "ServiceID");
@@ -66,14 +86,19 @@ FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
     // of a payment whose answer was lost neither charges again nor gets an answer.
     if (const FakeTerminalRecord *known = findPayment(terminal, serviceId); known && known->answerLost)
         return lost();
-    const FakeTerminalPayment outcome =
+    FakeTerminalPayment outcome =
         terminal.nextPayments.isEmpty() ? FakeTerminalPayment{} : terminal.nextPayments.takeFirst();
+    if (demoLosesAnswer(terminal, request)) {
+        outcome.loseAnswer = true;
+        outcome.statusInProgress = true;
+    }
     FakeTerminalRecord record;
     record.serviceId = serviceId;
     record.result = outcome.eventNotification ? QStringLiteral("Failure") : outcome.result;
     record.additionalResponse = outcome.additionalResponse;
     record.amounts = object(object(object(request, "PaymentRequest"), "PaymentTransaction"), "AmountsReq");
     record.answerLost = outcome.loseAnswer;
+    record.statusInProgress = outcome.statusInProgress;
     terminal.payments << record;
     if (record.result.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0)
         terminal.chargedServiceIds << serviceId;
@@ -100,7 +125,13 @@ FakeResponse transactionStatus(FakeTerminal &terminal, const QJsonObject &reques
     const QString referenced = text(reference, "ServiceID");
     terminal.statusServiceIds << referenced;
     QJsonObject status{{QStringLiteral("MessageReference"), reference}};
-    if (const FakeTerminalRecord *record = findPayment(terminal, referenced)) {
+    const FakeTerminalRecord *record = findPayment(terminal, referenced);
+    if (record && record->statusInProgress) {
+        status.insert(QStringLiteral("Response"), QJsonObject{
+            {QStringLiteral("Result"), QStringLiteral("Failure")},
+            {QStringLiteral("ErrorCondition"), QStringLiteral("InProgress")},
+            {QStringLiteral("AdditionalResponse"), QStringLiteral("message=Transaction%20in%20progress")}});
+    } else if (record) {
         status.insert(QStringLiteral("Response"), QJsonObject{{QStringLiteral("Result"), QStringLiteral("Success")}});
         status.insert(QStringLiteral("RepeatedMessageResponse"), QJsonObject{
             {QStringLiteral("MessageHeader"), QJsonObject{

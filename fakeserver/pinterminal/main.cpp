@@ -2,9 +2,13 @@
 // the file given as the first argument (or prints it), and approves every payment request:
 // ACK, then an answer of the requested amount with result 0, re-sent after a NAK.
 // A request whose amount ends in 13 cents is declined (result 1), so the demo can show both.
+// The first request of an order whose amount ends in 14 cents is taken (ACK) and answered
+// with only part of a frame, as a terminal that charged and lost its answer on the way: the
+// till must ask the cashier.
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <poll.h>
@@ -63,6 +67,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::string pending, lastAnswer;
+    std::set<std::string> silentOrders;  // orders whose ,14 answer was already cut off
     for (;;) {
         pollfd fd{master, POLLIN, 0};
         if (::poll(&fd, 1, 500) <= 0)
@@ -79,7 +84,16 @@ int main(int argc, char **argv)
                 if (pending.size() < 63)
                     break;
                 const std::string cents = pending.substr(14, 11);
+                const std::string order = pending.substr(45, 6);
                 Send(master, std::string(1, ACK));
+                if (cents.compare(9, 2, "14") == 0 && silentOrders.insert(order).second) {
+                    std::printf("tillora-pin-simulator: payment of %s cents taken, answer cut off\n", cents.c_str());
+                    std::fflush(stdout);
+                    Send(master, Answer(cents, '0').substr(0, 20));
+                    lastAnswer.clear();
+                    pending.erase(0, 63);
+                    continue;
+                }
                 lastAnswer = Answer(cents, cents.compare(9, 2, "13") == 0 ? '1' : '0');
                 std::printf("tillora-pin-simulator: payment of %s cents\n", cents.c_str());
                 std::fflush(stdout);

@@ -47,6 +47,8 @@ QList<TSettingField> buildFields()
         integer("PinAckTimeoutMs", 5000),
         integer("PinAnswerTimeoutMs", 180000),
         integer("PinInterByteTimeoutMs", 2000),
+        // The cloud terminal's wait for the answer to a payment.
+        integer("PinTerminalTimeoutMs", 130000),
         integer("MinPerTickSize", 30),
         integer("ShopDisplayMode", 0),
         boolean("HasShownPrintWizard", false),

@@ -137,6 +137,9 @@ QList<FieldDef> orderPaymentFields()
         field("CardExpiration", F::DateTime),
         // The card's charge was sent but no clear answer came: it may have gone through.
         field("ExternalChargeUnknown", F::Boolean),
+        // The last attempt of the cloud terminal's payment of this row, kept once its outcome is
+        // unknown: the next payment for the row gets a later one, so a service id of its own.
+        field("TerminalAttempt", F::Integer),
     };
 }
 

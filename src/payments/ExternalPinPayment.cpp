@@ -1,11 +1,8 @@
 #include "payments/ExternalPinPayment.h"
 
-#include "core/uDataHelper.h"
 #include "platform/Log.h"
 
-namespace {
-const QString kComplete = QStringLiteral("ExtenalIsComplete");
-} // namespace
+#include <algorithm>
 
 TExternalPinPayment::TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTable &payments)
     : m_terminal(terminal)
@@ -13,21 +10,9 @@ TExternalPinPayment::TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTab
 {
 }
 
-int TExternalPinPayment::PinPaymentRow(const MemTable &payments)
-{
-    if (!payments.isActive())
-        return -1;
-    for (int row = 0; row < payments.recordCount(); ++row) {
-        if (payments.valueAt(row, QStringLiteral("IsForPinTerminal")).toBool()
-            && !payments.valueAt(row, kComplete).toBool())
-            return row;
-    }
-    return -1;
-}
-
 void TExternalPinPayment::Start(const QString &orderId, bool posHandleReceipt)
 {
-    if (InFlight())
+    if (InFlight() || m_state == TState::Asking)
         return;
     const int row = PinPaymentRow(m_payments);
     if (row < 0) {
@@ -37,11 +22,49 @@ void TExternalPinPayment::Start(const QString &orderId, bool posHandleReceipt)
     }
     m_row = m_payments.bookmarkAt(row);
     m_orderId = orderId;
+    m_posHandleReceipt = posHandleReceipt;
     m_amount = m_payments.valueAt(row, QStringLiteral("Amount")).value<Currency>();
-    ++m_attempt;
+    // Attempts already spent on this row in an earlier dialog keep their service ids.
+    m_attempt = std::max(m_attempt, PinRowAttempt(m_payments, row));
     m_status = {};
+    if (PinRowOutcomeUnknown(m_payments, row)) {
+        Log::warning(QStringLiteral("Terminal payment %1%2 has an unknown outcome: the cashier is asked before "
+                                    "anything is sent.")
+                         .arg(m_attempt)
+                         .arg(m_orderId));
+        SetState(TState::Asking);
+        return;
+    }
+    Send();
+}
+
+void TExternalPinPayment::Resolve(bool paid)
+{
+    if (m_state != TState::Asking)
+        return;
+    if (paid) {
+        Log::warning(QStringLiteral("Terminal payment %1%2 of %3 recorded as paid on the cashier's word.")
+                         .arg(m_attempt)
+                         .arg(m_orderId, m_amount.toInvariantText()));
+        MarkPaid();
+        return;
+    }
+    Log::warning(QStringLiteral("Terminal payment %1%2 not charged on the cashier's word: a new payment.")
+                     .arg(m_attempt)
+                     .arg(m_orderId));
+    if (!RecordPinRowOutcome(m_payments, m_row, TPinRowOutcome::NotPaid, m_attempt)) {
+        Log::error(QStringLiteral("Terminal payment of order %1: its payment row could not be marked.").arg(m_orderId));
+        SetState(TState::Unknown);
+        return;
+    }
+    Send();
+}
+
+void TExternalPinPayment::Send()
+{
+    ++m_attempt;
     SetState(TState::Paying);
-    m_terminal.SendOrder(orderId, m_attempt, m_amount, posHandleReceipt,
+    m_terminal.SendOrder(m_orderId, m_attempt, m_amount, m_posHandleReceipt,
                          [this](const TTerminalOrderStatus &status) { Finished(status); });
 }
 
@@ -87,6 +110,11 @@ void TExternalPinPayment::Checked(const TTerminalPaymentCheck &check)
         SetState(TState::Failed);
         return;
     case TTerminalPaymentFate::Unknown:
+        if (!RecordPinRowOutcome(m_payments, m_row, TPinRowOutcome::Unknown, m_attempt))
+            Log::error(QStringLiteral("Terminal payment %1%2 has an unknown outcome, but its payment row could not be "
+                                      "marked.")
+                           .arg(m_attempt)
+                           .arg(m_orderId));
         SetState(TState::Unknown);
         return;
     }
@@ -94,12 +122,7 @@ void TExternalPinPayment::Checked(const TTerminalPaymentCheck &check)
 
 void TExternalPinPayment::MarkPaid()
 {
-    bool marked = false;
-    DoWithBookmark(m_payments, [&] {
-        marked = m_payments.gotoBookmark(m_row) && m_payments.edit() && m_payments.setValue(kComplete, true)
-            && m_payments.post();
-    });
-    if (marked)
+    if (RecordPinRowOutcome(m_payments, m_row, TPinRowOutcome::Paid))
         Log::info(QStringLiteral("Aansturen PIN gelukt."));
     else
         Log::error(QStringLiteral("Terminal payment %1%2 of %3 succeeded, but its payment row could not be marked.")

@@ -11,8 +11,11 @@
 // A payment whose answer is lost (no connection, a time-out, an unreadable answer) may have
 // charged the card, so no new payment follows blindly: the terminal is asked what became of
 // it first. Paid there counts as paid here; only a payment the terminal did not charge, or
-// whose fate it cannot tell (the cashier is told to look at the terminal), is tried again.
+// whose fate it cannot tell, leaves the row of unknown outcome: the next Start() sends nothing
+// and asks the cashier first (Resolve): paid records the row once, with the amount asked; not
+// paid sends a new payment with a later attempt, so a new service id.
 
+#include "payments/PinPaymentRow.h"
 #include "payments/uAdyenTerminalPayment.h"
 #include "platform/MemTable.h"
 
@@ -28,7 +31,8 @@ public:
         Checking,      // the payment's answer was lost; its status is asked of the terminal
         Succeeded,     // paid: the row is complete
         Failed,        // not paid; Start() tries again
-        Unknown        // the payment's fate could not be learned; Start() tries again
+        Unknown,       // the payment's fate could not be learned: the row is of unknown outcome
+        Asking         // the row is of unknown outcome: nothing is sent before Resolve()
     };
 
     // `terminal` and `payments` (the order's payment rows) must outlive this object.
@@ -36,6 +40,9 @@ public:
 
     // Pays the first row that is for the PIN terminal and not complete yet.
     void Start(const QString &orderId, bool posHandleReceipt);
+    // The cashier's word on a row of unknown outcome (state Asking): paid marks it complete;
+    // not paid sends a new payment.
+    void Resolve(bool paid);
     // Sends the terminal's abort for the payment on its way (once); nothing otherwise.
     void Abort();
 
@@ -52,10 +59,8 @@ public:
     // Runs after every change of state.
     std::function<void()> OnChanged;
 
-    // The row of `payments` the terminal pays next; -1 when none.
-    static int PinPaymentRow(const MemTable &payments);
-
 private:
+    void Send();
     void Finished(const TTerminalOrderStatus &status);
     void Checked(const TTerminalPaymentCheck &check);
     void MarkPaid();
@@ -68,5 +73,6 @@ private:
     Currency m_amount;
     Bookmark m_row;
     QString m_orderId;
+    bool m_posHandleReceipt = false;
     TTerminalOrderStatus m_status;
 };

@@ -91,3 +91,17 @@ bool ResponseConfirmsPayment(const TTransactionResponse &response, int64_t reque
     return requestedCents > 0 && response._amountCents > 0 && response.IsValid() && response._framed
         && response._amountCents == requestedCents;
 }
+
+QString PinAnswerMismatchText(const TTransactionResponse &response, int64_t requestedCents)
+{
+    const QString asked = Currency::fromCents(requestedCents).toDisplayText();
+    const QString check = QStringLiteral("Controleer PIN terminal of er betaald is.");
+    if (response._amountCents < 0)
+        return QStringLiteral("Het antwoord van de PIN terminal heeft een onleesbaar bedrag; het te betalen bedrag is %1. ")
+                   .arg(asked)
+            + check;
+    const QString answered = Currency::fromCents(response._amountCents).toDisplayText();
+    if (response._amountCents != requestedCents)
+        return QStringLiteral("De PIN terminal antwoordde %1, het te betalen bedrag is %2. ").arg(answered, asked) + check;
+    return QStringLiteral("Het antwoord van de PIN terminal (%1) is onvolledig. ").arg(answered) + check;
+}

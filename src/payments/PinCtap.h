@@ -80,3 +80,8 @@ TTransactionResponse ParseTransactionResponse(const QByteArray &frame);
 // belong, and exactly `requestedCents` answered (an amount above zero; an unreadable answered
 // amount never confirms).
 bool ResponseConfirmsPayment(const TTransactionResponse &response, int64_t requestedCents);
+
+// Why an approval does not mark the payment: the amount the terminal answered (or that it is
+// unreadable) beside the amount asked, or an answer that is not whole; the cashier is told to
+// look at the terminal.
+QString PinAnswerMismatchText(const TTransactionResponse &response, int64_t requestedCents);

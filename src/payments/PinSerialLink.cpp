@@ -44,6 +44,34 @@ bool WriteAll(QSerialPort &port, const QByteArray &bytes, int timeoutMs)
     return true;
 }
 
+enum class TLine { Quiet, AckSeen, Failed };
+
+// After a reply that is not an ACK: reads on until no byte has come for QuietMs, then clears
+// the input, so the resend meets a silent line and no leftover byte passes for its reply. An
+// ACK among the bytes means the terminal did take the request after all. A line that never
+// goes quiet within AckMs fails the step.
+TLine WaitForQuietLine(QSerialPort &port, const TPinLinkTimeouts &timeouts, const TPinTransactionControl &control)
+{
+    QDeadlineTimer deadline(timeouts.AckMs);
+    for (;;) {
+        char byte = 0;
+        switch (ReadByte(port, &byte, timeouts.QuietMs, control)) {
+        case TByte::TimedOut:
+            port.clear(QSerialPort::Input);
+            port.readAll();
+            return TLine::Quiet;
+        case TByte::Failed:
+            return TLine::Failed;
+        case TByte::Read:
+            if (byte == PinCtap::ACK)
+                return TLine::AckSeen;
+            if (deadline.hasExpired())
+                return TLine::Failed;
+            break;
+        }
+    }
+}
+
 TTransactionResult SendRequest(QSerialPort &port, const QByteArray &frame, const TPinLinkTimeouts &timeouts,
                                TPinTransactionControl &control, bool *stopped)
 {
@@ -62,6 +90,16 @@ TTransactionResult SendRequest(QSerialPort &port, const QByteArray &frame, const
             return TTransactionResult::Timeout;
         if (reply == PinCtap::ACK)
             return TTransactionResult::OK;
+        Log::warning(QStringLiteral("PIN terminal replied 0x%1 instead of ACK; the request goes again once the line is quiet.")
+                         .arg(int(quint8(reply)), 2, 16, QLatin1Char('0')));
+        switch (WaitForQuietLine(port, timeouts, control)) {
+        case TLine::Quiet:
+            break;
+        case TLine::AckSeen:
+            return TTransactionResult::OK;
+        case TLine::Failed:
+            return TTransactionResult::Timeout;
+        }
     }
 }
 

@@ -69,6 +69,8 @@ TFormPinExternal::TFormPinExternal(QWidget *parent)
     row->addWidget(btnRetryPayment);
     row->addStretch();
     column->addLayout(row);
+    Question = new TPinOutcomeQuestion(LayoutContent);
+    column->addWidget(Question);
     lblStatus->hide();
     lblReason->hide();
     btnRetryPayment->hide();
@@ -78,6 +80,8 @@ TFormPinExternal::TFormPinExternal(QWidget *parent)
         MainValue(dmMain ? dmMain->TableMember : nullptr, QStringLiteral("AdyenApiKey")).trimmed(),
         MainValue(dmMain ? dmMain->TableTilloras : nullptr, QStringLiteral("name")),
         Setting(QStringLiteral("ExternalPinUID")).trimmed());
+    if (const int timeoutMs = SettingNumber(QStringLiteral("PinTerminalTimeoutMs")); timeoutMs > 0)
+        fAdyenTerminalPayment->SetTimeoutMs(timeoutMs);
     MemTable *payments = dmMain ? dmMain->TableOrderPaymentTypes : nullptr;
     if (!payments)
         payments = new MemTable(QStringLiteral("NoPayments"), this);
@@ -89,6 +93,9 @@ TFormPinExternal::~TFormPinExternal() = default;
 
 void TFormPinExternal::StartPinTerminal()
 {
+    // A payment on its way, or a question waiting for the cashier: nothing to start.
+    if (fPayment->InFlight() || fPayment->State() == TExternalPinPayment::TState::Asking)
+        return;
     lblStatus->hide();
     lblReason->hide();
     btnRetryPayment->hide();
@@ -107,6 +114,8 @@ void TFormPinExternal::ShowState()
     case S::Paying:
         lblStatus->setText(QStringLiteral("Betaling actief: ") + fPayment->Amount().toDisplayText());
         lblStatus->show();
+        lblReason->hide();
+        btnNo->hide();
         break;
     case S::Aborting:
         lblReason->setText(QStringLiteral("Betaling wordt afgebroken..."));
@@ -132,6 +141,13 @@ void TFormPinExternal::ShowState()
         lblReason->show();
         btnNo->show();
         btnRetryPayment->show();
+        break;
+    case S::Asking:
+        lblStatus->hide();
+        lblReason->hide();
+        btnRetryPayment->hide();
+        btnNo->show();
+        Question->Ask([this](bool paid) { fPayment->Resolve(paid); });
         break;
     case S::NothingToPay:
     case S::Succeeded:

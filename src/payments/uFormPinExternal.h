@@ -6,10 +6,13 @@
 //
 // While a payment is on the terminal the dialog stays: Escape asks the terminal to abort, and
 // the dialog (with its client) waits for the terminal's verdict, which is recorded whatever it
-// is, so a card charged just before the abort is never charged again.
+// is, so a card charged just before the abort is never charged again. A payment whose outcome
+// stayed unknown is not sent again: "Opnieuw", or the next commit, first asks the cashier
+// whether the terminal charged it.
 
 #include "ui/uFormDialogBase.h"
 #include "payments/ExternalPinPayment.h"
+#include "payments/PinOutcomeQuestion.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +28,7 @@ public:
     QLabel *lblStatus = nullptr;
     QLabel *lblReason = nullptr;
     TTLButton *btnRetryPayment = nullptr;  // "Opnieuw"
+    TPinOutcomeQuestion *Question = nullptr;
 
     // Called with true when the order's PIN row is paid (or there was none to pay).
     std::function<void(bool)> IsCompleted;

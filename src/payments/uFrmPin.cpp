@@ -5,7 +5,7 @@
 #include "core/uDataHelper.h"
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
-#include "payments/ExternalPinPayment.h"
+#include "payments/PinPaymentRow.h"
 #include "platform/Log.h"
 #include "ui/TLComponents.h"
 
@@ -41,7 +41,7 @@ TFrmPin::TFrmPin(QWidget *parent)
     , fShared(std::make_shared<TShared>())
 {
     setObjectName(QStringLiteral("FrmPin"));
-    SetCaption(QStringLiteral("Pin transactie"));
+    SetCaption(QStringLiteral("PIN transactie"));
     resize(520, 300);
     DataLoadHideShow = false;
     btnNo->hide();
@@ -60,6 +60,8 @@ TFrmPin::TFrmPin(QWidget *parent)
     column->addStretch();
     column->addWidget(lblMessage);
     column->addWidget(lblReason);
+    Question = new TPinOutcomeQuestion(LayoutContent);
+    column->addWidget(Question);
     column->addStretch();
 
     fShared->Receiver = this;
@@ -86,7 +88,9 @@ TFrmPin::~TFrmPin()
 
 void TFrmPin::StartPinTerminal()
 {
-    const int row = Payments ? TExternalPinPayment::PinPaymentRow(*Payments) : -1;
+    if (fRunning || !Question->isHidden())
+        return;
+    const int row = Payments ? PinPaymentRow(*Payments) : -1;
     if (row < 0) {
         Log::warning(QStringLiteral("Payment not found."));
         FinishPaid();
@@ -94,7 +98,48 @@ void TFrmPin::StartPinTerminal()
     }
     Log::info(QStringLiteral("Payment found: orderId=%1").arg(OrderId));
     fRow = Payments->bookmarkAt(row);
-    SetPinTerminal(OrderId, Payments->valueAt(row, QStringLiteral("Amount")).value<Currency>());
+    const Currency amount = Payments->valueAt(row, QStringLiteral("Amount")).value<Currency>();
+    if (PinRowOutcomeUnknown(*Payments, row)) {
+        AskOutcome(amount);
+        return;
+    }
+    SetPinTerminal(OrderId, amount);
+}
+
+void TFrmPin::AskOutcome(Currency amount)
+{
+    Log::warning(QStringLiteral("PIN payment of %1 for order %2 has an unknown outcome: the cashier is asked before "
+                                "anything is sent.")
+                     .arg(amount.toInvariantText())
+                     .arg(OrderId));
+    lblMessage->hide();
+    lblReason->hide();
+    btnYes->hide();
+    Question->Ask([this, amount](bool paid) { OutcomeAnswered(paid, amount); });
+}
+
+void TFrmPin::OutcomeAnswered(bool paid, Currency amount)
+{
+    if (!Payments)
+        return;
+    if (paid) {
+        if (RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Paid))
+            Log::warning(QStringLiteral("PIN payment of %1 for order %2 recorded as paid on the cashier's word.")
+                             .arg(amount.toInvariantText())
+                             .arg(OrderId));
+        else
+            Log::error(QStringLiteral("PIN payment of order %1: its payment row could not be marked.").arg(OrderId));
+        FinishPaid();
+        return;
+    }
+    Log::warning(QStringLiteral("PIN payment of %1 for order %2 not charged on the cashier's word: a new transaction.")
+                     .arg(amount.toInvariantText())
+                     .arg(OrderId));
+    if (!RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::NotPaid)) {
+        Log::error(QStringLiteral("PIN payment of order %1: its payment row could not be marked.").arg(OrderId));
+        return;
+    }
+    SetPinTerminal(OrderId, amount);
 }
 
 void TFrmPin::SetPinTerminal(int64_t orderId, Currency amount)
@@ -119,18 +164,12 @@ void TFrmPin::Finished(const TPinTransactionOutcome &outcome)
 {
     fRunning = false;
     if (outcome.StoppedBeforeAccepted) {
+        // The terminal never took the request: nothing to tell, the close goes ahead.
         close();
         return;
     }
     if (outcome.Paid()) {
-        bool marked = false;
-        if (Payments) {
-            DoWithBookmark(*Payments, [&] {
-                marked = Payments->gotoBookmark(fRow) && Payments->edit()
-                    && Payments->setValue(QStringLiteral("ExtenalIsComplete"), true) && Payments->post();
-            });
-        }
-        if (marked)
+        if (Payments && RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Paid))
             Log::info(QStringLiteral("Aansturen PIN gelukt."));
         else
             Log::error(QStringLiteral("PIN terminal paid %1 cents of order %2, but its payment row could not be marked.")
@@ -138,6 +177,12 @@ void TFrmPin::Finished(const TPinTransactionOutcome &outcome)
                            .arg(OrderId));
         FinishPaid();
         return;
+    }
+    if (outcome.OutcomeUnknown()) {
+        if (!Payments || !RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Unknown))
+            Log::error(QStringLiteral("PIN payment of order %1 has an unknown outcome, but its payment row could not "
+                                      "be marked.")
+                           .arg(OrderId));
     }
     const QString failed = QStringLiteral("Aansturen PIN terminal mislukt.");
     if (outcome.SendResult != TTransactionResult::OK) {
@@ -153,17 +198,14 @@ void TFrmPin::Finished(const TPinTransactionOutcome &outcome)
             message += QStringLiteral("Tijdslimiet is verstreken. Controleer PIN terminal of er betaald is.");
         else if (response.IsValid())
             // An approval that is not whole, or not of the amount asked, cannot mark the row.
-            message += QStringLiteral("Het antwoord van de PIN terminal klopt niet met het te betalen bedrag (%1). "
-                                      "Controleer PIN terminal of er betaald is.")
-                           .arg(Currency::fromCents(outcome.RequestedCents).toDisplayText());
+            message += PinAnswerMismatchText(response, outcome.RequestedCents);
         else
             message += QStringLiteral("Uitlezen pinpas niet gelukt.");
         Log::error(message);
         ShowPinFailure(message, failed);
     }
+    // The failure stays until the cashier closes it, also when a close was asked for meanwhile.
     btnYes->show();
-    if (fCloseWanted)
-        close();
 }
 
 void TFrmPin::ShowPinFailure(const QString &message, const QString &reason)
@@ -178,7 +220,6 @@ void TFrmPin::closeEvent(QCloseEvent *event)
 {
     if (fRunning) {
         // The terminal may still answer: stop resending and stay until the worker is done.
-        fCloseWanted = true;
         fShared->Control.StopResending();
         event->ignore();
         return;

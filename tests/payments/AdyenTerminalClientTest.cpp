@@ -312,3 +312,42 @@ TEST(AdyenTerminalEndpoints, ComeFromTheIniWithTheProvidersHostsAsDefaults)
     EXPECT_EQ(read.TerminalLiveEndpoint, "https://pay.example.test/sync");
     EXPECT_EQ(read.TerminalTestEndpoint, "https://pay-test.example.test/sync");
 }
+
+// The demo's lost payment: the first payment of an order whose cents end in the demo's digits
+// is charged, its answer lost and its status left in progress; the next payment of that order,
+// and payments of other amounts, are answered as usual.
+TEST_F(AdyenTerminalClient, TheDemoLosesTheFirstAnswerOfAnAmountEndingInItsCents)
+{
+    terminal().demoLostAnswerCents = QStringLiteral("14");
+    const struct {
+        const char *what;
+        int attempt;
+        int64_t cents;
+        bool answered;
+    } steps[] = {
+        {"another amount", 1, 1215, true},
+        {"the first of the order", 2, 1214, false},
+        {"the next of the order", 3, 1214, true},
+    };
+    TAdyenTerminalPayment client(kApiKey, "Kassa Foyer", "V400m-346123456");
+    for (const auto &step : steps) {
+        PaymentCall call;
+        client.SendOrder("4711", step.attempt, Currency::fromCents(step.cents), false, call.callback());
+        ASSERT_TRUE(waitUntil([&] { return call.calls > 0; })) << step.what;
+        EXPECT_EQ(call.status.Status == TTerminalOrderResultStatus::torSuccess, step.answered) << step.what;
+        EXPECT_EQ(call.status.OutcomeUnknown, !step.answered) << step.what;
+    }
+    EXPECT_EQ(terminal().chargedServiceIds, QStringList({"14711", "24711", "34711"}));
+
+    TTerminalPaymentCheck check;
+    bool checked = false;
+    terminal().demoLostAnswerCents = QStringLiteral("00");
+    client.SendOrder("4712", 1, Currency::fromCents(500), false, [](const TTerminalOrderStatus &) {});
+    ASSERT_TRUE(waitUntil([&] { return !client.PaymentInFlight(); }));
+    client.CheckLastPayment([&](const TTerminalPaymentCheck &c) {
+        check = c;
+        checked = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return checked; }));
+    EXPECT_EQ(check.Fate, TTerminalPaymentFate::Unknown) << "its status stays in progress";
+}

@@ -134,3 +134,29 @@ TEST(PinCtap, OnlyAWholeOkOfTheRequestedAmountConfirmsPayment)
         EXPECT_FALSE(ResponseConfirmsPayment(unreadable, asked)) << asked;
     EXPECT_FALSE(ResponseConfirmsPayment(ParseTransactionResponse(Response("000000000000", '0')), 0));
 }
+
+// An approval that cannot mark the payment tells the cashier what the terminal answered beside
+// what was asked.
+TEST(PinCtap, AnApprovalThatDoesNotConfirmNamesBothAmounts)
+{
+    QByteArray unframed = Response("000000001234", '0');
+    unframed[28] = 'X';
+    const struct {
+        QByteArray frame;
+        const char *text;
+    } cases[] = {
+        {Response("000000001200", '0'),
+         "De PIN terminal antwoordde \u20ac 12,00, het te betalen bedrag is \u20ac 12,34. "
+         "Controleer PIN terminal of er betaald is."},
+        {Response("0000000012ab", '0'),
+         "Het antwoord van de PIN terminal heeft een onleesbaar bedrag; het te betalen bedrag is \u20ac 12,34. "
+         "Controleer PIN terminal of er betaald is."},
+        {unframed, "Het antwoord van de PIN terminal (\u20ac 12,34) is onvolledig. Controleer PIN terminal of er betaald is."},
+    };
+    for (const auto &c : cases) {
+        const TTransactionResponse response = ParseTransactionResponse(c.frame);
+        ASSERT_TRUE(response.IsValid()) << c.text;
+        EXPECT_FALSE(ResponseConfirmsPayment(response, 1234)) << c.text;
+        EXPECT_EQ(PinAnswerMismatchText(response, 1234), QString::fromUtf8(c.text));
+    }
+}

@@ -41,6 +41,14 @@ protected:
         DmMainVisitorSide::TearDown();
     }
 
+    void setSetting(const char *name, const QVariant &value)
+    {
+        MemTable &settings = *helper->TableSettings;
+        ASSERT_TRUE(settings.edit());
+        settings.setValue(name, value);
+        ASSERT_TRUE(settings.post());
+    }
+
     void addPayment(int paymentTypeId, const char *amount)
     {
         MemTable &rows = *main->TableOrderPaymentTypes;
@@ -234,31 +242,109 @@ TEST_F(PinExternalDialog, APaymentThatNeverChargedIsRetriedAfterItsStatus)
     EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
 }
 
-// Neither the payment's answer nor its status comes back: the cashier is told that the outcome
-// is unknown and to look at the terminal, and may then try again.
-TEST_F(PinExternalDialog, AnUnknownOutcomeIsSaidBeforeTheRetry)
+// A terminal that may have charged (the card is charged, its answer lost or late, and its
+// status cannot be had) leaves the row of unknown outcome. "Opnieuw" sends nothing: it asks
+// the cashier first. "Ja, betaald" records the row once with the amount asked, without a new
+// payment; "Nee, opnieuw pinnen" sends one new payment with a new service id.
+TEST_F(PinExternalDialog, AnUnknownOutcomeIsSettledByTheCashierBeforeAnythingIsSentAgain)
+{
+    enum class Fault { DroppedAnswerAndStatus, AnswerAfterTheLimit };
+    const struct {
+        const char *name;
+        Fault fault;
+        bool paid;
+        QStringList charged;
+    } cases[] = {
+        {"dropped, the terminal charged", Fault::DroppedAnswerAndStatus, true, {"14711"}},
+        {"dropped, the terminal did not charge", Fault::DroppedAnswerAndStatus, false, {"14711", "24711"}},
+        {"late, the terminal charged", Fault::AnswerAfterTheLimit, true, {"14711"}},
+        {"late, the terminal did not charge", Fault::AnswerAfterTheLimit, false, {"14711", "24711"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearScripts();
+        server->clearRecording();
+        const QString apiKey = fake().apiKey;
+        fake() = FakeTerminal();
+        fake().apiKey = apiKey;
+        main->TableOrderPaymentTypes->emptyDataSet();
+        addPayment(2, "25.00");
+        completed = 0;
+        closed = 0;
+        QMetaObject::Connection dropStatus;
+        if (c.fault == Fault::DroppedAnswerAndStatus) {
+            FakeTerminalPayment lost;
+            lost.loseAnswer = true;
+            fake().nextPayments << lost;
+            // The payment's answer is lost, and so is every request after it (its status).
+            dropStatus = QObject::connect(server.get(), &FakeServer::requestReceived, server.get(), [&](const FakeRequest &) {
+                QObject::disconnect(dropStatus);
+                server->scriptDrop("sync");
+            });
+        } else {
+            // The terminal answers after the till's limit, and cannot yet tell the payment's status.
+            setSetting("PinTerminalTimeoutMs", 300);
+            FakeTerminalPayment late;
+            late.statusInProgress = true;
+            fake().nextPayments << late;
+            server->scriptDelay("sync", 600000);
+        }
+        QPointer<TFormPinExternal> dialog = open();
+        ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }, 10000));
+        EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+        EXPECT_EQ(dialog->lblReason->text(),
+                  "De uitkomst van de betaling is onbekend. Controleer de pinterminal voordat u opnieuw pint.");
+        EXPECT_TRUE(dialog->btnNo->isVisible());
+        EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711"}));
+        EXPECT_TRUE(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool());
+        EXPECT_FALSE(rowComplete());
+        EXPECT_EQ(completed, 0);
+
+        server->clearScripts();
+        const qsizetype requestsBefore = server->requestsFor("sync").size();
+        QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+        ASSERT_TRUE(dialog->Question->isVisible());
+        EXPECT_FALSE(dialog->btnRetryPayment->isVisible());
+        EXPECT_EQ(server->requestsFor("sync").size(), requestsBefore) << "nothing is sent before the answer";
+        QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+        EXPECT_EQ(server->requestsFor("sync").size(), requestsBefore);
+
+        QTest::mouseClick(c.paid ? dialog->Question->btnWasPaid : dialog->Question->btnPayAgain, Qt::LeftButton);
+        // "Ja" closes the dialog within the click, outside any event loop: its deferred
+        // deletion is run here, as the program's event loop would.
+        testsupport::processDeferredDeletes();
+        ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
+        EXPECT_TRUE(rowComplete());
+        EXPECT_FALSE(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool());
+        EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "Amount").value<Currency>(), Currency::fromUnits(25));
+        EXPECT_EQ(fake().chargedServiceIds, c.charged);
+        EXPECT_EQ(server->requestsFor("sync").size(), requestsBefore + (c.paid ? 0 : 1));
+        setSetting("PinTerminalTimeoutMs", 130000);
+    }
+}
+
+// The question outlives the dialog: a new dialog for the row (the next commit) asks it before
+// anything is sent, and a new payment continues the attempts, so its service id is new.
+TEST_F(PinExternalDialog, TheNextDialogAsksAndANewPaymentGetsANewServiceId)
 {
     addPayment(2, "25.00");
-    fake().nextPayments << lostAnswer(QStringLiteral("Failure"));
-    bool dropping = false;
-    QObject::connect(server.get(), &FakeServer::requestReceived, server.get(), [&](const FakeRequest &) {
-        if (!dropping) {
-            dropping = true;
-            server->scriptDrop("sync");
-        }
-    });
+    FakeTerminalPayment lost;
+    lost.loseAnswer = true;
+    lost.statusInProgress = true;
+    fake().nextPayments << lost;
     QPointer<TFormPinExternal> dialog = open();
     ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
-    EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
-    EXPECT_EQ(dialog->lblReason->text(),
-              "De uitkomst van de betaling is onbekend. Controleer de pinterminal voordat u opnieuw pint.");
-    EXPECT_TRUE(dialog->btnNo->isVisible());
-    EXPECT_TRUE(fake().statusServiceIds.isEmpty()) << "the status request was lost too";
+    QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
     EXPECT_EQ(completed, 0);
 
-    server->clearScripts();
-    QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+    const qsizetype requestsBefore = server->requestsFor("sync").size();
+    dialog = open();
+    ASSERT_TRUE(dialog->Question->isVisible());
+    EXPECT_EQ(server->requestsFor("sync").size(), requestsBefore);
+    QTest::mouseClick(dialog->Question->btnPayAgain, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+    EXPECT_EQ(sentServiceIds(*server).last(), "24711");
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711", "24711"}));
     EXPECT_TRUE(rowComplete());
-    EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
 }

@@ -32,6 +32,8 @@ TPinTransactionOutcome Pay(PinTerminalSimulator &terminal, const char *amount = 
 
 } // namespace
 
+// Each script, the requests that reached the terminal and what the till makes of the answer:
+// paid, or of unknown outcome (the terminal took the request without a clear verdict).
 TEST(PinSerialLink, ScriptsOfTheTerminal)
 {
     const QByteArray good = PinAnswer(1234, '0');
@@ -41,26 +43,39 @@ TEST(PinSerialLink, ScriptsOfTheTerminal)
         TTransactionResult send;
         TTransactionResult answer;
         bool paid;
+        bool unknown;
         int requests;
         QByteArray handshakes;
     } cases[] = {
-        {"ack and good answer", {{kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 1, kLinkAck},
-        {"nak then ack resends", {{kLinkNak, kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kLinkAck},
-        {"junk then ack resends", {{"?", kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, 2, kLinkAck},
-        {"silence", {{}, {}, {}}, TTransactionResult::Timeout, TTransactionResult::Other, false, 1, {}},
-        {"no answer after ack", {{kLinkAck}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
+        {"ack and good answer", {{kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, false, 1, kLinkAck},
+        {"nak then ack resends", {{kLinkNak, kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, false, 2,
+         kLinkAck},
+        {"junk then ack resends", {{"?", kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true, false, 2,
+         kLinkAck},
+        // Both junk bytes are one bad reply: the line goes quiet, then one resend.
+        {"two junk bytes resend once", {{"\x7f\x7f", kLinkAck}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK,
+         true, false, 2, kLinkAck},
+        {"junk, nak and junk resend once", {{"?\x15?", kLinkAck}, {good}, {}}, TTransactionResult::OK,
+         TTransactionResult::OK, true, false, 2, kLinkAck},
+        // The ACK after the junk is the terminal taking the request: no second transaction.
+        {"junk then ack takes the request", {{"?\x06"}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true,
+         false, 1, kLinkAck},
+        {"silence", {{}, {}, {}}, TTransactionResult::Timeout, TTransactionResult::Other, false, false, 1, {}},
+        {"no answer after ack", {{kLinkAck}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, true, 1, {}},
         {"bad lrc is read again", {{kLinkAck}, {PinAnswer(1234, '0', false), good}, {}}, TTransactionResult::OK,
-         TTransactionResult::OK, true, 1, kLinkNak + kLinkAck},
+         TTransactionResult::OK, true, false, 1, kLinkNak + kLinkAck},
         {"bad lrc forever is capped", {{kLinkAck}, {PinAnswer(1234, '0', false)}, {}}, TTransactionResult::OK,
-         TTransactionResult::Timeout, false, 1, kLinkNak + kLinkNak + kLinkNak},
+         TTransactionResult::Timeout, false, true, 1, kLinkNak + kLinkNak + kLinkNak},
         {"shifted stream resyncs on stx", {{kLinkAck}, {good}, QByteArray("\x15garbage\x06", 9)}, TTransactionResult::OK,
-         TTransactionResult::OK, true, 1, kLinkAck},
-        {"short answer", {{kLinkAck}, {good.left(20)}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, 1, {}},
-        {"declined", {{kLinkAck}, {PinAnswer(1234, '1')}, {}}, TTransactionResult::OK, TTransactionResult::NotOK, false, 1, kLinkAck},
+         TTransactionResult::OK, true, false, 1, kLinkAck},
+        {"short answer", {{kLinkAck}, {good.left(20)}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, true, 1,
+         {}},
+        {"declined", {{kLinkAck}, {PinAnswer(1234, '1')}, {}}, TTransactionResult::OK, TTransactionResult::NotOK, false, false,
+         1, kLinkAck},
         {"non-digit result", {{kLinkAck}, {PinAnswer(1234, 'Z')}, {}}, TTransactionResult::OK, TTransactionResult::Timeout,
-         false, 1, kLinkAck},
+         false, true, 1, kLinkAck},
         {"other amount answered", {{kLinkAck}, {PinAnswer(1235, '0')}, {}}, TTransactionResult::OK, TTransactionResult::OK,
-         false, 1, kLinkAck},
+         false, true, 1, kLinkAck},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,6 +87,7 @@ TEST(PinSerialLink, ScriptsOfTheTerminal)
             EXPECT_EQ(outcome.Response._result, c.answer);
         }
         EXPECT_EQ(outcome.Paid(), c.paid);
+        EXPECT_EQ(outcome.OutcomeUnknown(), c.unknown);
         const QList<QByteArray> requests = terminal.requests();
         EXPECT_EQ(requests.size(), c.requests);
         for (const QByteArray &request : requests)

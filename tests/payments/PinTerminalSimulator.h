@@ -129,7 +129,8 @@ private:
             return;
         const QByteArray reply = replies.at(qMin(int(m_requests.size()) - 1, int(replies.size()) - 1));
         write(reply);
-        if (reply == QByteArray(1, PinCtap::ACK)) {
+        // A reply that ends in ACK (also after junk) starts the transaction.
+        if (reply.endsWith(PinCtap::ACK)) {
             m_answersSent = 0;
             write(m_script.BeforeAnswer);
             SendAnswer();

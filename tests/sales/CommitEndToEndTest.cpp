@@ -129,6 +129,67 @@ protected:
 
     FakeTerminal &fakeTerminal() { return server->state().terminal; }
 
+    // The cashier gives up on the PIN dialog and presses the pay button again: the commit's
+    // chain runs from the top and opens the PIN dialog anew.
+    template <class TPinDialog>
+    QPointer<TPinDialog> commitAgainAfterClosing(QPointer<TPinDialog> pin, TTLButton *closeButton)
+    {
+        QTest::mouseClick(closeButton, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !pin; }));
+        QTest::mouseClick(window->SaleScreen->btnCommitOrder, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] {
+            pin = window->findChild<TPinDialog *>();
+            return pin && pin->Question->isVisible();
+        }));
+        return pin;
+    }
+
+    // The cloud terminal charges the card, its answer is lost and its status cannot be had;
+    // then the cashier commits again and answers the question.
+    void secondCommitAfterAnUnknownCloudOutcome(bool terminalCharged)
+    {
+        start(true);
+        const Currency total = sellTwoTickets();
+        const int orderId = module->CurrentOrderId();
+        const QString first = QStringLiteral("1%1").arg(orderId);
+        FakeTerminalPayment lost;
+        lost.loseAnswer = true;
+        lost.statusInProgress = true;
+        fakeTerminal().nextPayments << lost;
+
+        splitPayAndCommit();
+        QPointer<TFormPinExternal> pin;
+        ASSERT_TRUE(waitUntil([&] {
+            pin = window->findChild<TFormPinExternal *>();
+            return pin && pin->btnRetryPayment->isVisible();
+        }));
+        EXPECT_EQ(fakeTerminal().chargedServiceIds, QStringList({first}));
+        EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty());
+
+        const qsizetype terminalRequests = server->requestsFor("sync").size();
+        pin = commitAgainAfterClosing(pin, pin->btnNo);
+        ASSERT_TRUE(pin);
+        EXPECT_EQ(server->requestsFor("sync").size(), terminalRequests) << "nothing goes to the terminal first";
+        EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty());
+
+        QTest::mouseClick(terminalCharged ? pin->Question->btnWasPaid : pin->Question->btnPayAgain, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+        testsupport::processDeferredDeletes();
+        if (terminalCharged) {
+            EXPECT_EQ(fakeTerminal().chargedServiceIds, QStringList({first}));
+            EXPECT_EQ(server->requestsFor("sync").size(), terminalRequests);
+        } else {
+            EXPECT_EQ(fakeTerminal().chargedServiceIds, QStringList({first, QStringLiteral("2%1").arg(orderId)}));
+            EXPECT_EQ(server->requestsFor("sync").size(), terminalRequests + 1);
+        }
+        const QList<FakeOrderPayment> payments = paymentsOf(orderId);
+        ASSERT_EQ(payments.size(), 2);
+        EXPECT_EQ(payments[1].paymentTypeId, Pin);
+        EXPECT_EQ(payments[1].amount, (total - Currency::fromUnits(20)).toInvariantText());
+        EXPECT_EQ(server->requestsFor("CommitOrder").size(), 1);
+        EXPECT_FALSE(window->findChild<TFormPinExternal *>());
+    }
+
     LoopbackPrinter printer;
     std::unique_ptr<TerminalOnFakeServer> terminal;
 };
@@ -274,6 +335,57 @@ TEST_F(CommitEndToEnd, TicketsThePrinterDidNotTakeWholeAreToldAsAPrintError)
     EXPECT_TRUE(told.contains(QStringLiteral("Start printen ticket(s)"))) << told.join(u'|').toStdString();
     for (const QString &text : told)
         EXPECT_FALSE(text.startsWith(QStringLiteral("Klaar met printen"))) << text.toStdString();
+}
+
+// The terminal charged: "Ja, betaald" commits the order once, and the card is charged once.
+TEST_F(CommitEndToEnd, ASecondCommitAfterAnUnknownOutcomeAsksAndYesCommitsWithoutASecondCharge)
+{
+    secondCommitAfterAnUnknownCloudOutcome(true);
+}
+
+// The terminal did not charge: "Nee, opnieuw pinnen" charges once, with a new service id.
+TEST_F(CommitEndToEnd, ASecondCommitAfterAnUnknownOutcomeAsksAndNoChargesWithANewServiceId)
+{
+    secondCommitAfterAnUnknownCloudOutcome(false);
+}
+
+// The serial terminal takes the request and falls silent: the warning stays, nothing is
+// committed, and the second commit asks before the terminal gets a second transaction.
+TEST_F(CommitEndToEnd, ASecondCommitAfterASerialAckAndSilenceAsksBeforeASecondTransaction)
+{
+    PinTerminalSimulator pinTerminal;
+    setting(QStringLiteral("PIN_COM_Port"), pinTerminal.path());
+    setting(QStringLiteral("PinAckTimeoutMs"), 300);
+    setting(QStringLiteral("PinAnswerTimeoutMs"), 600);
+    setting(QStringLiteral("PinInterByteTimeoutMs"), 200);
+    start(false);
+    const Currency total = sellTwoTickets();
+    const int orderId = module->CurrentOrderId();
+    const Currency pinAmount = total - Currency::fromUnits(20);
+    pinTerminal.setScript({{QByteArray(1, PinCtap::ACK)}, {}, {}});
+
+    splitPayAndCommit();
+    QPointer<TFrmPin> pin;
+    ASSERT_TRUE(waitUntil([&] {
+        pin = window->findChild<TFrmPin *>();
+        return pin && !pin->Running() && pin->btnYes->isVisible();
+    }));
+    EXPECT_EQ(pinTerminal.requests().size(), 1);
+    EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty());
+
+    pinTerminal.setScript({{QByteArray(1, PinCtap::ACK)}, {PinAnswer(pinAmount.cents(), '0')}, {}});
+    pin = commitAgainAfterClosing(pin, pin->btnYes);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pinTerminal.requests().size(), 1) << "nothing goes to the terminal first";
+
+    QTest::mouseClick(pin->Question->btnPayAgain, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
+    testsupport::processDeferredDeletes();
+    EXPECT_EQ(pinTerminal.requests().size(), 2);
+    const QList<FakeOrderPayment> payments = paymentsOf(orderId);
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_EQ(payments[1].amount, pinAmount.toInvariantText());
+    EXPECT_EQ(server->requestsFor("CommitOrder").size(), 1);
 }
 
 } // namespace

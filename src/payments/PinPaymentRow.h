@@ -1,0 +1,39 @@
+#pragma once
+
+// The order's payment row that a PIN terminal pays, and what a terminal's outcome writes on it.
+//
+// A terminal that may have charged the card while the till never learned it (an accepted
+// request and then silence, an answer that cannot be read or names another amount, a lost
+// answer whose status cannot be had) leaves the row "of unknown outcome" (ExternalChargeUnknown).
+// Such a row is never sent to a terminal again before the cashier has said what the terminal
+// did: paid (the row is complete, with the amount the till asked for) or not paid (a new
+// transaction may go out). Until then the row counts as money taken: it is not wiped, changed
+// or dropped for a reservation.
+
+#include "platform/MemTable.h"
+
+#include <QString>
+
+// The row the terminal pays next: the first one for the PIN terminal that is not complete;
+// -1 when there is none.
+int PinPaymentRow(const MemTable &payments);
+
+bool PinRowOutcomeUnknown(const MemTable &payments, int row);
+// The last cloud-terminal attempt noted on the row (0: none). A payment after an unknown
+// outcome takes a later attempt, so its service id is new even in a new dialog.
+int PinRowAttempt(const MemTable &payments, int row);
+
+enum class TPinRowOutcome {
+    Paid,     // complete; no longer of unknown outcome
+    Unknown,  // may have been charged: the cashier is asked before the next transaction
+    NotPaid   // the cashier says the terminal did not charge it: a new transaction may go out
+};
+
+// Writes the outcome on `row` (and the attempt, when above 0); false when the row is gone or
+// could not be saved. The table's current row stays where it was.
+bool RecordPinRowOutcome(MemTable &payments, const Bookmark &row, TPinRowOutcome outcome, int attempt = 0);
+
+// The cashier's question about a payment of unknown outcome, and its two answers.
+QString PinOutcomeQuestionText();
+QString PinOutcomePaidText();
+QString PinOutcomePayAgainText();
