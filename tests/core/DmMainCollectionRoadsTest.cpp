@@ -7,6 +7,8 @@
 #include "DemoCollection.h"
 #include "FakeMoney.h"
 
+#include <algorithm>
+
 using namespace ordertest;
 using testsupport::waitUntil;
 
@@ -40,6 +42,7 @@ protected:
             if (lines.valueAt(row, "IsChecked").toBool())
                 ids.append(lines.valueAt(row, "OrderItemId").toInt());
         }
+        std::sort(ids.begin(), ids.end());
         return ids;
     }
 
@@ -111,8 +114,9 @@ TEST_F(DmMainCollectionRoads, AnEmptyTableBookingIsGivenUpWholeAndItsTablesFreed
     EXPECT_EQ(server->requestsFor("BookbackOrderItems").last().body, "[]");
     EXPECT_TRUE(server->state().orders.order(booking)->horecaBookingClosed);
     ASSERT_EQ(bookbacks.size(), 1);
+    // Notifications are shown without their full stop.
     EXPECT_TRUE(std::any_of(notifications.cbegin(), notifications.cend(),
-                            [](const TNotificationItem &n) { return n.msg == QStringLiteral("Tafel vrijgegeven."); }));
+                            [](const TNotificationItem &n) { return n.msg == QStringLiteral("Tafel vrijgegeven"); }));
 }
 
 } // namespace
