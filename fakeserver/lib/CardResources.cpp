@@ -271,9 +271,16 @@ FakeResponse cancelVisitCard(FakeState &state, const FakeRequest &request)
     if (!hasMemberToken(state, request))
         return notLoggedIn();
     const QString visitId = request.header(QStringLiteral("visitId"));
+    const std::optional<int> kind = integerHeader(request, QStringLiteral("cardType"));
+    const std::optional<int> showId = integerHeader(request, QStringLiteral("showId"));
     for (FakeCardVisit &visit : state.cards.visits) {
         if (visit.visitId == visitId && !visit.cancelled
             && visit.cardCode.compare(request.header(QStringLiteral("cardIdentifier")).trimmed(), Qt::CaseInsensitive) == 0) {
+            // The visit is undone only for the card kind and show it was registered with.
+            if (kind != visit.kind)
+                return refused(QStringLiteral("De aanmelding %1 hoort bij een ander soort kaart.").arg(visitId));
+            if (showId != visit.showId)
+                return refused(QStringLiteral("De aanmelding %1 hoort bij een andere voorstelling.").arg(visitId));
             visit.cancelled = true;
             return FakeResponse::envelope(Notification::Information);
         }

@@ -281,7 +281,11 @@ void registerCashBookResources(FakeServer &server)
                      QHash<int, qint64> cents;
                      for (const FakeOrderPayment &payment : std::as_const(state.orderPayments)) {
                          const FakeOrder *order = state.orders.order(payment.orderId);
-                         if (!order || order->tilloraName != till || !order->finished.isValid()
+                         // A till's turnover: its sales and the refunds of its book-backs; a test
+                         // order is none.
+                         const bool ofTill = order && (order->tillId != 0 ? order->tillId == *tillId
+                                                                           : order->tilloraName == till);
+                         if (!ofTill || order->isTestOrder || !order->finished.isValid()
                              || order->finished < from || order->finished >= to)
                              continue;
                          if (!cents.contains(payment.paymentTypeId))

@@ -150,39 +150,54 @@ FakeResponse dropCineville(FakeState &state, const FakeRequest &request)
     return FakeResponse::envelope(Notification::Information, QStringLiteral("%1 regels vervallen.").arg(count));
 }
 
+QString genreName(const FakeState &state, int genreId)
+{
+    for (const QJsonValue &row : state.preloadContext.value(QStringLiteral("genres")).toArray()) {
+        if (row.toObject().value(QStringLiteral("id")).toInt() == genreId)
+            return row.toObject().value(QStringLiteral("name")).toString();
+    }
+    return QString();
+}
+
+QString dateOrEmpty(const QDateTime &value)
+{
+    return value.isValid() ? serverDateText(value) : QString();
+}
+
+// The event of the show as the show itself has it: nothing is made up for a fact it lacks.
 FakeResponse showEvent(FakeState &state, const FakeRequest &request)
 {
     const FakeShow *show = state.programme.show(showIdOf(request));
     if (!show)
         return FakeResponse::envelope(Notification::Error, QStringLiteral("Voorstelling niet gevonden."), {}, 404);
+    const FakeShowEvent &e = show->event;
     const int minutes = int(show->start.secsTo(show->end) / 60);
     const QJsonObject event{
         {"id", QString::number(show->id)},
         {"title", show->title},
         {"subTitle", show->subTitle},
-        {"genrename", show->genreId == 2 ? QStringLiteral("Muziek") : QStringLiteral("Toneel")},
+        {"genrename", genreName(state, show->genreId)},
         {"locationname", show->location},
         {"replaceBaseText", "False"},
         {"isFree", "False"},
-        {"text", show->memo.isEmpty() ? QStringLiteral("Een avond vol verrassingen.\nNa afloop napraten in de foyer.")
-                                      : show->memo},
-        {"performer", QStringLiteral("Gezelschap De Demo")},
-        {"duration", QStringLiteral("%1 min.").arg(minutes)},
-        {"countryOfOrigin", QStringLiteral("Nederland")},
-        {"director", QStringLiteral("A. Regisseur")},
+        {"text", show->memo},
+        {"performer", e.performer},
+        {"duration", minutes > 0 ? QStringLiteral("%1 min.").arg(minutes) : QString()},
+        {"countryOfOrigin", e.countryOfOrigin},
+        {"director", e.director},
         {"lengthPreShow", QString::number(show->lengthPreShow)},
         {"pause", QString::number(show->lengthPause)},
         {"lengthAfterShow", QString::number(show->lengthAfterShow)},
-        {"spokenLanguage", QStringLiteral("Nederlands")},
-        {"subtitleLanguage", QString()},
-        {"subGenres", QString()},
-        {"watchAdvice", QStringLiteral("AL")},
+        {"spokenLanguage", e.spokenLanguage},
+        {"subtitleLanguage", e.subtitleLanguage},
+        {"subGenres", e.subGenres},
+        {"watchAdvice", e.watchAdvice},
         {"memo", QString()},
         {"tijdstart", serverDateText(show->start)},
-        {"TijdDeurGesloten", serverDateText(show->start.addSecs(15 * 60))},
-        {"tijdDeurOpen", serverDateText(show->start.addSecs(-30 * 60))},
+        {"TijdDeurGesloten", serverDateText(show->start.addSecs(e.doorsClosedMinutesAfter * 60))},
+        {"tijdDeurOpen", serverDateText(show->start.addSecs(-e.doorsOpenMinutesBefore * 60))},
         {"tijdEind", serverDateText(show->end)},
-        {"datumVoorverkoop", serverDateText(show->start.addMonths(-2))},
+        {"datumVoorverkoop", dateOrEmpty(e.presaleStart)},
         {"datumOpvoering", serverDateText(show->start)},
     };
     return FakeResponse::envelope(Notification::Information, {}, {{"showEvent", event}});
@@ -198,6 +213,35 @@ bool collectionLineIsListed(const FakeState &state, const FakeOrderLine &line)
     return s.bookedBackIn == 0 && orderStatusOf(state, line) != 3;
 }
 
+namespace {
+
+FakeHistoryLine historyLineOf(const FakeState &state, const FakeOrderLine &line, const FakeOrder *order)
+{
+    const FakeShow *show = state.programme.show(line.showId);
+    FakeHistoryLine h;
+    h.id = line.orderItemId;
+    h.orderId = line.orderId;
+    h.status = orderStatusOf(state, line);
+    h.orderDateTime = line.orderDateTime;
+    h.title = show ? show->title : QString();
+    h.showDate = show ? show->start : QDateTime();
+    h.ticketTypeName = line.ticketTypeName;
+    h.count = line.count;
+    h.totalPrice = amountText(qint64(line.salePriceCents) * line.count);
+    h.visitorId = order ? order->visitorId : 0;
+    h.showId = line.showId;
+    h.accountNameSold = order ? order->accountName : QString();
+    return h;
+}
+
+void newestFirst(QList<FakeHistoryLine> &lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const FakeHistoryLine &a, const FakeHistoryLine &b) { return a.orderDateTime > b.orderDateTime; });
+}
+
+} // namespace
+
 QList<FakeHistoryLine> tillHistoryLines(const FakeState &state)
 {
     QList<FakeHistoryLine> lines;
@@ -206,24 +250,28 @@ QList<FakeHistoryLine> tillHistoryLines(const FakeState &state)
         // The till's own orders: one that another till's session opened is not among them.
         if (order && order->tillId != 0 && state.session.tillId != 0 && order->tillId != state.session.tillId)
             continue;
-        const FakeShow *show = state.programme.show(line.showId);
-        FakeHistoryLine h;
-        h.id = line.orderItemId;
-        h.orderId = line.orderId;
-        h.status = orderStatusOf(state, line);
-        h.orderDateTime = line.orderDateTime;
-        h.title = show ? show->title : QString();
-        h.showDate = show ? show->start : QDateTime();
-        h.ticketTypeName = line.ticketTypeName;
-        h.count = line.count;
-        h.totalPrice = amountText(qint64(line.salePriceCents) * line.count);
-        h.visitorId = order ? order->visitorId : 0;
-        h.showId = line.showId;
-        h.accountNameSold = order ? order->accountName : QString();
-        lines.append(h);
+        lines.append(historyLineOf(state, line, order));
     }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const FakeHistoryLine &a, const FakeHistoryLine &b) { return a.orderDateTime > b.orderDateTime; });
+    newestFirst(lines);
+    return lines;
+}
+
+QList<FakeHistoryLine> visitorHistoryLines(const FakeState &state, int visitorId)
+{
+    QList<FakeHistoryLine> lines;
+    QSet<int> seeded;
+    for (const FakeHistoryLine &line : state.orderHistory) {
+        if (line.visitorId == visitorId) {
+            lines.append(line);
+            seeded.insert(line.orderId);
+        }
+    }
+    for (const FakeOrderLine &line : state.programme.orderLines) {
+        const FakeOrder *order = state.orders.order(line.orderId);
+        if (order && order->visitorId == visitorId && !seeded.contains(line.orderId))
+            lines.append(historyLineOf(state, line, order));
+    }
+    newestFirst(lines);
     return lines;
 }
 

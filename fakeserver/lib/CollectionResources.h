@@ -15,6 +15,9 @@ void registerCollectionResources(FakeServer &server);
 // Every order line the till sold (open transactions included), newest first, as rows of the
 // order history.
 QList<FakeHistoryLine> tillHistoryLines(const FakeState &state);
+// The visitor's orders: the history the venue had before, then every order placed for the
+// visitor since, newest first.
+QList<FakeHistoryLine> visitorHistoryLines(const FakeState &state, int visitorId);
 
 // One order line as the collection lists carry it (order, show, visitor and ticket state).
 QJsonObject collectionDetailRow(const FakeState &state, const FakeOrderLine &line);

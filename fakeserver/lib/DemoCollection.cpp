@@ -16,9 +16,9 @@ const FakeShow *todaysEveningShow(const FakeState &state, const QDate &today)
     return nullptr;
 }
 
+// One ticket per line, as the server sells them: the till's sums count each line once.
 struct DemoLine {
     int orderItemId;
-    int count;
     bool taken;
     int externalType;
 };
@@ -47,7 +47,7 @@ void addOrder(FakeState &state, const FakeShow &show, int orderId, int status, c
         line.rankId = type.rankId;
         line.ticketTypeId = type.id;
         line.ticketTypeName = type.name;
-        line.count = demo.count;
+        line.count = 1;
         line.salePriceCents = type.salePriceCents;
         line.bookingPriceCents = type.bookingPriceCents;
         line.vatCents = type.taxCents;
@@ -73,13 +73,13 @@ void addDemoCollectionOrders(FakeState &state, const QDate &today)
         return;
     const FakeShow copy = *show;
     addOrder(state, copy, PaidOrderId, 0, QStringLiteral("Jansen"), QDateTime(today.addDays(-2), QTime(11, 20)),
-             {{980101, 2, false, 0}, {980102, 1, true, 0}});
+             {{980101, false, 0}, {980102, false, 0}, {980103, true, 0}});
     addOrder(state, copy, ReservationOrderId, 2, QStringLiteral("de Vries"), QDateTime(today.addDays(-1), QTime(15, 5)),
-             {{980201, 2, false, 0}});
+             {{980201, false, 0}, {980202, false, 0}});
     addOrder(state, copy, WaitingListOrderId, 4, QStringLiteral("Bakker"), QDateTime(today, QTime(9, 45)),
-             {{980301, 1, false, 0}, {980302, 1, true, 0}});
+             {{980301, false, 0}, {980302, true, 0}});
     addOrder(state, copy, CinevilleOrderId, 0, QStringLiteral("Smit"), QDateTime(today, QTime(10, 30)),
-             {{980401, 1, false, CinevilleExternalType}});
+             {{980401, false, CinevilleExternalType}});
 }
 
 QList<FakeScanTicket> demoScanTickets(const FakeState &state)

@@ -64,12 +64,25 @@ FakeTicketType product(int id, const char *name, int priceCents, int sortOrder)
     return t;
 }
 
+// The event's facts the demo knows: the company is the performer, the language Dutch.
+FakeShowEvent eventOf(const Title &title, const QDate &day, const char *watchAdvice)
+{
+    FakeShowEvent event;
+    event.performer = QString::fromUtf8(title.subTitle);
+    event.countryOfOrigin = QStringLiteral("Nederland");
+    event.spokenLanguage = title.genreId == 2 || title.genreId == 4 ? QString() : QStringLiteral("Nederlands");
+    event.watchAdvice = QString::fromLatin1(watchAdvice);
+    event.presaleStart = QDateTime(day.addMonths(-2), QTime(10, 0));
+    return event;
+}
+
 FakeShow grandHallShow(int id, const QDate &day, const Title &title, int soldPercent)
 {
     FakeShow show;
     show.id = id;
     show.title = QString::fromUtf8(title.title);
     show.subTitle = QString::fromUtf8(title.subTitle);
+    show.event = eventOf(title, day, "12");
     show.genreId = title.genreId;
     show.serieId = title.serieId;
     show.memo = QString::fromUtf8(title.memo);
@@ -132,6 +145,7 @@ FakeShow smallHallShow(int id, const QDate &day, const Title &title, int soldPer
     show.id = id;
     show.title = QString::fromUtf8(title.title);
     show.subTitle = QString::fromUtf8(title.subTitle);
+    show.event = eventOf(title, day, "AL");
     show.genreId = title.genreId;
     show.memo = QString::fromUtf8(title.memo);
     show.start = QDateTime(day, QTime(14, 30));
@@ -164,6 +178,8 @@ FakeShow foyerShow(int id, const QDate &day)
     show.id = id;
     show.title = QStringLiteral("Jazz op zondag");
     show.subTitle = QStringLiteral("Kwartet Van Dijk");
+    show.event.performer = show.subTitle;
+    show.event.doorsOpenMinutesBefore = 15;
     show.genreId = 2;
     show.serieId = 2;
     show.start = QDateTime(day, QTime(16, 0));
@@ -188,6 +204,8 @@ FakeShow smallHallEvening(int id, const QDate &day, int soldPercent)
     FakeShow show = smallHallShow(id, day, AfternoonTitles[0], soldPercent);
     show.title = QStringLiteral("Kleinkunstavond");
     show.subTitle = QStringLiteral("Liedjes en verhalen");
+    show.event.performer = QStringLiteral("Anne de Wit");
+    show.event.watchAdvice = QStringLiteral("12");
     show.genreId = 3;
     show.memo.clear();
     show.start = QDateTime(day, QTime(20, 30));

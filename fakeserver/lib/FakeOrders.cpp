@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 const FakeOrder *FakeOrders::order(int id) const
 {
     for (const FakeOrder &o : orders) {
@@ -172,6 +174,11 @@ bool isOpen(const FakeOrder &order)
     return order.status == 3;
 }
 
+bool isTableBooking(const FakeOrder &order)
+{
+    return !order.horecaTables.isEmpty() && !order.horecaBookingClosed;
+}
+
 FakeOrder *findOrder(FakeState &state, int orderId)
 {
     if (orderId <= 0)
@@ -302,15 +309,46 @@ QString addShopLines(FakeState &state, const AddItem &item, FakeOrder *order, in
 
 } // namespace
 
+namespace {
+QString addLines(FakeState &state, const AddItem &item, int *orderId);
+}
+
 QString addItem(FakeState &state, const AddItem &item, int *orderId)
+{
+    const QString refusal = addLines(state, item, orderId);
+    if (!refusal.isEmpty())
+        return refusal;
+    FakeOrder *order = findOrder(state, *orderId);
+    for (const QString &code : item.personalPromoCodes) {
+        if (order && !order->personalPromoCodes.contains(code, Qt::CaseInsensitive))
+            order->personalPromoCodes.append(code);
+    }
+    return QString();
+}
+
+namespace {
+
+QString addLines(FakeState &state, const AddItem &item, int *orderId)
 {
     if (item.count < 1)
         return QStringLiteral("Het aantal moet minstens 1 zijn.");
+    for (const QString &code : item.personalPromoCodes) {
+        const auto promo = std::find_if(state.promoCodes.cbegin(), state.promoCodes.cend(), [&code](const FakePromoCode &p) {
+            return p.value.compare(code, Qt::CaseInsensitive) == 0;
+        });
+        if (promo == state.promoCodes.cend())
+            return QStringLiteral("De promotiecode %1 bestaat niet.").arg(code);
+        if (promo->used)
+            return QStringLiteral("De promotiecode %1 is al verbruikt.").arg(promo->value);
+    }
     FakeOrder *order = nullptr;
     if (item.orderId > 0) {
         order = findOrder(state, item.orderId);
         if (!order)
             return QStringLiteral("De bestelling %1 is niet gevonden.").arg(item.orderId);
+        // A table booking is a reservation until its first line: then the guests' bill runs.
+        if (order->status == 2 && isTableBooking(*order) && linesOf(state, order->id).isEmpty())
+            order->status = 3;
         if (!isOpen(*order))
             return QStringLiteral("De bestelling %1 is al afgerond; er kunnen geen regels meer bij.").arg(item.orderId);
     }
@@ -397,6 +435,8 @@ QString addItem(FakeState &state, const AddItem &item, int *orderId)
     return QString();
 }
 
+} // namespace
+
 QString discardOrder(FakeState &state, int orderId)
 {
     FakeOrder *order = findOrder(state, orderId);
@@ -426,6 +466,10 @@ QString discardOrderItems(FakeState &state, int orderId, const QList<int> &order
             return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
     }
     removeLines(state, QSet<int>(orderItemIds.cbegin(), orderItemIds.cend()));
+    // A table booking whose bill lost its last line is an empty booking again.
+    order = findOrder(state, orderId);
+    if (isTableBooking(*order) && linesOf(state, orderId).isEmpty())
+        order->status = 2;
     return QString();
 }
 
@@ -450,14 +494,185 @@ void loadSoldWallets(FakeState &state, const QList<FakeOrderLine *> &lines)
 
 } // namespace
 
+namespace {
+
+void recordPayments(FakeState &state, int orderId, const QList<Commit::Payment> &payments)
+{
+    for (const Commit::Payment &payment : payments) {
+        FakeOrderPayment row;
+        row.orderId = orderId;
+        row.paymentTypeId = payment.paymentTypeId;
+        row.amount = amountText(payment.amountCents);
+        row.externalTypeId = payment.externalTypeId;
+        row.externalRef1 = payment.externalRef1;
+        row.externalRef2 = payment.externalRef2;
+        state.orderPayments.append(row);
+    }
+}
+
+void recordCommitter(FakeOrder &order, const Commit &commit)
+{
+    order.finished = QDateTime::currentDateTime();
+    order.tilloraName = commit.tilloraName;
+    order.accountName = commit.accountName;
+    if (commit.tillId > 0)
+        order.tillId = commit.tillId;
+    order.isTestOrder = order.isTestOrder || commit.isTestOrder;
+    if (commit.visitorId > 0) {
+        order.visitorId = commit.visitorId;
+        order.visitorName = commit.visitorName;
+    }
+}
+
+// A personal code already spent by another order stops this one.
+QString spentPromoCodeRefusal(const FakeState &state, const FakeOrder &order)
+{
+    for (const FakePromoCode &promo : state.promoCodes) {
+        if (!promo.isGlobalPromoCode && promo.used && order.personalPromoCodes.contains(promo.value, Qt::CaseInsensitive))
+            return QStringLiteral("De promotiecode %1 is al verbruikt.").arg(promo.value);
+    }
+    return QString();
+}
+
+// A personal code becomes used with the order that carried it.
+void spendPersonalPromoCodes(FakeState &state, const FakeOrder &order)
+{
+    for (FakePromoCode &promo : state.promoCodes) {
+        if (!promo.isGlobalPromoCode && order.personalPromoCodes.contains(promo.value, Qt::CaseInsensitive))
+            promo.used = true;
+    }
+}
+
+// The status the payments give an order: 7 reserves, 10 puts it on the waiting list.
+int statusOfPayments(const QList<Commit::Payment> &payments, int *paidCents)
+{
+    int newStatus = 0;
+    *paidCents = 0;
+    for (const Commit::Payment &payment : payments) {
+        if (payment.paymentTypeId == 7)
+            newStatus = 2;
+        else if (payment.paymentTypeId == 10 && newStatus != 2)
+            newStatus = 4;
+        *paidCents += payment.amountCents;
+    }
+    return newStatus;
+}
+
+// An order taken up at the counter (collected, or a reservation paid) hands over lines of its
+// own that still stand; it gives nothing of another order back.
+QString takeUpRefusal(FakeState &state, const Commit &commit)
+{
+    if (!commit.rebookLines.isEmpty())
+        return QStringLiteral("Bij het afhalen van bestelling %1 kan niet worden omgeboekt.").arg(commit.orderId);
+    for (int id : commit.orderItemIds) {
+        const FakeOrderLine *line = state.programme.orderLine(commit.orderId, id);
+        if (!line)
+            return QStringLiteral("Orderregel %1 hoort niet bij deze bestelling.").arg(id);
+        const FakeOrderLineState &s = lineState(state, id);
+        if (s.bookedBackIn > 0 || s.isRebook || line->count < 0)
+            return QStringLiteral("Orderregel %1 is teruggeboekt.").arg(id);
+    }
+    return QString();
+}
+
+// The lines of a paid order that the cashier hands over now: nothing is paid again.
+QString collectPaidLines(FakeState &state, const Commit &commit, int *status)
+{
+    if (const QString refusal = takeUpRefusal(state, commit); !refusal.isEmpty())
+        return refusal;
+    for (int id : commit.orderItemIds) {
+        if (lineState(state, id).ticketTaken)
+            return QStringLiteral("Orderregel %1 is al afgehaald.").arg(id);
+    }
+    for (const Commit::Payment &payment : commit.payments) {
+        if (payment.amountCents != 0)
+            return QStringLiteral("De bestelling %1 is al betaald; afhalen kost niets meer.").arg(commit.orderId);
+    }
+    for (int id : commit.orderItemIds)
+        lineState(state, id).ticketTaken = true;
+    *status = 0;
+    return QString();
+}
+
+// A reservation (or waiting-list entry) paid at the counter: its checked lines are sold and
+// handed over; the lines the cashier left unchecked are given up and free their places.
+QString payReservation(FakeState &state, const Commit &commit, int *status)
+{
+    if (const QString refusal = takeUpRefusal(state, commit); !refusal.isEmpty())
+        return refusal;
+    int paidCents = 0;
+    if (statusOfPayments(commit.payments, &paidCents) != 0)
+        return QStringLiteral("De bestelling %1 is al een reservering; kies een betaalwijze om af te rekenen.")
+            .arg(commit.orderId);
+    qint64 dueCents = 0;
+    for (int id : commit.orderItemIds) {
+        const FakeOrderLine *line = state.programme.orderLine(commit.orderId, id);
+        dueCents += qint64(line->salePriceCents) * line->count;
+    }
+    if (paidCents < dueCents)
+        return QStringLiteral("De betalingen (%1) dekken het bedrag van de bestelling (%2) niet.")
+            .arg(amountText(paidCents), amountText(dueCents));
+
+    const QSet<int> kept(commit.orderItemIds.cbegin(), commit.orderItemIds.cend());
+    QSet<int> givenUp;
+    for (const FakeOrderLine *line : linesOf(state, commit.orderId)) {
+        const FakeOrderLineState &s = lineState(state, line->orderItemId);
+        if (!kept.contains(line->orderItemId) && s.bookedBackIn == 0 && !s.isRebook && line->count > 0)
+            givenUp.insert(line->orderItemId);
+    }
+    removeLines(state, givenUp);
+    for (FakeOrderLine *line : linesOf(state, commit.orderId)) {
+        if (!kept.contains(line->orderItemId))
+            continue;
+        FakeOrderLineState &s = lineState(state, line->orderItemId);
+        if (FakeCapacity *capacity = s.holdsPlace ? capacityOf(state, line->showId, line->rankId, groupOf(state, *line))
+                                                  : nullptr) {
+            int &before = capacity->countFor(line->orderStatus);
+            before = qMax(0, before - 1);
+            ++capacity->countFor(0);
+        }
+        line->orderStatus = 0;
+        s.ticketTaken = true;
+    }
+    FakeOrder *order = findOrder(state, commit.orderId);
+    order->status = 0;
+    order->isPayed = true;
+    recordPayments(state, order->id, commit.payments);
+    *status = 0;
+    return QString();
+}
+
+} // namespace
+
 QString commitOrder(FakeState &state, const Commit &commit, int *status, int *committedOrderId)
 {
     const bool onlyRebook = commit.orderId == 0 && !commit.rebookLines.isEmpty() && commit.orderItemIds.isEmpty();
     FakeOrder *order = onlyRebook ? nullptr : findOrder(state, commit.orderId);
     if (!order && !onlyRebook)
         return QStringLiteral("De bestelling %1 is niet gevonden.").arg(commit.orderId);
-    if (order && !isOpen(*order))
-        return QStringLiteral("De bestelling %1 is al afgerond.").arg(commit.orderId);
+    if (order) {
+        if (const QString spent = spentPromoCodeRefusal(state, *order); !spent.isEmpty())
+            return spent;
+    }
+    if (order && !isOpen(*order)) {
+        QString refusal;
+        if (order->bookbackOfOrderId > 0 || order->rebookOfOrderId > 0)
+            refusal = QStringLiteral("De bestelling %1 is al afgerond.").arg(commit.orderId);
+        else if (order->status == 0 || order->status == 1)
+            refusal = collectPaidLines(state, commit, status);
+        else if (order->status == 2 || order->status == 4)
+            refusal = payReservation(state, commit, status);
+        else
+            refusal = QStringLiteral("De bestelling %1 is al afgerond.").arg(commit.orderId);
+        if (!refusal.isEmpty())
+            return refusal;
+        order = findOrder(state, commit.orderId);
+        recordCommitter(*order, commit);
+        spendPersonalPromoCodes(state, *order);
+        if (committedOrderId)
+            *committedOrderId = order->id;
+        return QString();
+    }
     if (order && linesOf(state, commit.orderId).isEmpty() && commit.rebookLines.isEmpty())
         return QStringLiteral("De bestelling %1 heeft geen regels.").arg(commit.orderId);
     for (int id : commit.orderItemIds) {
@@ -471,15 +686,8 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
     // Looking orders up may add records to the order list: hold the id, not the record.
     int orderId = commit.orderId;
 
-    int newStatus = 0;
     int paidCents = 0;
-    for (const Commit::Payment &payment : commit.payments) {
-        if (payment.paymentTypeId == 7)
-            newStatus = 2;
-        else if (payment.paymentTypeId == 10 && newStatus != 2)
-            newStatus = 4;
-        paidCents += payment.amountCents;
-    }
+    const int newStatus = statusOfPayments(commit.payments, &paidCents);
     // A finished order must be paid in full before anything changes; a reservation or a
     // waiting-list entry is paid later. The value of rebooked lines arrives as a payment of
     // its own, so only the order's own lines are due.
@@ -509,13 +717,7 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
 
     order->status = newStatus;
     order->isPayed = newStatus == 0 && paidCents >= totalCents;
-    order->finished = QDateTime::currentDateTime();
-    order->tilloraName = commit.tilloraName;
-    order->accountName = commit.accountName;
-    if (commit.visitorId > 0) {
-        order->visitorId = commit.visitorId;
-        order->visitorName = commit.visitorName;
-    }
+    recordCommitter(*order, commit);
     for (FakeOrderLine *line : lines) {
         // The place the open order locked is now sold or reserved.
         FakeCapacity *capacity = lineState(state, line->orderItemId).holdsPlace
@@ -530,23 +732,15 @@ QString commitOrder(FakeState &state, const Commit &commit, int *status, int *co
     }
     if (newStatus == 0)
         loadSoldWallets(state, lines);
-    for (const Commit::Payment &payment : commit.payments) {
-        FakeOrderPayment row;
-        row.orderId = orderId;
-        row.paymentTypeId = payment.paymentTypeId;
-        row.amount = amountText(payment.amountCents);
-        row.externalTypeId = payment.externalTypeId;
-        row.externalRef1 = payment.externalRef1;
-        row.externalRef2 = payment.externalRef2;
-        state.orderPayments.append(row);
-    }
+    spendPersonalPromoCodes(state, *order);
+    recordPayments(state, orderId, commit.payments);
     *status = newStatus;
     if (committedOrderId)
         *committedOrderId = orderId;
     return QString();
 }
 
-QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, int paymentTypeId,
+QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, int paymentTypeId, int tillId,
                  int *bookbackOrderId)
 {
     FakeOrder *order = findOrder(state, orderId);
@@ -562,13 +756,18 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
         if (order->status != 2)
             return QStringLiteral("Er zijn geen regels gekozen om terug te boeken.");
         // A whole reservation: every line that still stands.
-        for (const FakeOrderLine *line : linesOf(state, orderId)) {
+        const QList<FakeOrderLine *> lines = linesOf(state, orderId);
+        for (const FakeOrderLine *line : lines) {
             const FakeOrderLineState &s = lineState(state, line->orderItemId);
             if (s.bookedBackIn == 0 && !s.isRebook)
                 ids.append(line->orderItemId);
         }
-        if (ids.isEmpty())
+        // A reservation that never got a line (a table booking without orders) is given up
+        // whole, once.
+        if (ids.isEmpty() && (!lines.isEmpty() || order->bookedBackEmpty))
             return QStringLiteral("Deze reservering is al teruggeboekt.");
+        if (ids.isEmpty())
+            order->bookedBackEmpty = true;
     }
     for (int id : ids) {
         const FakeOrderLine *line = state.programme.orderLine(orderId, id);
@@ -586,6 +785,8 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
     for (int id : ids)
         originals.append(*state.programme.orderLine(orderId, id));
     const int visitorId = order->visitorId;
+    // Only what was paid is refunded: a reservation's lines were never paid.
+    const bool paid = order->status == 0 || order->status == 1;
 
     FakeOrder back;
     back.id = nextOrderId(state);
@@ -595,6 +796,9 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
     back.finished = back.created;
     back.bookbackOfOrderId = orderId;
     back.visitorId = visitorId;
+    back.tillId = tillId;
+    if (const FakeTill *till = state.till(tillId))
+        back.tilloraName = till->name;
     state.orders.orders.append(back);
 
     int refundCents = 0;
@@ -613,7 +817,7 @@ QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, 
         lineState(state, negative.orderItemId).isShopProduct = lineState(state, original.orderItemId).isShopProduct;
         refundCents += original.salePriceCents * original.count;
     }
-    if (refundCents != 0) {
+    if (paid && refundCents != 0) {
         FakeOrderPayment refund;
         refund.orderId = back.id;
         refund.paymentTypeId = paymentTypeId;

@@ -66,6 +66,11 @@ struct FakeOrder
     int tillId = 0;                // the till whose session opened it; 0: not known
     int bookbackOfOrderId = 0;     // a book-back order: the order whose lines it took back
     int rebookOfOrderId = 0;       // a rebook order: the order whose lines it took over
+    // A test order is kept with the others (the till can load it) but is no turnover.
+    bool isTestOrder = false;
+    // The personal promo codes its lines were added with; committing the order spends them.
+    QStringList personalPromoCodes;
+    bool bookedBackEmpty = false;  // a reservation without lines that was given up
     QList<FakeHorecaTable> horecaTables;
     // DeleteOrderFromHorecaTableOrders closes the table booking: the tables are free again,
     // yet the order still tells which ones it had (the done info's status reads "c").
@@ -109,6 +114,7 @@ struct AddItem
     int visitorId = 0;
     QStringList seats;
     QString ticketName;            // the till's name of the line (a discount line names itself)
+    QStringList personalPromoCodes; // the order's personal promo codes: refused once spent
 };
 
 struct Commit
@@ -118,6 +124,8 @@ struct Commit
     QString visitorName;
     QString tilloraName;
     QString accountName;
+    int tillId = 0;                // the till whose session commits it
+    bool isTestOrder = false;
     QList<int> orderItemIds;       // the lines of this order the till sent
     // Lines of an earlier order that this order gives back (the till's rebook lines carry the
     // earlier line's own ids).
@@ -143,6 +151,8 @@ struct Commit
 FakeOrder *findOrder(FakeState &state, int orderId);
 // Only an open transaction takes changes to its lines.
 bool isOpen(const FakeOrder &order);
+// A booking of bar tables: a reservation while it has no lines, an open bill after.
+bool isTableBooking(const FakeOrder &order);
 QList<FakeOrderLine *> linesOf(FakeState &state, int orderId);
 FakeOrderLineState &lineState(FakeState &state, int orderItemId);
 
@@ -157,9 +167,13 @@ QString discardOrderItems(FakeState &state, int orderId, const QList<int> &order
 // The status the order got: 0 finished, 2 reservation (payment type 7), 4 waiting list (10).
 // With rebook lines the given-back lines of the earlier order are booked back into this order
 // (their places come free); an order id 0 then starts a new order that holds only those.
+// A finished order takes a commit of lines not yet collected: they are collected, nothing is
+// paid. A reservation or waiting-list entry takes a commit that pays its checked lines: they
+// are sold and collected, its lines left unchecked are given up.
 QString commitOrder(FakeState &state, const Commit &commit, int *status, int *committedOrderId = nullptr);
-// An empty list books a whole reservation back.
-QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, int paymentTypeId,
+// An empty list books a whole reservation back (one without lines too: a table booking that
+// got none). The book-back belongs to the till that made it: its refund is that till's turnover.
+QString bookback(FakeState &state, int orderId, const QList<int> &orderItemIds, int paymentTypeId, int tillId,
                  int *bookbackOrderId);
 QString ticketUpdate(FakeState &state, int orderId, const QList<int> &orderItemIds, int statusType);
 QString releaseHorecaTables(FakeState &state, int orderId);

@@ -89,6 +89,21 @@ struct FakeTicketType
     bool isOfferedWith(const QSet<int> &kenmerkIds) const { return kenmerkId == 0 || kenmerkIds.contains(kenmerkId); }
 };
 
+// What the show's event tells about itself ("GetEvent"); an empty text is not known.
+struct FakeShowEvent
+{
+    QString performer;
+    QString director;
+    QString countryOfOrigin;
+    QString spokenLanguage;
+    QString subtitleLanguage;
+    QString subGenres;
+    QString watchAdvice;
+    QDateTime presaleStart;          // wall clock; invalid: none
+    int doorsOpenMinutesBefore = 30;
+    int doorsClosedMinutesAfter = 15;
+};
+
 struct FakeShow
 {
     int id = 0;
@@ -107,6 +122,7 @@ struct FakeShow
     int lengthAfterShow = 0;
     QString memo;
     bool hasMemoFile = false;
+    FakeShowEvent event;
     // Tickets of the show may not be printed earlier than this many minutes before it starts.
     int minutesBlockagePrinting = 0;
     QList<FakeRank> ranks;

@@ -181,6 +181,23 @@ QString checkSeatsNotTaken(FakeState &state, int showId, const QStringList &seat
     return QString();
 }
 
+QString checkSeatsSellable(FakeState &state, int showId, int rankId, const QStringList &seatIds)
+{
+    FakeSeatPlan *plan = seatIds.isEmpty() ? nullptr : planOf(state, showId);
+    if (!plan)
+        return QString();
+    for (const QString &text : seatIds) {
+        const FakeSeat *seat = plan->seat(text.trimmed().toLongLong());
+        if (!seat)
+            continue;
+        if (seat->status == QLatin1String("B"))
+            return QStringLiteral("Stoel %1 is geblokkeerd.").arg(text.trimmed());
+        if (rankId > 0 && seat->rankId != rankId)
+            return QStringLiteral("Stoel %1 hoort niet bij de rang van deze kaartsoort.").arg(text.trimmed());
+    }
+    return QString();
+}
+
 QString lockSeats(FakeState &state, int showId, int orderId, const QStringList &seatIds)
 {
     FakeOrder *order = fakeorders::findOrder(state, orderId);
@@ -254,6 +271,10 @@ QString blockSeats(FakeState &state, int showId, int rankId, int capacityGroupId
         return QStringLiteral("Onbekende blokkeermodus.");
     if (seatIds.isEmpty())
         return QStringLiteral("Er zijn geen stoelen gekozen.");
+    FakeShow *show = state.programme.show(showId);
+    FakeCapacity *target = show ? show->capacity(rankId, capacityGroupId) : nullptr;
+    if (!target)
+        return QStringLiteral("Capaciteitsgroep %1 heeft geen plaatsen in deze rang.").arg(capacityGroupId);
     const QString wanted = mode == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("B");
     QHash<qint64, QString> now;
     for (const FakeSeat &seat : seatsNow(state, showId, -1, -1))
@@ -270,8 +291,15 @@ QString blockSeats(FakeState &state, int showId, int rankId, int capacityGroupId
                                               : QStringLiteral("Stoel %1 is niet geblokkeerd.").arg(seat->id);
         seats.append(seat);
     }
+    // The seat's place moves from the group it was counted in to the chosen one.
     for (FakeSeat *seat : seats) {
         seat->status = mode == QLatin1String("0") ? QStringLiteral("B") : QStringLiteral("0");
+        FakeCapacity *source = show->capacity(seat->rankId, seat->capacityGroupId);
+        if (source != target) {
+            if (source)
+                source->capacity = qMax(0, source->capacity - 1);
+            ++target->capacity;
+        }
         seat->capacityGroupId = capacityGroupId;
     }
     return QString();

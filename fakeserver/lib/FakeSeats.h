@@ -69,6 +69,10 @@ QString checkSeatsFree(FakeState &state, int showId, const QStringList &seatIds)
 // checks, so a seat is never sold twice. Ids the plan does not know are left to the line.
 QString checkSeatsNotTaken(FakeState &state, int showId, const QStringList &seatIds);
 
+// The refusal when one of the seats is blocked or lies in another rank than the line's; ids the
+// plan does not know are left to the line.
+QString checkSeatsSellable(FakeState &state, int showId, int rankId, const QStringList &seatIds);
+
 // Gives the seats to the order's lines of the show that have none, a seat to a line of its
 // rank. A refusal changes nothing.
 QString lockSeats(FakeState &state, int showId, int orderId, const QStringList &seatIds);

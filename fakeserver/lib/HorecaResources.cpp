@@ -332,6 +332,9 @@ QString saveBooking(FakeState &state, const QJsonObject &o, const QString &accou
         fresh.created = QDateTime::currentDateTime();
         fresh.visitorId = check->visitorId;
         fresh.accountName = accountName;
+        fresh.tillId = state.session.tillId;
+        // A booking without lines is a reservation of the tables (its book-back gives them up).
+        fresh.status = 2;
         state.orders.orders.append(fresh);
         order = &state.orders.orders.last();
     }

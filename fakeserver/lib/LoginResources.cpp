@@ -140,7 +140,10 @@ FakeResponse orderHistory(const FakeState &state, const FakeRequest &request)
     for (const FakeHistoryLine &line : state.orderHistory)
         storedForTill = storedForTill || line.visitorId == 0;
     const bool tillOrders = visitorOk && visitorId == 0 && !storedForTill;
-    const QList<FakeHistoryLine> lines = tillOrders ? tillHistoryLines(state) : state.orderHistory;
+    const bool ofVisitor = visitorOk && visitorId > 0;
+    const QList<FakeHistoryLine> lines = tillOrders ? tillHistoryLines(state)
+                                         : ofVisitor ? visitorHistoryLines(state, visitorId)
+                                                     : state.orderHistory;
     QJsonArray rows;
     for (const FakeHistoryLine &line : lines) {
         if (!tillOrders && (!visitorOk || line.visitorId != visitorId))
@@ -163,8 +166,9 @@ FakeResponse orderHistory(const FakeState &state, const FakeRequest &request)
 
 bool hasMemberToken(const FakeState &state, const FakeRequest &request)
 {
-    const QString expected = QStringLiteral("Bearer ") + state.member.bearerToken;
-    return !state.member.bearerToken.isEmpty() && request.header(QStringLiteral("Authorization")) == expected;
+    // The token travels as it is: an encoded one ("Bearer%20...") is not the token.
+    const QByteArray expected = "Bearer " + state.member.bearerToken.toUtf8();
+    return !state.member.bearerToken.isEmpty() && request.rawHeader("Authorization") == expected;
 }
 
 std::optional<FakeResponse> sessionRefusal(const FakeState &state, const FakeRequest &request)
@@ -221,9 +225,15 @@ void registerLoginResources(FakeServer &server)
     using namespace routerules;
     FakeState &state = server.state();
     const auto get = QStringLiteral("GET");
-    server.route(get, QStringLiteral("Loginmember"), [&state](const FakeRequest &r) { return loginMember(state, r); });
+    // The member login sets the client-wide login headers, and the user's login carries them
+    // on; only the member code is emptied while the login dialog is open.
+    RouteRules memberLogin{{text("m"), text("pw"), text("c"), flag("Lan")}};
+    memberLogin.anonymous = true;
+    server.route(get, QStringLiteral("Loginmember"), [&state](const FakeRequest &r) { return loginMember(state, r); },
+                 memberLogin);
     server.route(get, QStringLiteral("LoginAccount"), [&state](const FakeRequest &r) { return loginAccount(state, r); },
-                 {{text("Username"), text("UserPW"), integer("TilloraId")}});
+                 {{text("Username"), text("UserPW"), integer("TilloraId"), optional(text("m")), text("pw"), text("c"),
+                   flag("Lan")}});
     server.route(get, QStringLiteral("PreLoad"), [&state](const FakeRequest &r) { return preLoad(state, r); });
     server.route(get, QStringLiteral("GetOrderHistory"), [&state](const FakeRequest &r) { return orderHistory(state, r); },
                  {{text("searchstring"), integer("visitorId"), raw(date("fromDateTime")), raw(date("toDateTime"))}});

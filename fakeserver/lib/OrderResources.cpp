@@ -12,6 +12,7 @@
 #include "VisitorResources.h"
 
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
 
 #include <optional>
@@ -108,7 +109,8 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     if (!visitorId)
         return refused(QStringLiteral("VisitorId is geen getal."));
     const QString promoCodes = request.header(QStringLiteral("PromoCodes"));
-    if (!promoCodes.isEmpty() && !QJsonDocument::fromJson(promoCodes.toUtf8()).isArray())
+    const QJsonDocument promoList = QJsonDocument::fromJson(promoCodes.toUtf8());
+    if (!promoCodes.isEmpty() && !promoList.isArray())
         return refused(QStringLiteral("PromoCodes is geen JSON-lijst."));
 
     const QJsonObject o = body.object();
@@ -131,6 +133,10 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     item.isShopProduct = o.value("isShopProduct").toBool();
     item.visitorId = *visitorId;
     item.ticketName = o.value("ticketname").toString();
+    for (const QJsonValue &promo : promoList.array()) {
+        if (!promo.toObject().value("IsGlobalPromoCode").toBool(true))
+            item.personalPromoCodes.append(promo.toObject().value("Value").toString());
+    }
     const QString seats = request.header(QStringLiteral("SeatsIdCsv")).trimmed();
     if (!seats.isEmpty())
         item.seats = seats.split(u',');
@@ -138,6 +144,13 @@ FakeResponse addOrderItem(FakeState &state, const FakeRequest &request)
     // A seat already taken is refused before the line is made, as the server does.
     if (const QString taken = fakeseats::checkSeatsNotTaken(state, item.showId, item.seats); !taken.isEmpty())
         return refused(taken);
+    if (!item.seats.isEmpty()) {
+        const FakeShow *show = state.programme.show(item.showId);
+        const FakeTicketType *type = show ? show->ticketType(item.ticketTypeId) : nullptr;
+        const int rankId = type && type->rankId > 0 ? type->rankId : item.rankId;
+        if (const QString refusal = fakeseats::checkSeatsSellable(state, item.showId, rankId, item.seats); !refusal.isEmpty())
+            return refused(refusal);
+    }
 
     int orderId = 0;
     const QString refusal = fakeorders::addItem(state, item, &orderId);
@@ -177,13 +190,22 @@ FakeResponse discardOrderItems(FakeState &state, const FakeRequest &request)
                                   {orderDetailsMember(state, *orderId)});
 }
 
+// The order's tickets: those of the lines named, or all when none are named.
+QList<const FakeOrderLine *> ticketLines(FakeState &state, int orderId, const QSet<int> &only)
+{
+    QList<const FakeOrderLine *> tickets;
+    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
+        if (!line->isProduct && (only.isEmpty() || only.contains(line->orderItemId)))
+            tickets.append(line);
+    }
+    return tickets;
+}
+
 // The print data the till routes by ticket printer kind: one "<p>" part per ticket.
-QString ticketPrintData(FakeState &state, int orderId)
+QString ticketPrintData(FakeState &state, int orderId, const QSet<int> &only)
 {
     QString data;
-    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
-        if (line->isProduct)
-            continue;
+    for (const FakeOrderLine *line : ticketLines(state, orderId, only)) {
         const FakeShow *show = state.programme.show(line->showId);
         data += QStringLiteral("<p>%1|%2|%3|%4").arg(show ? show->title : QString(), line->ticketTypeName,
                                                     fakeorders::lineState(state, line->orderItemId).barcode,
@@ -214,12 +236,10 @@ QString billPrintData(FakeState &state, int orderId)
 
 // The tickets as one PDF (e-tickets) and the invoice of the order, both Base64 as the server
 // sends them.
-QString eTicketsPdf(FakeState &state, int orderId)
+QString eTicketsPdf(FakeState &state, int orderId, const QSet<int> &only)
 {
     QStringList lines = {QStringLiteral("E-tickets bestelling %1").arg(orderId)};
-    for (const FakeOrderLine *line : fakeorders::linesOf(state, orderId)) {
-        if (line->isProduct)
-            continue;
+    for (const FakeOrderLine *line : ticketLines(state, orderId, only)) {
         const FakeShow *show = state.programme.show(line->showId);
         lines << QStringLiteral("%1 %2 %3").arg(show ? show->title : QString(), line->ticketTypeName,
                                                fakeorders::lineState(state, line->orderItemId).barcode);
@@ -280,6 +300,27 @@ int transactionStatusOf(int orderStatus)
     return orderStatus == 2 ? 2 : 0;
 }
 
+// A payment by wallet (external type 2) or cinema voucher (10) stands only when the card was
+// charged for this order by at least that much; the till charges before it commits.
+QString unchargedCardPayment(const FakeState &state, const fakeorders::Commit &commit)
+{
+    for (const fakeorders::Commit::Payment &payment : commit.payments) {
+        if ((payment.externalTypeId != 2 && payment.externalTypeId != 10) || payment.amountCents <= 0)
+            continue;
+        qint64 chargedCents = 0;
+        for (const FakeCardCharge &charge : state.cards.charges) {
+            const bool sameKind = payment.externalTypeId == 10 ? charge.kind == 0 : (charge.kind == 2 || charge.kind == 3);
+            if (sameKind && !charge.cancelled && charge.orderId == commit.orderId
+                && charge.cardCode.compare(payment.externalRef1.trimmed(), Qt::CaseInsensitive) == 0)
+                chargedCents += charge.takenCents;
+        }
+        if (chargedCents < payment.amountCents)
+            return QStringLiteral("De betaling met kaart %1 (%2) is niet van de kaart afgeschreven.")
+                .arg(payment.externalRef1, amountText(payment.amountCents));
+    }
+    return QString();
+}
+
 FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
 {
     if (!isTilloraModeName(request.header(QStringLiteral("tilloraMode"))))
@@ -310,6 +351,8 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
     commit.visitorName = request.header(QStringLiteral("visitorName"));
     commit.tilloraName = request.header(QStringLiteral("tilloraName"));
     commit.accountName = request.header(QStringLiteral("accountName"));
+    commit.tillId = state.session.tillId;
+    commit.isTestOrder = *flagHeader(request, QStringLiteral("isTestOrder"));
     for (const QJsonValue &value : lines.array()) {
         const QJsonObject line = value.toObject();
         if (line.value("isRebook").toBool())
@@ -323,11 +366,18 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
                                 p.value("externalTypeId").toInt(), p.value("externalRef1").toString(),
                                 p.value("externalRef2").toString()});
     }
+    if (const QString unpaid = unchargedCardPayment(state, commit); !unpaid.isEmpty())
+        return refused(unpaid);
+    // An order that was finished before hands over only the lines collected now.
+    const FakeOrder *before = fakeorders::findOrder(state, commit.orderId);
+    const bool collecting = before && !fakeorders::isOpen(*before);
     int status = 0;
     int committedOrderId = 0;
     const QString refusal = fakeorders::commitOrder(state, commit, &status, &committedOrderId);
     if (!refusal.isEmpty())
         return refused(refusal);
+    const QSet<int> handedOver = collecting ? QSet<int>(commit.orderItemIds.cbegin(), commit.orderItemIds.cend())
+                                            : QSet<int>();
 
     const QString ticketManager = request.header(QStringLiteral("ticketManagerType"));
     const bool printed = *needHardcopy && ticketManager != QLatin1String("ETicket") && ticketManager != QLatin1String("NoPrinter");
@@ -344,10 +394,10 @@ FakeResponse commitOrder(FakeState &state, const FakeRequest &request)
          {"PassId", passId},
          {"ReservationId", status == 2 ? committedOrderId : 0},
          {"TransactieStatus", transactionStatusOf(status)},
-         {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId) : QString()},
+         {"ClientPrintLineA", printed ? ticketPrintData(state, committedOrderId, handedOver) : QString()},
          {"ClientPrintLineB", *needHardcopy && paid ? billPrintData(state, committedOrderId) : QString()},
          {"ClientDoc", invoice && paid ? invoicePdf(state, committedOrderId) : QString()},
-         {"ClientProcessByteArray", eTickets && paid ? eTicketsPdf(state, committedOrderId) : QString()}});
+         {"ClientProcessByteArray", eTickets && paid ? eTicketsPdf(state, committedOrderId, handedOver) : QString()}});
 }
 
 FakeResponse bookbackOrderItems(FakeState &state, const FakeRequest &request)
@@ -368,8 +418,10 @@ FakeResponse bookbackOrderItems(FakeState &state, const FakeRequest &request)
         ids.append(line.toObject().value("orderItemId").toInt());
         idTexts << QString::number(ids.last());
     }
+    if (!state.till(*tillId))
+        return refused(QStringLiteral("Kassa %1 is niet bekend; de terugboeking hoort bij een kassa.").arg(*tillId));
     int bookbackOrderId = 0;
-    const QString refusal = fakeorders::bookback(state, *orderId, ids, *paymentTypeId, &bookbackOrderId);
+    const QString refusal = fakeorders::bookback(state, *orderId, ids, *paymentTypeId, *tillId, &bookbackOrderId);
     if (!refusal.isEmpty())
         return refused(refusal);
     return FakeResponse::envelope(Notification::Information, QStringLiteral("De regels zijn teruggeboekt."),
@@ -590,7 +642,6 @@ void appendOrderDetails(QByteArray &out, FakeState &state, int orderId)
         json.member("IntersolveIssuedVoucherId"_L1, type ? type->intersolveIssuedVoucherId : noText);
         json.member("IntersolveVoucherLeadingDigits"_L1, type ? type->intersolveVoucherLeadingDigits : noText);
         json.member("IsProduct"_L1, line->isProduct);
-        json.member("IsRebook"_L1, s.isRebook);
         json.member("IsShopProduct"_L1, s.isShopProduct);
         json.member("Location"_L1, show ? show->location : noText);
         json.member("MinutesBlockagePrinting"_L1, show ? show->minutesBlockagePrinting : 0);

@@ -37,7 +37,7 @@ std::optional<QHash<QString, QString>> RoutePattern::match(const QStringList &se
         const Segment &expected = m_segments.at(i);
         if (!expected.placeholder.isEmpty())
             parameters.insert(expected.placeholder, segments.at(i));
-        else if (expected.literal.compare(segments.at(i), Qt::CaseInsensitive) != 0)
+        else if (expected.literal != segments.at(i))
             return std::nullopt;
     }
     return parameters;
@@ -52,7 +52,7 @@ bool RoutePattern::sameShape(const RoutePattern &other) const
         const Segment &b = other.m_segments.at(i);
         if (a.placeholder.isEmpty() != b.placeholder.isEmpty())
             return false;
-        if (a.placeholder.isEmpty() && a.literal.compare(b.literal, Qt::CaseInsensitive) != 0)
+        if (a.placeholder.isEmpty() && a.literal != b.literal)
             return false;
     }
     return true;

@@ -47,8 +47,11 @@ bool holdsValue(HeaderValue kind, const QString &value)
     }
     case HeaderValue::Flag:
         return value == QLatin1String("True") || value == QLatin1String("False");
-    case HeaderValue::Date:
-        return parseServerDate(value).isValid();
+    case HeaderValue::Date: {
+        // The server's one form: the wall clock with milliseconds and "Z".
+        static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}Z$"));
+        return form.match(value).hasMatch() && parseServerDate(value).isValid();
+    }
     case HeaderValue::JsonArray:
         return QJsonDocument::fromJson(value.toUtf8()).isArray();
     }
@@ -64,7 +67,7 @@ QString expectation(HeaderValue kind)
     case HeaderValue::IntegerList: return QStringLiteral("een lijst van getallen met komma's");
     case HeaderValue::Amount: return QStringLiteral("een bedrag met een punt (1.50)");
     case HeaderValue::Flag: return QStringLiteral("True of False");
-    case HeaderValue::Date: return QStringLiteral("een datum van de server");
+    case HeaderValue::Date: return QStringLiteral("een datum van de server (2026-12-13T20:00:00.000Z)");
     case HeaderValue::JsonArray: return QStringLiteral("een JSON-lijst");
     }
     return QString();

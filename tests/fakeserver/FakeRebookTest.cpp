@@ -152,6 +152,7 @@ struct SeatCase {
     const char *seat;
     const char *row;
     const char *section;
+    int ticketType = 1;      // of the show's ticket types: a seat is sold with a ticket of its rank
 };
 
 // The case as the test's name shows it.
@@ -165,7 +166,7 @@ class FakeSeatedLine : public FakeRebook, public ::testing::WithParamInterface<S
 TEST_P(FakeSeatedLine, ComesBackWithItsSeatRowAndSection)
 {
     const SeatCase &c = GetParam();
-    const int orderId = sell(0, adult(), 1, c.seatId);
+    const int orderId = sell(0, showId * 100 + c.ticketType, 1, c.seatId);
     const QJsonObject row = lines(orderId).first().toObject();
     EXPECT_EQ(row["RoommapSeat"].toString(), c.seat);
     EXPECT_EQ(row["RoommapRow"].toString(), c.row);
@@ -176,7 +177,7 @@ TEST_P(FakeSeatedLine, ComesBackWithItsSeatRowAndSection)
 INSTANTIATE_TEST_SUITE_P(
     SeatIds, FakeSeatedLine,
     ::testing::Values(SeatCase{"stalls left", "10412", "12", "4", "Parterre links"},
-                      SeatCase{"balcony first row", "30107", "7", "1", "Balkon"},
+                      SeatCase{"balcony first row", "30107", "7", "1", "Balkon", 6},
                       SeatCase{"section the show lacks", "90412", "90412", "", ""},
                       SeatCase{"row zero", "10012", "10012", "", ""},
                       SeatCase{"free seating", "", "", "", ""}),
@@ -237,14 +238,15 @@ TEST_F(FakeRebook, ACommittedRebookLinksBothOrdersAndFreesTheGivenBackPlaces)
     EXPECT_EQ(givenNow["RebookOrderId"].toInt(), later);
     // Given back in the new order's rebook line (a line id, as the till looks it up).
     EXPECT_EQ(givenNow["BookedBackIn"].toInt(), lines(later).at(1).toObject()["OrderItemId"].toInt());
-    EXPECT_FALSE(givenNow["IsRebook"].toBool());
+    // Which lines are the till's own rebook lines is the till's to know: no line carries it.
+    EXPECT_FALSE(givenNow.contains("IsRebook"));
     EXPECT_EQ(line(earlier, kept["OrderItemId"].toInt()), kept);
 
     // The new order: its own line and a rebook line of negative value that carries the given-back seat.
     const QJsonArray laterLines = lines(later);
     ASSERT_EQ(laterLines.size(), 2);
     const QJsonObject rebookLine = laterLines.at(1).toObject();
-    EXPECT_TRUE(rebookLine["IsRebook"].toBool());
+    EXPECT_FALSE(rebookLine.contains("IsRebook"));
     EXPECT_EQ(rebookLine["Count"].toInt(), 1) << "a count of -1 would read \"Terugboeking van\"";
     EXPECT_EQ(rebookLine["SalePrice"].toDouble(), -32.50);
     EXPECT_EQ(rebookLine["TicketTypeId"].toInt(), adult());
@@ -252,9 +254,9 @@ TEST_F(FakeRebook, ACommittedRebookLinksBothOrdersAndFreesTheGivenBackPlaces)
     EXPECT_EQ(rebookLine["RoommapRow"].toString(), "4");
     EXPECT_EQ(rebookLine["RebookOrderId"].toInt(), 0) << "the order's link would read \"Omgeboekt naar\"";
     EXPECT_EQ(rebookLine["OrderItemRebookOrderId"].toInt(), 0);
-    EXPECT_FALSE(laterLines.at(0)["IsRebook"].toBool());
+    EXPECT_GT(laterLines.at(0)["SalePrice"].toDouble(), 0);
     int back = 0;
-    EXPECT_FALSE(fakeorders::bookback(state(), later, {rebookLine["OrderItemId"].toInt()}, CashPayment, &back).isEmpty())
+    EXPECT_FALSE(fakeorders::bookback(state(), later, {rebookLine["OrderItemId"].toInt()}, CashPayment, 18, &back).isEmpty())
         << "a rebook line is not booked back on its own";
 
     const QJsonObject laterOrder = ask("GET", QStringLiteral("GetOrderDetails"), {{"orderId", QByteArray::number(later)}});
@@ -285,7 +287,7 @@ TEST_F(FakeRebook, ARebookWithoutNewLinesStartsAnOrderOfItsOwn)
     EXPECT_GT(later, earlier);
     const QJsonArray laterLines = lines(later);
     ASSERT_EQ(laterLines.size(), 1);
-    EXPECT_TRUE(laterLines.first()["IsRebook"].toBool());
+    EXPECT_EQ(laterLines.first()["SalePrice"].toDouble(), -32.50);
     EXPECT_EQ(show().totalSold(), soldBefore - 1);
     EXPECT_EQ(rebookLookUp(later, false), earlier);
     EXPECT_EQ(line(earlier, given["OrderItemId"].toInt())["OrderItemRebookOrderId"].toInt(), later);
@@ -358,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakeRebook &f, int earlier) {
                         const QJsonArray rebook = firstAsRebook(f.lines(earlier));
                         int back = 0;
-                        EXPECT_TRUE(fakeorders::bookback(f.state(), earlier, {rebook.first()["orderItemId"].toInt()}, CashPayment, &back)
+                        EXPECT_TRUE(fakeorders::bookback(f.state(), earlier, {rebook.first()["orderItemId"].toInt()}, CashPayment, 18, &back)
                                         .isEmpty());
                         return rebook;
                     }},
@@ -379,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FakeRebook &f, int earlier) {
                         int back = 0;
                         EXPECT_TRUE(fakeorders::bookback(f.state(), earlier, {f.lines(earlier).last()["OrderItemId"].toInt()},
-                                                         CashPayment, &back)
+                                                         CashPayment, 18, &back)
                                         .isEmpty());
                         return firstAsRebook(f.lines(back));
                     }}),

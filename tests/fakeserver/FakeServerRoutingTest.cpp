@@ -23,7 +23,7 @@ QList<QByteArray> headerNames(const FakeRequest &request, const QList<QByteArray
 
 using FakeServerRouting = RawClientFixture;
 
-TEST_F(FakeServerRouting, BindsPathParametersDecodesQueryAndIgnoresCase)
+TEST_F(FakeServerRouting, BindsPathParametersAndDecodesQuery)
 {
     FakeRequest seen;
     server.route(QStringLiteral("GET"), QStringLiteral("barcode/{barcode}"), [&seen](const FakeRequest &r) {
@@ -31,7 +31,7 @@ TEST_F(FakeServerRouting, BindsPathParametersDecodesQueryAndIgnoresCase)
         return FakeResponse::envelope(Notification::Information, {}, {{QStringLiteral("code"), r.pathParameter(QStringLiteral("barcode"))}});
     });
 
-    const HttpAnswer answer = get(QStringLiteral("BarCode/AB%2F12%20x?ShowId=5&name=a%20b"));
+    const HttpAnswer answer = get(QStringLiteral("barcode/AB%2F12%20x?ShowId=5&name=a%20b"));
 
     ASSERT_EQ(answer.status, 200) << answer.errorString.toStdString();
     EXPECT_EQ(seen.method, QStringLiteral("GET"));
@@ -42,17 +42,33 @@ TEST_F(FakeServerRouting, BindsPathParametersDecodesQueryAndIgnoresCase)
     EXPECT_EQ(server.lastRequest().pathParameter(QStringLiteral("barcode")), QStringLiteral("AB/12 x"));
 }
 
-TEST_F(FakeServerRouting, ResourceNamesMatchInAnySpellingOfCase)
+// A resource name is matched in its own case, as the server does; slashes around it do not count.
+TEST_F(FakeServerRouting, ResourceNamesMatchOnlyInTheirOwnCase)
 {
     int calls = 0;
     server.route(QStringLiteral("GET"), QStringLiteral("Loginmember"), [&calls](const FakeRequest &) {
         ++calls;
         return FakeResponse::envelope();
     });
-    for (const char *spelling : {"Loginmember", "loginmember", "LOGINMEMBER", "LoginMember/", "/Loginmember"}) {
-        EXPECT_EQ(get(QString::fromUtf8(spelling)).status, 200) << spelling;
+    struct Case
+    {
+        const char *spelling;
+        int status;
+    };
+    const Case cases[] = {
+        {"Loginmember", 200}, {"Loginmember/", 200}, {"/Loginmember", 200},
+        {"loginmember", 404}, {"LOGINMEMBER", 404}, {"LoginMember/", 404},
+    };
+    for (const Case &c : cases) {
+        const HttpAnswer answer = get(QString::fromUtf8(c.spelling));
+        EXPECT_EQ(answer.status, c.status) << c.spelling;
+        if (c.status == 404) {
+            EXPECT_TRUE(parsed(answer).value(QStringLiteral("hasError")).toBool()) << c.spelling;
+            EXPECT_TRUE(parsed(answer).value(QStringLiteral("message")).toString().startsWith(QStringLiteral("Onbekende resource")))
+                << c.spelling;
+        }
     }
-    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(FakeServerRouting, RecordsHeadersInTheOrderSentAndLooksThemUpWithoutCase)
@@ -126,7 +142,7 @@ TEST_F(FakeServerRouting, RecordsEveryRequestAndSignalsIt)
 
     EXPECT_EQ(get(QStringLiteral("ping")).status, 200);
     EXPECT_EQ(get(QStringLiteral("barcode/1")).status, 404);
-    EXPECT_EQ(get(QStringLiteral("Barcode/2")).status, 404);
+    EXPECT_EQ(get(QStringLiteral("barcode/2")).status, 404);
 
     ASSERT_EQ(received.count(), 3);
     EXPECT_EQ(received.at(1).at(0).value<FakeRequest>().path, QStringLiteral("barcode/1"));
@@ -135,8 +151,8 @@ TEST_F(FakeServerRouting, RecordsEveryRequestAndSignalsIt)
     EXPECT_EQ(server.requests().at(1).status, 404);
     const QList<RecordedRequest> barcodes = server.requestsFor(QStringLiteral("barcode/{barcode}"));
     ASSERT_EQ(barcodes.size(), 2);
-    EXPECT_EQ(barcodes.at(1).path, QStringLiteral("Barcode/2"));
-    EXPECT_EQ(server.lastRequest().path, QStringLiteral("Barcode/2"));
+    EXPECT_EQ(barcodes.at(1).path, QStringLiteral("barcode/2"));
+    EXPECT_EQ(server.lastRequest().path, QStringLiteral("barcode/2"));
 
     server.clearRecording();
     EXPECT_TRUE(server.requests().isEmpty());

@@ -142,19 +142,19 @@ TEST_F(FakeServerScripts, FitTheirMethodAndPathPattern)
     FakeScript postOnly;
     postOnly.method = QStringLiteral("post");
     postOnly.status = 422;
-    server.script(QStringLiteral("Orders/{id}"), postOnly);
+    server.script(QStringLiteral("orders/{id}"), postOnly);
 
     EXPECT_TRUE(fromRoute(get(QStringLiteral("orders/1"))));
     EXPECT_TRUE(fromRoute(get(QStringLiteral("shows"))));
-    EXPECT_EQ(send({"POST", QStringLiteral("ORDERS/2"), {}, "{}"}).status, 422);
+    EXPECT_EQ(send({"POST", QStringLiteral("orders/2"), {}, "{}"}).status, 422);
     EXPECT_TRUE(fromRoute(send({"POST", QStringLiteral("orders/3"), {}, "{}"})));
 }
 
 TEST_F(FakeServerScripts, ScriptForAPathWithoutRouteStillAnswers)
 {
     server.scriptStatus(QStringLiteral("ShowStatus"), 200, Notification::Information, QStringLiteral("gescript"));
-    EXPECT_EQ(get(QStringLiteral("showstatus")).status, 200);
-    EXPECT_EQ(get(QStringLiteral("showstatus")).status, 404);
+    EXPECT_EQ(get(QStringLiteral("ShowStatus")).status, 200);
+    EXPECT_EQ(get(QStringLiteral("ShowStatus")).status, 404);
 }
 
 TEST_F(FakeServerScripts, DelayedAnswerArrivesByTimerAndStillRunsTheRoute)

@@ -1,4 +1,4 @@
-#include "RawClientFixture.h"
+#include "DemoVenueClient.h"
 
 #include "DemoProgramme.h"
 #include "DemoResources.h"
@@ -17,11 +17,6 @@ using namespace DemoIds;
 
 constexpr int Cash = 1;
 constexpr int ReservationPayment = 7;
-
-QString messageOf(const HttpAnswer &answer)
-{
-    return parsed(answer).value(QStringLiteral("message")).toString();
-}
 
 // A value of the declared kind that the route's check accepts, as the till would send it.
 QByteArray sampleOf(const HeaderRule &rule)
@@ -46,37 +41,9 @@ bool refusedByRules(const HttpAnswer &answer)
         || (answer.status == 415 && message.startsWith(QStringLiteral("De inhoud")));
 }
 
-// The demo venue's server, spoken to as the till speaks: with the member's token, and after a
-// user login with the till's and the user's ids.
-class FakeStrictness : public RawClientFixture
+class FakeStrictness : public DemoVenueClient
 {
 protected:
-    void SetUp() override
-    {
-        RawClientFixture::SetUp();
-        registerDemoResources(server);
-        for (const FakeShow &show : server.state().programme.shows) {
-            if (show.start.date() == QDate::currentDate() && show.locationId == GrandHall)
-                showId = show.id;
-        }
-        ASSERT_NE(showId, 0);
-    }
-
-    QList<HttpHeader> withToken(QList<HttpHeader> headers) const
-    {
-        headers.append(HttpHeader("Authorization", "Bearer " + server.state().member.bearerToken.toUtf8()));
-        return headers;
-    }
-
-    HttpAnswer ask(const QByteArray &method, const QString &resource, const QList<HttpHeader> &headers,
-                   const QByteArray &body = {}, const QByteArray &contentType = "application/json")
-    {
-        QList<HttpHeader> all = withToken(headers);
-        if (!body.isEmpty())
-            all.append(HttpHeader("Content-Type", contentType));
-        return send({method, resource, all, body});
-    }
-
     // A request that holds every header the route declares, each with a value it accepts.
     TlsTestClient::Call fullCall(const RouteTable::Declared &route) const
     {
@@ -89,52 +56,6 @@ protected:
         }
         return call;
     }
-
-    FakeShow &show() { return *server.state().programme.show(showId); }
-    int adult() const { return showId * 100 + 1; }
-
-    // The price the till would send, in whole cents, written as the JSON number the till writes.
-    QJsonObject sell(int count, qint64 salePriceCents)
-    {
-        const QJsonObject item{{"orderId", 0}, {"count", count}, {"ticketTypeId", adult()}, {"rankId", RankFirst},
-                               {"salePrice", moneyJson(salePriceCents)}, {"showId", showId}};
-        return parsed(ask("POST", QStringLiteral("AddOrderItem"),
-                          {{"TilloraMode", "VerkopenNormaal"}, {"IsWaitingList", "False"}, {"VisitorId", "0"},
-                           {"SeatsIdCsv", ""}, {"PromoCodes", ""}},
-                          QJsonDocument(item).toJson(QJsonDocument::Compact)));
-    }
-
-    HttpAnswer commit(int orderId, const QJsonArray &lines, const QJsonArray &payments)
-    {
-        return ask("POST", QStringLiteral("CommitOrder"),
-                   {{"tilloraMode", "VerkopenNormaal"}, {"orderId", QByteArray::number(orderId)}, {"VisitorId", "0"},
-                    {"visitorName", ""}, {"tilloraName", "Kassa%20Foyer"}, {"needHardcopy", "False"},
-                    {"needAddressHardCopy", "False"}, {"sendMail", "False"}, {"isTestOrder", "False"},
-                    {"activeShowId", QByteArray::number(showId)}, {"accountName", "Mila%20Manager"},
-                    {"sourceIPAddress", "127.0.0.1"},
-                    {"orderPayments", QUrl::toPercentEncoding(QString::fromUtf8(
-                                          QJsonDocument(payments).toJson(QJsonDocument::Compact)))},
-                    {"ticketManagerType", "NoPrinter"}, {"eTicketCulture", "nl-NL"}},
-                   QJsonDocument(lines).toJson(QJsonDocument::Compact));
-    }
-
-    static QJsonObject payment(int paymentTypeId, qint64 cents)
-    {
-        return {{"paymentTypeId", paymentTypeId}, {"amount", moneyJson(cents)}};
-    }
-
-    // The lines of a freshly sold order as CommitOrder takes them.
-    static QJsonArray linesOf(const QJsonObject &sold)
-    {
-        QJsonArray lines;
-        for (const QJsonValue &row : sold["orderDetails"].toArray())
-            lines.append(QJsonObject{{"orderItemId", row["OrderItemId"].toInt()}, {"orderId", row["OrderId"].toInt()}});
-        return lines;
-    }
-
-    const FakeCapacity &stalls() { return *show().capacity(RankFirst, GroupStalls); }
-
-    int showId = 0;
 };
 
 } // namespace
@@ -187,6 +108,8 @@ TEST_F(FakeStrictness, TheHeadersTheTillMustSendAreDeclaredRequired)
 {
     const QList<QPair<QString, QStringList>> expected = {
         {"CommitOrder", {"activeShowId", "accountName", "tilloraName", "eTicketCulture", "sourceIPAddress"}},
+        {"Loginmember", {"m", "pw", "c", "Lan"}},
+        {"LoginAccount", {"pw", "c", "Lan"}},
         {"AddOrderItem", {"SeatsIdCsv", "PromoCodes"}},
         {"ShowStatus", {"VisitorId"}},
         {"RegisterCardVisit", {"cardType", "showId"}},
@@ -269,7 +192,8 @@ TEST_F(FakeStrictness, AfterAUserLoginRequestsMustNameItsTillAndAccount)
         scrambled += char(c ^ server.state().passwordScrambleKey);
     scrambled += "xxxxx";
     const HttpAnswer login = ask("GET", QStringLiteral("LoginAccount"),
-                                 {{"TilloraId", "19"}, {"AccountId", "1"}, {"Username", "kassa"}, {"UserPW", scrambled}});
+                                 {{"TilloraId", "19"}, {"AccountId", "1"}, {"Username", "kassa"}, {"UserPW", scrambled},
+                                  {"m", "DEMO"}, {"pw", "xxxxx"}, {"c", "nl-NL"}, {"Lan", "False"}});
     ASSERT_EQ(login.status, 200) << login.body.toStdString();
 
     struct Case
@@ -363,7 +287,7 @@ TEST_F(FakeStrictness, OrderRowsCarryTheColumnsTheTillReadsAndNoneOfItsOwn)
                                "IntersolveVoucherLeadingDigits", "InterSolveChosenVoucherTitle", "PackageId", "Note",
                                "CancelExternalType", "VisitorZip", "VisitorHouseNumber", "VisitorPhone1"})
         EXPECT_TRUE(row.contains(QLatin1String(column))) << column;
-    for (const char *local : {"IsChecked", "OrderDetailGroupingTitle"})
+    for (const char *local : {"IsChecked", "OrderDetailGroupingTitle", "IsRebook"})
         EXPECT_FALSE(row.contains(QLatin1String(local))) << local;
 }
 

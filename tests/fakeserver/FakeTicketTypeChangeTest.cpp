@@ -226,7 +226,7 @@ TEST_P(TicketTypeChangeClosed, IsRefusedAndChangesNothing)
     ASSERT_NO_FATAL_FAILURE(finish(orderId, GetParam().closed == Closed::Reservation ? 7 : 1));
     if (GetParam().closed == Closed::BookedBackLine || GetParam().closed == Closed::LineOfTheBookBack) {
         int bookbackOrderId = 0;
-        ASSERT_TRUE(fakeorders::bookback(server.state(), orderId, {line}, 1, &bookbackOrderId).isEmpty());
+        ASSERT_TRUE(fakeorders::bookback(server.state(), orderId, {line}, 1, 18, &bookbackOrderId).isEmpty());
         if (GetParam().closed == Closed::LineOfTheBookBack) {
             orderId = bookbackOrderId;
             line = lastLineOf(bookbackOrderId);

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(RoutePattern, MatchesLiteralsWithoutCaseAndBindsPlaceholders)
+// Resource names are the server's own words: another case is another (unknown) resource.
+TEST(RoutePattern, MatchesLiteralsInTheirCaseAndBindsPlaceholders)
 {
     struct Case
     {
@@ -14,13 +15,16 @@ TEST(RoutePattern, MatchesLiteralsWithoutCaseAndBindsPlaceholders)
         QHash<QString, QString> parameters;
     };
     const Case cases[] = {
-        {"Loginmember", "loginmember", true, {}},
-        {"Loginmember", "LOGINMEMBER", true, {}},
+        {"Loginmember", "Loginmember", true, {}},
+        {"Loginmember", "loginmember", false, {}},
+        {"Loginmember", "LOGINMEMBER", false, {}},
         {"ShowStatus", "Show/Status", false, {}},
-        {"barcode/{barcode}", "BarCode/4711", true, {{"barcode", "4711"}}},
+        {"barcode/{barcode}", "barcode/4711", true, {{"barcode", "4711"}}},
+        {"barcode/{barcode}", "BarCode/4711", false, {}},
         {"barcode/{barcode}", "barcode", false, {}},
         {"barcode/{barcode}", "barcode/1/2", false, {}},
-        {"shows/{showId}/ranks/{rankId}", "Shows/7/RANKS/3", true, {{"showId", "7"}, {"rankId", "3"}}},
+        {"shows/{showId}/ranks/{rankId}", "shows/7/ranks/3", true, {{"showId", "7"}, {"rankId", "3"}}},
+        {"shows/{showId}/ranks/{rankId}", "Shows/7/RANKS/3", false, {}},
         {"shows/{showId}/ranks/{rankId}", "shows/7/seats/3", false, {}},
         {"{}/x", "{}/x", true, {}},  // "{}" names nothing, so it is a literal
     };
@@ -73,10 +77,12 @@ TEST_F(RouteTableTest, PrefersLiteralSegmentsWhateverTheOrderOfRegistration)
 TEST_F(RouteTableTest, SameMethodAndShapeReplacesMethodsStaySeparate)
 {
     add("GET", "barcode/{barcode}", "first");
-    add("get", "Barcode/{code}", "second");
+    add("get", "barcode/{code}", "second");
+    add("GET", "Barcode/{code}", "another resource");
     add("POST", "barcode/{barcode}", "post");
 
     EXPECT_EQ(pick("GET", "barcode/1"), "second");
+    EXPECT_EQ(pick("GET", "Barcode/1"), "another resource");
     EXPECT_EQ(pick("post", "barcode/1"), "post");
     const auto wrongMethod = table.find(QStringLiteral("DELETE"), {QStringLiteral("barcode"), QStringLiteral("1")});
     EXPECT_EQ(wrongMethod.handler, nullptr);

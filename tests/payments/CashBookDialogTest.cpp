@@ -1,5 +1,8 @@
 #include "CashBookFixture.h"
 
+#include "DemoProgramme.h"
+#include "FakeState.h"
+
 #include "core/Helpers.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
@@ -21,6 +24,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,56 @@ TEST_F(CashBookDialog, ANewBookCountedAndSavedIsListedWithEveryHeaderAndThePayme
                          "{\"PaymentTypeId\":4,\"Amount\":0,\"TheoreticalAmount\":0},"
                          "{\"PaymentTypeId\":11,\"Amount\":0,\"TheoreticalAmount\":0},"
                          "{\"PaymentTypeId\":12,\"Amount\":0,\"TheoreticalAmount\":0}]"));
+}
+
+// A cash refund made at this till is in its turnover: the drawer that paid it out counts right.
+TEST_F(CashBookDialog, ACashRefundAtThisTillIsInTheDrawersExpectedCash)
+{
+    FakeState &state = server->state();
+    const FakeShow *show = nullptr;
+    for (const FakeShow &s : state.programme.shows) {
+        if (s.start.date() == QDate::currentDate() && s.locationId == DemoIds::GrandHall)
+            show = &s;
+    }
+    ASSERT_NE(show, nullptr);
+    fakeorders::AddItem item;
+    item.count = 1;
+    item.ticketTypeId = show->id * 100 + 1;
+    item.showId = show->id;
+    int orderId = 0;
+    ASSERT_EQ(fakeorders::addItem(state, item, &orderId), QString());
+    const int price = state.programme.show(item.showId)->ticketType(item.ticketTypeId)->salePriceCents;
+    fakeorders::Commit sale;
+    sale.orderId = orderId;
+    sale.tilloraName = QStringLiteral("Kassa Foyer");
+    sale.orderItemIds = {fakeorders::linesOf(state, orderId).first()->orderItemId};
+    sale.payments = {{1, price, 0, {}, {}}};
+    int status = -1;
+    ASSERT_EQ(fakeorders::commitOrder(state, sale, &status), QString());
+
+    // The refund, as the till books it back: the loaded order, its line checked, cash.
+    std::optional<TServerResult> loaded;
+    main->OrderLoad(orderId, [&](const TServerResult &r) { loaded = r; });
+    ASSERT_TRUE(waitUntil([&] { return loaded.has_value(); }));
+    main->OrderCalcTotals();
+    std::optional<int> bookedBack;
+    main->OrderBookback(18, 1, [&](const TServerResult &r, int id) {
+        EXPECT_FALSE(r.HasError()) << r.Message.toStdString();
+        bookedBack = id;
+    }, false);
+    ASSERT_TRUE(waitUntil([&] { return bookedBack.has_value(); }));
+    ASSERT_GT(*bookedBack, 0);
+
+    TfrmCashBooks *list = openList();
+    list->btnAdd->click();
+    TfrmCashBook *book = list->CashBook();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(waitUntil([book] { return !book->IsLoadDataBusy(); }));
+    // Sold and refunded in cash: nothing is expected in the drawer, and an untouched drawer is right.
+    EXPECT_EQ(gridText(book, 1, "TheoOmzet"), Currency().toDisplayText());
+    typeCount(book->edtBegin[0], "3");
+    typeCount(book->edtEnd[0], "3");
+    EXPECT_EQ(gridText(book, 1, "Verschil"), Currency().toDisplayText());
 }
 
 TEST_F(CashBookDialog, AllPaymentTypesAddOtherTillsInGreyAndNothingCountedIsLost)

@@ -95,7 +95,9 @@ protected:
 TEST_F(CollectingFrameTest, TheShowsLinesStandInTheirListsAndARowClickLoadsTheOrder)
 {
     load();
-    EXPECT_EQ(orderIds(frame->GridTicketToBeTaken), (QList<int>{PaidOrderId, ReservationOrderId, CinevilleOrderId}));
+    // One line per ticket: two of the paid order, both of the reservation.
+    EXPECT_EQ(orderIds(frame->GridTicketToBeTaken),
+              (QList<int>{PaidOrderId, PaidOrderId, ReservationOrderId, ReservationOrderId, CinevilleOrderId}));
     // The collected line of the waiting-list order stands in both lists.
     EXPECT_EQ(orderIds(frame->GridTicketTaken), (QList<int>{PaidOrderId, WaitingListOrderId}));
     EXPECT_EQ(orderIds(frame->GridWaitingList), (QList<int>{WaitingListOrderId, WaitingListOrderId}));
@@ -150,7 +152,7 @@ TEST_F(CollectingFrameTest, TheServersSingleEmptyLineGivesEmptyListsAndTheNextLo
     EXPECT_EQ(frame->TableOrderDetails->recordCount(), 0);
 
     load();
-    EXPECT_EQ(frame->GridTicketToBeTaken->RowCount(), 3);
+    EXPECT_EQ(frame->GridTicketToBeTaken->RowCount(), 5);
 }
 
 TEST_F(CollectingFrameTest, EachDropAsksThenRemovesItsLinesOnTheServerAndReloads)
@@ -208,7 +210,7 @@ TEST_F(CollectingFrameTest, EachDropAsksThenRemovesItsLinesOnTheServerAndReloads
     }
     // The paid order's lines were never touched.
     load();
-    EXPECT_EQ(orderIds(frame->GridTicketToBeTaken), QList<int>{PaidOrderId});
+    EXPECT_EQ(orderIds(frame->GridTicketToBeTaken), (QList<int>{PaidOrderId, PaidOrderId}));
 }
 
 TEST_F(CollectingFrameTest, ADropWithoutAnAnswerHidesTheOverlayAndSaysSo)

@@ -52,6 +52,9 @@ TEST_F(EventInfoDialogTest, ShowsTheEventOfTheCurrentShowRowByRow)
     show.lengthPreShow = 10;
     show.lengthPause = 15;
     show.lengthAfterShow = 5;
+    show.event.watchAdvice = QStringLiteral("AL");
+    show.event.performer = QStringLiteral("Toneelgroep Test");
+    show.memo = QStringLiteral("Een avond vol verrassingen.");
     CurrentShowId = show.id;
     open();
     EXPECT_EQ(server->lastRequest().header(QStringLiteral("showId")), QString::number(show.id));
@@ -65,7 +68,8 @@ TEST_F(EventInfoDialogTest, ShowsTheEventOfTheCurrentShowRowByRow)
     EXPECT_EQ(value("Locatie:"), show.location);
     EXPECT_EQ(value("V/P/N:"), QStringLiteral("10 / 15 / 5"));
     EXPECT_EQ(value("Kijkwijzer:"), QStringLiteral("AL"));
-    EXPECT_FALSE(dialog->lblText->text().isEmpty());
+    EXPECT_EQ(value("Uitvoerder:"), QStringLiteral("Toneelgroep Test"));
+    EXPECT_EQ(dialog->lblText->text(), show.memo);
     EXPECT_EQ(dialog->lblText->textFormat(), Qt::PlainText);
 
     QTest::mouseClick(dialog->btnYes, Qt::LeftButton);
