@@ -74,7 +74,10 @@ int main(int argc, char **argv)
     const QCommandLineOption portFileOption(QStringLiteral("port-file"),
                                             QStringLiteral("Write the port listened on to this file."),
                                             QStringLiteral("FILE"));
-    parser.addOptions({portOption, certDirOption, portFileOption});
+    const QCommandLineOption serialPinOption(
+        QStringLiteral("serial-pin-terminal"),
+        QStringLiteral("The demo member pays on a serial PIN terminal: it has no cloud terminal key."));
+    parser.addOptions({portOption, certDirOption, portFileOption, serialPinOption});
     parser.process(app);
 
     bool portValid = false;
@@ -90,12 +93,19 @@ int main(int argc, char **argv)
     FakeServer server;
     registerDemoResources(server);
     // The demo member pays on a cloud terminal, which this server plays as well ("sync"); the
-    // key is the demo's own and opens nothing else.
-    server.state().member.options.insert(QStringLiteral("AdyenApiKey"), QStringLiteral("demo-terminal-key"));
-    server.state().terminal.apiKey = QStringLiteral("demo-terminal-key");
+    // key is the demo's own and opens nothing else. Without a key the till pays on its serial
+    // PIN terminal.
+    if (!parser.isSet(serialPinOption)) {
+        server.state().member.options.insert(QStringLiteral("AdyenApiKey"), QStringLiteral("demo-terminal-key"));
+        server.state().terminal.apiKey = QStringLiteral("demo-terminal-key");
+    }
     // A PIN amount ending in ,14 charges the card and loses the answer once per order: the
     // demo then shows the question whether the terminal charged.
     server.state().terminal.demoLostAnswerCents = QStringLiteral("14");
+    // The setup host announces the version that runs, so the till's update check at every
+    // login finds its answer and installs nothing.
+    server.state().setupFiles.insert(QStringLiteral("updater.txt"),
+                                     QByteArrayLiteral("version=" TILLORA_VERSION "\nrelease date=2000-01-01T00:00:00.000Z\n"));
     if (!server.start(parser.value(certDirOption), false, quint16(port))) {
         std::fprintf(stderr, "Fake ticketing server cannot start: %s\n", qPrintable(server.errorString()));
         return 1;

@@ -36,6 +36,12 @@ std::string Answer(const std::string &cents11, char result)
     return frame;
 }
 
+constexpr const char *Usage =
+    "Usage: tillora-pin-simulator [PATH-FILE]\n"
+    "Plays a PIN terminal on a new pseudo-terminal until it is stopped. The path of the\n"
+    "terminal's device side goes to PATH-FILE (when given) and to the output. Every payment\n"
+    "is approved, except amounts ending in 13 cents, which are declined.\n";
+
 void Send(int fd, const std::string &bytes)
 {
     if (::write(fd, bytes.data(), bytes.size()) < 0)
@@ -46,6 +52,12 @@ void Send(int fd, const std::string &bytes)
 
 int main(int argc, char **argv)
 {
+    // An option is never taken for the path file, so "--help" leaves no file behind.
+    if (argc > 1 && argv[1][0] == '-') {
+        const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+        std::fputs(Usage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     int master = -1, slave = -1;
     char name[256] = {};
     termios raw{};

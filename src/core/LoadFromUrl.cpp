@@ -28,9 +28,9 @@ struct TDownload {
 
 } // namespace
 
-// The original downloaded on a worker thread and called a failed result there; here the
-// download is asynchronous on the main thread's event loop and every result arrives on the
-// main thread, so a result procedure may always touch the screens.
+// The download is asynchronous on the main thread's event loop, never on a worker thread, and
+// every result, a failed one too, arrives on the main thread, so a result procedure may always
+// touch the screens.
 void LoadFromUrl(const QString &url, TLoadFromUrlResult result, const std::optional<QSslConfiguration> &tls,
                  const TLoadFromUrlLimits &limits)
 {

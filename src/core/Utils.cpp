@@ -105,8 +105,8 @@ QString DecryptString(const QString &cipherTextBase64, const QString &password)
 
 QString RandomString(int count)
 {
-    // The original re-seeded from the clock at every call, which repeats texts for calls in the
-    // same tick; the global generator is seeded once from the system's entropy.
+    // Never re-seeded from the clock, which would repeat texts for calls in the same tick: the
+    // global generator is seeded once from the system's entropy.
     QString result;
     result.reserve(qMax(count, 0));
     for (int i = 0; i < count; ++i)

@@ -52,7 +52,6 @@ TRestTableDesign memberDesign()
         field("HasExitAndExternalScan", F::Boolean),
         field("HasReservationPopup", F::Boolean),
         field("HasPostalCodeLookup", F::Boolean),
-        field("useNewGenderField", F::Boolean),
         field("HasVeltrixWallet", F::Boolean),
         field("CanDeactivateVeltrixWallet", F::Boolean),
         field("EndTimeOfPlayDay", F::DateTime),

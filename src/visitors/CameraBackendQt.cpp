@@ -12,6 +12,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <memory>
+
 namespace {
 
 TCaptureSetting settingOf(const QCameraFormat &format)
@@ -23,27 +25,18 @@ class TQtCameraBackend : public ICameraBackend {
 public:
     explicit TQtCameraBackend(QObject *parent)
         : ICameraBackend(parent)
-        , m_device(QMediaDevices::defaultVideoInput())
     {
-        if (m_device.isNull())
+        // A machine without a camera stops at the list: no camera, capture session or video
+        // sink is made, so the media stack never builds a pipeline that can only fail.
+        const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+        if (inputs.isEmpty())
             return;
-        m_camera = new QCamera(m_device, this);
-        m_session.setCamera(m_camera);
-        m_session.setVideoSink(&m_sink);
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            if (!m_camera || !m_camera->isActive())
-                return;
-            const QImage image = frame.toImage();
-            if (!image.isNull())
-                Q_EMIT FrameReady(image);
-        }, Qt::QueuedConnection);
-        connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
-            if (error != QCamera::NoError)
-                Q_EMIT Failed(text);
-        });
+        m_device = QMediaDevices::defaultVideoInput();
+        if (m_device.isNull())
+            m_device = inputs.first();
     }
 
-    bool IsAvailable() const override { return m_camera && !m_device.videoFormats().isEmpty(); }
+    bool IsAvailable() const override { return !m_device.isNull() && !m_device.videoFormats().isEmpty(); }
 
     QList<TCaptureSetting> CaptureSettings() const override
     {
@@ -55,11 +48,11 @@ public:
 
     bool ApplyCaptureSetting(const TCaptureSetting &setting) override
     {
-        if (!m_camera)
-            return false;
         for (const QCameraFormat &format : m_device.videoFormats()) {
             if (settingOf(format) == setting) {
-                m_camera->setCameraFormat(format);
+                m_format = format;
+                if (m_camera)
+                    m_camera->setCameraFormat(format);
                 return true;
             }
         }
@@ -68,14 +61,15 @@ public:
 
     std::optional<TCaptureSetting> AppliedCaptureSetting() const override
     {
-        if (!m_camera || m_camera->cameraFormat().isNull())
+        const QCameraFormat format = m_camera ? m_camera->cameraFormat() : m_format;
+        if (format.isNull())
             return std::nullopt;
-        return settingOf(m_camera->cameraFormat());
+        return settingOf(format);
     }
 
     void Activate() override
     {
-        if (m_camera)
+        if (MakeCamera())
             m_camera->start();
     }
     void Deactivate() override
@@ -86,10 +80,39 @@ public:
     bool IsActive() const override { return m_camera && m_camera->isActive(); }
 
 private:
+    // The camera and its session are made when the camera is first started.
+    bool MakeCamera()
+    {
+        if (m_camera)
+            return true;
+        if (!IsAvailable())
+            return false;
+        m_camera = new QCamera(m_device, this);
+        if (!m_format.isNull())
+            m_camera->setCameraFormat(m_format);
+        m_session = std::make_unique<QMediaCaptureSession>();
+        m_sink = std::make_unique<QVideoSink>();
+        m_session->setCamera(m_camera);
+        m_session->setVideoSink(m_sink.get());
+        connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            if (!m_camera || !m_camera->isActive())
+                return;
+            const QImage image = frame.toImage();
+            if (!image.isNull())
+                Q_EMIT FrameReady(image);
+        }, Qt::QueuedConnection);
+        connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
+            if (error != QCamera::NoError)
+                Q_EMIT Failed(text);
+        });
+        return true;
+    }
+
     QCameraDevice m_device;
+    QCameraFormat m_format;
     QCamera *m_camera = nullptr;
-    QMediaCaptureSession m_session;
-    QVideoSink m_sink;
+    std::unique_ptr<QMediaCaptureSession> m_session;
+    std::unique_ptr<QVideoSink> m_sink;
 };
 
 } // namespace

@@ -119,7 +119,7 @@ void TFrameVisitor::BuildForm()
     QWidget *content = FieldList->widget();
     content->setUpdatesEnabled(false);
     const bool newGenderField =
-        dmMain && dmMain->TableMember->isActive() && dmMain->TableMember->asBoolean(QStringLiteral("useNewGenderField"));
+        dmMain && dmMain->TableMember->isActive() && dmMain->TableMember->asBoolean(QStringLiteral("UseNewGenderField"));
     for (const TVisitorRow &row : fRows) {
         if (row.Row == fGenderButtonsRow && newGenderField) {
             row.Row->hide();

@@ -218,6 +218,41 @@ TEST_F(DmMainLoginTest, MemberLoginFillsMemberTillsAndWalletTypesAndSetsTheToken
     EXPECT_EQ(server->lastRequest().header("Authorization"), "Bearer demo-bearer-token-5f1c2a");
 }
 
+QStringList *capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg && capturedWarnings)
+        capturedWarnings->append(text);
+}
+
+// The member record names each field once: a second spelling of a name is refused with a
+// warning at every start, and the two spellings could be read with different values.
+TEST_F(DmMainLoginTest, TheMemberTableNamesEachFieldOnceAndTheLoginFillsIt)
+{
+    server->state().member.options.insert(QStringLiteral("UseNewGenderField"), true);
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    module.reset();
+    module = std::make_unique<TdmMain>();
+    module->RESTClientMain->setBaseUrl(server->baseUrl().toString());
+    module->ServerMarkerFolder = settingsFolder.path();
+    const bool loggedIn = loginMember(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+    ASSERT_TRUE(loggedIn);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+
+    QStringList names;
+    for (int i = 0; i < module->TableMember->fieldCount(); ++i)
+        names.append(module->TableMember->fieldDef(i).name.toLower());
+    EXPECT_EQ(names.count(QStringLiteral("usenewgenderfield")), 1);
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), module->TableMember->fieldCount());
+    EXPECT_TRUE(module->TableMember->asBoolean(QStringLiteral("UseNewGenderField")));
+}
+
 TEST_F(DmMainLoginTest, APasswordWithAnXLogsInThoughScramblingTurnsItIntoDel)
 {
     // With the scrambling key 7, "x" becomes DEL: it travels URL-encoded as %7F.

@@ -62,7 +62,7 @@ TEST(MemTableBasics, EmptyAndClosedTablesAreHarmless)
     EXPECT_EQ(table.recNo(), 0);
 }
 
-TEST_F(ProductsTable, CursorFollowsTheOriginalsBofEofRules)
+TEST_F(ProductsTable, CursorFollowsTheBofEofRules)
 {
     EXPECT_TRUE(table.bof());
     EXPECT_FALSE(table.eof());
@@ -145,7 +145,7 @@ TEST_F(ProductsTable, AppendInsertEditPostCancel)
 
     table.append();
     table.setValue("Id", 12);
-    table.next();                               // scrolling posts, as in the original
+    table.next();                               // scrolling posts the edit
     EXPECT_EQ(table.state(), DataSetState::Browse);
     EXPECT_EQ(ids(), (QList<int>{1, 10, 2, 3, 4, 12}));
 
@@ -218,7 +218,7 @@ TEST(MemTableValues, ConversionsAndTypedReads)
     EXPECT_EQ(table.asDateTime("D"), QDateTime(QDate(2026, 12, 12), QTime(20, 0)));
     EXPECT_EQ(table.asDateTime("D").timeSpec(), Qt::LocalTime);
     EXPECT_EQ(table.asString("J"), "{\"a\":1}");
-    EXPECT_EQ(table.asInteger("F"), 2);                 // reads across types as the original's AsInteger
+    EXPECT_EQ(table.asInteger("F"), 2);                 // a typed read converts across types
     EXPECT_EQ(table.asCurrency("F"), Currency::fromRaw(22500));
 }
 

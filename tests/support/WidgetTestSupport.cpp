@@ -134,12 +134,17 @@ std::string testsupport::WindowSizeName(const WindowSize &size)
     return "W" + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
+QString testsupport::screenshotFolder()
+{
+    const QString chosen = qEnvironmentVariable("TILLORA_SCREENSHOT_DIR");
+    return chosen.isEmpty() ? QStringLiteral(TILLORA_SCREENSHOT_DIR_DEFAULT) : chosen;
+}
+
 void testsupport::saveScreenshot(QWidget *widget, const QString &prefix, const QString &name, const WindowSize &size)
 {
     QCoreApplication::processEvents();
-    QString folder = qEnvironmentVariable("TILLORA_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        folder = QDir::currentPath();
+    const QString folder = screenshotFolder();
+    QDir().mkpath(folder);
     widget->grab().save(
         QDir(folder).filePath(QStringLiteral("%1-%2-%3x%4.png").arg(prefix, name).arg(size.width).arg(size.height)));
 }

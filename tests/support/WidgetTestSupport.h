@@ -75,8 +75,11 @@ struct WindowSize {
 std::ostream &operator<<(std::ostream &os, const WindowSize &size);
 // "W1448x776": the name of a parameterised test's case.
 std::string WindowSizeName(const WindowSize &size);
+// Where screen tests save their pictures: TILLORA_SCREENSHOT_DIR, else "tests/screenshots" in
+// the build folder, wherever the test runs from (never the source tree).
+QString screenshotFolder();
 // Saves the widget as "<prefix>-<name>-<width>x<height>.png" for people to look at (never
-// compared): in TILLORA_SCREENSHOT_DIR, else the current folder.
+// compared) in screenshotFolder().
 void saveScreenshot(QWidget *widget, const QString &prefix, const QString &name, const WindowSize &size);
 
 // Runs the deferred deletions (closed dialogs free themselves with deleteLater).

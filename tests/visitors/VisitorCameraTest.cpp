@@ -10,7 +10,9 @@
 #include "visitors/VisitorCamera.h"
 #include "visitors/uFrameVisitor.h"
 
+#include <QCamera>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
@@ -123,6 +125,24 @@ TEST(VisitorCamera, NoCameraIsAStateWithAClearText)
     Q_EMIT failing->Failed(QStringLiteral("apparaat losgekoppeld"));
     EXPECT_FALSE(stopped.IsActive());
     EXPECT_EQ(stopped.StateText(), QStringLiteral("De camera is gestopt: apparaat losgekoppeld"));
+}
+
+// The system's camera: nothing of the media stack's camera side is made before the camera is
+// started, and a machine without a camera never makes it (no pipeline, no errors at start).
+TEST(SystemCamera, TheCameraIsMadeOnlyWhenAnExistingOneIsStarted)
+{
+    QObject owner;
+    ICameraBackend *backend = CreateSystemCameraBackend(&owner);
+    EXPECT_TRUE(backend->findChildren<QCamera *>().isEmpty());
+    if (!QMediaDevices::videoInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    EXPECT_FALSE(backend->IsAvailable());
+    EXPECT_TRUE(backend->CaptureSettings().isEmpty());
+    EXPECT_FALSE(backend->ApplyCaptureSetting({640, 480, 30}));
+    EXPECT_FALSE(backend->AppliedCaptureSetting().has_value());
+    backend->Activate();
+    EXPECT_FALSE(backend->IsActive());
+    EXPECT_TRUE(backend->findChildren<QCamera *>().isEmpty());
 }
 
 namespace {

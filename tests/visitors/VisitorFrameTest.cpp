@@ -306,9 +306,9 @@ TEST_F(VisitorFrameTest, TheGenderIsTheButtonsOrTheMembersList)
     EXPECT_EQ(lastUpdate().header(QStringLiteral("gender2")), QStringLiteral("2"));
 
     delete m_frame.data();
-    setOption("useNewGenderField", true);
+    setOption("UseNewGenderField", true);
     module->TableMember->edit();
-    module->TableMember->setValue(QStringLiteral("useNewGenderField"), true);
+    module->TableMember->setValue(QStringLiteral("UseNewGenderField"), true);
     module->TableMember->post();
     f = createFrame();
     EXPECT_TRUE(f->cbGender2->isVisible());
