@@ -15,6 +15,7 @@
 #include "sales/uFormMain.h"
 #include "sales/uFrameProducts.h"
 #include "ui/PlatformMessageBox.h"
+#include "ui/QtTranslations.h"
 #include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     setAppConfig(AppConfig::Load(programFolder));
     Log::init(programFolder, programName);
+    // The print and file dialogs speak Dutch like the rest of the till.
+    InstallQtDutchTranslations(app);
     if (const QString warning = AppConfig::ExposedSecretsWarning(programFolder); !warning.isEmpty())
         Log::warning(warning);
     // Reports land beside the log, so whoever reads the one finds the other.

@@ -4,6 +4,7 @@
 #include "core/MessageBoxService.h"
 #include "core/OrderRules.h"
 #include "core/RestClientMain.h"
+#include "ui/PrinterChoice.h"
 #include "ui/TLComponents.h"
 #include "ui/WidgetHelpers.h"
 #include "core/VeltrixRest.h"
@@ -139,6 +140,7 @@ TfrmCashBook::TfrmCashBook(QWidget *parent) : TDialogBase(parent)
     BuildRightPanel(right);
 
     fPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PointAtSystemPrinter(*fPrinter);
     connect(btnPrint, &QAbstractButton::clicked, this, [this] {
         QPointer<TfrmCashBook> self(this);
         printDialogRunner()(this, fPrinter.get(), [self] {
@@ -910,14 +912,52 @@ void TfrmCashBook::SaveCashBook(std::function<void(bool saved, const QString &me
 
 void TfrmCashBook::Print()
 {
-    lblPrintStamp->setText(QStringLiteral("Afgedrukt: ") + Clock::now().toString(QStringLiteral("dd-MM-yyyy HH:mm")));
+    const QString stamp = Clock::now().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    lblPrintStamp->setText(QStringLiteral("Afgedrukt: ") + stamp);
     lblPrintStamp->show();
-    // The stamp must stand in the capture: let the layouts take it in first.
-    SettlePendingLayouts();
-    QImage capture = grab().toImage();
-    lblPrintStamp->hide();
-    if (IsDarkStyle)
-        capture = InvertToGrey(capture);
-    if (!PrintImagePage(*fPrinter, capture))
+    if (PaintPrintLines(*fPrinter, CashBookPrintLines(Printout(stamp))) == 0)
         ShowSimpleMessage(QStringLiteral("Afdrukken niet gelukt: de printer kon niet worden geopend."));
+}
+
+TCashBookPrintout TfrmCashBook::Printout(const QString &stamp) const
+{
+    TCashBookPrintout book;
+    book.Title = Caption();
+    const QString period = QStringLiteral("%1 %2 t/m %3 %4")
+                               .arg(dtFrom->text(), tmFrom->text(), dtTo->text(), tmTo->text());
+    book.Heading = {{QStringLiteral("Kassa"), cbKassa->currentText()},
+                    {QStringLiteral("Medewerker"), cbMedewerker->currentText()},
+                    {QStringLiteral("Periode"), period},
+                    {QStringLiteral("Afgedragen"), cbAfgedragen->isChecked() ? QStringLiteral("Ja") : QStringLiteral("Nee")},
+                    {QStringLiteral("Afgedrukt"), stamp}};
+    for (int i = 0; i < CashDenominationCount; ++i) {
+        const auto at = std::size_t(i);
+        book.Counts.append({denominationText(CashDenominations()[at]), edtBegin[at]->text(), lblBeginSubtotal[at]->text(),
+                            edtEnd[at]->text(), lblEndSubtotal[at]->text()});
+    }
+    book.BeginTotal = lblBegin->text();
+    book.EndTotal = lblEind->text();
+    book.DrawerTotals = {{QStringLiteral("Kas omzet"), lblKasOmzet->text()},
+                         {QStringLiteral("Kasbedrag:"), edtKasBedrag->text()},
+                         {QStringLiteral("Kasverschil begin:"), lblKasVerschilBegin->text()}};
+    QAbstractItemModel *model = GridPaymentTypes->model();
+    const QList<int> columns{fPaymentModel->columnOfField(QStringLiteral("name")),
+                             fPaymentModel->columnOfField(QStringLiteral("TheoOmzet")),
+                             fPaymentModel->columnOfField(QStringLiteral("OmzetKas")),
+                             fPaymentModel->columnOfField(QStringLiteral("Verschil"))};
+    for (int column : columns)
+        book.PaymentHeaders.append(model->headerData(column, Qt::Horizontal).toString());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList texts;
+        for (int column : columns)
+            texts.append(model->index(row, column).data().toString());
+        book.Payments.append({texts[0], texts[1], texts[2], texts[3]});
+    }
+    book.PaymentTotals = {{QStringLiteral("Omzet:"), lblOmzet->text()}};
+    if (LayoutTheoOmzet->isVisibleTo(this))
+        book.PaymentTotals.append({QStringLiteral("Theoretische omzet:"), lblTheoOmzet->text()});
+    if (LayoutKasVerschilEind->isVisibleTo(this))
+        book.PaymentTotals.append({QStringLiteral("Kasverschil eind:"), lblKasVerschilEind->text()});
+    book.Notes = MemoNotities->toPlainText();
+    return book;
 }

@@ -2,9 +2,10 @@
 
 // One cash book ("Kasboek"): the drawer counted at begin and end, the float, and per payment
 // type the counted amount against the turnover the server recorded; every total follows as
-// the cashier types. Saved with "SaveCashbook", printed as the cashier sees it.
+// the cashier types. Saved with "SaveCashbook", printed on paper.
 
 #include "ui/uFormDialogBase.h"
+#include "payments/CashBookPrint.h"
 #include "payments/CashBookRules.h"
 
 #include <QDateTime>
@@ -92,7 +93,10 @@ public:
     void RecalcAll();
     void SaveCashBook(std::function<void(bool saved, const QString &message)> SavedSuccesfull);
     void LoadOrderPaymentTypesDone(std::function<void()> Done);
+    // Prints the book laid out for paper, on as many pages as it takes; the stamp shows when.
     void Print();
+    // The book's texts as the cashier sees them, for the printed page.
+    TCashBookPrintout Printout(const QString &stamp) const;
 
     // The rows of the payment grid in grid order, as the save sends them.
     QList<TCashBookPaymentRow> PaymentRows() const;

@@ -11,6 +11,7 @@
 #include "platform/MemTableModel.h"
 #include "platform/TMsg.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "ui/uFormBarcode.h"
 #include "ui/uFormNumberPad.h"
 
@@ -162,6 +163,7 @@ TfrmPaymentTypes::TfrmPaymentTypes(QWidget *parent)
 
     btnCommitOrder = new TTLButton(QStringLiteral("OK + Betalen"), TTLButtonType::btNormalButton, TLButtonBottomBar1);
     btnCommitOrder->setObjectName(QStringLiteral("btnCommitOrder"));
+    FitButtonToText(btnCommitOrder);
     QHBoxLayout *bottom = TLButtonBottomBar1->ContentLayout();
     bottom->insertWidget(bottom->indexOf(btnYes), btnCommitOrder);
 

@@ -22,11 +22,6 @@ namespace SR = ScanResultRules;
 
 namespace {
 
-QString colourStyle(quint32 argb)
-{
-    return QStringLiteral("color: %1;").arg(QColor::fromRgba(argb).name(QColor::HexArgb));
-}
-
 QLabel *plainLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -224,14 +219,14 @@ void TfrmScanning::SetStatusColors(int colorClass)
 
 void TfrmScanning::ApplyStatusPanel()
 {
-    PanelStatus->setStyleSheet(QStringLiteral("QFrame#PanelStatus { background-color: %1; }")
-                                   .arg(QColor::fromRgba(StatusBackgroundColor).name(QColor::HexArgb)));
-    const QString style = colourStyle(StatusForegroundColor);
+    // Everything on the panel stands on the status colour and is written in its text colour:
+    // the rows' own containers must not paint the style's background behind the text.
+    PanelStatus->setStyleSheet(QStringLiteral("QFrame#PanelStatus { background-color: %1; }"
+                                              " QFrame#PanelStatus QWidget { background-color: transparent; color: %2; }")
+                                   .arg(QColor::fromRgba(StatusBackgroundColor).name(QColor::HexArgb),
+                                        QColor::fromRgba(StatusForegroundColor).name(QColor::HexArgb)));
     lblStatusTitle->setText(ScanResultMessage);
-    lblStatusTitle->setStyleSheet(style);
-    lblScannerOutput->setStyleSheet(style);
     lblSubStatus->setText(ScanResultSubMessage);
-    lblSubStatus->setStyleSheet(style);
     lblSubStatus->setVisible(!ScanResultSubMessage.isEmpty());
 }
 
@@ -253,9 +248,6 @@ void TfrmScanning::AddNameValueRow(const QString &Name, const QString &Value)
     auto *value = new QLabel(Value.trimmed(), row);
     value->setTextFormat(Qt::PlainText);
     value->setWordWrap(true);
-    const QString style = colourStyle(StatusForegroundColor);
-    name->setStyleSheet(style);
-    value->setStyleSheet(style);
     layout->addWidget(name);
     layout->addWidget(value, 1);
     row->setMinimumHeight(50);

@@ -1,6 +1,7 @@
 #include "ui/PdfViewerPlatform.h"
 
 #include "core/Helpers.h"
+#include "ui/PrinterChoice.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -22,6 +23,8 @@ public:
     void AskPrintOptions(QPrinter &printer, QWidget *parent, int pageCount,
                          std::function<void(bool accepted)> done) override
     {
+        // The dialog opens on one of the system's printers, not on a file.
+        PointAtSystemPrinter(printer);
         printer.setCopyCount(1);
         printer.setPrintRange(QPrinter::AllPages);
         printer.setFromTo(0, 0);

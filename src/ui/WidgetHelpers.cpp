@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
@@ -75,6 +76,8 @@ int ButtonTextWidth(const QAbstractButton *button)
 
 void FitButtonToText(TTLButton *button)
 {
+    // The caption is measured in the style's font.
+    button->ensurePolished();
     const int needed = ButtonTextWidth(button);
     if (needed <= button->width())
         return;
@@ -86,6 +89,13 @@ void FitButtonToText(TTLButton *button)
     }
     button->setTLButtonType(TTLButtonType::tlPlainType);
     button->setFixedWidth(needed);
+}
+
+QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize)
+{
+    while (font.pointSizeF() - 0.5 >= smallestPointSize && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 TElidedLabel::TElidedLabel(QWidget *parent)
@@ -119,9 +129,23 @@ QRect TElidedLabel::TextRoom() const
     return contentsRect().adjusted(inset, inset, -inset, -inset);
 }
 
+void TElidedLabel::SetShrinkToFit(qreal smallestPointSize)
+{
+    fSmallestPointSize = smallestPointSize;
+    UpdateHint();
+    update();
+}
+
+QFont TElidedLabel::ShownFont() const
+{
+    if (fSmallestPointSize <= 0 || wordWrap())
+        return font();
+    return FontFittingText(font(), text(), TextRoom().width(), fSmallestPointSize);
+}
+
 bool TElidedLabel::IsElided() const
 {
-    return !wordWrap() && fontMetrics().horizontalAdvance(text()) > TextRoom().width();
+    return !wordWrap() && QFontMetrics(ShownFont()).horizontalAdvance(text()) > TextRoom().width();
 }
 
 QSize TElidedLabel::minimumSizeHint() const
@@ -142,12 +166,14 @@ void TElidedLabel::paintEvent(QPaintEvent *event)
 {
     // A text changed through setText reaches here without a call of ours: the hint follows.
     UpdateHint();
-    if (!IsElided())
+    const QFont shownFont = ShownFont();
+    if (!IsElided() && shownFont == font())
         return QLabel::paintEvent(event);
     QPainter painter(this);
     drawFrame(&painter);
+    painter.setFont(shownFont);
     const QRect room = TextRoom();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
+    const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
     style()->drawItemText(&painter, room, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
                           isEnabled(), shown, foregroundRole());
 }

@@ -27,6 +27,10 @@ int ButtonTextWidth(const QAbstractButton *button);
 // it, or its own width when none does; a caption that fits leaves the size alone.
 void FitButtonToText(TTLButton *button);
 
+// The font made smaller by half points, down to `smallestPointSize`, until the text fits the
+// room; the font itself when it fits or has no point size.
+QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize);
+
 // A label of one line that shows as much of its text as its width allows, ending in "…", with
 // the whole text in its hint while it is cut. Only the painting is cut: text() stays the whole
 // text, so whoever reads the label reads what was set. Wrapping labels wrap instead.
@@ -42,6 +46,11 @@ public:
     // is cut.
     void SetOwnHint(const QString &hint);
     bool IsElided() const;
+    // A text too long for the label is first written smaller, down to `smallestPointSize`,
+    // and cut only when it does not fit even then.
+    void SetShrinkToFit(qreal smallestPointSize);
+    // The font the text is written in.
+    QFont ShownFont() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -56,4 +65,5 @@ private:
     void UpdateHint();
 
     QString fOwnHint;
+    qreal fSmallestPointSize = 0;
 };

@@ -18,8 +18,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -308,6 +311,20 @@ void TFormBase::CentreInParent()
     resize(size);
     move((host->width() - width()) / 2, (host->height() - height()) / 2);
     raise();
+}
+
+void TFormBase::KeepOnScreen()
+{
+    QWidget *host = parentWidget();
+    const QScreen *screen = host ? host->screen() : nullptr;
+    if (!host || isWindow() || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect shown = QRect(host->mapFromGlobal(available.topLeft()), available.size()).intersected(host->rect());
+    if (shown.isEmpty() || shown.contains(geometry()))
+        return;
+    resize(size().boundedTo(shown.size()).expandedTo(minimumSize()));
+    move(shown.x() + std::max(0, (shown.width() - width()) / 2), shown.y() + std::max(0, (shown.height() - height()) / 2));
 }
 
 void TFormBase::resizeEvent(QResizeEvent *event)

@@ -130,6 +130,9 @@ protected:
 
     // A child form is placed in the middle of its host when it is first shown.
     void CentreInParent();
+    // A child form of a host larger than the screen moves (and shrinks when it must) into the
+    // part of the host the screen shows.
+    void KeepOnScreen();
 
 private:
     static void AttachModalSubForm(TFormBase *host, QWidget *form);

@@ -292,6 +292,13 @@ QWidget *TformLogin::BuildUserPage()
 
 // ---- Load --------------------------------------------------------------------------------
 
+void TformLogin::showEvent(QShowEvent *event)
+{
+    TDialogBase::showEvent(event);
+    // The window may open larger than a small screen: the login stands where it is seen.
+    KeepOnScreen();
+}
+
 void TformLogin::LoadData()
 {
     SetActivePage(TabItemMemberLogin);

@@ -17,12 +17,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QDir>
 #include <QTest>
 
 #include <optional>
@@ -491,10 +496,9 @@ TEST_F(CashBookDialog, TheListEmptyAnswerRightsAndDelete)
     EXPECT_EQ(server->state().cashBooks.size(), 1);
 }
 
-TEST_F(CashBookDialog, PrintingGivesOnePageWhoseContentIsTheDialog)
+TEST_F(CashBookDialog, ThePrintedPageHoldsTheWholeBookAndNoneOfTheDialogsButtons)
 {
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath(QStringLiteral("kasboek.pdf"));
+    const QString pdf = QDir::current().filePath(QStringLiteral("cash-book-print-dialog.pdf"));
     TPrintDialogRunner previous = printDialogRunner();
     int dialogs = 0;
     printDialogRunner() = [&](QWidget *, QPrinter *printer, std::function<void()> accepted) {
@@ -504,33 +508,41 @@ TEST_F(CashBookDialog, PrintingGivesOnePageWhoseContentIsTheDialog)
         accepted();
     };
     TfrmCashBook *book = openBook(202);
+    // A small dialog scrolled to its end prints the same whole book.
+    book->resize(book->minimumSize());
+    QCoreApplication::processEvents();
+    if (auto *scroll = book->findChild<QScrollArea *>(QStringLiteral("ScrollCashBook")))
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     book->btnPrint->click();
     printDialogRunner() = previous;
     EXPECT_EQ(dialogs, 1);
-    EXPECT_FALSE(book->lblPrintStamp->isVisible());
+    EXPECT_TRUE(book->lblPrintStamp->isVisible());
+    EXPECT_TRUE(book->lblPrintStamp->text().startsWith(QStringLiteral("Afgedrukt: ")));
 
     QPdfDocument document;
     ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
-    ASSERT_EQ(document.pageCount(), 1);
-    const QSizeF pageSize = document.pagePointSize(0);
-    const QImage page = document.render(0, (pageSize * 2).toSize());
-    // The printed part: everything that is not white paper.
-    QRect inked;
-    for (int y = 0; y < page.height(); ++y) {
-        for (int x = 0; x < page.width(); ++x) {
-            const QRgb pixel = page.pixel(x, y);
-            if (qAlpha(pixel) > 0 && QColor(pixel).lightness() < 250)
-                inked |= QRect(x, y, 1, 1);
-        }
+    ASSERT_GE(document.pageCount(), 1);
+    QString printed;
+    for (int page = 0; page < document.pageCount(); ++page)
+        printed += document.getAllText(page).text() + QLatin1Char('\n');
+    QStringList expected{QStringLiteral("Kasboek"), book->cbKassa->currentText(), book->cbMedewerker->currentText(),
+                         book->dtFrom->text(), book->dtTo->text(), book->lblBegin->text(), book->lblEind->text(),
+                         book->lblKasOmzet->text(), book->lblKasVerschilBegin->text(), book->lblOmzet->text(),
+                         book->lblPrintStamp->text().mid(11)};
+    for (int i = 0; i < CashDenominationCount; ++i)
+        expected << book->lblBeginSubtotal[std::size_t(i)]->text() << book->lblEndSubtotal[std::size_t(i)]->text();
+    for (int row = 0; row < book->TablePaymentTypes->recordCount(); ++row)
+        expected << book->TablePaymentTypes->valueAt(row, QStringLiteral("name")).toString();
+    ASSERT_GT(book->TablePaymentTypes->recordCount(), 0);
+    // The PDF engine may read a page back in pieces: texts are compared without their spaces.
+    const auto withoutSpaces = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString all = withoutSpaces(printed);
+    for (const QString &text : expected) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE(all.contains(withoutSpaces(text))) << text.toStdString();
     }
-    ASSERT_FALSE(inked.isEmpty());
-    EXPECT_GT(inked.left(), 0);
-    EXPECT_GT(inked.top(), 0);
-    EXPECT_LT(inked.right(), page.width() - 1);
-    EXPECT_LT(inked.bottom(), page.height() - 1);
-    const double dialogRatio = double(book->width()) / book->height();
-    EXPECT_NEAR(double(inked.width()) / inked.height(), dialogRatio, dialogRatio * 0.03);
-    EXPECT_GT(inked.width(), page.width() / 2);
+    for (const char *caption : {"Afdrukken", "Vernieuwen", "Annuleren", "Eigenbetaalwijzen"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(caption))) << caption;
 }
 
 TEST_F(CashBookDialog, TheMenuEntryOpensTheList)

@@ -3,6 +3,11 @@
 #include "payments/CashBookTables.h"
 
 #include <QColor>
+#include <QDir>
+#include <QPageSize>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,42 +174,112 @@ TEST(CashBookRules, SaveHeadersCarryAmountsAsInvariantTextAndTheNotesEncoded)
     }
 }
 
-TEST(CashBookPrint, TheCaptureKeepsItsProportionsAndStaysOnThePage)
+TCashBookPrintout printoutWith(int payments, const QString &notes)
 {
-    struct Case {
-        QSize page;
-        QSize image;
-    };
-    const QList<Case> cases = {
-        {{4960, 7016}, {1000, 720}},   // A4 at 600 dpi, the dialog wider than high
-        {{4960, 7016}, {400, 1600}},   // a tall capture is limited by the page height
-        {{7016, 4960}, {1000, 720}},   // landscape
-        {{300, 300}, {1000, 1000}},
-    };
-    for (const Case &c : cases) {
-        const QRect target = PrintTargetRect(c.page, c.image);
-        EXPECT_EQ(target.topLeft(), QPoint(50, 50));
-        EXPECT_LE(target.right(), c.page.width() - 50);
-        EXPECT_LE(target.bottom(), c.page.height() - 50);
-        const double want = double(c.image.width()) / c.image.height();
-        const double got = double(target.width()) / target.height();
-        EXPECT_NEAR(got, want, want * 0.01) << c.image.width() << "x" << c.image.height();
-        // Either the width or the height uses all the room there is.
-        EXPECT_TRUE(target.width() >= c.page.width() - 101 || target.height() >= c.page.height() - 101);
+    TCashBookPrintout book;
+    book.Title = QStringLiteral("Kasboek");
+    book.Heading = {{QStringLiteral("Kassa"), QStringLiteral("Kassa 1")},
+                    {QStringLiteral("Medewerker"), QStringLiteral("Jan Jansen")},
+                    {QStringLiteral("Periode"), QStringLiteral("01-03-2025 03:00 t/m 02-03-2025 03:00")}};
+    for (int i = 0; i < CashDenominationCount; ++i) {
+        const QString value = CashDenominations()[std::size_t(i)].Value.toDisplayText();
+        book.Counts.append({value, QString::number(i + 1), QStringLiteral("B%1").arg(i), QString::number(i + 2),
+                            QStringLiteral("E%1").arg(i)});
     }
-    EXPECT_TRUE(PrintTargetRect({4960, 7016}, {}).isNull());
+    book.BeginTotal = QStringLiteral("\u20ac 1.234,56");
+    book.EndTotal = QStringLiteral("\u20ac 2.345,67");
+    book.DrawerTotals = {{QStringLiteral("Kas omzet"), QStringLiteral("\u20ac 1.111,11")}};
+    book.PaymentHeaders = {QStringLiteral("Betaalwijze"), QStringLiteral("Theo. omzet"), QStringLiteral("Omzet kas"),
+                           QStringLiteral("Verschil")};
+    for (int i = 0; i < payments; ++i)
+        book.Payments.append({QStringLiteral("Betaalwijze %1").arg(i), QStringLiteral("T%1").arg(i),
+                              QStringLiteral("K%1").arg(i), QStringLiteral("V%1").arg(i)});
+    book.PaymentTotals = {{QStringLiteral("Omzet:"), QStringLiteral("\u20ac 99,00")}};
+    book.Notes = notes;
+    return book;
 }
 
-TEST(CashBookPrint, ADarkScreenPrintsAsTheGreyOfItsInvertedRed)
+QString withoutSpaces(QString text)
 {
-    QImage image(2, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, qRgba(10, 200, 30, 255));
-    image.setPixel(1, 0, qRgba(255, 255, 255, 128));
-    const QImage grey = InvertToGrey(image);
-    EXPECT_EQ(QColor(grey.pixel(0, 0)), QColor(245, 245, 245));
-    EXPECT_EQ(qAlpha(grey.pixel(0, 0)), 255);
-    EXPECT_EQ(qRed(grey.pixel(1, 0)), qGreen(grey.pixel(1, 0)));
-    EXPECT_EQ(qRed(grey.pixel(1, 0)), qBlue(grey.pixel(1, 0)));
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QStringList textsOf(const QList<TPrintLine> &lines)
+{
+    QStringList texts;
+    for (const TPrintLine &line : lines)
+        for (const TPrintCell &cell : line.Cells)
+            if (!cell.Text.isEmpty())
+                texts.append(cell.Text);
+    return texts;
+}
+
+TEST(CashBookPrint, PagesHoldEveryLineOnceInOrderAndNoHeadingStandsLast)
+{
+    const QString longNote = QStringLiteral("Tel de kluis na. ").repeated(30) + QStringLiteral("x").repeated(200);
+    struct Case {
+        int payments;
+        QString notes;
+        int perPage;
+    } cases[] = {{2, QString(), 100}, {2, QString(), 10}, {60, longNote, 25}, {5, longNote, 1}, {0, QString(), 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.perPage);
+        const QList<TPrintLine> lines = CashBookPrintLines(printoutWith(c.payments, c.notes));
+        const QList<QList<TPrintLine>> pages = PaginatePrintLines(lines, c.perPage);
+        QList<TPrintLine> joined;
+        for (const QList<TPrintLine> &page : pages) {
+            ASSERT_FALSE(page.isEmpty());
+            EXPECT_LE(page.size(), c.perPage);
+            if (c.perPage > 1) {
+                EXPECT_NE(page.constLast().LineKind, TPrintLine::Kind::Heading);
+            }
+            joined += page;
+        }
+        EXPECT_EQ(textsOf(joined), textsOf(lines));
+        if (c.perPage >= lines.size()) {
+            EXPECT_EQ(pages.size(), 1);
+        }
+    }
+    // A note's line never runs past its length; a word longer than a line is cut, not lost.
+    const QList<TPrintLine> lines = CashBookPrintLines(printoutWith(0, longNote));
+    const QStringList texts = textsOf(lines);
+    const qsizetype notes = texts.indexOf(QStringLiteral("Notities"));
+    ASSERT_GE(notes, 0);
+    QString written;
+    for (qsizetype i = notes + 1; i < texts.size(); ++i) {
+        EXPECT_LE(texts[i].size(), 90);
+        written += texts[i];
+    }
+    EXPECT_EQ(written.count(QLatin1Char('x')), 200);
+}
+
+TEST(CashBookPrint, ALongBookPrintsOnSeveralPagesWithEveryTextOnAPage)
+{
+    const QString pdf = QDir::current().filePath(QStringLiteral("cash-book-print-long.pdf"));
+    const TCashBookPrintout book = printoutWith(90, QStringLiteral("Kluis geteld door de bedrijfsleider."));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        EXPECT_GT(PaintPrintLines(writer, CashBookPrintLines(book)), 1);
+    }
+    QPdfDocument document;
+    ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
+    ASSERT_GT(document.pageCount(), 1);
+    QString printed;
+    for (int page = 0; page < document.pageCount(); ++page)
+        printed += document.getAllText(page).text();
+    QStringList expected{book.Title, book.BeginTotal, book.EndTotal, QStringLiteral("Kluis geteld door de bedrijfsleider.")};
+    for (const TCashBookPrintout::TField &field : book.Heading + book.DrawerTotals + book.PaymentTotals)
+        expected << field.Caption << field.Value;
+    for (const TCashBookPrintout::TCountRow &row : book.Counts)
+        expected << row.Denomination << row.BeginSubtotal << row.EndSubtotal;
+    for (const TCashBookPrintout::TPaymentRow &row : book.Payments)
+        expected << row.Name << row.Theoretical << row.Counted << row.Difference;
+    // The PDF engine reads some pages back in pieces: texts are compared without their spaces.
+    const QString all = withoutSpaces(printed);
+    for (const QString &text : expected)
+        EXPECT_TRUE(all.contains(withoutSpaces(text))) << text.toStdString();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/WidgetTestSupport.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -156,6 +157,61 @@ TEST_F(ScanningDialogTest, ResultsWithoutAnOrderOrOutsideTheTableShowAsTheyShoul
         EXPECT_EQ(dialog->StatusBackgroundColor, c.background);
         EXPECT_EQ(dialog->StatusForegroundColor, c.foreground);
         EXPECT_EQ(dialog->btnGotoOrder->isEnabled(), c.canOpenOrder);
+    }
+}
+
+// The colour that most of a label's room shows: what its text stands on.
+QRgb groundUnder(const QImage &panel, const QWidget *label, const QWidget *panelWidget)
+{
+    const QRect room(label->mapTo(panelWidget, QPoint(0, 0)), label->size());
+    QHash<QRgb, int> counts;
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x)
+            if (panel.rect().contains(x, y))
+                ++counts[panel.pixel(x, y) | 0xFF000000u];
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    return most;
+}
+
+TEST_F(ScanningDialogTest, EveryTextOfTheStatusStandsOnTheStatusColourInItsTextColour)
+{
+    struct Case {
+        const char *barcode;
+        const char *title;
+        bool hasRows;
+    } cases[] = {
+        {"STATUS-1", "Kaartje is correct", true},
+        {"STATUS-2", "Kaartje al gescand", true},
+        {"STATUS-3", "Nog niet geldig", true},
+        {"STATUS-0", "Kaartje heeft onbekende status", false},
+        {"STATUS-13", "Pas ongeldig", true},
+        {"STATUS-10", "Kaartjesdatabase onbereikbaar", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.barcode);
+        scanAndWait(QString::fromLatin1(c.barcode));
+        ASSERT_EQ(dialog->lblStatusTitle->text(), QString::fromLatin1(c.title));
+        // The ticket's rows with the results that show them.
+        if (c.hasRows) {
+            EXPECT_GT(dialog->DetailRows().size(), 1);
+        }
+        const QImage panel = dialog->PanelStatus->grab().toImage();
+        const QRgb ground = dialog->StatusBackgroundColor | 0xFF000000u;
+        QList<QLabel *> texts{dialog->lblStatusTitle};
+        for (QLabel *label : dialog->PanelStatus->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty() && label != dialog->lblStatusTitle)
+                texts.append(label);
+        for (QLabel *label : texts) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_EQ(groundUnder(panel, label, dialog->PanelStatus), ground);
+            EXPECT_EQ(label->palette().color(QPalette::WindowText).rgba(), dialog->StatusForegroundColor);
+        }
     }
 }
 

@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -202,6 +205,18 @@ TEST_F(LoginDialogTest, WithoutARememberedMemberTheMemberPageWaitsSilently)
     EXPECT_TRUE(login->IsClosing());
     EXPECT_EQ(terminations, 1);
     EXPECT_FALSE((*host)->IsFormModalMaskShown());
+}
+
+TEST_F(LoginDialogTest, AWindowLargerThanTheScreenShowsTheLoginWhereTheScreenShowsIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    host->get()->resize(screen.width() + 648, screen.height() + 176);
+    QCoreApplication::processEvents();
+    setting(QStringLiteral("MemberName"), QStringLiteral("DEMO"));
+    openLogin();
+    waitForMemberPage();
+    const QRect shown(login->mapToGlobal(QPoint(0, 0)), login->size());
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 TEST_F(LoginDialogTest, IncompleteMemberDataAreRefusedWithoutARequest)

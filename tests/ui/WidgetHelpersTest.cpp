@@ -1,5 +1,6 @@
 #include "ui/WidgetHelpers.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -23,4 +24,31 @@ TEST(HelpersControlTest, ForEachControlVisitsChildrenBeforeTheirParent)
     visited.clear();
     ForEachControl(nullptr, [&](QWidget *w) { visited.append(w->objectName()); });
     EXPECT_TRUE(visited.isEmpty());
+}
+
+TEST(ElidedLabelTest, ALongTextIsWrittenSmallerBeforeItIsCut)
+{
+    TElidedLabel label(QStringLiteral("V:149 K:281 R:12 S:3"));
+    QFont font = label.font();
+    font.setPointSizeF(12);
+    label.setFont(font);
+    const int whole = QFontMetrics(font).horizontalAdvance(label.text());
+    label.resize(whole * 3 / 4, 30);
+    EXPECT_TRUE(label.IsElided()) << "cut while it may not shrink";
+    label.SetShrinkToFit(6);
+    EXPECT_FALSE(label.IsElided());
+    EXPECT_LT(label.ShownFont().pointSizeF(), 12);
+    EXPECT_GE(label.ShownFont().pointSizeF(), 6);
+    EXPECT_LE(QFontMetrics(label.ShownFont()).horizontalAdvance(label.text()), label.width());
+    EXPECT_TRUE(label.toolTip().isEmpty());
+    // Too narrow even at the smallest size: cut there, whole in the hint.
+    label.resize(whole / 4, 30);
+    label.SetShrinkToFit(6);
+    EXPECT_TRUE(label.IsElided());
+    EXPECT_EQ(label.ShownFont().pointSizeF(), 6);
+    EXPECT_EQ(label.toolTip(), label.text());
+    // A text that fits keeps the label's own font.
+    label.resize(whole + 10, 30);
+    label.SetShrinkToFit(6);
+    EXPECT_EQ(label.ShownFont(), label.font());
 }
