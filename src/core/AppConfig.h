@@ -4,7 +4,7 @@
 #include <QString>
 
 // What the installer sets in `tillora.ini` beside the program, and what used to be built into
-// the program. Every value defaults to the till's original value, so an installation without
+// the program. Every value defaults to the till's built-in value, so an installation without
 // the file behaves as it always did.
 struct AppConfig {
     QString SettingsPassphrase = QStringLiteral("gravsun!");

@@ -44,7 +44,7 @@ QString UnitCardLogText(const QString &text, int units);
 // "1234.50": two decimals, "." separator, no grouping.
 QString CurrToInvariantStr(Currency amount);
 // The text read as an amount in the program's number format ("1.234,50", "12,5", "-3").
-// Unlike the original this gives a Currency, never a floating-point number; an unreadable
+// The amount is a Currency, never a floating-point number; an unreadable
 // text gives zero with *ok false.
 Currency StrToCurrAsSingle(const QString &text, bool *ok = nullptr);
 // Places the symbol around a number format: 0 "€#", 1 "#€", 2 "€ #", 3 "# €"; any other
@@ -56,7 +56,7 @@ QString CurrencyDisplayFormat(int currencyDecimals, const QString &currencySymbo
 // --- Numbers and dates
 // Integers of a JSON array text ("[1, 2, \"3\"]": each element's text read as an integer).
 // An empty or blank text, or a text that is not JSON, gives an empty list. A JSON value that
-// is not an array, or an element that is no integer, gives std::nullopt (the original raised).
+// is not an array, or an element that is no integer, gives std::nullopt; nothing throws.
 std::optional<QList<int>> JsonArrayToIntegerList(const QString &text);
 // The wall-clock time as a .NET-style tick count: 100-nanosecond units since 0001-01-01 00:00.
 qint64 DateTimeToTimeSpan(const QDateTime &dateTime);

@@ -19,7 +19,7 @@ public:
     void Log(const QString &text, LogLevel level = LogLevel::Info) const;
 
 protected:
-    // Called by subclasses at the end of their constructor, as the original did after
-    // loading the module's resource.
+    // Called by subclasses at the end of their constructor: every table the module declared
+    // starts closed.
     void Loaded();
 };

@@ -17,8 +17,8 @@ QString Translate(TLangRes id);
 // The text under any key of the current table (the ids' names and the captions), "#13"
 // handled the same way; empty for an unknown key.
 QString TranslateKey(const QString &key);
-// The translated text with its "%s" place holders filled by args in order (the original's
-// Format); surplus place holders stay as they are.
+// The translated text with its "%s" place holders filled by args in order; surplus place
+// holders stay as they are.
 QString TranslateFormat(TLangRes id, const QStringList &args);
 // The id's name, which is its key in the tables: "WarningChangingMembers".
 QString LangResName(TLangRes id);

@@ -136,7 +136,7 @@ public:
     // Visible row (0-based) of a bookmark, -1 when gone or filtered out.
     int rowOfBookmark(Bookmark bookmark) const;
 
-    // --- Cursor, with the original's semantics: next() on the last row sets eof and stays
+    // --- Cursor: next() on the last row sets eof and stays
     // there; an empty table is bof and eof. Moving while editing posts first.
     void first();
     void next();
@@ -147,7 +147,7 @@ public:
     int recNo() const;                                    // 1-based, 0 when empty
     bool setRecNo(int recNo);
 
-    // --- Current record. Null reads give the empty/zero value, as the original's AsXxx.
+    // --- Current record. Null reads give the empty/zero value of the type read.
     QVariant value(int field) const;
     QVariant value(const QString &name) const;
     bool isNull(int field) const;

@@ -15,7 +15,7 @@ enum class FieldType { Integer, LargeInt, String, Boolean, Float, Currency, Date
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
-    int size = 0;              // informational, as the original's string size; never truncates
+    int size = 0;              // the declared text length, informational; never truncates
     bool calculated = false;
 };
 
@@ -30,7 +30,7 @@ bool fieldTypeFromName(const QString &name, FieldType *type);
 // the server's texts.
 QVariant convertToFieldType(const QVariant &value, FieldType type, bool *ok = nullptr);
 
-// The original's AsString of a stored value: null gives "", Boolean "True"/"False",
+// A stored value as text: null gives "", Boolean "True"/"False",
 // Currency its plain text ("1234.5"), DateTime "yyyy-MM-dd HH:mm:ss", Float its shortest text.
 QString fieldValueToString(const QVariant &stored, FieldType type);
 

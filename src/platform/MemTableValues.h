@@ -10,7 +10,7 @@
 
 namespace memtablevalues {
 
-// The original's AsXxx: null gives the empty/zero value; other types are converted.
+// Typed reads of a stored value: null gives the empty/zero value; other types are converted.
 QString readString(const QVariant &stored, FieldType type);
 int readInteger(const QVariant &stored, FieldType type);
 qint64 readLargeInt(const QVariant &stored, FieldType type);

@@ -14,7 +14,7 @@ class TSeat;
 QString RoommapSeatText(const TSeat &seat, bool showHasRanks, const QString &rankName);
 // "Transactie: ... / Org: ... / Naam: ..." plus the lock's account, BAS and time in brackets.
 QString RoommapOrderInfoText(const TSeat &seat);
-// Delphi's "c" format as the till shows it: date, and the time unless it is midnight.
+// The lock moment as the till shows it: the date, and the time unless it is midnight.
 QString RoommapLockTimeText(const QDateTime &moment);
 
 // What "(De)blokkeer" sends, or why it sends nothing.

@@ -6,7 +6,7 @@
 
 // Base of the frames that use their form's overlays and messages. A frame reaches the form it
 // sits in (the nearest TFormBase among its parents); a frame outside any TFormBase has none,
-// logs an error on every such call and does nothing, where the original raised.
+// logs an error on every such call and does nothing; it never throws.
 class TframeBase : public QWidget {
     Q_OBJECT
 public:

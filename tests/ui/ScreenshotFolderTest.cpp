@@ -1,3 +1,4 @@
+#include "ui/uFormBase.h"
 #include "support/WidgetTestSupport.h"
 
 #include <QCoreApplication>
