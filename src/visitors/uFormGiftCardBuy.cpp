@@ -1,5 +1,7 @@
 #include "visitors/uFormGiftCardBuy.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "core/TableDesignHelpers.h"
@@ -164,6 +166,7 @@ void TfrmGiftCardBuy::BuildLayout()
     auto *actionRow = new QHBoxLayout;
     btnAction = new TTLButton(QStringLiteral("Opwaarderen"), TTLButtonType::btNormalButton, LayoutContent);
     btnAction->setObjectName(QStringLiteral("btnAction"));
+    FitButtonToText(btnAction);
     auto *prompt = new QLabel(QStringLiteral("Het opwaardeerbedrag voor de kaart:"), LayoutContent);
     auto *symbol = new QLabel(QLocale(QLocale::Dutch, QLocale::Netherlands).currencySymbol(), LayoutContent);
     tbAmount = new QLineEdit(LayoutContent);
@@ -330,6 +333,7 @@ void TfrmGiftCardBuy::ApplyLayout()
     btnChange->setEnabled(l.EditsEnabled);
     if (IsWalletCardKind(GiftCardKind) && hasCard)
         btnAction->setText(QStringLiteral("Opwaarderen"));
+    FitButtonToText(btnAction);
 }
 
 void TfrmGiftCardBuy::ShowCardValues()
@@ -392,6 +396,7 @@ void TfrmGiftCardBuy::CardInfoArrived(const TServerResult &result)
     const QString actionText = GiftCardActionText(GiftCardKind, true, needsActivation);
     if (!actionText.isEmpty())
         btnAction->setText(actionText);
+    FitButtonToText(btnAction);
 
     switch (GiftCardKind) {
     case TGiftCardKind::BioscoopBon:

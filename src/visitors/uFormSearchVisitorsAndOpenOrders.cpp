@@ -1,5 +1,7 @@
 #include "visitors/uFormSearchVisitorsAndOpenOrders.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "core/TableDesignHelpers.h"
@@ -200,6 +202,7 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     bar->addStretch(1);
     btnNewVisitor = new TTLButton(QStringLiteral("Nieuwe bezoeker"), TTLButtonType::btNormalButton, LayoutContent);
     btnNewVisitor->setObjectName(QStringLiteral("btnNewVisitor"));
+    FitButtonToText(btnNewVisitor);
     bar->addWidget(btnNewVisitor);
 
     auto *ordersTitle = new QLabel(QStringLiteral("Af te halen kaarten/producten:"), LayoutContent);
