@@ -292,8 +292,9 @@ TEST_F(RestMisbehavingServerTest, EveryStatusAndBodyGivesOneClearResultAndTheTab
         EXPECT_EQ(result.Message, c.message);
         const bool taken = c.result == TNotificationType::Information;
         EXPECT_EQ(table->recordCount(), c.rowsAfter);
-        if (!taken)
+        if (!taken) {
             EXPECT_EQ(table->asString("Name"), "Toneel") << "the table keeps its rows";
+        }
         // A refusal with a status is the server's answer, never a failure to get one.
         EXPECT_EQ(result.StatusCode, c.status);
         EXPECT_TRUE(connectionFailures.isEmpty());
