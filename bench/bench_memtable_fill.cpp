@@ -107,6 +107,21 @@ void BM_MemTableFill(benchmark::State &state)
 }
 BENCHMARK(BM_MemTableFill)->Unit(benchmark::kMillisecond);
 
+// As the REST layer fills a server answer: every value's JSON kind checked against its field.
+void BM_MemTableFillStrict(benchmark::State &state)
+{
+    MemTable table("TableShopProducts");
+    defineProducts(table);
+    for (auto _ : state) {
+        const bool ok = table.fillFromJson(body(), QStringLiteral("context.products"), nullptr, JsonRootShape::Any, true);
+        benchmark::DoNotOptimize(ok);
+    }
+    if (table.recordCount() != ProductCount)
+        state.SkipWithError("fill did not give every product");
+    state.SetBytesProcessed(int64_t(state.iterations()) * body().size());
+}
+BENCHMARK(BM_MemTableFillStrict)->Unit(benchmark::kMillisecond);
+
 // Processor time of this thread: on a shared machine the wall clock counts other programs too.
 double threadMilliseconds()
 {

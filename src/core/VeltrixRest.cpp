@@ -1,6 +1,7 @@
 #include "core/VeltrixRest.h"
 
 #include "core/AppConfig.h"
+#include "core/RestLogLines.h"
 #include "core/RestRedaction.h"
 #include "platform/Log.h"
 #include "platform/RequestQueue.h"
@@ -24,6 +25,36 @@ bool g_terminating = false;
 void publishLog(const QString &line, bool isError, bool connectionFailure = false)
 {
     TMsg::Send<TRestLog>(TRestLog{line, isError, connectionFailure});
+}
+
+// The layer's own words in its error lines that tell of a fault of the server
+// (RestLogLineIsServerFault): a failure status, an answer that cannot be read into its table.
+const QString ErrorRequestLine = QStringLiteral("ERROR request: ");
+const QString FurtherFillLine = QStringLiteral("ERROR fill of ");
+const QString ServerFailureWords = QStringLiteral("Fout op de server (HTTP ");
+const QString ServerFailureMark = QStringLiteral(", Exception: ") + ServerFailureWords;
+const QString UnreadableAnswerMark = QStringLiteral(", unreadable answer: ");
+const QString ResponseMark = QStringLiteral("\r\nRESPONSE: ");
+
+// The field a strict fill refused: the reader's error then reads "veld '<field>': ...".
+QString RefusedFieldOf(const MemTable &table, const QString &reason)
+{
+    for (const FieldDef &field : table.fieldDefs()) {
+        if (reason.startsWith(QStringLiteral("veld '") + field.name + QStringLiteral("':")))
+            return field.name;
+    }
+    return {};
+}
+
+// The cashier's text for an answer that could not be read into its table: the reader's own
+// detail (English, with offsets) is for the log.
+QString AnswerUnreadableText(const QString &resource, const QString &refusedField)
+{
+    if (!refusedField.isEmpty())
+        return QStringLiteral("Het antwoord van de server op %1 kon niet worden gelezen: het veld '%2' bevat een "
+                              "waarde van de verkeerde soort.")
+            .arg(resource, refusedField);
+    return QStringLiteral("Het antwoord van de server op %1 kon niet worden gelezen.").arg(resource);
 }
 
 QList<QPair<QByteArray, QByteArray>> replyHeaders(QNetworkReply *reply)
@@ -338,15 +369,23 @@ bool TVXRESTResponseDataSetAdapter::UpdateDataSet(QString *error)
     // The table's own reader fills straight from the bytes: faster than a parsed document,
     // and fields it creates keep the server's member order.
     QString reason;
-    const std::optional<TAnswerRoot> root = FindAnswerRoot(*response, RootElement);
-    const bool filled = root && !root->repeated
-        ? Dataset->fillFromJsonAt(response->Content, RootElement, root->begin, root->end, &reason, RootShape, true)
-        : Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true);
+    bool filled = false;
+    const jsonoutline::Outline &top = response->Outline();
+    if (!RootElement.isEmpty() && top.valid && !top.isObject) {
+        // A named root lies in an object: a list or a bare value is no answer to this request,
+        // and must not pass for one without the root (which would empty the table).
+        reason = QStringLiteral("the answer is not an object, so it holds no %1").arg(RootElement);
+    } else {
+        const std::optional<TAnswerRoot> root = FindAnswerRoot(*response, RootElement);
+        filled = root && !root->repeated
+            ? Dataset->fillFromJsonAt(response->Content, RootElement, root->begin, root->end, &reason, RootShape, true)
+            : Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true);
+    }
     if (filled)
         return true;
     // A further table that cannot be filled keeps its rows; the log says why.
     if (m_table || !m_owner)
-        publishLog(QStringLiteral("ERROR fill of %1 from %2: %3").arg(Dataset->objectName(), RootElement, reason), true);
+        publishLog(FurtherFillLine + QStringLiteral("%1 from %2: %3").arg(Dataset->objectName(), RootElement, reason), true);
     if (error)
         *error = reason;
     return false;
@@ -561,9 +600,7 @@ void TVXRestFDMemTable::OnExchangeFinished(const std::shared_ptr<Context> &conte
             ErrorStep(context, text, QString(), ConnectionFailureOf(reply->error()), reply->errorString());
         } else if (httpStatus >= 500 && httpStatus < 600) {
             // The client treats a server failure as an exception, whatever the body says.
-            const QString text = QStringLiteral("Fout op de server (HTTP %1 %2).")
-                                     .arg(httpStatus)
-                                     .arg(response.StatusText);
+            const QString text = ServerFailureWords + QStringLiteral("%1 %2).").arg(httpStatus).arg(response.StatusText);
             ErrorStep(context, text, QString::fromUtf8(body));
         }
     }
@@ -595,9 +632,9 @@ void TVXRestFDMemTable::ErrorStep(const std::shared_ptr<Context> &context, const
     result.OutcomeUnknown = context->SentToServer;
     context->Result = result;
     context->HasResult = true;
-    publishLog(QStringLiteral("ERROR request: ") + context->RequestLine + QStringLiteral(", Exception: ")
+    publishLog(ErrorRequestLine + context->RequestLine + QStringLiteral(", Exception: ")
                    + exceptionText + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + u')')
-                   + QStringLiteral("\r\n") + QStringLiteral("RESPONSE: ") + RedactForLog(responseText.left(4000)),
+                   + ResponseMark + RedactForLog(responseText.left(4000)),
                true, failure != TConnectionFailure::None);
 }
 
@@ -626,6 +663,9 @@ void TVXRestFDMemTable::CompletionStep(const std::shared_ptr<Context> &context)
         // not pass for fresh data: the table keeps its rows and the caller gets an error.
         QString error;
         bool filled = false;
+        // An answer the reader refuses is the server's fault; an exception of the fill is the
+        // program's own.
+        bool unreadable = true;
         if (m_response.Content.trimmed().isEmpty()) {
             error = QStringLiteral("leeg antwoord");
         } else {
@@ -633,21 +673,22 @@ void TVXRestFDMemTable::CompletionStep(const std::shared_ptr<Context> &context)
                 filled = m_adapter.UpdateDataSet(&error);
             } catch (const std::exception &e) {
                 error = QString::fromUtf8(e.what());
+                unreadable = false;
             } catch (...) {
                 error = QStringLiteral("onbekende fout");
+                unreadable = false;
             }
         }
         if (!filled) {
-            publishLog(QStringLiteral("ERROR request: ") + context->RequestLine + QStringLiteral(", fill: ") + error
-                           + QStringLiteral("\r\n") + QStringLiteral("RESPONSE: ")
+            publishLog(ErrorRequestLine + context->RequestLine
+                           + (unreadable ? UnreadableAnswerMark : QStringLiteral(", fill: ")) + error + ResponseMark
                            + RedactForLog(m_response.ContentText().left(2000)),
                        true);
             result.SetNotificationType(TNotificationType::Error);
             result.OutcomeUnknown = true;
             result.Message = m_response.Content.trimmed().isEmpty()
                                  ? QStringLiteral("De server gaf een leeg antwoord op %1.").arg(m_request.Resource)
-                                 : QStringLiteral("Het antwoord van de server op %1 kon niet worden gelezen: %2")
-                                       .arg(m_request.Resource, error);
+                                 : AnswerUnreadableText(m_request.Resource, RefusedFieldOf(*this, error));
         } else {
             // Adapters that update themselves refill now, before the caller's completion; an
             // answer that carries an error or does not fit leaves them as they were.
@@ -768,12 +809,39 @@ void RestPlainRequestAsync(RestClient &client, const QByteArray &method, const Q
 
 bool IsTransportError(int networkError)
 {
-    // Qt numbers connection and TLS failures below 100 and proxy failures below 200; a broken
-    // transfer is a protocol failure. Statuses the server chose (4xx, 5xx) count from 200 up.
-    return (networkError > 0 && networkError < 200) || networkError == QNetworkReply::ProtocolFailure
-        || networkError == QNetworkReply::ContentReSendError || networkError == QNetworkReply::InsecureRedirectError
-        || networkError == QNetworkReply::TooManyRedirectsError || networkError == QNetworkReply::ProtocolUnknownError
-        || networkError == QNetworkReply::ProtocolInvalidOperationError;
+    // Qt reports an error status that came with a whole answer as a network error of its own
+    // (400 and 418 as ProtocolInvalidOperationError, 404 as ContentNotFoundError, 500 as
+    // InternalServerError): such an error says no more than the status itself, and the answer
+    // is the server's. Any other error means no whole answer came, whatever status came first.
+    switch (QNetworkReply::NetworkError(networkError)) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+    case QNetworkReply::UnknownContentError:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool RestLogLineIsServerFault(const QString &line)
+{
+    // Only the layer's own words count, never the server's body that follows them.
+    const qsizetype response = line.indexOf(ResponseMark);
+    const QStringView head = QStringView(line).left(response < 0 ? line.size() : response);
+    if (head.startsWith(FurtherFillLine))
+        return true;
+    return head.startsWith(ErrorRequestLine) && (head.contains(ServerFailureMark) || head.contains(UnreadableAnswerMark));
 }
 
 QString DescribeTransportError(int networkError, const QString &detail, bool answerStarted, bool certificateRefused)

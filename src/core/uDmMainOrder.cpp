@@ -541,13 +541,14 @@ void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
         [this, completion = std::move(completion)](const TServerResult &result) {
             RefillFromRoot(m_discardCapacities);
             // The order still exists on the server after a refusal: the till keeps it. After a
-            // lost answer it may be gone: the server is asked.
+            // lost answer it may be gone: the server is asked, before the caller hears of it,
+            // so the caller sees the outcome is unknown and leaves the telling to the reload.
             if (result.HasError()) {
+                if (result.OutcomeUnknown)
+                    OrderNeedsReload(QStringLiteral("DiscardOrder"), true);
                 if (completion)
                     completion(false, false);
                 RebuildCapacitiesView();
-                if (result.OutcomeUnknown)
-                    OrderNeedsReload(QStringLiteral("DiscardOrder"), true);
                 return;
             }
             AutomaticallyDetermineTilloraMode();
@@ -573,14 +574,19 @@ void TdmMain::SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted 
         [this, count = int(ids.size()), completion = std::move(completion)](const TServerResult &result) {
             RefillFromRoot(m_discardItemsCapacities);
             RefillFromRoot(m_discardItemsOrderDetails);
+            // Lines the server kept were not deleted; which lines it holds now, only it knows.
+            // After a lost answer the reload starts before the caller hears of it, as for
+            // DiscardOrder.
+            const bool unknown = result.HasError() && result.OutcomeUnknown;
+            if (unknown)
+                OrderNeedsReload(QStringLiteral("DiscardOrderItems"), true);
             if (completion)
                 completion(false, false);
             RebuildCapacitiesView();
-            // Lines the server kept were not deleted; which lines it holds now, only it knows.
             if (!result.HasError())
                 TMsg::Send(TOrderItemIsDeletedMessage{count});
-            else
-                OrderNeedsReload(QStringLiteral("DiscardOrderItems"), result.OutcomeUnknown);
+            else if (!unknown)
+                OrderNeedsReload(QStringLiteral("DiscardOrderItems"), false);
         },
         true);
 }

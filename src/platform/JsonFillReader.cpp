@@ -731,20 +731,46 @@ private:
                 return true;
             case FieldType::Json:
                 return failField(field, QStringLiteral("een getal waar een record hoort"));
+            case FieldType::Boolean:
+                return failField(field, QStringLiteral("een getal waar een waarheidswaarde hoort"));
+            case FieldType::DateTime:
+                return failField(field, QStringLiteral("een getal waar een datum hoort"));
             default:
                 return true;
             }
         case Scalar::String:
-            if (type == FieldType::Json)
+            switch (type) {
+            case FieldType::Json:
                 return failField(field, QStringLiteral("een tekst waar een record hoort"));
-            return true;
+            case FieldType::Integer:
+            case FieldType::LargeInt:
+            case FieldType::Float:
+            case FieldType::Currency:
+                return failField(field, QStringLiteral("een tekst waar een getal hoort"));
+            case FieldType::Boolean:
+                return failField(field, QStringLiteral("een tekst waar een waarheidswaarde hoort"));
+            default:
+                return true;
+            }
         case Scalar::True:
         case Scalar::False:
-            if (type == FieldType::Json)
+            switch (type) {
+            case FieldType::Json:
                 return failField(field, QStringLiteral("een waarheidswaarde waar een record hoort"));
-            return true;
+            case FieldType::Integer:
+            case FieldType::LargeInt:
+            case FieldType::Float:
+            case FieldType::Currency:
+                return failField(field, QStringLiteral("een waarheidswaarde waar een getal hoort"));
+            case FieldType::DateTime:
+                return failField(field, QStringLiteral("een waarheidswaarde waar een datum hoort"));
+            default:
+                return true;
+            }
         case Scalar::Container:
-            if (type != FieldType::Json && type != FieldType::String && type != FieldType::Memo)
+            if (type == FieldType::String || type == FieldType::Memo)
+                return failField(field, QStringLiteral("een record of lijst waar een tekst hoort"));
+            if (type != FieldType::Json)
                 return failField(field, QStringLiteral("een record of lijst waar een enkele waarde hoort"));
             return true;
         }

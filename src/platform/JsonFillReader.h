@@ -26,10 +26,11 @@ using RootShape = JsonRootShape;
 // with a fraction anywhere -> Currency (exact to four decimals; Float only when a value has
 // more), bool -> Boolean, string -> String(255) or Memo when any is longer, object/array ->
 // Json, mixed kinds -> String, only nulls -> String(255).
-// With `strictTypes`, declared fields are strict: a fraction or out-of-range number in an Integer or LargeInt, a
-// number a Currency cannot hold exactly, or a bare value in a Json (record) field fails the
-// read with the field named in *error. (A text field takes an object or array as its JSON
-// text: tables declare some lists as text on purpose.)
+// With `strictTypes`, declared fields are strict: a value of another JSON kind than the field
+// holds fails the read with the error "veld '<field>': " and what was wrong. Numbers go into
+// number and text fields (an Integer or LargeInt takes only whole numbers in range, a Currency
+// only what it holds exactly); texts into text and date fields; true and false into Boolean
+// and text fields; objects and lists only into Json (record) fields; null into any field.
 // targetBegin/targetEnd: where the path's value lies in body, when the caller found it in an
 // outline of the validated text; only that part is read then.
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,

@@ -1,5 +1,6 @@
 #include "sales/MainWindowRules.h"
 
+#include "core/RestLogLines.h"
 #include "core/uTranslatorHelp.h"
 #include "platform/OrderedJson.h"
 
@@ -273,5 +274,8 @@ QByteArray ErrorReportRequestBody(const QString &report)
 
 bool ErrorReportNeedsRestartNotice(const QString &body)
 {
-    return !body.toLower().contains(QLatin1String("cannot request because request is busy."));
+    // A failure or a misshapen answer of the server is reported all the same, but a restart
+    // mends nothing: the cashier already reads what went wrong in the request's result.
+    return !body.toLower().contains(QLatin1String("cannot request because request is busy."))
+        && !RestLogLineIsServerFault(body);
 }

@@ -125,5 +125,6 @@ QString ErrorReportText(const QString &versionText, const QString &sessionInfo, 
                         int osMajor, int osMinor, const QString &body);
 // {"msgBody": report} with every character outside printable ASCII escaped.
 QByteArray ErrorReportRequestBody(const QString &report);
-// A second request while one was running is harmless: no restart notice for it.
+// A second request while one was running is harmless, and a fault of the server is not mended
+// by a restart: no restart notice for either.
 bool ErrorReportNeedsRestartNotice(const QString &body);

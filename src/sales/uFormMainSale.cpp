@@ -63,6 +63,10 @@ void TfrmMain::btnRefreshClick()
             // The server still holds the order with its seats: clearing the screen would
             // orphan it there and let the cashier log out past it.
             self->RefreshOrderView(-1);
+            // Without a clear answer the order is being reloaded from the server, and the
+            // cashier has been told so; a message of the reset would only contradict that.
+            if (dmMain->OrderOutcomeIsUnknown())
+                return;
             self->ShowTextMessage(QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. "
                                                  "Probeer het opnieuw."),
                                   QString(), false, true, true);

@@ -293,6 +293,38 @@ TEST_F(DmMainLoginTest, AnswerWithoutTokenIsNoLogin)
     EXPECT_TRUE(module->RESTClientMain->header("Authorization").isEmpty());
 }
 
+// A misshapen member answer is no login, and replaces nothing: the member and the tills of the
+// last login stay, and the cashier reads why in Dutch.
+TEST_F(DmMainLoginTest, AMisshapenMemberAnswerKeepsTheMemberAndTheTills)
+{
+    ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
+    const struct {
+        const char *name;
+        QByteArray body;
+    } answers[] = {
+        {"a list", "[1,2,3]"},
+        {"a number", "42"},
+        {"a text for a number", R"({"notification":4,"token":"t","clientMemberEnt":{"Name":"X","AutomaticReservationProductId":"abc"}})"},
+        {"a list for a text", R"({"notification":4,"token":"t","clientMemberEnt":{"Name":["t1","t2"]}})"},
+    };
+    for (const auto &answer : answers) {
+        SCOPED_TRACE(answer.name);
+        FakeScript script;
+        script.status = 200;
+        script.body = answer.body;
+        server->script(QStringLiteral("Loginmember"), script);
+        EXPECT_FALSE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
+        server->clearScripts();
+        ASSERT_EQ(module->TableMember->recordCount(), 1);
+        EXPECT_EQ(module->TableMember->asString("Name"), "Theater De Demo");
+        EXPECT_EQ(module->TableTilloras->recordCount(), 3);
+        EXPECT_TRUE(module->MemberLoginFailure.startsWith(
+            QStringLiteral("Inloggen bij de server is niet gelukt: Het antwoord van de server op Loginmember kon niet "
+                           "worden gelezen")))
+            << module->MemberLoginFailure.toStdString();
+    }
+}
+
 TEST_F(DmMainLoginTest, ResourcesBehindTheLoginRefuseWithoutTheToken)
 {
     module->TableTilloras->open();

@@ -1,4 +1,5 @@
 #include "core/AppConfig.h"
+#include "core/RestLogLines.h"
 #include "core/VeltrixRest.h"
 #include "core/uTranslatorHelp.h"
 #include "platform/RequestQueue.h"
@@ -83,6 +84,8 @@ protected:
                 errorLines << log.LogLine;
             if (log.IsConnectionFailure)
                 connectionFailures << log.LogLine;
+            if (log.IsError && RestLogLineIsServerFault(log.LogLine))
+                serverFaults << log.LogLine;
         });
     }
 
@@ -122,6 +125,7 @@ protected:
     std::unique_ptr<RestClient> client;
     QStringList errorLines;
     QStringList connectionFailures;  // error lines the till logs but never reports
+    QStringList serverFaults;        // error lines reported without the advice to restart
 };
 
 TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKeepsItsRows)
@@ -196,6 +200,110 @@ TEST_F(RestMisbehavingServerTest, ABrokenOrMisshapenAnswerIsAnErrorAndTheTableKe
         EXPECT_EQ(table->recordCount(), oneRecord ? 1 : 3);
     }
     EXPECT_TRUE(elsewhere.requests.isEmpty()) << "a redirect to another origin is never followed";
+}
+
+// What the cashier and the operator get for each kind of answer: the server's envelope whatever
+// its status, the Dutch text of the status when there is none, and for an answer the table
+// cannot take an error naming the resource (or the field) while the table keeps its rows. Only
+// a failure of the server or an answer it cannot read is mailed (an error line), and neither
+// advises a restart; a refusal in the server's own words is neither.
+TEST_F(RestMisbehavingServerTest, EveryStatusAndBodyGivesOneClearResultAndTheTableKeepsItsRows)
+{
+    const QByteArray refusal =
+        R"({"hasMessage":true,"confirmationMessage":"","hasError":true,"notification":2,"message":"Ongeldige invoer"})";
+    const QByteArray popup = R"({"hasMessage":true,"hasError":true,"notification":5,"message":"Kaart geblokkeerd"})";
+    const QByteArray html = "<html><body><h1>Er ging iets mis</h1></body></html>";
+    auto genres = [](const char *row) {
+        return QByteArray(R"({"notification":4,"context":{"genres":[)") + row + "]}}";
+    };
+    const QString unreadable = QStringLiteral("Het antwoord van de server op genres kon niet worden gelezen.");
+    const QString wrongKind =
+        QStringLiteral("Het antwoord van de server op genres kon niet worden gelezen: het veld '%1' bevat een waarde "
+                       "van de verkeerde soort.");
+    enum Report { NoReport, ServerFault };
+    struct Case {
+        const char *name;
+        int status;
+        QByteArray body;
+        QByteArray type;
+        TNotificationType result;
+        QString message;
+        Report report;
+        int rowsAfter = 2;   // the two rows from before, unless the answer is taken
+    };
+    const Case cases[] = {
+        {"200 refusal", 200, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"400 refusal", 400, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"403 refusal", 403, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"404 refusal", 404, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"409 refusal", 409, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"418 refusal", 418, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"422 refusal", 422, refusal, "application/json", TNotificationType::Error, "Ongeldige invoer", NoReport},
+        {"400 pop-up", 400, popup, "application/json", TNotificationType::ErrorPopup, "Kaart geblokkeerd", NoReport},
+        {"500 refusal", 500, refusal, "application/json", TNotificationType::Error, "Fout op de server (HTTP 500).",
+         ServerFault},
+        {"503 refusal", 503, refusal, "application/json", TNotificationType::Error, "Fout op de server (HTTP 503).",
+         ServerFault},
+        {"400 HTML", 400, html, "text/html", TNotificationType::Error, "De server weigert de aanvraag (HTTP 400).", NoReport},
+        {"418 empty", 418, "", "text/plain", TNotificationType::Error, "De server weigert de aanvraag (HTTP 418).", NoReport},
+        {"422 list", 422, "[1,2,3]", "application/json", TNotificationType::Error,
+         "De server weigert de aanvraag (HTTP 422).", NoReport},
+        {"500 HTML", 500, html, "text/html", TNotificationType::Error, "Fout op de server (HTTP 500).", ServerFault},
+        {"500 empty", 500, "", "text/plain", TNotificationType::Error, "Fout op de server (HTTP 500).", ServerFault},
+        {"200 HTML", 200, html, "text/html", TNotificationType::Error, unreadable, ServerFault},
+        {"200 broken JSON", 200, R"({"context":{"genres":[{"name":"Toneel)", "application/json", TNotificationType::Error,
+         unreadable, ServerFault},
+        {"200 empty", 200, "", "application/json", TNotificationType::Error,
+         "De server gaf een leeg antwoord op genres.", ServerFault},
+        {"200 list", 200, "[1,2,3]", "application/json", TNotificationType::Error, unreadable, ServerFault},
+        {"200 number", 200, "42", "application/json", TNotificationType::Error, unreadable, ServerFault},
+        {"200 text", 200, R"("genres")", "application/json", TNotificationType::Error, unreadable, ServerFault},
+        {"text in an integer field", 200, genres(R"({"id":"abc","name":"Los"})"), "application/json",
+         TNotificationType::Error, wrongKind.arg("Id"), ServerFault},
+        {"number text in an integer field", 200, genres(R"({"id":"9","name":"Los"})"), "application/json",
+         TNotificationType::Error, wrongKind.arg("Id"), ServerFault},
+        {"truth in an integer field", 200, genres(R"({"id":true,"name":"Los"})"), "application/json",
+         TNotificationType::Error, wrongKind.arg("Id"), ServerFault},
+        {"list in a text field", 200, genres(R"({"id":9,"name":["t1","t2"]})"), "application/json",
+         TNotificationType::Error, wrongKind.arg("Name"), ServerFault},
+        {"record in a text field", 200, genres(R"({"id":9,"name":{"nl":"Los"}})"), "application/json",
+         TNotificationType::Error, wrongKind.arg("Name"), ServerFault},
+        {"wrong member in a later row", 200, genres(R"({"id":9,"name":"Los"},{"id":10,"name":[]})"), "application/json",
+         TNotificationType::Error, wrongKind.arg("Name"), ServerFault},
+        // What the server legitimately sends is taken.
+        {"number and null in text fields", 200, genres(R"({"id":9,"name":7},{"id":null,"name":null,"details":null})"),
+         "application/json", TNotificationType::Information, "", NoReport, 2},
+        {"one row", 200, genres(R"({"id":9,"name":"Los","details":{"a":[1]}})"), "application/json",
+         TNotificationType::Information, "", NoReport, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = makeTable();
+        server->goodAnswer = TwoGenres;
+        ASSERT_FALSE(run(*table).HasError());
+        ASSERT_EQ(table->recordCount(), 2);
+        errorLines.clear();
+        serverFaults.clear();
+        connectionFailures.clear();
+
+        server->scriptNext(answerWith(c.status, c.body, c.type));
+        const TServerResult result = run(*table);
+        EXPECT_EQ(result.NotificationType, c.result) << NotificationTypeName(result.NotificationType).toStdString();
+        EXPECT_EQ(result.Message, c.message);
+        const bool taken = c.result == TNotificationType::Information;
+        EXPECT_EQ(table->recordCount(), c.rowsAfter);
+        if (!taken) {
+            EXPECT_EQ(table->asString("Name"), "Toneel") << "the table keeps its rows";
+        }
+        // A refusal with a status is the server's answer, never a failure to get one.
+        EXPECT_EQ(result.StatusCode, c.status);
+        EXPECT_TRUE(connectionFailures.isEmpty());
+        EXPECT_EQ(errorLines.size(), c.report == NoReport ? 0 : 1) << errorLines.join(u'|').toStdString();
+        EXPECT_EQ(serverFaults, errorLines) << "a fault of the server never asks for a restart";
+        // The reader's own detail is for the log: the cashier's text has no English in it.
+        for (const char *english : {"JSON", "offset", "holds", "object", "expected"})
+            EXPECT_FALSE(result.Message.contains(QLatin1String(english))) << result.Message.toStdString();
+    }
 }
 
 TEST_F(RestMisbehavingServerTest, AServerPageEchoingTheRequestIsLoggedWithoutSecretsOrForgedLines)

@@ -711,8 +711,18 @@ TEST(JsonFillServerAnswer, DeclaredFieldsRefuseWhatTheyCannotHoldAndKeepTheirRow
         {"record in a record field", FieldType::Json, R"({"a":1})", true},
         {"text in a record field", FieldType::Json, R"("tekst")", false},
         {"number in a record field", FieldType::Json, "5", false},
-        {"list in a text field is its JSON text", FieldType::String, "[1,2]", true},
+        {"list in a text field", FieldType::String, "[1,2]", false},
+        {"record in a memo field", FieldType::Memo, R"({"a":1})", false},
         {"record in a number field", FieldType::Float, R"({"a":1})", false},
+        {"text in an integer", FieldType::Integer, R"("abc")", false},
+        {"number text in an integer", FieldType::Integer, R"("12")", false},
+        {"text in an amount", FieldType::Currency, R"("12.50")", false},
+        {"truth in an integer", FieldType::Integer, "true", false},
+        {"truth in a boolean", FieldType::Boolean, "false", true},
+        {"number in a text field", FieldType::String, "12.5", true},
+        {"truth in a text field", FieldType::String, "true", true},
+        {"null in a boolean", FieldType::Boolean, "null", true},
+        {"date text in a date field", FieldType::DateTime, R"("2026-03-10T20:00:00.000Z")", true},
     };
     for (const StrictCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -725,7 +735,7 @@ TEST(JsonFillServerAnswer, DeclaredFieldsRefuseWhatTheyCannotHoldAndKeepTheirRow
         EXPECT_EQ(table.fillFromJson(body, QString(), &error, JsonRootShape::Any, true), c.accepted) << error.toStdString();
         EXPECT_EQ(table.valueAt(0, "Name").toString(), c.accepted ? "nieuw" : "oud");
         if (!c.accepted) {
-            EXPECT_TRUE(error.contains("'Value'")) << error.toStdString();
+            EXPECT_TRUE(error.startsWith("veld 'Value': ")) << error.toStdString();
         }
         // Without strictness the same value is converted or left null, never refused.
         MemTable lenient;

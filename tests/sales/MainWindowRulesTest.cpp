@@ -263,4 +263,26 @@ TEST(ErrorReport, BusyRequestNeedsNoRestartNotice)
     EXPECT_TRUE(ErrorReportNeedsRestartNotice(QStringLiteral("Exception: timeout")));
 }
 
+// A fault of the server is mailed, but a restart would not mend it; the server's own body
+// after "RESPONSE:" never decides.
+TEST(ErrorReport, AFaultOfTheServerNeedsNoRestartNotice)
+{
+    const struct {
+        const char *line;
+        bool notice;
+    } cases[] = {
+        {"ERROR request: Request: shows, Exception: Fout op de server (HTTP 500 Status).\r\nRESPONSE: kapot", false},
+        {"ERROR request: Request: genres, unreadable answer: JSON: unterminated string at offset 12\r\nRESPONSE: {", false},
+        {"ERROR fill of TableGenres from context.genres: veld 'Id': een tekst waar een getal hoort", false},
+        {"ERROR request: Request: shows, fill: std::bad_alloc\r\nRESPONSE: {}", true},
+        {"ERROR request: Request: shows, Exception: De aanvraag is niet verzonden\r\nRESPONSE: "
+         ", Exception: Fout op de server (HTTP 500)",
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ErrorReportNeedsRestartNotice(QString::fromUtf8(c.line)), c.notice);
+    }
+}
+
 } // namespace

@@ -77,13 +77,17 @@ TEST_F(OpenTransactionGuardTest, AResetTheServerDoesNotCarryOutKeepsTheSaleAndTh
     TMsg::Send(firstTicketOfTheProgramme(server->state()));
     ASSERT_TRUE(waitUntil([&] { return module->TableOrderDetails->recordCount() == 2 && !window->IsBusyMaskShown(); }));
 
+    // A refusal keeps the sale; without a clear answer the till asks the server, and says so.
+    const QString unknown = TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder"));
+    const QString kept = QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. Probeer het opnieuw.");
     const struct {
         const char *name;
         std::function<void()> script;
+        QString message;
     } failures[] = {
-        {"ServerError", [&] { server->script500(QStringLiteral("DiscardOrder")); }},
-        {"Refusal", [&] { server->scriptStatus(QStringLiteral("DiscardOrder"), 200, Notification::Error, QStringLiteral("Bezet.")); }},
-        {"NoAnswer", [&] { server->scriptDrop(QStringLiteral("DiscardOrder")); }},
+        {"ServerError", [&] { server->script500(QStringLiteral("DiscardOrder")); }, unknown},
+        {"Refusal", [&] { server->scriptStatus(QStringLiteral("DiscardOrder"), 200, Notification::Error, QStringLiteral("Bezet.")); }, kept},
+        {"NoAnswer", [&] { server->scriptDrop(QStringLiteral("DiscardOrder")); }, unknown},
     };
     for (const auto &failure : failures) {
         SCOPED_TRACE(failure.name);
@@ -94,7 +98,7 @@ TEST_F(OpenTransactionGuardTest, AResetTheServerDoesNotCarryOutKeepsTheSaleAndTh
         ASSERT_TRUE(waitUntil([&] {
             return server->requestsFor(QStringLiteral("DiscardOrder")).size() > sent && !window->IsBusyMaskShown();
         }));
-        EXPECT_TRUE(takeMessage().contains(QStringLiteral("kon niet worden verwijderd")));
+        EXPECT_EQ(takeMessage(), failure.message) << "one message for the one answer";
         EXPECT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(orderId));
         expectSaleKept(orderId, 2);
     }
