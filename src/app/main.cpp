@@ -14,6 +14,7 @@
 #include "visitors/VisitorsRegistrations.h"
 #include "sales/uFormMain.h"
 #include "sales/uFrameProducts.h"
+#include "ui/FirstPaintProbe.h"
 #include "ui/PlatformMessageBox.h"
 #include "ui/QtTranslations.h"
 #include "visitors/uDmGiftcardAndWallets.h"
@@ -25,6 +26,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    InstallFirstPaintProbe("TformLogin");
     InstallPlatformMessageBoxes();
     const QString programFolder = QCoreApplication::applicationDirPath();
     const QString programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -222,6 +222,8 @@ public:
     bool SetIsCheckedFlag(int orderItemId, bool checked);
     bool SomeCartItemsAreUnchecked() const;
     void OrderCalcTotals();
+    // The checked lines that are neither booked back nor rebook lines, counted in the table.
+    int CountSelectedOrderDetails() const;
 
     int HotPaymentTypeId() const { return fHotPaymentTypeId; }
     // Fires OnHotPaymentTypeChanged on a change; a reservation drops the open payment rows.

@@ -283,8 +283,10 @@ bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAd
         return false;
     }
 
+    // The lines count as the table holds them now: the totals are refreshed by whoever shows
+    // them, and an add that bypasses the screen must meet the same maximum.
     const int maximum = OrderMaxItems();
-    if (OrderAddExceedsMaximum(maximum, CurrentCountSelectedOrderDetails, itemCount))
+    if (OrderAddExceedsMaximum(maximum, CountSelectedOrderDetails(), itemCount))
         return refuse(TranslateFormat(TLangRes::MaxNumberTickets, {QString::number(maximum)}));
 
     // The closure follows the current show, also while a product is added.
@@ -685,6 +687,24 @@ bool TdmMain::SomeCartItemsAreUnchecked() const
     return CheckedOrderItemIds().size() != TableOrderDetails->recordCount();
 }
 
+// A line counts as selected while it is checked, not booked back and not a rebook line.
+static bool lineIsSelected(const MemTable &lines, int row, const DetailFields &f)
+{
+    return boolAt(lines, row, f.IsChecked) && intAt(lines, row, f.BookedBackIn) == 0 && !boolAt(lines, row, f.IsRebook);
+}
+
+int TdmMain::CountSelectedOrderDetails() const
+{
+    if (DataSetIsEmpty(TableOrderDetails))
+        return 0;
+    const MemTable &lines = *TableOrderDetails;
+    const DetailFields f(lines);
+    int count = 0;
+    for (int row = 0; row < lines.recordCount(); ++row)
+        count += lineIsSelected(lines, row, f) ? 1 : 0;
+    return count;
+}
+
 void TdmMain::OrderCalcTotals()
 {
     CurrentCountSelectedOrderDetails = 0;
@@ -694,8 +714,7 @@ void TdmMain::OrderCalcTotals()
         const MemTable &lines = *TableOrderDetails;
         const DetailFields f(lines);
         for (int row = 0; row < lines.recordCount(); ++row) {
-            if (boolAt(lines, row, f.IsChecked) && intAt(lines, row, f.BookedBackIn) == 0
-                && !boolAt(lines, row, f.IsRebook)) {
+            if (lineIsSelected(lines, row, f)) {
                 ++CurrentCountSelectedOrderDetails;
                 CurrentSumSelectedOrderDetails += lines.valueAt(row, f.SalePrice).value<Currency>();
             }

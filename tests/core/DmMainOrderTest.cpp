@@ -102,23 +102,41 @@ TEST_F(DmMainOrder, AddingNoItemsSendsNothing)
 
 TEST_F(DmMainOrder, TheMaximumIsCheckedBeforeAskingTheServer)
 {
+    // The order grows through the data module alone: no screen refreshes the totals, and the
+    // maximum still holds, counted from the lines in the table.
     setMember({{"HasRoommap", true}});
     const FakeShow &show = eveningShow();
+    const int product = show.id * 100 + 20;
     const QString text = QStringLiteral("U kunt maximaal 300 kaarten/producten per transactie aanslaan.");
 
-    main->CurrentCountSelectedOrderDetails = 298;
-    const Added refused = addTickets(show, show.id * 100 + 1, 3);
+    ASSERT_FALSE(addTickets(show, product, 298).result.HasError());
+    ASSERT_EQ(main->TableOrderDetails->recordCount(), 298);
+    const int requestsBefore = server->requestsFor("AddOrderItem").size();
+
+    const Added refused = addTickets(show, product, 3);
     ASSERT_TRUE(refused.called);
     EXPECT_EQ(refused.result.NotificationType, TNotificationType::Error);
     EXPECT_EQ(refused.result.Message, text);
     EXPECT_TRUE(notified(QStringLiteral("U kunt maximaal 300 kaarten/producten per transactie aanslaan"),
                          TNotificationType::Error));
-    EXPECT_TRUE(server->requestsFor("AddOrderItem").isEmpty());
+    EXPECT_EQ(server->requestsFor("AddOrderItem").size(), requestsBefore);
 
-    main->CurrentCountSelectedOrderDetails = 297;
-    const Added sent = addTickets(show, show.id * 100 + 1, 3);
-    EXPECT_FALSE(sent.result.HasError());
-    EXPECT_EQ(server->requestsFor("AddOrderItem").size(), 1);
+    // Up to the maximum exactly, then not one line more, one at a time or at once.
+    EXPECT_FALSE(addTickets(show, product, 1).result.HasError());
+    EXPECT_FALSE(addTickets(show, product, 1).result.HasError());
+    EXPECT_EQ(main->TableOrderDetails->recordCount(), 300);
+    EXPECT_EQ(server->requestsFor("AddOrderItem").size(), requestsBefore + 2);
+    for (const int count : {1, 2}) {
+        const Added over = addTickets(show, product, count);
+        EXPECT_EQ(over.result.Message, text) << count;
+    }
+    EXPECT_EQ(server->requestsFor("AddOrderItem").size(), requestsBefore + 2);
+    EXPECT_EQ(main->TableOrderDetails->recordCount(), 300);
+
+    // Lines booked back or unchecked leave room: the maximum is of the selected lines.
+    ASSERT_TRUE(main->SetIsCheckedFlag(main->TableOrderDetails->valueAt(0, QStringLiteral("OrderItemId")).toInt(), false));
+    EXPECT_FALSE(addTickets(show, product, 1).result.HasError());
+    EXPECT_EQ(server->requestsFor("AddOrderItem").size(), requestsBefore + 3);
 }
 
 TEST_F(DmMainOrder, TheDayClosureFollowsTheCurrentShow)
