@@ -288,7 +288,8 @@ FakeProgramme demoProgramme(const QDate &today)
                               productShow(303, "Cadeaubon", 0, today), productShow(304, "Strippenkaart", 2500, today),
                               productShow(305, "Reserveringskosten", 100, today)};
 
-    // An open order on today's evening show: two adults and two interval drinks.
+    // An open order on today's evening show: two adults and two interval drinks. It was placed
+    // at the day's start, so an order opened during the run is always the newer one.
     for (const FakeShow &show : std::as_const(programme.shows)) {
         if (show.start.date() == today && show.locationId == GrandHall) {
             const FakeTicketType &adult = show.ticketTypes.at(0);
@@ -297,7 +298,7 @@ FakeProgramme demoProgramme(const QDate &today)
                 FakeOrderLine l;
                 l.orderId = DemoOrderId;
                 l.orderItemId = orderItemId;
-                l.orderDateTime = QDateTime(today, QTime(10, 5));
+                l.orderDateTime = QDateTime(today, QTime(0, 0));
                 l.showId = show.id;
                 l.rankId = type.rankId;
                 l.ticketTypeId = type.id;
