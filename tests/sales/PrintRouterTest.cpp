@@ -79,7 +79,9 @@ TEST_P(PrintRouterTest, RoutesAndTells)
     }
     RecordingPrintHost host;
     StartPrinting(data, setup, host);
-    if (c.network && !c.deadNetwork && c.printerConduct != LoopbackPrinter::Conduct::StallsAfter) {
+    // A printer that stops reading never sees the till close; there is nothing to wait for.
+    if (c.network && !c.deadNetwork && (c.printerConduct == LoopbackPrinter::Conduct::ReadsAll
+                                          || c.printerConduct == LoopbackPrinter::Conduct::ClosesAfter)) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return printer.allClosed(); }));
     }
 
