@@ -1,5 +1,7 @@
 #include "payments/CupsSpooler.h"
 
+#include "platform/Log.h"
+
 #include <QElapsedTimer>
 
 #include <cups/cups.h>
@@ -83,15 +85,21 @@ TRawJobResult AwaitJob(int job, int timeoutMs)
                 || last.State == IPP_JSTATE_STOPPED || last.State == IPP_JSTATE_HELD)
                 break;
         }
-        if (waited.elapsed() >= timeoutMs)
+        // A job still waiting or printing when the wait ends is in the scheduler's hands and
+        // will print: calling it failed would have the cashier print the tickets twice.
+        if (waited.elapsed() >= timeoutMs) {
+            if (last.Known && (last.State == IPP_JSTATE_PENDING || last.State == IPP_JSTATE_PROCESSING)) {
+                Log::warning(QStringLiteral("Spooler: job %1 still %2 after %3 s; left to the scheduler")
+                                 .arg(job).arg(JobStateName(last.State)).arg(timeoutMs / 1000.0));
+                return {true, {}};
+            }
             break;
+        }
         std::this_thread::sleep_for(50ms);
     }
     if (!last.Known)
         return {false, QStringLiteral("Spooler: job %1 cannot be followed: %2").arg(job).arg(LastCupsError())};
     QString text = QStringLiteral("Spooler: job %1 %2").arg(job).arg(JobStateName(last.State));
-    if (last.State == IPP_JSTATE_PENDING || last.State == IPP_JSTATE_PROCESSING)
-        text += QStringLiteral(" after %1 s").arg(timeoutMs / 1000.0);
     if (!last.Message.isEmpty())
         text += QStringLiteral(": ") + last.Message;
     return {false, text};
