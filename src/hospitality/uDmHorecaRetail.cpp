@@ -267,21 +267,32 @@ void TdmHorecaAndRetail::SendDeleteShopProduct(int OrderItemId)
         TMsg::Send(TDeleteShopOrderItem{OrderItemId}, this);
 }
 
-int TdmHorecaAndRetail::NewestFreeOrderLineOfProduct(int ticketTypeId) const
+QList<int> TdmHorecaAndRetail::OrderLinesOfProduct(int ticketTypeId) const
 {
     MemTable *lines = dmMain ? dmMain->TableOrderDetails : nullptr;
+    QList<int> ids;
     if (DataSetIsEmpty(lines))
+        return ids;
+    for (int row = 0; row < lines->recordCount(); ++row) {
+        if (lines->valueAt(row, QStringLiteral("TicketTypeId")).toInt() == ticketTypeId
+            && lines->valueAt(row, QStringLiteral("IsProduct")).toBool()
+            && lines->valueAt(row, QStringLiteral("BookedBackIn")).toInt() == 0)
+            ids.append(lines->valueAt(row, QStringLiteral("OrderItemId")).toInt());
+    }
+    return ids;
+}
+
+int TdmHorecaAndRetail::NewestFreeOrderLineOfProduct(int ticketTypeId) const
+{
+    const QList<int> ids = OrderLinesOfProduct(ticketTypeId);
+    if (ids.isEmpty())
         return 0;
+    MemTable *lines = dmMain->TableOrderDetails;
     QList<int> pointedAt;
-    int newest = 0;
     for (int row = 0; row < lines->recordCount(); ++row)
         pointedAt.append(lines->valueAt(row, QStringLiteral("discountedDealId")).toInt());
-    for (int row = 0; row < lines->recordCount(); ++row) {
-        if (lines->valueAt(row, QStringLiteral("TicketTypeId")).toInt() != ticketTypeId
-            || !lines->valueAt(row, QStringLiteral("IsProduct")).toBool()
-            || lines->valueAt(row, QStringLiteral("BookedBackIn")).toInt() != 0)
-            continue;
-        const int id = lines->valueAt(row, QStringLiteral("OrderItemId")).toInt();
+    int newest = 0;
+    for (int id : ids) {
         if (id > newest && !pointedAt.contains(id))
             newest = id;
     }

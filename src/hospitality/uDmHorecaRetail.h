@@ -85,6 +85,8 @@ public:
     std::optional<TOrderItem> CreateOrderItem(int ProductId, TDiscountType DiscountType, QString &ErrorMsg);
     void SendShopProduct(const TOrderItem &Product);
     void SendDeleteShopProduct(int OrderItemId);
+    // The product's order lines still in the order (not booked back), by order item id.
+    QList<int> OrderLinesOfProduct(int ticketTypeId) const;
     // The newest order line of the product that no product discount points at; 0 when none.
     int NewestFreeOrderLineOfProduct(int ticketTypeId) const;
     // Whether the ticket type is one of the bar's discounts.

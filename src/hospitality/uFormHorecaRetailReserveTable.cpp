@@ -320,6 +320,8 @@ void TfrmHorecaRetailReserveTable::LoadData()
                     self->ShowSimpleMessage(QStringLiteral("Deze tafel is niet gevonden. Wellicht is deze verwijderd."));
                 } else {
                     self->fCurrentAreaId = checks.valueAt(row, QStringLiteral("HorecaAreaId")).toInt();
+                    // The booking's own table is the one in hand: its seat count is offered.
+                    self->fHotTableId = self->fViaTableId;
                 }
             }
             self->BindAreas();

@@ -355,8 +355,12 @@ void TFrameHorecaRetail::DeleteProductFromCart(int TicketTypeId)
     // The newest line of the product that carries no product discount: removing a line that
     // a discount points at would leave the discount without its product.
     const int orderItemId = fDm->NewestFreeOrderLineOfProduct(TicketTypeId);
-    if (orderItemId <= 0)
+    if (orderItemId <= 0) {
+        // Lines there are, each with its discount: the cashier learns why none went.
+        if (!fDm->OrderLinesOfProduct(TicketTypeId).isEmpty())
+            SendNotification(QStringLiteral("Verwijder eerst de productkorting."), TNotificationType::Information);
         return;
+    }
     MemTable &products = *fDm->TableShopProducts;
     const int row = DataSetIsEmpty(&products) ? -1 : products.findRow({QStringLiteral("TicketTypeId")}, {TicketTypeId});
     if (row < 0)

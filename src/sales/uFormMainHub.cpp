@@ -136,7 +136,14 @@ void TfrmMain::SubscribeToMessages()
                             QStringLiteral("Opgelet"), false, false, true);
         }
     });
-    listen<TReloadShowStatus>(u, [this](const TReloadShowStatus &) { ReloadCurrentShowStatus(); });
+    listen<TReloadShowStatus>(u, [this](const TReloadShowStatus &) {
+        // The capacities changed: the show's tile in the day view shows its new free places too.
+        QPointer<TfrmMain> self(this);
+        ReloadCurrentShowStatus([self] {
+            if (self && self->FrameOneDay)
+                self->FrameOneDay->RefreshShow(CurrentShowId);
+        });
+    });
     listen<TReloadOrderItems>(u, [this](const TReloadOrderItems &) { ReloadOrder(); });
     listen<TUpdatePrintSetting>(u, [this](const TUpdatePrintSetting &) {
         if (dmHelper && !DataSetIsEmpty(dmHelper->TableSettings) && dmHelper->TableSettings->edit()) {

@@ -1,11 +1,13 @@
 // The main window's keys: function keys switch the left tabs, the keypad's "+" and "-" change
 // the ticket count (and still reach the control they were typed in), and letters and digits
-// typed outside a search or filter box go to the top search box (or, on the hospitality tab,
-// to its own search box), so a barcode scanner works whatever control has the focus.
+// typed where nothing takes text (a grid, a button, a tile) go to the top search box (or, on the
+// hospitality tab, to its own search box), so a barcode scanner works without a field to type
+// in. A field that takes text keeps every key typed in it, the scanner's too.
 
 #include "sales/uFormMain.h"
 
 #include "core/uDmMain.h"
+#include "ui/EditingControls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -48,6 +50,7 @@ private:
 void TfrmMain::InstallKeyRedirector()
 {
     qApp->installEventFilter(new TMainKeyRedirector(this));
+    InstallWheelGuard();
 }
 
 bool TfrmMain::IsOwnKey(QObject *receiver) const
@@ -107,9 +110,15 @@ bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers m
         return true;
     }
 
+    // A field that takes text keeps its keys: what the cashier (or the scanner) types there.
+    const bool typedInAField = focused && TakesTypedText(focused);
     if (MemberOption(QStringLiteral("HasBarRegisterModule")) && FrameHorecaRetail
-        && ActiveLeftTab() == TLeftTab::HorecaRetail)
+        && ActiveLeftTab() == TLeftTab::HorecaRetail) {
+        QLineEdit *box = FrameHorecaRetail->SearchEdit();
+        if (typedInAField && focused != box)
+            return false;
         return RouteToHorecaSearch(key, text, focused);
+    }
 
     if (modifiers.testFlag(Qt::KeypadModifier) && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
         if (FrameTicketTypes)
@@ -123,7 +132,7 @@ bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers m
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     // A forwarded key carries no character; a search or filter box keeps its own typing.
-    if (!focused || KeepsOwnTyping(focused->objectName()))
+    if (!focused || typedInAField || KeepsOwnTyping(focused->objectName()))
         return false;
     tbSearch->setText(text);
     tbSearch->setFocus();

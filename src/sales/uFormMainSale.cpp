@@ -274,6 +274,9 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
             if (!refused && self->FrameTicketTypes)
                 self->FrameTicketTypes->SetAmountTickets(1);
             self->RefreshOrderView(lastOrderDetailId);
+            // New lines without a seat: the room map offers "Lock" for them.
+            if (self->FrameRoommap && self->ActiveLeftTab() == TLeftTab::Roommap)
+                self->FrameRoommap->DetermineVisibilitySeatLockButton();
             self->BindCapacityGrid();
             if (self->FrameTicketTypes)
                 self->FrameTicketTypes->BindTicketTypes();
@@ -351,6 +354,10 @@ void TfrmMain::LoadOrderItems(int orderId, std::function<void()> OnFinished)
         self->HideBusyMask();
         if (DataSetIsEmpty(dmMain->TableOrderDetails) && DataSetIsEmpty(dmMain->tblHorecaTablesInOrder))
             SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
+        // The header names the order on the till: the loaded one, or the open one an unknown
+        // number left in place.
+        if (dmMain->CurrentOrderId() > 0)
+            self->SetLastOrderLabel(dmMain->CurrentOrderId());
         self->ShowRightTicketsTab();
         self->RefreshOrderView(0);
         self->BindHotPaymentButtons();
@@ -426,6 +433,8 @@ void TfrmMain::VisitorLoad(int visitorId)
             return;
         self->ShowVisitorSummary(false);
         self->BindHotPaymentButtons();
+        // A pass cannot be reserved: with a pass in the cart the second button leads.
+        self->PreferSecondPaymentButtonForPass();
         self->UpdateCommitButtonTexts();
         self->ShowOrderState(true);
         if (self->FrameVisitor)

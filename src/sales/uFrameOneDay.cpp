@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "sales/DayViewRules.h"
 #include "sales/TicketPanelRules.h"
+#include "sales/uFrameCell.h"
 #include "sales/uFrameMatrix.h"
 #include "sales/uFrameSchedule.h"
 
@@ -181,6 +182,27 @@ void TframeOneDay::Load(bool asMatrix)
 {
     const TOneDayType type = asMatrix ? TOneDayType::odtMatrix : TOneDayType::odtSchedule;
     Load([this, type] { Bind(type); });
+}
+
+void TframeOneDay::RefreshShow(int showId)
+{
+    if (showId <= 0)
+        return;
+    Load([this, showId] {
+        MemTable *shows = fShows->TableShows;
+        if (DataSetIsEmpty(shows))
+            return;
+        const Bookmark kept = shows->bookmark();
+        if (shows->locate(QStringLiteral("Id"), showId)) {
+            for (TfrmCell *cell : findChildren<TfrmCell *>()) {
+                if (cell->ShowId != showId)
+                    continue;
+                cell->ReadShow(*shows);
+                cell->Bind(*shows);
+            }
+        }
+        shows->gotoBookmark(kept);
+    });
 }
 
 void TframeOneDay::ReloadAndBind()

@@ -58,6 +58,7 @@ public:
     void Bind(TOneDayType OneDayType);
     // IOneDayFrame: loads the day and binds it as matrix (true) or schedule (false).
     void Load(bool asMatrix) override;
+    void RefreshShow(int showId) override;
 
 protected:
     void changeEvent(QEvent *event) override;

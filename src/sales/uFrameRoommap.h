@@ -36,7 +36,7 @@ public:
     // Finished(false) when nothing was loaded (no show status, or a load still running).
     void LoadSeatmap(std::function<void(bool loaded)> Finished);
     void ClearSeatMap() override;
-    void DetermineVisibilitySeatLockButton();
+    void DetermineVisibilitySeatLockButton() override;
     void UpdateSelectedCount(int n);
     // The "rankId" and "sectionId" headers: -1 for all.
     int SelectedRankId() const;

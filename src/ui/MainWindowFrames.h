@@ -143,6 +143,9 @@ public:
     // Loads the day and binds it as matrix (true) or schedule (false).
     virtual void Load(bool asMatrix) = 0;
     virtual void Reset() = 0;
+    // Reads the day again and brings the tile of one show (its free places and counts) up to
+    // date in place, the other tiles left as they stand.
+    virtual void RefreshShow(int showId) = 0;
 };
 
 // The room map tab.
@@ -159,6 +162,8 @@ public:
     virtual void InitSeatMap() = 0;
     virtual void LoadSeatmap() = 0;
     virtual void ClearSeatMap() = 0;
+    // Shows "Lock" only while the open order holds lines of the current show without a seat.
+    virtual void DetermineVisibilitySeatLockButton() = 0;
 };
 
 // The hospitality till's product tab.

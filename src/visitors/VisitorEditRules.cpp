@@ -4,6 +4,7 @@
 #include "platform/ServerDateTime.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -95,8 +96,7 @@ QString VisitorDateOfBirthHeader(const QDateTime &dateOfBirth)
 
 QString VisitorNotesHeader(const QString &notes)
 {
-    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]+"));
-    return QString(notes).replace(controls, QStringLiteral(" "));
+    return QString::fromLatin1(QUrl::toPercentEncoding(notes));
 }
 
 QList<QPair<QString, QString>> VisitorUpdateHeaders(const TVisitorUpdateInput &v)
@@ -118,7 +118,8 @@ QList<QPair<QString, QString>> VisitorUpdateHeaders(const TVisitorUpdateInput &v
         {QStringLiteral("inNameOf"), v.InNameOf},
         {QStringLiteral("phonenumber1"), v.Phonenumber1},
         {QStringLiteral("dateOfBirth"), VisitorDateOfBirthHeader(v.DateOfBirth)},
-        {QStringLiteral("password"), v.NewPassword},
+        // Blank is "keep the stored password": a password of blanks only is no new password.
+        {QStringLiteral("password"), v.NewPassword.trimmed().isEmpty() ? QString() : v.NewPassword},
         {QStringLiteral("bankAccount"), v.BankAccount},
         {QStringLiteral("notes"), VisitorNotesHeader(v.Notes)},
         {QStringLiteral("countryId"), idText(v.CountryId)},
@@ -132,5 +133,7 @@ QList<QPair<QString, QString>> VisitorUpdateHeaders(const TVisitorUpdateInput &v
 
 QStringList VisitorUpdateUnencodedHeaders()
 {
-    return {QStringLiteral("dateOfBirth"), QStringLiteral("characteristics"), QStringLiteral("interests")};
+    // The memo is encoded already (VisitorNotesHeader), so it is not encoded twice.
+    return {QStringLiteral("dateOfBirth"), QStringLiteral("notes"), QStringLiteral("characteristics"),
+            QStringLiteral("interests")};
 }

@@ -82,8 +82,8 @@ struct TVisitorUpdateInput {
 // no date is the zero date "1899-12-30T00:00:00.000Z".
 QString VisitorDateOfBirthHeader(const QDateTime &dateOfBirth);
 
-// The memo as a header can carry it: no header value holds a line break or another control
-// character, so each run of them becomes one blank.
+// The memo as a header can carry it, line breaks and all: URL-encoded (a line break travels as
+// %0D%0A or %0A), so the header value itself holds no control character; the server decodes it.
 QString VisitorNotesHeader(const QString &notes);
 
 // The twenty-five headers of "UpdateVisitor", in the order the server lists them.

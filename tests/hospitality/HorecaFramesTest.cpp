@@ -255,4 +255,49 @@ TEST_F(HorecaFramesTest, MarkingWithoutBarProductsAsksForThemFirst)
     EXPECT_FALSE(panel->btnPrintCurrentSelectedOrder->isEnabled());
 }
 
+// "−" takes away the newest line of the product that no product discount points at; when every
+// line carries one, nothing goes and the cashier is told why.
+TEST_F(HorecaFramesTest, MinusOnAProductWhoseEveryLineHasADiscountSaysWhy)
+{
+    TFrameHorecaRetail *frame = boundFrame();
+    QList<int> deleted;
+    listen<TDeleteShopOrderItem>([&](const TDeleteShopOrderItem &m) { deleted.append(m.OrderItemId); });
+    struct Line {
+        int orderItemId;
+        int ticketTypeId;
+        int discountedDealId;
+    };
+    const struct {
+        const char *name;
+        QList<Line> lines;
+        QList<int> deleted;
+        QStringList told;
+    } cases[] = {
+        {"a free line goes", {{11, 88001, 0}, {12, 88001, 0}, {13, 88901, 11}}, {12}, {}},
+        {"every line discounted", {{11, 88001, 0}, {13, 88901, 11}}, {},
+         {QStringLiteral("Verwijder eerst de productkorting.")}},
+        {"no line at all", {{21, 88002, 0}}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemTable *lines = module->TableOrderDetails;
+        if (!lines->isActive())
+            lines->open();
+        lines->emptyDataSet();
+        for (const Line &line : c.lines) {
+            lines->append();
+            lines->setValue(QStringLiteral("OrderItemId"), line.orderItemId);
+            lines->setValue(QStringLiteral("TicketTypeId"), line.ticketTypeId);
+            lines->setValue(QStringLiteral("IsProduct"), true);
+            lines->setValue(QStringLiteral("discountedDealId"), line.discountedDealId);
+            lines->post();
+        }
+        deleted.clear();
+        notifications.clear();
+        frame->DeleteProductFromCart(88001);
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(notifications, c.told);
+    }
+}
+
 } // namespace

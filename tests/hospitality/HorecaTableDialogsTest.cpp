@@ -28,6 +28,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 using testsupport::waitUntil;
 
@@ -157,6 +158,28 @@ TEST_F(HorecaTableDialogsTest, AnOccupiedTableOffersItsChecksAndMinusTakesItOut)
     plan->DetailCards().first()->btnGotoOrder->click();
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_EQ(loaded.first(), server->state().horeca.checks.first().orderId);
+}
+
+// "Ga naar tafel" from a loaded booking: the plan opens with that table in hand, its seat
+// count offered and pressed, ready to change.
+TEST_F(HorecaTableDialogsTest, GoingToTheTableOfALoadedBookingOffersItsSeats)
+{
+    const int orderId = server->state().horeca.checks.first().orderId;  // Kaasclub: Tafel 1 (3), Tafel 2 (2)
+    std::optional<bool> loadedOrder;
+    module->OrderLoad(orderId, [&](const TServerResult &r) { loadedOrder = !r.HasError(); });
+    ASSERT_TRUE(waitUntil([&] { return loadedOrder.has_value(); }));
+    ASSERT_TRUE(*loadedOrder);
+    ASSERT_EQ(module->CurrentOrderId(), orderId);
+
+    TfrmHorecaRetailReserveTable *plan = openPlan(302);
+    EXPECT_EQ(plan->lblSelectedTable->text(), QStringLiteral("Tafel 2"));
+    EXPECT_TRUE(plan->LayoutGuestCount->isEnabled());
+    ASSERT_EQ(plan->SeatCountButtons().size(), 4);
+    EXPECT_TRUE(plan->SeatCountButtons().at(1)->isChecked());
+    EXPECT_TRUE(plan->Booking().IsSelected(301) && plan->Booking().IsSelected(302));
+
+    plan->SeatCountButtons().at(2)->click();
+    EXPECT_EQ(plan->Booking().SeatCountOf(302), 3);
 }
 
 TEST_F(HorecaTableDialogsTest, AMissingTableEndsTheLoadingWithAMessage)

@@ -14,6 +14,9 @@
 #include "core/uTranslatorHelp.h"
 #include "platform/Log.h"
 #include "sales/NotificationBanner.h"
+#include "sales/SalesRegistrations.h"
+#include "sales/uFrameCell.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,7 +340,7 @@ TEST_F(MainWindowKeysTest, DigitsTypedOnAGridLandOnceInTheTopSearchBox)
     EXPECT_EQ(window->tbSearch->cursorPosition(), 4);
 }
 
-TEST_F(MainWindowKeysTest, SearchAndFilterBoxesKeepTheirOwnTyping)
+TEST_F(MainWindowKeysTest, BoxesThatTakeTextKeepTheirOwnTyping)
 {
     for (QLineEdit *box : {list->SearchBox, list->FilterBox}) {
         focus(box);
@@ -345,11 +348,18 @@ TEST_F(MainWindowKeysTest, SearchAndFilterBoxesKeepTheirOwnTyping)
         EXPECT_EQ(box->text(), QStringLiteral("a1")) << box->objectName().toStdString();
         EXPECT_TRUE(window->tbSearch->text().isEmpty());
     }
-    // Any other box gives up its typing to the top search box.
+    // Any other box that takes text keeps it too; a read-only one gives it to the top search box.
+    focus(list->OtherBox);
+    type(QStringLiteral("7"));
+    EXPECT_EQ(list->OtherBox->text(), QStringLiteral("7"));
+    EXPECT_TRUE(window->tbSearch->text().isEmpty());
+    list->OtherBox->clear();
+    list->OtherBox->setReadOnly(true);
     focus(list->OtherBox);
     type(QStringLiteral("7"));
     EXPECT_TRUE(list->OtherBox->text().isEmpty());
     EXPECT_EQ(window->tbSearch->text(), QStringLiteral("7"));
+    list->OtherBox->setReadOnly(false);
 }
 
 TEST_F(MainWindowKeysTest, FunctionKeysSwitchVisibleTabsAndF10HidesTheBusyOverlay)
@@ -449,6 +459,72 @@ TEST_F(MainWindowHubTest, OnTheShopTabTypingGoesToTheShopSearchAndEnterAddsTheBa
 }
 
 // ---- orders --------------------------------------------------------------------------------
+
+// A capacity change (the edit dialog publishes the status reload) shows at once on the show's
+// tile in the day view: its free places are read again, no refresh pressed.
+TEST_F(MainWindowHubTest, ACapacityChangeShowsOnTheDayViewTileAtOnce)
+{
+    memberOption("HasMatrixInSaleScreen", true);
+    RegisterSalesFramesAndDialogs(factory);
+    createWindow();
+    window->resize(1448, 776);
+    login();
+    loadEveningShow();
+    ASSERT_TRUE(window->ActivateTabIfVisible(T::Matrix));
+    const auto tile = [&]() -> TfrmCell * {
+        for (TfrmCell *cell : window->findChildren<TfrmCell *>())
+            if (cell->ShowId == CurrentShowId && cell->isVisible())
+                return cell;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && tile(); }));
+    FakeShow *show = nullptr;
+    for (FakeShow &s : server->state().programme.shows)
+        if (s.id == CurrentShowId)
+            show = &s;
+    ASSERT_TRUE(show && !show->capacities.isEmpty());
+    const int freeBefore = show->freePlaces();
+    ASSERT_TRUE(tile()->lblCapacity->FullText().startsWith(QStringLiteral("V:%1 ").arg(freeBefore)));
+    QPointer<TfrmCell> sameTile = tile();
+
+    show->capacities.first().capacity += 25;
+    TMsg::Send(TReloadShowStatus{});
+    ASSERT_TRUE(waitUntil([&] {
+        return !window->IsBusyMaskShown() && tile()
+            && tile()->lblCapacity->FullText().startsWith(QStringLiteral("V:%1 ").arg(freeBefore + 25));
+    }));
+    EXPECT_EQ(tile(), sameTile.data()) << "the tile is brought up to date, not built again";
+}
+
+// After tickets are added the room map is asked again whether to offer "Lock", while it is the
+// tab in view.
+TEST_F(MainWindowHubTest, AddedTicketsAskTheRoomMapInViewAgainAboutLock)
+{
+    memberOption("HasRoommap", true);
+    useAllTestFrames();
+    createWindow();
+    login();
+    const auto asked = [&] {
+        int n = 0;
+        for (const QString &call : journal.calls)
+            n += call.endsWith(QStringLiteral(".DetermineVisibilitySeatLockButton")) ? 1 : 0;
+        return n;
+    };
+    const struct {
+        TLeftTab tab;
+        int asks;
+    } cases[] = {{T::Roommap, 1}, {T::List, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(LeftTabName(c.tab).toStdString());
+        ASSERT_TRUE(window->ActivateTabIfVisible(c.tab));
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        const int before = asked();
+        TMsg::Send(firstTicketOfTheProgramme(server->state()));
+        // The add shows the busy mask at once and hides it when its answer is in.
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
+        EXPECT_EQ(asked() - before, c.asks);
+    }
+}
 
 TEST_F(MainWindowHubTest, PublishedOrderItemOpensATransactionThatTheResetButtonClears)
 {

@@ -10,6 +10,7 @@
 #include "core/ShowFilter.h"
 #include "ui/TLGrids.h"
 #include "core/OrderRules.h"
+#include "sales/NotificationBanner.h"
 #include "sales/SaleScreenRules.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "support/LoggedInTillFixture.h"
@@ -251,6 +252,65 @@ TEST_F(SaleScreenTest, APassInTheCartMovesThePaymentFromTheReservationToTheSecon
     EXPECT_TRUE(sale().btnPayment2->isChecked());
     EXPECT_EQ(module->HotPaymentTypeId(), tag(sale().btnPayment2));
     EXPECT_NE(module->HotPaymentTypeId(), PaymentTypeReservation);
+}
+
+// Loading a visitor while a pass is in the cart and "Reserveren" is chosen: a pass cannot be
+// reserved, so the load ends on the second button.
+TEST_F(SaleScreenTest, AVisitorLoadedWithAPassInTheCartNeverStaysOnReserveren)
+{
+    memberOption("HasReservations", true);
+    start();
+    loadVisitor();
+    sale().btnPayment1->click();
+    ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
+    const QJsonObject line{{"OrderId", 7001}, {"OrderItemId", 1}, {"ShowId", 0}, {"TicketTypeId", 310},
+                           {"SalePrice", 25}, {"Count", 1}, {"BookedBackIn", 0}, {"TicketTaken", false},
+                           {"IsProduct", true}};
+    const QByteArray json = QJsonDocument(QJsonObject{{"orderDetails", QJsonArray{line}}}).toJson();
+    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(json, QStringLiteral("orderDetails")));
+
+    window->VisitorLoad(DemoHistoryVisitorId);
+    waitWhileBusy();
+    EXPECT_TRUE(sale().btnPayment2->isChecked());
+    EXPECT_NE(module->HotPaymentTypeId(), PaymentTypeReservation);
+    EXPECT_FALSE(sale().btnCommitOrder->text().startsWith(QStringLiteral("Reserveren")));
+}
+
+// The header names the order on the till: a loaded order's number, not the last one sold. An
+// order number the server does not know loads nothing: "Niets gevonden.", no order row when no
+// sale is open, and an open sale stays as it is.
+TEST_F(SaleScreenTest, TheHeaderNamesTheLoadedOrderAndAnUnknownNumberLoadsNothing)
+{
+    start();
+    const int first = sellAndCommit(1);
+    const int second = sellAndCommit(1);
+    ASSERT_NE(first, second);
+    window->LoadOrderItems(first);
+    waitWhileBusy();
+    ASSERT_EQ(module->CurrentOrderId(), first);
+    EXPECT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(first));
+
+    const int unknown = 987654;
+    window->ResetScreens(false, false, false);
+    window->LoadOrderItems(unknown);
+    waitWhileBusy();
+    EXPECT_EQ(window->LayoutNotifyContainer->Text(), QStringLiteral("Niets gevonden."));
+    EXPECT_TRUE(DataSetIsEmpty(module->TableOrder)) << "no order row";
+    EXPECT_EQ(module->CurrentOrderId(), 0);
+
+    loadEveningShow();
+    window->OrderAddItem(nullptr, true);
+    waitWhileBusy();
+    const int open = module->CurrentOrderId();
+    ASSERT_GT(open, 0);
+    const int lines = module->TableOrderDetails->recordCount();
+    window->LoadOrderItems(unknown);
+    waitWhileBusy();
+    for (TSimpleTextDialog *dialog : messageDialogs())
+        dialog->close();
+    EXPECT_EQ(module->CurrentOrderId(), open) << "the open sale is never dropped";
+    EXPECT_EQ(module->TableOrderDetails->recordCount(), lines);
+    EXPECT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(open));
 }
 
 TEST_F(SaleScreenTest, TheRoomMapButtonMakesItsShowFullyCurrent)

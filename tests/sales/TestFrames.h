@@ -160,6 +160,7 @@ public:
     using TestFrame::TestFrame;
     void Load(bool asMatrix) override { note(QStringLiteral("Load(%1)").arg(asMatrix ? "matrix" : "schedule")); }
     void Reset() override { note(QStringLiteral("Reset")); }
+    void RefreshShow(int showId) override { note(QStringLiteral("RefreshShow(%1)").arg(showId)); }
 };
 
 class RoommapFrame : public TestFrame<IRoommapFrame> {
@@ -169,6 +170,7 @@ public:
     void InitSeatMap() override { note(QStringLiteral("InitSeatMap")); }
     void LoadSeatmap() override { note(QStringLiteral("LoadSeatmap")); }
     void ClearSeatMap() override { note(QStringLiteral("ClearSeatMap")); }
+    void DetermineVisibilitySeatLockButton() override { note(QStringLiteral("DetermineVisibilitySeatLockButton")); }
 };
 
 class HorecaRetailFrame : public TestFrame<IHorecaRetailFrame> {

@@ -97,7 +97,30 @@ TEST(VisitorEditRules, TheTwentyFiveHeadersComeInTheServersOrder)
     EXPECT_EQ(value("password"), QString());
     EXPECT_EQ(VisitorDateOfBirthHeader(QDateTime()), QStringLiteral("1899-12-30T00:00:00.000Z"));
     EXPECT_EQ(StoredIdsAsHeader(QStringLiteral("not json")), QString());
-    EXPECT_EQ(VisitorNotesHeader(QStringLiteral("eerste\r\ntweede\tderde")), QStringLiteral("eerste tweede derde"));
+    EXPECT_EQ(VisitorNotesHeader(QStringLiteral("eerste\r\ntweede\tderde é")),
+              QStringLiteral("eerste%0D%0Atweede%09derde%20%C3%A9"));
+    EXPECT_TRUE(VisitorUpdateUnencodedHeaders().contains(QStringLiteral("notes"))) << "encoded once, not twice";
+}
+
+// An empty password header keeps the stored password; nothing the cashier did not type as a
+// new password goes out in it.
+TEST(VisitorEditRules, OnlyATypedPasswordIsSent)
+{
+    const struct {
+        const char *typed;
+        const char *sent;
+    } cases[] = {{"", ""}, {"   ", ""}, {"\t", ""}, {"geheim", "geheim"}, {" met spatie ", " met spatie "}};
+    for (const auto &c : cases) {
+        TVisitorUpdateInput input;
+        input.Id = 7;
+        input.NewPassword = QString::fromUtf8(c.typed);
+        QString sent = QStringLiteral("<absent>");
+        for (const auto &[name, value] : VisitorUpdateHeaders(input)) {
+            if (name == QLatin1String("password"))
+                sent = value;
+        }
+        EXPECT_EQ(sent, QString::fromUtf8(c.sent)) << '"' << c.typed << '"';
+    }
 }
 
 TEST(VisitorEditRules, ThePhotoFormHoldsOneJpegPart)

@@ -74,7 +74,9 @@ TEST_F(VisitorEditSaveTest, WithoutAPhotoOnlyTheVisitorIsSent)
     const FakeVisitor *visitor = findVisitor(server->state(), outcome.VisitorId);
     ASSERT_TRUE(visitor);
     EXPECT_EQ(visitor->email, input.Email);
-    EXPECT_EQ(visitor->notes, QStringLiteral("regel een regel twee")) << "a header holds no line break";
+    EXPECT_EQ(visitor->notes, input.Notes) << "the memo's line breaks travel encoded";
+    EXPECT_EQ(server->requestsFor(QStringLiteral("UpdateVisitor")).last().rawHeader("notes"),
+              QByteArray("regel%20een%0D%0Aregel%20twee"));
 
     // The headers leave in the server's order.
     const RecordedRequest sent = server->requestsFor(QStringLiteral("UpdateVisitor")).last();

@@ -230,6 +230,28 @@ TEST_F(VisitorFrameTest, SavingALoadedVisitorKeepsPickersAndPasswordAsTheyAre)
     EXPECT_TRUE(f->edtPassword->text().isEmpty());
 }
 
+// The memo keeps its lines: a loaded visitor's lines show as lines, and saving again (with a
+// line added) stores every line, not one line of blanks.
+TEST_F(VisitorFrameTest, TheMemoKeepsItsLineBreaksThroughLoadAndSave)
+{
+    const int id = DemoHistoryVisitorId;
+    for (FakeVisitor &visitor : server->state().visitors)
+        if (visitor.id == id)
+            visitor.notes = QStringLiteral("belt liever\r\nrolstoelplek");
+    TFrameVisitor *f = frame(id);
+    selectTab(TVisitorTab::Normal);
+    ASSERT_TRUE(f->memoNotes->isVisible());
+    EXPECT_EQ(f->memoNotes->toPlainText(), QStringLiteral("belt liever\nrolstoelplek"));
+    saveAndWait();
+    EXPECT_EQ(findVisitor(server->state(), id)->notes, QStringLiteral("belt liever\nrolstoelplek"));
+    f->memoNotes->appendPlainText(QStringLiteral("50% korting\tafgesproken"));
+    saveAndWait();
+    EXPECT_EQ(findVisitor(server->state(), id)->notes,
+              QStringLiteral("belt liever\nrolstoelplek\n50% korting\tafgesproken"));
+    EXPECT_EQ(lastUpdate().rawHeader("notes"),
+              QByteArray("belt%20liever%0Arolstoelplek%0A50%25%20korting%09afgesproken"));
+}
+
 TEST_F(VisitorFrameTest, TheAddressIsLookedUpOnlyIntoEmptyStreetAndCity)
 {
     setOption("VisitorTabs", QStringLiteral("normaal"));
