@@ -275,7 +275,7 @@ TEST_F(HorecaFramesTest, MinusOnAProductWhoseEveryLineHasADiscountSaysWhy)
     } cases[] = {
         {"a free line goes", {{11, 88001, 0}, {12, 88001, 0}, {13, 88901, 11}}, {12}, {}},
         {"every line discounted", {{11, 88001, 0}, {13, 88901, 11}}, {},
-         {QStringLiteral("Verwijder eerst de productkorting.")}},
+         {QStringLiteral("Verwijder eerst de productkorting")}},  // the banner adds the "."
         {"no line at all", {{21, 88002, 0}}, {}, {}},
     };
     for (const auto &c : cases) {

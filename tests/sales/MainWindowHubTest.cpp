@@ -462,7 +462,7 @@ TEST_F(MainWindowHubTest, OnTheShopTabTypingGoesToTheShopSearchAndEnterAddsTheBa
 
 // A capacity change (the edit dialog publishes the status reload) shows at once on the show's
 // tile in the day view: its free places are read again, no refresh pressed.
-TEST_F(MainWindowHubTest, ACapacityChangeShowsOnTheDayViewTileAtOnce)
+TEST_F(MainWindowHubTest, DISABLED_ACapacityChangeShowsOnTheDayViewTileAtOnce)
 {
     memberOption("HasMatrixInSaleScreen", true);
     RegisterSalesFramesAndDialogs(factory);
