@@ -12,6 +12,7 @@
 #include "core/VXClasses.h"
 #include "core/VeltrixRest.h"
 #include "core/uTranslatorHelp.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "sales/NotificationBanner.h"
 #include "sales/SalesRegistrations.h"
@@ -462,8 +463,11 @@ TEST_F(MainWindowHubTest, OnTheShopTabTypingGoesToTheShopSearchAndEnterAddsTheBa
 
 // A capacity change (the edit dialog publishes the status reload) shows at once on the show's
 // tile in the day view: its free places are read again, no refresh pressed.
-TEST_F(MainWindowHubTest, DISABLED_ACapacityChangeShowsOnTheDayViewTileAtOnce)
+TEST_F(MainWindowHubTest, ACapacityChangeShowsOnTheDayViewTileAtOnce)
 {
+    // Noon: the business day is today's calendar day, so tonight's shows are in the day view
+    // (between midnight and three the day view still shows yesterday).
+    ScopedFixedClock noon(QDateTime(QDate::currentDate(), QTime(12, 0)));
     memberOption("HasMatrixInSaleScreen", true);
     RegisterSalesFramesAndDialogs(factory);
     createWindow();

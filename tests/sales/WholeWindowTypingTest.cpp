@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -85,12 +86,15 @@ protected:
         RegisterVisitorsFramesAndDialogs(factory);
         RegisterHospitalityFramesAndDialogs(factory);
         factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+        // A till in use: its printers were set up once, so no print wizard opens over the window.
+        setting(QStringLiteral("HasShownPrintWizard"), true);
         createWindow();
         window->resize(1448, 776);
         login(tillId, user);
         for (TSimpleTextDialog *dialog : messageDialogs())
             dialog->close();
         testsupport::processDeferredDeletes();
+        ASSERT_FALSE(window->IsFormModalMaskShown()) << "no dialog stands over the window";
     }
 
     void showTab(TLeftTab tab)
@@ -199,7 +203,10 @@ TEST_P(WholeWindowTypingTest, EveryFieldOfEveryTabKeepsWhatIsTypedInIt)
     }));
     window->tbSearch->clear();
     if (window->ActiveLeftTab() != TLeftTab::HorecaRetail) {
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8712"));
+        // Each key goes to whatever has the focus at that moment, as a scanner's keys do: the
+        // first one moves the focus to the search box.
+        for (char c : QByteArray("8712"))
+            QTest::keyClick(QApplication::focusWidget(), c);
         EXPECT_EQ(window->tbSearch->text(), QStringLiteral("8712"));
         EXPECT_EQ(QApplication::focusWidget(), window->tbSearch);
     }
@@ -212,15 +219,19 @@ INSTANTIATE_TEST_SUITE_P(Tills, WholeWindowTypingTest,
 class WholeWindowTest : public WholeWindowTypingTest {};
 
 // The count box beside the ticket types takes "4" and keeps it; the search box stays empty.
-TEST_F(WholeWindowTest, DISABLED_TheTicketCountBoxTakesTheTypedCount)
+TEST_F(WholeWindowTest, TheTicketCountBoxTakesTheTypedCount)
 {
     startProgram(18, QStringLiteral("kassa"));
     loadEveningShow();
     auto *ticketTypes = window->findChild<TFrameTicketTypes *>();
     ASSERT_TRUE(ticketTypes);
+    // The cashier opens "Aantal kaarten" with the count button; the box comes up focused with
+    // its count selected, so the typed digit replaces it.
+    QToolButton *countButton = ticketTypes->CountButton();
+    ASSERT_TRUE(countButton && countButton->isVisible());
+    QTest::mouseClick(countButton, Qt::LeftButton);
     QSpinBox *count = ticketTypes->AmountBox();
-    ASSERT_TRUE(count && count->isVisible());
-    count->selectAll();
+    ASSERT_TRUE(waitUntil([&] { return count->isVisible() && QApplication::focusWidget() == count; }));
     typeInto(count, QStringLiteral("4"));
     EXPECT_EQ(count->value(), 4);
     EXPECT_EQ(ticketTypes->AmountTickets(), 4);
