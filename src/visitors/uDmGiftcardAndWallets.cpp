@@ -87,7 +87,7 @@ QList<FieldDef> cardInfoFields()
         field("validUntil", F::DateTime),
         field("tagDecimal", F::Float),
         field("hasVouchers", F::Boolean),
-        field("giftCardVouchers", F::String, 255),
+        field("giftCardVouchers", F::Json),
         field("TotalUnitsLeft", F::Integer),
         field("AmountPerUnit", F::Integer),
         calculated("IsActivated", F::Boolean),
@@ -108,7 +108,7 @@ QList<FieldDef> voucherFields()
 QList<FieldDef> saveCardFields()
 {
     return {
-        field("giftCard", F::String, 255),
+        field("giftCard", F::Json),
         field("result", F::String, 255),
         field("hasMessage", F::String, 255),
         field("confirmationMessage", F::String, 255),

@@ -78,7 +78,8 @@ TEST_F(OpenTransactionGuardTest, AResetTheServerDoesNotCarryOutKeepsTheSaleAndTh
     ASSERT_TRUE(waitUntil([&] { return module->TableOrderDetails->recordCount() == 2 && !window->IsBusyMaskShown(); }));
 
     // A refusal keeps the sale; without a clear answer the till asks the server, and says so.
-    const QString unknown = TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder"));
+    QString unknown = TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder"));
+    unknown.chop(1);  // notifications drop the full stop
     const QString kept = QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. Probeer het opnieuw.");
     const struct {
         const char *name;

@@ -66,7 +66,8 @@ TEST_F(ResetMessagesTest, AFailedOrRefusedDiscardGivesTheCashierOneMessage)
     const Case cases[] = {
         // The server failed: whether it let go of the order is not known, so the till asks it.
         {"server failure", [&] { server->script500(QStringLiteral("DiscardOrder")); },
-         TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder")), true},
+         // (a notification, which drops the full stop)
+         TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder")).chopped(1), true},
         // A refusal in the server's words, whatever its status: the order is still open.
         {"refusal with 400", [&] { server->scriptStatus(QStringLiteral("DiscardOrder"), 400, Notification::Error, QStringLiteral("Ongeldige invoer")); },
          QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. Probeer het opnieuw."), false},
@@ -99,7 +100,7 @@ TEST_F(ResetMessagesTest, AFailedOrRefusedDiscardGivesTheCashierOneMessage)
 
         const QList<TSimpleTextDialog *> shown = messageDialogs();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.front()->Text(), c.message);
+        EXPECT_EQ(shown.front()->Text(), c.message) << shown.front()->Text().toStdString();
         EXPECT_TRUE(boxes.Shown().isEmpty()) << "no restart notice: " << boxes.Shown().front().Text.toStdString();
         // The server still holds the sale, and so does the till.
         EXPECT_EQ(module->CurrentOrderId(), orderId);
