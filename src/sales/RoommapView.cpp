@@ -2,6 +2,7 @@
 
 #include "sales/Seatmap.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,6 +28,20 @@ QRectF labelBox(const TSeatLabel &label)
     // A column label is centred over its seat.
     return QRectF(label.Position.x() + SeatLayout::Size / 2.0 - ColumnLabelWidth / 2, label.Position.y(),
                   ColumnLabelWidth, SeatLayout::Size + 4);
+}
+
+// Seat numbers stand one seat step apart: the font is as large as lets the widest of them keep
+// a gap to its neighbours, 10 model units at the most.
+QFont LabelFontFor(QFont font, const QString &widest)
+{
+    constexpr int Largest = 10;
+    constexpr int Smallest = 5;
+    for (int size = Largest; size >= Smallest; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(widest) <= SeatLayout::Step - 2)
+            break;
+    }
+    return font;
 }
 
 } // namespace
@@ -68,8 +83,13 @@ void TRoommapView::ModelChanged()
     if (fUpdateDepth > 0)
         return;
     QRectF bounds = fSeatMap->Bounds();
-    for (const TSeatLabel &label : fSeatMap->Labels)
+    QString widest;
+    for (const TSeatLabel &label : fSeatMap->Labels) {
         bounds = bounds.united(labelBox(label));
+        if (!label.IsRowLabel && label.Text.size() > widest.size())
+            widest = label.Text;
+    }
+    fLabelFont = LabelFontFor(font(), widest);
     fOrigin = QPointF(qMin<qreal>(0, bounds.left()), qMin<qreal>(0, bounds.top()));
     const QPointF size = (bounds.bottomRight() - fOrigin + QPointF(SeatLayout::Start, SeatLayout::Start)) * fScale;
     setFixedSize(qMax(1, int(std::ceil(size.x()))), qMax(1, int(std::ceil(size.y()))));
@@ -111,6 +131,7 @@ void TRoommapView::paintEvent(QPaintEvent *event)
         }
     }
     painter.setPen(Qt::black);
+    painter.setFont(fLabelFont);
     for (const TSeatLabel &label : fSeatMap->Labels) {
         const QRectF box = labelBox(label);
         if (label.Text.isEmpty() || !box.intersects(exposed))

@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QFont>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,10 @@ public:
     // Suspends repaints and size changes while the seats are rebuilt (a load, a view change).
     void BeginUpdate();
     void EndUpdate();
+
+    // The font of the row and seat numbers (model units): as large as lets the widest seat
+    // number stand clear of its neighbours, one seat step apart.
+    QFont LabelFont() const { return fLabelFont; }
 
     QPointF ToModel(const QPointF &widgetPoint) const;
     QPointF ToWidget(const QPointF &modelPoint) const;
@@ -57,6 +62,7 @@ private:
     TSeatmap *fSeatMap;
     double fScale = 1.0;
     QPointF fOrigin;            // the model point drawn at the widget's top left
+    QFont fLabelFont;
     int fUpdateDepth = 0;
     // Where a drag began (model and widget coordinates) and the area it swept.
     float XStart = 0;

@@ -1,5 +1,7 @@
 #include "sales/uDayViewStrip.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "core/Helpers.h"
 
 #include <QHelpEvent>
@@ -43,7 +45,10 @@ QFont TDayViewStrip::ItemFont(const TItem &item) const
 {
     QFont itemFont = font();
     itemFont.setBold(item.Bold);
-    return itemFont;
+    if (item.Rotated)
+        return itemFont;
+    // A cell is as wide as a tile: its text is written a little smaller before it is cut.
+    return FontFittingText(itemFont, item.Text, TextRect(item).width(), 7);
 }
 
 bool TDayViewStrip::IsElided(const TItem &item) const

@@ -2,6 +2,8 @@
 // form events.
 
 #include "sales/uFormMain.h"
+
+#include "ui/WidgetHelpers.h"
 #include "sales/uFormMainSaleLayout.h"
 
 #include "ui/BusyOverlay.h"
@@ -194,6 +196,9 @@ void TfrmMain::BuildTopToolbar()
     row->insertWidget(0, btnRefresh);
     connect(btnRefresh, &QAbstractButton::clicked, this, &TfrmMain::btnRefreshClick);
     lblTitle->hide();
+    // Till and user read whole in a narrow window: the title is written smaller first.
+    if (auto *title = qobject_cast<TElidedLabel *>(lblTitle))
+        title->SetShrinkToFit(7);
 
     btnPeekActionCodes = new TTLButton(QStringLiteral("Actie codes"), TTLButtonType::btNormalButton, bar);
     btnPeekActionCodes->setObjectName(QStringLiteral("btnPeekActionCodes"));
@@ -202,7 +207,7 @@ void TfrmMain::BuildTopToolbar()
     tbSearch = new QLineEdit(bar);
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setPlaceholderText(QStringLiteral("Zoeken of scannen"));
-    tbSearch->setMinimumWidth(220);
+    tbSearch->setMinimumWidth(160);
     tbSearch->setMaximumWidth(360);
     btnClearTopSearch = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, bar);
     btnClearTopSearch->setObjectName(QStringLiteral("btnClearTopSearch"));

@@ -5,6 +5,8 @@
 
 #include "sales/uFormMain.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "core/Helpers.h"
 #include "ui/TLComponents.h"
 #include "core/uDmHelper.h"
@@ -83,6 +85,9 @@ void TfrmMain::UpdateCommitButtonTexts()
     }
     s.btnBookBackOrderItems->setText(BookBackButtonText(input.SelectedSum));
     s.btnDoTakePartialOrder->setText(TakePartialOrderButtonText(input.SelectedSum));
+    // An amount makes the caption longer: the button grows to keep it whole.
+    FitButtonToText(s.btnBookBackOrderItems);
+    FitButtonToText(s.btnDoTakePartialOrder);
 }
 
 void TfrmMain::SetOrderStatusTexts(const QString &statusText, const QString &orderNrText)

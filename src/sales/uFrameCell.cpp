@@ -69,6 +69,9 @@ TfrmCell::TfrmCell(QWidget *parent)
     // The capacity text carries its own hint; the label stays transparent for clicks, so the
     // hint hangs on the tile when the mouse is over the counts.
     lblCapacity->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // Counts and break lengths are read whole: written a little smaller where the tile is narrow.
+    lblCapacity->SetShrinkToFit(7);
+    lblVpn->SetShrinkToFit(7);
     _btnRoommap = smallButton("_btnRoommap", QStringLiteral("ticket"), QStringLiteral("\u25a6"),
                               QStringLiteral("Zaalkaart"), this);
     _btnRoommap->setCheckable(true);
@@ -200,8 +203,9 @@ void TfrmCell::PlaceControls()
     const int inner = qMax(10, w - 12);
     lblTitle->setGeometry(6, 4, inner, 20);
     lblTime->setGeometry(6, 24, inner, 18);
-    lblVpn->setGeometry(6, 42, inner, 18);
-    // The small buttons sit at the bottom right; the counts take what they leave.
+    // The counts have the tile's whole width; the small buttons sit at the bottom right and
+    // the break lengths take what they leave.
+    lblCapacity->setGeometry(6, 43, inner, 20);
     int x = w - 4;
     for (QToolButton *button : {_btnNote, _btnNoteFile, _btnRoommap}) {
         if (button->isHidden())
@@ -209,7 +213,7 @@ void TfrmCell::PlaceControls()
         x -= 24;
         button->move(x, height() - 28);
     }
-    lblCapacity->setGeometry(6, 62, qMax(10, x - 8), 24);
+    lblVpn->setGeometry(6, 64, qMax(10, x - 8), 22);
 }
 
 void TfrmCell::MakeCurrent()

@@ -260,6 +260,10 @@ void TframeOrderHistory::BindHistoryGrid()
     GridOrderHistory->SetColumnMinWidth(1, 0);
     GridOrderHistory->SetColumnMinWidth(4, 20);
     GridOrderHistory->SetColumnMinWidth(GridOrderHistory->ColumnCount() - 1, 50);
+    // Numbers and amounts are read whole: their columns take the width of their longest text
+    // (the grid scrolls sideways when the panel is narrower than the columns).
+    for (const char *caption : {"Tr.", "#", "Prijs"})
+        GridOrderHistory->FitColumnToText(GridOrderHistory->ColumnOfCaption(QString::fromLatin1(caption)), 0);
     GridOrderHistory->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -197,9 +197,20 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
                                                                       {"lblRank", line.RankName},
                                                                       {"lblSeat", line.SeatText},
                                                                       {"lblRow", line.RowText}};
-            for (const auto &[name, text] : parts)
-                if (!text.isEmpty())
-                    seating->addWidget(label(QString::fromLatin1(name), text, LayoutSeating));
+            // Seat and row read whole; in a narrow column the section and the rank give way
+            // (cut with "…", whole in their hints).
+            for (const auto &[name, text] : parts) {
+                if (text.isEmpty())
+                    continue;
+                const QString objectName = QString::fromLatin1(name);
+                if (objectName == QLatin1String("lblSection") || objectName == QLatin1String("lblRank")) {
+                    TElidedLabel *givesWay = elidedLabel(objectName, text, LayoutSeating);
+                    givesWay->setSizePolicy(QSizePolicy::Preferred, givesWay->sizePolicy().verticalPolicy());
+                    seating->addWidget(givesWay);
+                } else {
+                    seating->addWidget(label(objectName, text, LayoutSeating));
+                }
+            }
             detail->addWidget(LayoutSeating);
         }
     }

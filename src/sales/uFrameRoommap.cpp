@@ -1,5 +1,7 @@
 #include "sales/uFrameRoommap.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "ui/TLComponents.h"
@@ -170,22 +172,29 @@ void TFrameRoommap::CreateComponents()
     ToolbarActions->setObjectName(QStringLiteral("ToolbarActions"));
     auto *actions = new QHBoxLayout(ToolbarActions);
     actions->setContentsMargins(0, 0, 0, 0);
+    // The buttons are as wide as their captions, so the row fits a narrow window.
     const auto button = [this](const char *name, const QString &text) {
-        auto *b = new TTLButton(text, TTLButtonType::btNormalButton, ToolbarActions);
+        auto *b = new TTLButton(text, TTLButtonType::tlPlainType, ToolbarActions);
         b->setObjectName(QString::fromLatin1(name));
+        b->ensurePolished();
+        b->setFixedWidth(ButtonTextWidth(b));
         return b;
     };
     btnLock = button("btnLock", QStringLiteral("Lock"));
     btnUnlock = button("btnUnlock", QStringLiteral("Unlock"));
     btnFree = button("btnFree", QStringLiteral("Vrijgeven"));
-    btnRefresh = button("btnRefresh", QStringLiteral("Vernieuwen"));
+    // The refresh is the arrow the other refresh buttons show, its word in the hint.
+    btnRefresh = button("btnRefresh", QStringLiteral("\u21bb"));
+    btnRefresh->setToolTip(QStringLiteral("Vernieuwen"));
+    if (dmHelper && !dmHelper->Icon(QStringLiteral("refresh")).isNull()) {
+        btnRefresh->setText(QString());
+        btnRefresh->setIcon(dmHelper->Icon(QStringLiteral("refresh")));
+        btnRefresh->setFixedWidth(ButtonTextWidth(btnRefresh) + btnRefresh->iconSize().width());
+    }
     btnLegend = button("btnLegend", QStringLiteral("Legenda"));
     for (TTLButton *b : {btnLock, btnUnlock, btnFree, btnRefresh, btnLegend})
         actions->addWidget(b);
     actions->addStretch(1);
-    lblTotal = new QLabel(this);
-    lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    actions->addWidget(lblTotal);
     column->addWidget(ToolbarActions);
 
     auto *info = new QHBoxLayout();
@@ -195,6 +204,10 @@ void TFrameRoommap::CreateComponents()
     lblSeat->setObjectName(QStringLiteral("lblSeat"));
     lblOrderInfo = new QLabel(this);
     lblOrderInfo->setObjectName(QStringLiteral("lblOrderInfo"));
+    // The selected count leads the line under the buttons, clear of them.
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    info->addWidget(lblTotal);
     info->addWidget(lblLocation);
     info->addWidget(lblSeat, 1);
     info->addWidget(lblOrderInfo, 1);

@@ -9,7 +9,10 @@
 #include "core/Helpers.h"
 #include "sales/NotificationBanner.h"
 #include "sales/uFrameProducts.h"
+#include "sales/uFrameCell.h"
 #include "sales/uFrameOneDay.h"
+#include "sales/uFrameOrderHistory.h"
+#include "sales/uFrameOrderItemsRows.h"
 #include "sales/uFrameProgramList.h"
 #include "sales/uFrameSchedule.h"
 #include "sales/uFrameTicketTypes.h"
@@ -18,7 +21,10 @@
 #include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QDateEdit>
+#include <QHash>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
@@ -124,11 +130,15 @@ protected:
                 for (int row = 0; row < capacities->model()->rowCount(); ++row) {
                     const QModelIndex index = capacities->model()->index(row, column);
                     const QString text = index.data().toString();
-                    const bool hinted = index.data(Qt::ToolTipRole).toString() == text;
-                    EXPECT_TRUE(capacities->columnWidth(column) >= capacities->fontMetrics().horizontalAdvance(text) || hinted)
+                    // Every count of the summary reads whole.
+                    EXPECT_GE(capacities->columnWidth(column), capacities->fontMetrics().horizontalAdvance(text))
                         << "capacity cell " << text.toStdString();
                 }
             }
+        }
+        // The window's title (till and user) reads whole.
+        if (auto *title = qobject_cast<TElidedLabel *>(window->lblTitle); title && title->isVisible()) {
+            EXPECT_FALSE(title->IsElided()) << title->FullText().toStdString();
         }
         TNotificationBanner *banner = window->LayoutNotifyContainer;
         if (banner->IsLineShown()) {
@@ -301,7 +311,95 @@ protected:
         }
         // "Vandaag" with the style's padding round it.
         EXPECT_GE(day->btnToday->width(), day->btnToday->sizeHint().width());
+        expectTilesReadable(day);
         shoot(QStringLiteral("day-schedule"));
+        showTab(TLeftTab::List);
+    }
+
+    // The order panel's lines: price, status, seat and row read whole inside the panel's view.
+    void expectOrderLinesReadable()
+    {
+        const QList<TFrameOrderItemTicketDetail *> lines = testsupport::visibleChildren<TFrameOrderItemTicketDetail>(window);
+        ASSERT_FALSE(lines.isEmpty());
+        for (TFrameOrderItemTicketDetail *line : lines) {
+            QWidget *view = line->parentWidget();
+            while (view && !qobject_cast<QAbstractScrollArea *>(view->parentWidget()))
+                view = view->parentWidget();
+            ASSERT_TRUE(view) << "the lines stand in a scrolling view";
+            const QRect room(view->mapTo(window, QPoint(0, 0)), view->size());
+            for (QLabel *label : line->findChildren<QLabel *>()) {
+                if (!label->isVisible() || label->text().isEmpty() || qobject_cast<TElidedLabel *>(label))
+                    continue;
+                SCOPED_TRACE(label->objectName().toStdString() + " " + label->text().toStdString());
+                const QRect rect(label->mapTo(window, QPoint(0, 0)), label->size());
+                EXPECT_LE(rect.right(), room.right());
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+            }
+        }
+    }
+
+    // The show tiles of the day view: the counts whole, the small buttons showing their picture.
+    void expectTilesReadable(const QWidget *view)
+    {
+        const QList<TfrmCell *> tiles = testsupport::visibleChildren<TfrmCell>(view);
+        for (TfrmCell *tile : tiles) {
+            SCOPED_TRACE(tile->lblTitle->text().toStdString());
+            for (TElidedLabel *figure : {tile->lblCapacity, tile->lblVpn})
+                if (figure->isVisible()) {
+                    EXPECT_FALSE(figure->IsElided()) << figure->text().toStdString();
+                }
+            for (QToolButton *small : {tile->_btnRoommap, tile->_btnNoteFile, tile->_btnNote}) {
+                if (!small->isVisible())
+                    continue;
+                const QRect inTile(small->mapTo(tile, QPoint(0, 0)), small->size());
+                EXPECT_TRUE(tile->rect().contains(inTile)) << small->objectName().toStdString();
+                for (TElidedLabel *text : {tile->lblTitle, tile->lblTime, tile->lblCapacity, tile->lblVpn})
+                    if (text->isVisible()) {
+                        EXPECT_FALSE(text->geometry().intersects(small->geometry()))
+                            << small->objectName().toStdString() << " over " << text->objectName().toStdString();
+                    }
+                // The picture fills the button: far more than a rim of it differs from its ground.
+                const QImage image = small->grab().toImage();
+                QHash<QRgb, int> colours;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        ++colours[image.pixel(x, y)];
+                int ground = 0;
+                for (int count : std::as_const(colours))
+                    ground = std::max(ground, count);
+                EXPECT_GT(image.width() * image.height() - ground, 40) << small->objectName().toStdString();
+            }
+        }
+    }
+
+    // The order history: every number and amount reads whole; columns wider than the panel
+    // scroll sideways.
+    void expectHistoryReadable()
+    {
+        if (!window->IsLeftTabVisible(TLeftTab::History))
+            return;
+        showTab(TLeftTab::History);
+        auto *history = window->findChild<TframeOrderHistory *>();
+        ASSERT_TRUE(history);
+        ASSERT_TRUE(waitUntil([&] { return !history->TableOrderHistory->IsBusy() && history->GridOrderHistory->RowCount() > 0; }));
+        QCoreApplication::processEvents();
+        TTLGrid *grid = history->GridOrderHistory;
+        int total = 0;
+        for (int column = 0; column < grid->ColumnCount(); ++column)
+            total += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
+        for (const char *caption : {"Tr.", "#", "Prijs"}) {
+            const int column = grid->ColumnOfCaption(QString::fromLatin1(caption));
+            ASSERT_GE(column, 0) << caption;
+            for (int row = 0; row < grid->RowCount(); ++row) {
+                const QString text = grid->CellText(column, row);
+                EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(text) + 8)
+                    << caption << " " << text.toStdString();
+            }
+        }
+        if (total > grid->viewport()->width()) {
+            EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+        }
+        shoot(QStringLiteral("history"));
         showTab(TLeftTab::List);
     }
 
@@ -324,6 +422,7 @@ TEST_P(CounterScreensReadTest, Screens)
     expectScreenReadable(QStringLiteral("programme"));
     shoot(QStringLiteral("programme"));
     expectDayViewReadable();
+    expectHistoryReadable();
 
     const FakeShow *found = nullptr;
     for (const FakeShow &candidate : server->state().programme.shows)
@@ -376,6 +475,7 @@ TEST_P(CounterScreensReadTest, Screens)
     EXPECT_EQ(orderLineCount(QStringLiteral("Koffie")), 1);
     EXPECT_EQ(orderLineCount(show.ticketTypes.front().name), 3);
     expectScreenReadable(QStringLiteral("sale with order"));
+    expectOrderLinesReadable();
     shoot(QStringLiteral("sale-with-order"));
 }
 

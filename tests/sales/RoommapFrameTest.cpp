@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -207,6 +208,48 @@ TEST_F(RoommapFrame, LoadsTheHallWithAllRanksAndSectionsThenOneRank)
     ASSERT_NE(outlined, nullptr);
     EXPECT_EQ(outlined->Status, QStringLiteral("G"));
     EXPECT_EQ(outlined->Stroke, RankPaletteColor(0));
+}
+
+TEST_F(RoommapFrame, SeatNumbersStandApartAndTheButtonsLeaveTheCountClear)
+{
+    ASSERT_NO_FATAL_FAILURE(login());
+    const FakeShow *hall = show(true);
+    ASSERT_NE(hall, nullptr);
+    ASSERT_NO_FATAL_FAILURE(open(*hall));
+    auto *view = frame->findChild<TRoommapView *>();
+    ASSERT_NE(view, nullptr);
+    // Neighbouring seat numbers stand one seat step apart: each keeps within its step.
+    const QFontMetricsF metrics(view->LabelFont());
+    int seatNumbers = 0;
+    for (const TSeatLabel &label : frame->SeatMap().Labels) {
+        if (label.IsRowLabel || label.Text.isEmpty())
+            continue;
+        ++seatNumbers;
+        EXPECT_LE(metrics.horizontalAdvance(label.Text), SeatLayout::Step - 2) << label.Text.toStdString();
+    }
+    EXPECT_GT(seatNumbers, 20);
+
+    // The frame as wide as the left half of the window at its own size and at its minimum.
+    for (const int width : {714, 390}) {
+        SCOPED_TRACE(width);
+        frame->resize(width, 600);
+        QCoreApplication::processEvents();
+        QList<QWidget *> controls{frame->btnLock, frame->btnUnlock, frame->btnFree, frame->btnRefresh,
+                                  frame->btnLegend, frame->lblTotal};
+        const auto inFrame = [this](const QWidget *w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
+        for (QWidget *control : controls) {
+            if (!control->isVisible())
+                continue;
+            EXPECT_LE(inFrame(control).right(), frame->width() - 1) << control->objectName().toStdString();
+            for (QWidget *other : controls)
+                if (other != control && other->isVisible()) {
+                    EXPECT_FALSE(inFrame(control).intersects(inFrame(other)))
+                        << control->objectName().toStdString() << " over " << other->objectName().toStdString();
+                }
+        }
+        testsupport::expectReadable(QStringLiteral("lblTotal"), frame->lblTotal, frame->lblTotal->text(),
+                                    frame->lblTotal->contentsRect().width());
+    }
 }
 
 TEST_F(RoommapFrame, EmptyAndFailedLoadsShowNoSeats)
