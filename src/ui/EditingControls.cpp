@@ -39,6 +39,13 @@ bool TurnsUnderTheWheel(const QObject *object)
     return qobject_cast<const QAbstractSpinBox *>(object) || qobject_cast<const QComboBox *>(object);
 }
 
+// The wheel passing over a box must not make it the one being edited.
+void KeepWheelFocusAway(QWidget *box)
+{
+    if (box->focusPolicy() == Qt::WheelFocus)
+        box->setFocusPolicy(Qt::StrongFocus);
+}
+
 class TWheelGuard : public QObject {
 public:
     using QObject::QObject;
@@ -46,11 +53,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish && TurnsUnderTheWheel(watched)) {
-            // The wheel passing over a box must not make it the one being edited.
-            auto *box = static_cast<QWidget *>(watched);
-            if (box->focusPolicy() == Qt::WheelFocus)
-                box->setFocusPolicy(Qt::StrongFocus);
+        // A box polished before the guard came, or given its policy again later, is caught
+        // when it shows.
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && TurnsUnderTheWheel(watched)) {
+            KeepWheelFocusAway(static_cast<QWidget *>(watched));
             return false;
         }
         if (event->type() != QEvent::Wheel || !TurnsUnderTheWheel(watched))
@@ -96,4 +102,8 @@ void InstallWheelGuard()
         return;
     guard = new TWheelGuard(qApp);
     qApp->installEventFilter(guard);
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (TurnsUnderTheWheel(widget))
+            KeepWheelFocusAway(widget);
+    }
 }
