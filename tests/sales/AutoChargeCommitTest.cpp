@@ -46,7 +46,6 @@ protected:
     {
         OnAutoChargeDone = nullptr;
         MainWindowFixture::TearDown();
-        cards.reset();
     }
 
     TicketTypesFrame *ticketTypes() const { return frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes); }
@@ -79,7 +78,6 @@ protected:
     int commits() const { return int(server->requestsFor("CommitOrder").size()); }
     int charged() const { return server->state().cards.chargeCount(Card); }
 
-    std::unique_ptr<TdmCards> cards;
     Currency total;
 };
 

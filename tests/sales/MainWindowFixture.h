@@ -23,6 +23,12 @@
 #include "support/FakeServerFixture.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
+#include "hospitality/HospitalityRegistrations.h"
+#include "payments/PaymentsRegistrations.h"
+#include "sales/SalesRegistrations.h"
+#include "sales/uFrameProducts.h"
+#include "visitors/VisitorsRegistrations.h"
+#include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -63,6 +69,10 @@ protected:
         if (window)
             delete window.data();
         testsupport::processDeferredDeletes();
+        if (cards) {
+            SetWalletCardTypesSource({});
+            cards.reset();
+        }
         dmShows = nullptr;
         shows.reset();
         module.reset();
@@ -74,6 +84,24 @@ protected:
     }
 
     void useAllTestFrames() { RegisterAllTestFrames(factory, journal); }
+
+    // As the program body builds it: the cards module and the frames and dialogs of every
+    // subsystem. The cashier is logged in by the test, not through the login dialog.
+    void registerEverySubsystem()
+    {
+        cards = std::make_unique<TdmCards>();
+        TdmCards *module = cards.get();
+        SetWalletCardTypesSource({[module] { return static_cast<MemTable *>(module->TableAvailableCardTypes); },
+                                  [module](std::function<void()> done) {
+                                      module->GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet,
+                                                               [done](const TServerResult &) { done(); });
+                                  }});
+        RegisterSalesFramesAndDialogs(factory);
+        RegisterPaymentsFramesAndDialogs(factory);
+        RegisterVisitorsFramesAndDialogs(factory);
+        RegisterHospitalityFramesAndDialogs(factory);
+        factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+    }
 
     TfrmMain *createWindow()
     {
@@ -161,6 +189,7 @@ protected:
     std::unique_ptr<TdmHelper> helper;
     std::unique_ptr<TdmMain> module;
     std::unique_ptr<TdmShows> shows;
+    std::unique_ptr<TdmCards> cards;
     TFrameFactory factory;
     Journal journal;
     testsupport::ScriptedMessageBoxes boxes;

@@ -6,12 +6,7 @@
 #include "MainWindowFixture.h"
 
 #include "Envelope.h"
-#include "hospitality/HospitalityRegistrations.h"
-#include "payments/PaymentsRegistrations.h"
-#include "sales/SalesRegistrations.h"
 #include "sales/uFrameProducts.h"
-#include "visitors/VisitorsRegistrations.h"
-#include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QTest>
 
@@ -27,32 +22,12 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        cards = std::make_unique<TdmCards>();
-        SetWalletCardTypesSource({[this] { return static_cast<MemTable *>(cards->TableAvailableCardTypes); },
-                                  [this](std::function<void()> done) {
-                                      cards->GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet,
-                                                              [done](const TServerResult &) { done(); });
-                                  }});
-        RegisterSalesFramesAndDialogs(factory);
-        RegisterPaymentsFramesAndDialogs(factory);
-        RegisterVisitorsFramesAndDialogs(factory);
-        RegisterHospitalityFramesAndDialogs(factory);
-        // The cashier is logged in by the fixture, not through the dialog.
-        factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+        registerEverySubsystem();
         createWindow();
         window->resize(1448, 776);
         login();
         ASSERT_TRUE(messageDialogs().isEmpty());
     }
-
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        SetWalletCardTypesSource({});
-        cards.reset();
-    }
-
-    std::unique_ptr<TdmCards> cards;
 };
 
 TEST_F(ResetMessagesTest, AFailedOrRefusedDiscardGivesTheCashierOneMessage)

@@ -7,13 +7,8 @@
 
 #include "MainWindowFixture.h"
 
-#include "hospitality/HospitalityRegistrations.h"
-#include "payments/PaymentsRegistrations.h"
-#include "sales/SalesRegistrations.h"
 #include "sales/uFrameProducts.h"
 #include "sales/uFrameTicketTypes.h"
-#include "visitors/VisitorsRegistrations.h"
-#include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/uFrameVisitor.h"
 
 #include <QAbstractSpinBox>
@@ -66,26 +61,13 @@ protected:
     void TearDown() override
     {
         MainWindowFixture::TearDown();
-        SetWalletCardTypesSource({});
-        cards.reset();
         TFrameVisitor::SetCameraBackendFactory({});
     }
 
     // As the program body builds it: the cards module, every subsystem, then the window.
     void startProgram(int tillId, const QString &user)
     {
-        cards = std::make_unique<TdmCards>();
-        TdmCards *module = cards.get();
-        SetWalletCardTypesSource({[module] { return static_cast<MemTable *>(module->TableAvailableCardTypes); },
-                                  [module](std::function<void()> done) {
-                                      module->GetGiftCardTypes(TGiftCardKind::VeltrixWalletAsWallet,
-                                                               [done](const TServerResult &) { done(); });
-                                  }});
-        RegisterSalesFramesAndDialogs(factory);
-        RegisterPaymentsFramesAndDialogs(factory);
-        RegisterVisitorsFramesAndDialogs(factory);
-        RegisterHospitalityFramesAndDialogs(factory);
-        factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+        registerEverySubsystem();
         // A till in use: its printers were set up once, so no print wizard opens over the window.
         setting(QStringLiteral("HasShownPrintWizard"), true);
         createWindow();
@@ -162,7 +144,6 @@ protected:
         EXPECT_TRUE(window->tbSearch->text().isEmpty()) << name << " gave " << window->tbSearch->text().toStdString();
     }
 
-    std::unique_ptr<TdmCards> cards;
 };
 
 // Every control of every tab that takes text, on a ticket till and on a bar till.
