@@ -581,7 +581,7 @@ void TTLGrid::ShowFilterDropDown(int column)
 void TTLGrid::setGridCellColor(const QColor &color)
 {
     const QColor chosen = color.isValid() ? color : DefaultGridCellColor();
-    // Setting the grid's own sheet polishes it again, which sets the style's colours again.
+    // The style book sets the colour at every polish: an unchanged colour repaints nothing.
     if (chosen == m_gridCellColor)
         return;
     m_gridCellColor = chosen;
@@ -599,9 +599,10 @@ void TTLGrid::setGridBorderColor(const QColor &color)
 
 void TTLGrid::ApplyColours()
 {
-    // Only these two colours are the grid's own; everything else comes from the active style.
-    setStyleSheet(QStringLiteral("TTLGrid { gridline-color: %1; border: 2px solid %2; }")
-                      .arg(m_gridCellColor.name(QColor::HexRgb), m_gridBorderColor.name(QColor::HexRgb)));
+    // The lines and the border are drawn in these colours by the application's style book,
+    // which sets them for every grid at once; a sheet of the grid's own would make each grid
+    // polish itself and its children apart. Without a style book the platform draws them.
+    viewport()->update();
 }
 
 TTLGridField GridColumn(const char *field, const char *label, int width, Qt::Alignment alignment)
