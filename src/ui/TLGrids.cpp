@@ -356,10 +356,15 @@ void TTLGrid::ApplyRowLayout()
                     setSpan(row, m_header->logicalIndex(firstVisual), 1, span);
     }
     if (m_dataRowHeight) {
-        const int plain = verticalHeader()->defaultSectionSize();
+        // Every resized row costs the header a round of its own: rows that already have their
+        // height keep it.
+        QHeaderView *rowHeader = verticalHeader();
+        const int plain = rowHeader->defaultSectionSize();
         for (int row = 0; row < rows; ++row) {
             const int dataRow = DataRowOf(row);
-            setRowHeight(row, dataRow >= 0 ? m_dataRowHeight(dataRow) : plain);
+            const int height = dataRow >= 0 ? m_dataRowHeight(dataRow) : plain;
+            if (rowHeader->sectionSize(row) != height)
+                rowHeader->resizeSection(row, height);
         }
     }
 }
