@@ -1,7 +1,11 @@
 // The programme list grouped by day over a long period: a venue that loads a season sees a few
 // thousand shows under a few hundred day headers. Grouping, closing and opening every group, a
 // sort within the groups and opening one day must all feel immediate at the counter.
+// Target: grouping by day at most 5 ms. The reference, measured in the same run: the rows
+// sorted by their day (a stable sort of the row numbers on the day's value), the least any
+// grouping does.
 
+#include "BenchVerdict.h"
 #include "ui/TLGrids.h"
 #include "platform/MemTable.h"
 
@@ -12,12 +16,14 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 namespace {
 
 constexpr int ShowCount = 3000;
 constexpr int DayCount = 300;
+constexpr double GroupTargetMs = 5.0;
 
 void fillSeason(MemTable &shows)
 {
@@ -40,8 +46,8 @@ void fillSeason(MemTable &shows)
     shows.enableControls();
 }
 
-// Milliseconds of one run of `step`, the median and the slowest of several runs.
-void measure(const char *name, int rounds, const std::function<void()> &prepare, const std::function<void()> &step)
+// Milliseconds of one run of `step`, the median and the slowest of several runs; returns the median.
+double measure(const char *name, int rounds, const std::function<void()> &prepare, const std::function<void()> &step)
 {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
@@ -53,6 +59,7 @@ void measure(const char *name, int rounds, const std::function<void()> &prepare,
     }
     std::sort(times.begin(), times.end());
     std::printf("%-34s median %8.2f ms   slowest %8.2f ms\n", name, times[times.size() / 2], times.back());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -76,7 +83,8 @@ int main(int argc, char **argv)
     std::printf("%d shows over %d days\n", ShowCount, DayCount);
 
     const int rounds = 15;
-    measure("group by day", rounds, [&] { grid.Ungroup(); }, [&] { grid.GroupByField("DateShow", "ddd d-M-yyyy"); });
+    const double grouping =
+        measure("group by day", rounds, [&] { grid.Ungroup(); }, [&] { grid.GroupByField("DateShow", "ddd d-M-yyyy"); });
     measure("close every day", rounds, [&] { grid.ExpandAllGroups(); }, [&] { grid.CollapseAllGroups(); });
     measure("open every day", rounds, [&] { grid.CollapseAllGroups(); }, [&] { grid.ExpandAllGroups(); });
     measure("open one day (all others open)", rounds, [&] { grid.SetGroupExpanded(0, false); },
@@ -84,5 +92,16 @@ int main(int argc, char **argv)
     measure("sort titles within the days", rounds, [&] { grid.ClearSort(); }, [&] { grid.SortClick(3); });
     measure("refill the season (grouped)", 5, [] {}, [&] { fillSeason(shows); });
     measure("rebind the grid (grouped)", 5, [] {}, [&] { grid.BindGrid(&shows, options); });
+
+    std::vector<int> rows(ShowCount);
+    const double sorted = measure("reference: rows sorted by day", rounds, [&] { std::iota(rows.begin(), rows.end(), 0); }, [&] {
+        const int day = shows.fieldIndex(QStringLiteral("DateShow"));
+        std::vector<qint64> days(ShowCount);
+        for (int row = 0; row < ShowCount; ++row)
+            days[row] = shows.valueAt(row, day).toDateTime().toMSecsSinceEpoch();
+        std::stable_sort(rows.begin(), rows.end(), [&days](int a, int b) { return days[a] < days[b]; });
+    });
+    std::printf("\n");
+    PrintVerdictMs("group by day, 3000 shows", grouping, "rows sorted by day", sorted, GroupTargetMs);
     return 0;
 }

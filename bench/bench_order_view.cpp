@@ -1,7 +1,9 @@
 // The order panel refreshes after every add, delete and check mark: the grouped view of the
-// lines (local SQL) and the totals. Target: both together under 5 ms for an order of 500
-// lines, the most a member without room maps may hold.
+// lines and the totals. Target (of the order view's issue): both together under 5 ms for an
+// order of 500 lines, the most a member without room maps may hold. The reference, measured in
+// the same run: one plain copy of the 500 lines into another table.
 
+#include "BenchVerdict.h"
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 
@@ -127,14 +129,20 @@ int main(int argc, char **argv)
     // The verdict, from rounds of our own: the slowest tenth counts too, as the cashier
     // feels every refresh.
     constexpr int Rounds = 200;
+    auto timed = [](const auto &step) {
+        std::vector<double> times;
+        for (int i = 0; i < Rounds; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            step();
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times;
+    };
     refresh();
-    std::vector<double> times;
-    for (int i = 0; i < Rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        refresh();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
+    const std::vector<double> times = timed(refresh);
+    MemTable copy;
+    const std::vector<double> copies = timed([&copy] { copy.copyFrom(*module().TableOrderDetails); });
     double sum = 0;
     for (double t : times)
         sum += t;
@@ -142,7 +150,8 @@ int main(int argc, char **argv)
     const double p90 = times[size_t(Rounds * 0.9)];
     std::printf("\n%d refreshes (grouped view + totals): mean %.3f ms, median %.3f ms, 90th percentile %.3f ms\n",
                 Rounds, mean, times[Rounds / 2], p90);
-    std::printf("target < %.1f ms per refresh: %s\n", TargetMs, p90 < TargetMs ? "MET" : "NOT MET");
+    PrintVerdictMs("refresh, 90th percentile", p90, "a plain copy of the lines, 90th percentile",
+                   copies[size_t(Rounds * 0.9)], TargetMs);
     std::printf("totals: %d selected lines, %s\n", module().CurrentCountSelectedOrderDetails,
                 module().CurrentSumSelectedOrderDetails.toDisplayText().toStdString().c_str());
     return 0;

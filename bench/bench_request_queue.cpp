@@ -1,5 +1,7 @@
 // Per-request cost of the memory-table road (queue, result, log and broadcast, fill) against
-// a plain request on the same loopback TLS connection to the fake server.
+// a plain request on the same loopback TLS connection to the fake server. Target: a queued
+// table request costs at most 1.5 times the plain request (the reference).
+#include "BenchVerdict.h"
 #include "FakeServer.h"
 #include "core/VeltrixRest.h"
 #include "platform/RestClient.h"
@@ -13,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+constexpr double QueuedTargetRatio = 1.5;
 
 FakeServer *g_server = nullptr;
 RestClient *g_client = nullptr;
@@ -73,24 +77,6 @@ BENCHMARK(BM_PlainRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_QueuedTableRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_QueuedBurstOfTen)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string &name) const
-    {
-        auto it = m_times.find(name);
-        return it == m_times.end() ? 0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,12 +101,13 @@ int main(int argc, char **argv)
     g_client = &client;
 
     benchmark::Initialize(&argc, argv);
-    CollectingReporter reporter;
+    TCollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.time("BM_PlainRequest/min_time:1.000");
-    const double queued = reporter.time("BM_QueuedTableRequest/min_time:1.000");
+    const double plain = reporter.Ms("BM_PlainRequest/min_time:1.000") * 1e3;
+    const double queued = reporter.Ms("BM_QueuedTableRequest/min_time:1.000") * 1e3;
     if (plain > 0 && queued > 0)
         std::printf("\nQueue overhead per request: %.1f us (queued %.1f us, plain %.1f us)\n", queued - plain, queued, plain);
+    PrintRatioVerdict("queued table request", queued, "us", "plain request", plain, QueuedTargetRatio);
     benchmark::Shutdown();
     return 0;
 }

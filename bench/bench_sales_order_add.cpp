@@ -14,6 +14,7 @@
 // TILLORA_PAINT_REPORT=1 prints the paint events of the timed adds by widget, with their time;
 // TILLORA_EVENT_TRACE=<microseconds> prints the last timed add's course of events.
 
+#include "BenchTill.h"
 #include "DemoResources.h"
 #include "FakeOrders.h"
 #include "FakeServer.h"
@@ -133,22 +134,8 @@ private:
 
 TimingApplication *app() { return static_cast<TimingApplication *>(QCoreApplication::instance()); }
 
-bool waitUntil(const std::function<bool()> &condition, int limitMs = 20000)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-QString certDir()
-{
-    const QString fromEnv = qEnvironmentVariable("TILLORA_CERT_DIR");
-    return fromEnv.isEmpty() ? QStringLiteral(TILLORA_CERT_DIR_DEFAULT) : fromEnv;
-}
+using benchtill::certDir;
+using benchtill::waitUntil;
 
 struct Figures {
     double median = 0;
@@ -284,47 +271,15 @@ int main(int argc, char **argv)
     }
     registerDemoResources(server);
 
-    QTemporaryDir settingsFolder;
-    AppConfig config;
-    config.Folder = certDir();
-    config.TrustedCertificateFile = QStringLiteral("ca.pem");
-    config.SetupHost = server.baseUrl().toString();
-    setAppConfig(config);
-    TdmHelper helper(settingsFolder.path());
-    TdmMain mainModule;
-    mainModule.RESTClientMain->setBaseUrl(server.baseUrl().toString());
-    mainModule.ServerMarkerFolder = settingsFolder.path();
-    TdmShows showsModule;
-    dmShows = &showsModule;
-    TdmCards cardsModule;
+    benchtill::TBenchTill till(server);
 
-    TFrameFactory factory;
-    RegisterSalesFramesAndDialogs(factory);
-    RegisterPaymentsFramesAndDialogs(factory);
-    RegisterVisitorsFramesAndDialogs(factory);
-    RegisterHospitalityFramesAndDialogs(factory);
-    // The benchmark logs in itself, as the login dialog would.
-    factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
-    // A till that has its printers: the printer choice of a first start stays closed.
-    factory.RegisterDialog(TMainDialogKind::PrinterConfig, [](const TDialogRequest &) -> QWidget * { return nullptr; });
-
-    QPointer<TfrmMain> window = new TfrmMain(nullptr, factory);
+    QPointer<TfrmMain> window = new TfrmMain(nullptr, till.factory);
     window->resize(1448, 776);
     window->show();
     QApplication::setActiveWindow(window);
 
-    std::optional<bool> member;
-    mainModule.LoginAndSetMember(QStringLiteral("DEMO"), QStringLiteral("demo"), [&](bool ok) { member = ok; });
-    if (!waitUntil([&] { return member.has_value(); }) || !*member
-        || !mainModule.TableTilloras->locate(QStringLiteral("id"), 18)) {
-        std::fprintf(stderr, "member login failed\n");
-        return 1;
-    }
-    std::optional<bool> account;
-    mainModule.LoginAccountUser(QStringLiteral("kassa"), QStringLiteral("kassa"),
-                                [&](bool ok, const QString &) { account = ok; });
-    if (!waitUntil([&] { return account.has_value(); }) || !*account) {
-        std::fprintf(stderr, "user login failed\n");
+    if (!till.LogIn()) {
+        std::fprintf(stderr, "login failed\n");
         return 1;
     }
     TMsg::Send(TLoginSuccesFullMessage{});
@@ -506,6 +461,5 @@ int main(int argc, char **argv)
                 met ? "MET" : "NOT MET");
 
     delete window.data();
-    dmShows = nullptr;
     return 0;
 }

@@ -3,6 +3,7 @@
 // and the repaint of the area it swept). Targets: a full repaint under 8 ms, a drag step under
 // 4 ms; beside them, painting the same number of plain rectangles as the floor.
 
+#include "BenchVerdict.h"
 #include "DemoProgramme.h"
 #include "DemoSeats.h"
 #include "SeatResources.h"
@@ -147,7 +148,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     std::printf("Room map of %d places: full repaint target %.0f ms, drag step target %.0f ms\n",
                 int(hall().map.Seats.size()), RepaintTargetMs, DragStepTargetMs);
-    benchmark::RunSpecifiedBenchmarks();
+    TCollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The reference of each figure: the plain rectangles of the same places at the same zoom.
+    std::printf("\n");
+    const double floor1 = reporter.Ms("plainRectangles/zoom_1_floor");
+    PrintVerdictMs("full repaint, zoom 1", reporter.Ms("fullRepaint/zoom_1"), "plain rectangles", floor1, RepaintTargetMs);
+    PrintVerdictMs("full repaint, zoom 0.3", reporter.Ms("fullRepaint/zoom_0_3"), "plain rectangles",
+                   reporter.Ms("plainRectangles/zoom_0_3_floor"), RepaintTargetMs);
+    PrintVerdictMs("drag step", reporter.Ms("dragStep"), "plain rectangles of the whole hall", floor1, DragStepTargetMs);
     return 0;
 }

@@ -412,6 +412,27 @@ void TfrmMain::PlaceFrame(QWidget *frame, QWidget *parent)
     frame->show();
 }
 
+bool TfrmMain::FramesWanted() const
+{
+    // Nothing stands behind the login mask: a frame is built when a logged-on user's work
+    // first needs it (a window without data module, as in layout tests, builds at once).
+    return !dmMain || dmMain->UserIsLoggedOn;
+}
+
+template <class Port>
+void TfrmMain::BuildOnFirstUse(TFrameRef<Port> &frame, TMainFrameKind kind, std::function<void()> build)
+{
+    // A kind the till has no frame of stays absent, and so does its tab.
+    if (!fFactory.HasFrame(kind))
+        return;
+    frame.SetBuilder([this, build = std::move(build)] {
+        if (!FramesWanted())
+            return false;
+        build();
+        return true;
+    });
+}
+
 void TfrmMain::CreateFrames()
 {
     FrmPinMonitor = {};
@@ -420,22 +441,7 @@ void TfrmMain::CreateFrames()
     FrameHorecaRetail = {};
     FrameHorecaRetailRight = {};
 
-    FrameOrderDetailActions =
-        fFactory.CreateFrame<IOrderDetailActionsFrame>(TMainFrameKind::OrderDetailActions, PopupOrderDetailActions);
-    if (FrameOrderDetailActions) {
-        PopupOrderDetailActions->hide();
-        PlaceFrame(FrameOrderDetailActions.widget(), PopupOrderDetailActions);
-        PopupOrderDetailActions->resize(FrameOrderDetailActions.widget()->sizeHint());
-        FrameOrderDetailActions->DoClose = [this] { PopupOrderDetailActions->hide(); };
-        FrameOrderDetailActions->DoUpdateOrderDetailSelection = [this] { RefreshOrderView(-1); };
-        FrameOrderDetailActions->DoAfterMutate = [this] { ReloadOrder(); };
-    }
-
-    FrameOrderItems = fFactory.CreateFrame<IOrderItemsFrame>(TMainFrameKind::OrderItems, LayoutOrderItems);
-    if (FrameOrderItems) {
-        PlaceFrame(FrameOrderItems.widget(), LayoutOrderItems);
-        FrameOrderItems->OnOrderItemUpdate = [this](TOrderItem &item) { OrderAddItem(&item, false); };
-    }
+    // The data module's procedures stand from the start; each reaches its frame when it is there.
     if (dmMain) {
         dmMain->OnTicketTypeChanged = [this] {
             if (FrameOrderItems)
@@ -446,15 +452,6 @@ void TfrmMain::CreateFrames()
         dmMain->OnOrderReloadedAfterUnknown = [this](const TOrderReloaded &reloaded) {
             OrderReloadedAfterUnknown(reloaded);
         };
-    }
-
-    FrameProducts = fFactory.CreateFrame<IProductsFrame>(TMainFrameKind::Products, TabItemProducts);
-    if (FrameProducts) {
-        PlaceFrame(FrameProducts.widget(), TabItemProducts);
-        FrameProducts->OnSelectProduct = [this] { LoadShowStatus(false); };
-        FrameProducts->CardSaleAvailable = fFactory.HasDialog(TMainDialogKind::GiftCardBuy);
-    }
-    if (dmMain) {
         dmMain->OnHotPaymentTypeChanged = [this] {
             AddReservationCostIfNecessary();
             UpdateCommitButtonTexts();
@@ -462,55 +459,106 @@ void TfrmMain::CreateFrames()
         };
         dmMain->OnTotalsChanged = [this] { UpdateTotals(); };
     }
-
     btnPeekActionCodes->hide();
     PopupActionCodes->hide();
-    FramePromoCodes1 = fFactory.CreateFrame<IPromoCodesFrame>(TMainFrameKind::PromoCodes, PopupActionCodes);
-    if (FramePromoCodes1) {
+
+    BuildOnFirstUse(FrameOrderDetailActions, TMainFrameKind::OrderDetailActions, [this] {
+        FrameOrderDetailActions = fFactory.CreateFrame<IOrderDetailActionsFrame>(TMainFrameKind::OrderDetailActions,
+                                                                                 PopupOrderDetailActions);
+        if (!FrameOrderDetailActions.IsBuilt())
+            return;
+        PopupOrderDetailActions->hide();
+        PlaceFrame(FrameOrderDetailActions.widget(), PopupOrderDetailActions);
+        PopupOrderDetailActions->resize(FrameOrderDetailActions.widget()->sizeHint());
+        FrameOrderDetailActions->DoClose = [this] { PopupOrderDetailActions->hide(); };
+        FrameOrderDetailActions->DoUpdateOrderDetailSelection = [this] { RefreshOrderView(-1); };
+        FrameOrderDetailActions->DoAfterMutate = [this] { ReloadOrder(); };
+    });
+
+    BuildOnFirstUse(FrameOrderItems, TMainFrameKind::OrderItems, [this] {
+        FrameOrderItems = fFactory.CreateFrame<IOrderItemsFrame>(TMainFrameKind::OrderItems, LayoutOrderItems);
+        if (!FrameOrderItems.IsBuilt())
+            return;
+        PlaceFrame(FrameOrderItems.widget(), LayoutOrderItems);
+        FrameOrderItems->OnOrderItemUpdate = [this](TOrderItem &item) { OrderAddItem(&item, false); };
+    });
+
+    BuildOnFirstUse(FrameProducts, TMainFrameKind::Products, [this] {
+        FrameProducts = fFactory.CreateFrame<IProductsFrame>(TMainFrameKind::Products, TabItemProducts);
+        if (!FrameProducts.IsBuilt())
+            return;
+        PlaceFrame(FrameProducts.widget(), TabItemProducts);
+        FrameProducts->OnSelectProduct = [this] { LoadShowStatus(false); };
+        FrameProducts->CardSaleAvailable = fFactory.HasDialog(TMainDialogKind::GiftCardBuy);
+        // The card buttons follow the member, as every loaded show set them.
+        FrameProducts->Init();
+    });
+
+    BuildOnFirstUse(FramePromoCodes1, TMainFrameKind::PromoCodes, [this] {
+        FramePromoCodes1 = fFactory.CreateFrame<IPromoCodesFrame>(TMainFrameKind::PromoCodes, PopupActionCodes);
+        if (!FramePromoCodes1.IsBuilt())
+            return;
         PlaceFrame(FramePromoCodes1.widget(), PopupActionCodes);
         FramePromoCodes1->CustomDoClose = [this] { PopupActionCodes->hide(); };
-    }
+    });
 
-    FrameTicketTypes = fFactory.CreateFrame<ITicketTypesFrame>(TMainFrameKind::TicketTypes, LayoutTicketTypeAndPayments);
-    if (FrameTicketTypes) {
+    BuildOnFirstUse(FrameTicketTypes, TMainFrameKind::TicketTypes, [this] {
+        FrameTicketTypes =
+            fFactory.CreateFrame<ITicketTypesFrame>(TMainFrameKind::TicketTypes, LayoutTicketTypeAndPayments);
+        if (!FrameTicketTypes.IsBuilt())
+            return;
         PlaceFrame(FrameTicketTypes.widget(), LayoutTicketTypeAndPayments);
         FrameTicketTypes->OnAddTicketType = [this] { OrderAddItem(nullptr, true); };
         FrameTicketTypes->OnDeleteTicketType = [this](int orderItemId) { DoDeleteOrderItems(orderItemId, true); };
         FrameTicketTypes->OnCategoryClick = [this] { FilterAndBindTicketTypes(); };
-    }
+    });
 
-    FrameProgramList = fFactory.CreateFrame<IProgramListFrame>(TMainFrameKind::ProgramList, TabItemList);
-    if (FrameProgramList) {
+    BuildOnFirstUse(FrameProgramList, TMainFrameKind::ProgramList, [this] {
+        FrameProgramList = fFactory.CreateFrame<IProgramListFrame>(TMainFrameKind::ProgramList, TabItemList);
+        if (!FrameProgramList.IsBuilt())
+            return;
         PlaceFrame(FrameProgramList.widget(), TabItemList);
         FrameProgramList->OnItemClick = [this] { LoadShowStatus(true); };
         FrameProgramList->OnRoommapClick = [this] { ShowSeatmap(); };
         FrameProgramList->OnUpdateSerialDiscount = [this] { RefreshOrderView(-1); };
-    }
+    });
 
-    FrameVisitor = fFactory.CreateFrame<IVisitorFrame>(TMainFrameKind::Visitor, TabItemVisitor);
-    if (FrameVisitor) {
+    BuildOnFirstUse(FrameVisitor, TMainFrameKind::Visitor, [this] {
+        FrameVisitor = fFactory.CreateFrame<IVisitorFrame>(TMainFrameKind::Visitor, TabItemVisitor);
+        if (!FrameVisitor.IsBuilt())
+            return;
         PlaceFrame(FrameVisitor.widget(), TabItemVisitor);
         FrameVisitor->VisitorUpdated = [this](int visitorId) { VisitorLoad(visitorId); };
-    }
+        // What the start of work gave the frame before it stood.
+        FrameVisitor->InitMember();
+    });
 
-    FrameCollecting = fFactory.CreateFrame<ICollectingFrame>(TMainFrameKind::Collecting, TabItemCollectors);
-    if (FrameCollecting) {
+    BuildOnFirstUse(FrameCollecting, TMainFrameKind::Collecting, [this] {
+        FrameCollecting = fFactory.CreateFrame<ICollectingFrame>(TMainFrameKind::Collecting, TabItemCollectors);
+        if (!FrameCollecting.IsBuilt())
+            return;
         PlaceFrame(FrameCollecting.widget(), TabItemCollectors);
         FrameCollecting->OnOrderSelected = [this](int orderId) { LoadOrderItems(orderId); };
         FrameCollecting->OnOrderDropped = [this] {
             fShowListIsDirty = true;
             LoadShows(true, false);
         };
-    }
+        FrameCollecting->DoSecurityInits();
+    });
 
-    FrameOrderHistory = fFactory.CreateFrame<IOrderHistoryFrame>(TMainFrameKind::OrderHistory, TabItemHistory);
-    if (FrameOrderHistory) {
+    BuildOnFirstUse(FrameOrderHistory, TMainFrameKind::OrderHistory, [this] {
+        FrameOrderHistory = fFactory.CreateFrame<IOrderHistoryFrame>(TMainFrameKind::OrderHistory, TabItemHistory);
+        if (!FrameOrderHistory.IsBuilt())
+            return;
         PlaceFrame(FrameOrderHistory.widget(), TabItemHistory);
         FrameOrderHistory->OnOrderSelected = [this](int orderId) { LoadOrderItems(orderId); };
-    }
+    });
 
-    FrameVisitorSummary = fFactory.CreateFrame<IVisitorSummaryFrame>(TMainFrameKind::VisitorSummary, PanelVisitorSummary);
-    if (FrameVisitorSummary) {
+    BuildOnFirstUse(FrameVisitorSummary, TMainFrameKind::VisitorSummary, [this] {
+        FrameVisitorSummary =
+            fFactory.CreateFrame<IVisitorSummaryFrame>(TMainFrameKind::VisitorSummary, PanelVisitorSummary);
+        if (!FrameVisitorSummary.IsBuilt())
+            return;
         PlaceFrame(FrameVisitorSummary.widget(), PanelVisitorSummary);
         FrameVisitorSummary->SetOwnerForm(this);
         FrameVisitorSummary->OnRemoveVisitor = [this] {
@@ -519,13 +567,53 @@ void TfrmMain::CreateFrames()
             BindHotPaymentButtons();
             HideVisitorSummary();
             ShowOrderState(true);
-            if (FrameVisitor)
+            if (FrameVisitor.IsBuilt())
                 FrameVisitor->Bind();
             SendNotification(Translate(TLangRes::VisitorRemoved), TNotificationType::Information);
         };
         FrameVisitorSummary->OnDockVisitor = [this] { ShowVisitorSummary(true); };
         FrameVisitorSummary->OnUndockVisitor = [this] { ShowVisitorSummaryFull(); };
+    });
+
+    // A tab shows its frame whichever way it became the current one.
+    for (QWidget *page : {TabItemList, TabItemProducts, TabItemCollectors, TabItemVisitor, TabItemHistory})
+        page->installEventFilter(this);
+}
+
+void TfrmMain::BuildFrameOfPage(const QObject *page)
+{
+    if (page == TabItemList)
+        FrameProgramList.EnsureBuilt();
+    else if (page == TabItemProducts)
+        FrameProducts.EnsureBuilt();
+    else if (page == TabItemCollectors)
+        FrameCollecting.EnsureBuilt();
+    else if (page == TabItemVisitor)
+        FrameVisitor.EnsureBuilt();
+    else if (page == TabItemHistory)
+        FrameOrderHistory.EnsureBuilt();
+}
+
+QWidget *TfrmMain::FrameOfKind(TMainFrameKind kind)
+{
+    switch (kind) {
+    case TMainFrameKind::OrderDetailActions: return FrameOrderDetailActions.widget();
+    case TMainFrameKind::OrderItems: return FrameOrderItems.widget();
+    case TMainFrameKind::Products: return FrameProducts.widget();
+    case TMainFrameKind::TicketTypes: return FrameTicketTypes.widget();
+    case TMainFrameKind::ProgramList: return FrameProgramList.widget();
+    case TMainFrameKind::Visitor: return FrameVisitor.widget();
+    case TMainFrameKind::Collecting: return FrameCollecting.widget();
+    case TMainFrameKind::OrderHistory: return FrameOrderHistory.widget();
+    case TMainFrameKind::VisitorSummary: return FrameVisitorSummary.widget();
+    case TMainFrameKind::OneDay: return FrameOneDay.widget();
+    case TMainFrameKind::Roommap: return FrameRoommap.widget();
+    case TMainFrameKind::HorecaRetail: return FrameHorecaRetail.widget();
+    case TMainFrameKind::HorecaRetailRight: return FrameHorecaRetailRight.widget();
+    case TMainFrameKind::PinMonitor: return FrmPinMonitor.widget();
+    case TMainFrameKind::PromoCodes: return FramePromoCodes1.widget();
     }
+    return nullptr;
 }
 
 void TfrmMain::FormDestroy()
@@ -577,6 +665,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show)
+        BuildFrameOfPage(watched);
     if (SplitterRight && watched == SplitterRight->handle(1) && event->type() == QEvent::MouseButtonRelease) {
         const bool handled = TFormBase::eventFilter(watched, event);
         SplitterRightMouseUp();

@@ -197,6 +197,9 @@ public:
     bool OpenTransactionBlocks(int nextOrderId = 0);
 
     std::optional<TLeftTab> ActiveLeftTab() const;
+    // The frame of a kind as the window holds it, built now when it is wanted and not built
+    // yet (nullptr: none). Hosts and tests that reach a frame by its kind go through here.
+    QWidget *FrameOfKind(TMainFrameKind kind);
     bool IsLeftTabVisible(TLeftTab tab) const;
     QWidget *LeftTabPage(TLeftTab tab) const { return LeftTabPages[LeftTabIndex(tab)]; }
     bool IsLoginMaskShown() const;
@@ -359,6 +362,10 @@ private:
     void BuildSaleScreen();
     void BuildOverlays();
     void CreateFrames();
+    bool FramesWanted() const;
+    void BuildFrameOfPage(const QObject *page);
+    template <class Port>
+    void BuildOnFirstUse(TFrameRef<Port> &frame, TMainFrameKind kind, std::function<void()> build);
     void PlaceFrame(QWidget *frame, QWidget *parent);
     void FormDestroy();
     void LayoutOverlays();

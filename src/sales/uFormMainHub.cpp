@@ -96,7 +96,8 @@ void TfrmMain::SubscribeToMessages()
     });
     listen<TDeleteShopOrderItem>(u, [this](const TDeleteShopOrderItem &m) { DoDeleteOrderItems(m.OrderItemId, false); });
     listen<TShowIsLoaded>(u, [this](const TShowIsLoaded &) {
-        if (FrameProducts)
+        // A products tab not built yet does this when it is built.
+        if (FrameProducts.IsBuilt())
             FrameProducts->Init();
     });
     listen<TShowMemoFileMessage>(u, [this](const TShowMemoFileMessage &m) { OpenShowMemoFile(m.ShowId); });

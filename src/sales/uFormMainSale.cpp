@@ -76,7 +76,7 @@ void TfrmMain::btnRefreshClick()
         self->ShowRightStartTab();
         self->ResetScreens(false, true, false);
         self->SetLastOrderLabel(0);
-        if (self->FrameVisitor)
+        if (self->FrameVisitor.IsBuilt())
             self->FrameVisitor->SetActiveTabToFirst();
         if (outcome == TdmMain::TPendingDiscard::Discarded)
             SendNotification(QStringLiteral("Transactie verwijderd"), TNotificationType::Information);
@@ -100,6 +100,7 @@ void TfrmMain::btnEditCapacityClick()
 
 void TfrmMain::btnPeekActionCodesClick()
 {
+    FramePromoCodes1.EnsureBuilt();
     PopupActionCodes->adjustSize();
     PopupActionCodes->move(btnPeekActionCodes->mapToGlobal(QPoint(0, btnPeekActionCodes->height())));
     PopupActionCodes->show();

@@ -259,13 +259,13 @@ TLeftTabFlags TfrmMain::TabsWithFrames() const
     // The day view moves between the matrix and the schedule tab.
     set(TLeftTab::Matrix, dayView);
     set(TLeftTab::Schedule, dayView);
-    set(TLeftTab::List, bool(FrameProgramList));
+    set(TLeftTab::List, FrameProgramList.IsAvailable());
     set(TLeftTab::Roommap, FrameRoommap || fFactory.HasFrame(TMainFrameKind::Roommap));
     set(TLeftTab::HorecaRetail, FrameHorecaRetail || fFactory.HasFrame(TMainFrameKind::HorecaRetail));
-    set(TLeftTab::Products, bool(FrameProducts));
-    set(TLeftTab::Collectors, bool(FrameCollecting));
-    set(TLeftTab::Visitor, bool(FrameVisitor));
-    set(TLeftTab::History, bool(FrameOrderHistory));
+    set(TLeftTab::Products, FrameProducts.IsAvailable());
+    set(TLeftTab::Collectors, FrameCollecting.IsAvailable());
+    set(TLeftTab::Visitor, FrameVisitor.IsAvailable());
+    set(TLeftTab::History, FrameOrderHistory.IsAvailable());
     return has;
 }
 
@@ -324,7 +324,8 @@ void TfrmMain::CreateMemberFrames()
 
 void TfrmMain::SetSecurityInGUI()
 {
-    if (FrameCollecting)
+    // A tab's frame not built yet gets these when it is built.
+    if (FrameCollecting.IsBuilt())
         FrameCollecting->DoSecurityInits();
     if (FrameTicketTypes) {
         if (MemberOption(QStringLiteral("HasTicketCategories")))
@@ -334,7 +335,7 @@ void TfrmMain::SetSecurityInGUI()
     }
     ApplySaleScreenSecurity();
     CreateMemberFrames();
-    if (FrameVisitor)
+    if (FrameVisitor.IsBuilt())
         FrameVisitor->InitMember();
 
     const TTabSecurity security = LeftTabSecurity(TabSecurityInput());
@@ -398,7 +399,8 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
             FrameOneDay.destroy();
     }
 
-    if (FrameOrderHistory)
+    // A history not built yet has nothing to clear.
+    if (FrameOrderHistory.IsBuilt())
         FrameOrderHistory->Reset();
     RefreshOrderView(-1);
     BindHotPaymentButtons();
@@ -481,7 +483,7 @@ void TfrmMain::TabControlMainLeftChange()
     fTabChangeRunning = true;
     const bool wasHorecaMode = IsHorecaRetailMode;
     IsHorecaRetailMode = false;
-    if (FrameVisitor)
+    if (FrameVisitor.IsBuilt())
         FrameVisitor->CloseCamera(false);
 
     switch (*tab) {

@@ -75,26 +75,61 @@ struct TDialogRequest {
     std::function<void()> OnClosed;  // runs when the dialog is gone
 };
 
-// A frame as the main window holds it: the port, valid only while its widget lives.
+// A frame as the main window holds it: the port, valid only while its widget lives. A frame
+// may be built on first use: its builder runs when someone first asks for the frame and may
+// decline (the frame is not wanted yet); asking again later tries again.
 template <class Port>
 class TFrameRef {
 public:
+    // Builds the frame (assigning this reference) and says whether it did.
+    using TBuilder = std::function<bool()>;
+
     TFrameRef() = default;
     TFrameRef(Port *port, QWidget *widget) : m_port(port), m_widget(widget) {}
-    Port *get() const { return m_widget ? m_port : nullptr; }
+    Port *get() const
+    {
+        EnsureBuilt();
+        return m_widget ? m_port : nullptr;
+    }
     Port *operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
-    QWidget *widget() const { return m_widget; }
+    QWidget *widget() const
+    {
+        EnsureBuilt();
+        return m_widget;
+    }
+    void SetBuilder(TBuilder builder) { m_builder = std::move(builder); }
+    // The frame stands now; asking this builds nothing.
+    bool IsBuilt() const { return m_widget; }
+    // The frame stands or can be built.
+    bool IsAvailable() const { return m_widget || m_builder; }
+    void EnsureBuilt() const
+    {
+        // While the frame is being built it is not there yet: whatever its creation sets off
+        // finds no frame rather than building a second one.
+        if (m_widget || !m_builder || m_building)
+            return;
+        // The builder assigns this reference, so it runs from a copy of its own.
+        TBuilder builder = m_builder;
+        m_building = true;
+        const bool built = builder();
+        m_building = false;
+        if (built)
+            m_builder = nullptr;
+    }
     // Frees the frame (the main window's full reset does this to the day view).
     void destroy()
     {
         delete m_widget.data();
         m_port = nullptr;
+        m_builder = nullptr;
     }
 
 private:
     Port *m_port = nullptr;
     QPointer<QWidget> m_widget;
+    mutable TBuilder m_builder;
+    mutable bool m_building = false;
 };
 
 class TFrameFactory {

@@ -356,10 +356,15 @@ void TTLGrid::ApplyRowLayout()
                     setSpan(row, m_header->logicalIndex(firstVisual), 1, span);
     }
     if (m_dataRowHeight) {
-        const int plain = verticalHeader()->defaultSectionSize();
+        // Every resized row costs the header a round of its own: rows that already have their
+        // height keep it.
+        QHeaderView *rowHeader = verticalHeader();
+        const int plain = rowHeader->defaultSectionSize();
         for (int row = 0; row < rows; ++row) {
             const int dataRow = DataRowOf(row);
-            setRowHeight(row, dataRow >= 0 ? m_dataRowHeight(dataRow) : plain);
+            const int height = dataRow >= 0 ? m_dataRowHeight(dataRow) : plain;
+            if (rowHeader->sectionSize(row) != height)
+                rowHeader->resizeSection(row, height);
         }
     }
 }
@@ -581,7 +586,7 @@ void TTLGrid::ShowFilterDropDown(int column)
 void TTLGrid::setGridCellColor(const QColor &color)
 {
     const QColor chosen = color.isValid() ? color : DefaultGridCellColor();
-    // Setting the grid's own sheet polishes it again, which sets the style's colours again.
+    // The style book sets the colour at every polish: an unchanged colour repaints nothing.
     if (chosen == m_gridCellColor)
         return;
     m_gridCellColor = chosen;
@@ -599,9 +604,10 @@ void TTLGrid::setGridBorderColor(const QColor &color)
 
 void TTLGrid::ApplyColours()
 {
-    // Only these two colours are the grid's own; everything else comes from the active style.
-    setStyleSheet(QStringLiteral("TTLGrid { gridline-color: %1; border: 2px solid %2; }")
-                      .arg(m_gridCellColor.name(QColor::HexRgb), m_gridBorderColor.name(QColor::HexRgb)));
+    // The lines and the border are drawn in these colours by the application's style book,
+    // which sets them for every grid at once; a sheet of the grid's own would make each grid
+    // polish itself and its children apart. Without a style book the platform draws them.
+    viewport()->update();
 }
 
 TTLGridField GridColumn(const char *field, const char *label, int width, Qt::Alignment alignment)

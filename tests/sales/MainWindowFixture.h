@@ -163,7 +163,8 @@ protected:
     template <class Frame>
     Frame *frameOf(TMainFrameKind kind) const
     {
-        return window->findChild<Frame *>(MainFrameKindName(kind));
+        // The window builds a frame when its work first needs it; asking for it is such a need.
+        return dynamic_cast<Frame *>(window->FrameOfKind(kind));
     }
 
     // Tonight's first show becomes the current show and its status is loaded, as a click in

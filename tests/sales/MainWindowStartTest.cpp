@@ -167,6 +167,51 @@ TEST_F(MainWindowStartTest, LogoutAndLoginRenewTheDayViewButKeepRoommapAndHospit
     EXPECT_EQ(window->FrameHorecaRetail.widget(), horeca.data());
 }
 
+// Behind the login dialog no tab frame stands yet: each is built when a logged-on user's work
+// first needs it, and then gets what the start of work gave the frames that stood.
+TEST_F(MainWindowStartTest, TabFramesAreBuiltWhenTheWorkFirstNeedsThem)
+{
+    using K = TMainFrameKind;
+    useAllTestFrames();
+    createWindow();
+    EXPECT_EQ(loginDialogsOpened, 1);
+    for (const K kind : {K::OrderDetailActions, K::OrderItems, K::Products, K::TicketTypes, K::ProgramList, K::Visitor,
+                         K::Collecting, K::OrderHistory, K::VisitorSummary, K::PromoCodes})
+        EXPECT_EQ(journal.created[kind], 0) << MainFrameKindName(kind).toStdString();
+
+    login();
+    // The start of work needs the programme list, the cart and the ticket types.
+    EXPECT_EQ(journal.created[K::ProgramList], 1);
+    EXPECT_EQ(journal.created[K::OrderItems], 1);
+    EXPECT_EQ(journal.created[K::TicketTypes], 1);
+    for (const K kind : {K::Products, K::Visitor, K::Collecting, K::OrderHistory})
+        EXPECT_EQ(journal.created[kind], 0) << MainFrameKindName(kind).toStdString();
+    // The tabs of frames still to be built show all the same.
+    EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Visitor));
+    EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Collectors));
+
+    window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::Visitor));
+    EXPECT_EQ(journal.created[K::Visitor], 1);
+    EXPECT_EQ(journal.count(QStringLiteral("TFrameVisitor.InitMember")), 1) << "the member's entry forms";
+    EXPECT_GE(journal.count(QStringLiteral("TFrameVisitor.Bind")), 1);
+    window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::Collectors));
+    EXPECT_EQ(journal.count(QStringLiteral("TframeCollecting.DoSecurityInits")), 1) << "the user's rights";
+    EXPECT_EQ(journal.count(QStringLiteral("TframeCollecting.GetOrderDetailsForShow")), 1);
+    // A loaded show sets the products tab's card buttons; a tab built later sets them itself.
+    TMsg::Send(TShowIsLoaded{});
+    EXPECT_EQ(journal.created[K::Products], 0);
+    window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::Products));
+    EXPECT_GE(journal.count(QStringLiteral("TFrameProducts.Init")), 1);
+    EXPECT_EQ(journal.count(QStringLiteral("TFrameProducts.Start")), 1);
+
+    // The next login keeps the built frames and gives them the start of work again.
+    window->btnMenuLogoutClick();
+    login();
+    EXPECT_EQ(journal.created[K::Visitor], 1);
+    EXPECT_EQ(journal.count(QStringLiteral("TFrameVisitor.InitMember")), 2);
+    EXPECT_EQ(journal.count(QStringLiteral("TframeCollecting.DoSecurityInits")), 2);
+}
+
 TEST_F(MainWindowStartTest, FirstShowTabFollowsTheNewLoginNotTheTabsOfTheLastOne)
 {
     // Till 19 sells tickets and has the shop tab beside them; till 20 is a pure bar.
