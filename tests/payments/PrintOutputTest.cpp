@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testsupport::waitUntil;
 
 namespace {
@@ -282,12 +287,21 @@ TEST(CupsSpooler, RawJobsThroughARealScheduler)
 // caller gets a failure with the spooler's reason, not "printed".
 TEST(CupsSpooler, AJobTheSpoolerAbortsIsAFailure)
 {
-    quint16 deadPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        deadPort = probe.serverPort();
-    }
+    // A port held bound without listening refuses every connection, and no other test can
+    // take it while this one runs.
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(held, 0);
+    struct CloseHeld {
+        int fd;
+        ~CloseHeld() { ::close(fd); }
+    } closeHeld{held};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(held, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const quint16 deadPort = ntohs(address.sin_port);
     PrivateCupsd cupsd;
     QString why;
     if (!cupsd.start(QStringLiteral("Boca_Weg"), deadPort, &why))
