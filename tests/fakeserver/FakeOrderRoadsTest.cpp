@@ -8,6 +8,7 @@
 #include "DemoCollection.h"
 #include "FakeSeats.h"
 #include "ServerDates.h"
+#include "platform/Currency.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -57,7 +58,7 @@ protected:
     }
 
     // What OrderedPaymentTypes answers for cash at a till today.
-    double cashTurnover(int tillId)
+    Currency cashTurnover(int tillId)
     {
         const QDate today = QDate::currentDate();
         const QJsonObject answer =
@@ -67,9 +68,9 @@ protected:
                         {"tilloraIdPayments", QByteArray::number(tillId)}}));
         for (const QJsonValue &row : answer["orderPayments"].toArray()) {
             if (row["paymentTypeId"].toInt() == Cash)
-                return row["amount"].toDouble();
+                return Currency::fromJson(row["amount"]).value_or(Currency::max());
         }
-        return 0;
+        return Currency();
     }
 
     HttpAnswer bookBack(int orderId, const QJsonArray &lines, int tillId)
@@ -152,31 +153,31 @@ TEST_F(FakeOrderRoads, AReservationIsPaidForTheLinesCollectedAndGivesUpTheOthers
 
 TEST_F(FakeOrderRoads, ATillsTurnoverCountsTheRefundsItMadeAndNoTestOrder)
 {
-    const double foyerBefore = cashTurnover(FoyerTill);
-    const double secondBefore = cashTurnover(SecondTill);
-    const double price = show().ticketType(adult())->salePriceCents / 100.0;
+    const Currency foyerBefore = cashTurnover(FoyerTill);
+    const Currency secondBefore = cashTurnover(SecondTill);
+    const Currency price = Currency::fromCents(show().ticketType(adult())->salePriceCents);
 
     const int orderId = finishedSale();
     finishedSale({});
     const QJsonObject test = sell(1, 0);
     expectAccepted(commit(test["orderDetails"].toArray().first()["OrderId"].toInt(), linesOf(test),
                           {payment(Cash, show().ticketType(adult())->salePriceCents)}, {{"isTestOrder", "True"}}));
-    EXPECT_DOUBLE_EQ(cashTurnover(FoyerTill), foyerBefore + 2 * price);
+    EXPECT_EQ(cashTurnover(FoyerTill), foyerBefore + price + price);
 
     const int line = parsed(ask("GET", QStringLiteral("GetOrderDetails"), {{"orderId", QByteArray::number(orderId)}}))
                          ["orderDetails"].toArray().first()["OrderItemId"].toInt();
     expectRefused(bookBack(orderId, demoLines(orderId, {line}), 77),
                   QStringLiteral("Kassa 77 is niet bekend; de terugboeking hoort bij een kassa."));
     expectAccepted(bookBack(orderId, demoLines(orderId, {line}), SecondTill));
-    EXPECT_DOUBLE_EQ(cashTurnover(SecondTill), secondBefore - price);
-    EXPECT_DOUBLE_EQ(cashTurnover(FoyerTill), foyerBefore + 2 * price);
+    EXPECT_EQ(cashTurnover(SecondTill), secondBefore - price);
+    EXPECT_EQ(cashTurnover(FoyerTill), foyerBefore + price + price);
 }
 
 TEST_F(FakeOrderRoads, BookingBackAReservationRefundsNothing)
 {
-    const double before = cashTurnover(FoyerTill);
+    const Currency before = cashTurnover(FoyerTill);
     expectAccepted(bookBack(ReservationOrderId, {}, FoyerTill));
-    EXPECT_DOUBLE_EQ(cashTurnover(FoyerTill), before);
+    EXPECT_EQ(cashTurnover(FoyerTill), before);
 }
 
 TEST_F(FakeOrderRoads, BlockingMovesSeatsIntoTheGroupAndASaleTakesOnlyAFreeSeatOfItsRank)

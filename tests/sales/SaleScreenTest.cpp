@@ -58,6 +58,16 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return module->VisitorIsLoaded() && !window->IsBusyMaskShown(); }));
     }
 
+    // The pass product (310) as an add's answer puts it in the cart.
+    void putPassInCart()
+    {
+        const QJsonObject line{{"OrderId", 7001}, {"OrderItemId", 1}, {"ShowId", 0}, {"TicketTypeId", 310},
+                               {"SalePrice", 25}, {"Count", 1}, {"BookedBackIn", 0}, {"TicketTaken", false},
+                               {"IsProduct", true}};
+        const QByteArray json = QJsonDocument(QJsonObject{{"orderDetails", QJsonArray{line}}}).toJson();
+        ASSERT_TRUE(module->TableOrderDetails->fillFromJson(json, QStringLiteral("orderDetails")));
+    }
+
     void loadEveningShow()
     {
         MainWindowFixture::loadEveningShow();
@@ -241,12 +251,7 @@ TEST_F(SaleScreenTest, APassInTheCartMovesThePaymentFromTheReservationToTheSecon
     sale().btnPayment1->click();
     ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
 
-    // The pass product (310) as the add's answer puts it in the cart.
-    const QJsonObject line{{"OrderId", 7001}, {"OrderItemId", 1}, {"ShowId", 0}, {"TicketTypeId", 310},
-                           {"SalePrice", 25}, {"Count", 1}, {"BookedBackIn", 0}, {"TicketTaken", false},
-                           {"IsProduct", true}};
-    const QByteArray json = QJsonDocument(QJsonObject{{"orderDetails", QJsonArray{line}}}).toJson();
-    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(json, QStringLiteral("orderDetails")));
+    putPassInCart();
     window->PreferSecondPaymentButtonForPass();
 
     EXPECT_TRUE(sale().btnPayment2->isChecked());
@@ -263,11 +268,7 @@ TEST_F(SaleScreenTest, AVisitorLoadedWithAPassInTheCartNeverStaysOnReserveren)
     loadVisitor();
     sale().btnPayment1->click();
     ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
-    const QJsonObject line{{"OrderId", 7001}, {"OrderItemId", 1}, {"ShowId", 0}, {"TicketTypeId", 310},
-                           {"SalePrice", 25}, {"Count", 1}, {"BookedBackIn", 0}, {"TicketTaken", false},
-                           {"IsProduct", true}};
-    const QByteArray json = QJsonDocument(QJsonObject{{"orderDetails", QJsonArray{line}}}).toJson();
-    ASSERT_TRUE(module->TableOrderDetails->fillFromJson(json, QStringLiteral("orderDetails")));
+    putPassInCart();
 
     window->VisitorLoad(DemoHistoryVisitorId);
     waitWhileBusy();
