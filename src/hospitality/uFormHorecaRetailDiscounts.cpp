@@ -17,6 +17,8 @@ TFormDiscounts::TFormDiscounts(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormDiscounts"));
     btnYes->hide();
+    // One column of named buttons: narrow enough to stand over the products beside the bill.
+    setMinimumWidth(300);
     auto *scroll = new QScrollArea(LayoutContent);
     scroll->setObjectName(QStringLiteral("VertScrollBox1"));
     scroll->setWidgetResizable(true);

@@ -11,17 +11,19 @@
 
 namespace {
 
-// The card's texts are cut with "…" where the card is narrow; the whole text is the hint.
-TElidedLabel *cardLabel(QWidget *parent, int pointSize = 0, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+enum class CardText { Plain, Figure };
+
+// The card's texts are cut with "…" where the card is narrow; the whole text is the hint. The
+// table name and the amount are the card's large figures (their size is the style book's).
+TElidedLabel *cardLabel(QWidget *parent, const char *name, CardText kind = CardText::Plain,
+                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *label = new TElidedLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setAlignment(align);
-    if (pointSize > 0) {
-        QFont font = label->font();
-        font.setPointSize(pointSize);
-        label->setFont(font);
-    }
+    if (kind == CardText::Figure)
+        label->setProperty("role", QStringLiteral("cardfigure"));
     return label;
 }
 
@@ -33,20 +35,22 @@ TFrameHorecaRetailCheck::TFrameHorecaRetailCheck(QWidget *parent) : TframeBase(p
     outer->setContentsMargins(5, 5, 5, 5);
     btnGotoOrder = new QPushButton(this);
     btnGotoOrder->setObjectName(QStringLiteral("btnGotoOrder"));
-    btnGotoOrder->setMinimumHeight(110);
     outer->addWidget(btnGotoOrder);
 
+    // The card is as high as its three rows of texts: the layout's minimum holds over the
+    // style book's minimum height of plain buttons.
     auto *grid = new QGridLayout(btnGotoOrder);
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     grid->setContentsMargins(10, 10, 10, 10);
-    lblTable = cardLabel(btnGotoOrder);
-    lblTableName = cardLabel(btnGotoOrder, 25);
-    lblTotalAmount = cardLabel(btnGotoOrder, 25, Qt::AlignRight | Qt::AlignVCenter);
-    lblName = cardLabel(btnGotoOrder, 0, Qt::AlignCenter);
-    lblOrg = cardLabel(btnGotoOrder, 0, Qt::AlignCenter);
+    lblTable = cardLabel(btnGotoOrder, "lblTable");
+    lblTableName = cardLabel(btnGotoOrder, "lblTableName", CardText::Figure);
+    lblTotalAmount = cardLabel(btnGotoOrder, "lblTotalAmount", CardText::Figure, Qt::AlignRight | Qt::AlignVCenter);
+    lblName = cardLabel(btnGotoOrder, "lblName", CardText::Plain, Qt::AlignCenter);
+    lblOrg = cardLabel(btnGotoOrder, "lblOrg", CardText::Plain, Qt::AlignCenter);
     lblOrg->setProperty("style", QStringLiteral("_labelSignalStyle"));
-    lblDateTime = cardLabel(btnGotoOrder, 0, Qt::AlignCenter);
-    lblTransaction = cardLabel(btnGotoOrder);
-    lblAccount = cardLabel(btnGotoOrder, 0, Qt::AlignRight | Qt::AlignVCenter);
+    lblDateTime = cardLabel(btnGotoOrder, "lblDateTime", CardText::Plain, Qt::AlignCenter);
+    lblTransaction = cardLabel(btnGotoOrder, "lblTransaction");
+    lblAccount = cardLabel(btnGotoOrder, "lblAccount", CardText::Plain, Qt::AlignRight | Qt::AlignVCenter);
     for (TElidedLabel *centre : {lblName, lblOrg, lblDateTime})
         centre->setFixedWidth(150);
     grid->addWidget(lblTable, 0, 0);
@@ -57,6 +61,7 @@ TFrameHorecaRetailCheck::TFrameHorecaRetailCheck(QWidget *parent) : TframeBase(p
     grid->addWidget(lblTotalAmount, 1, 2);
     grid->addWidget(lblTransaction, 2, 0);
     grid->addWidget(lblDateTime, 2, 1);
+    grid->setColumnMinimumWidth(1, 150);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     connect(btnGotoOrder, &QPushButton::clicked, this, [this] { btnGotoOrderClick(); });

@@ -10,10 +10,14 @@
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +56,9 @@ TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory 
     PopupDiscount = new QFrame(this);
     PopupDiscount->setObjectName(QStringLiteral("PopupDiscount"));
     PopupDiscount->setFrameShape(QFrame::StyledPanel);
+    PopupDiscount->setProperty("role", QStringLiteral("panel"));
+    PopupDiscount->setAutoFillBackground(true);
+    fPopupDiscount = PopupDiscount;
     auto *popup = new QVBoxLayout(PopupDiscount);
     btnClose = new QPushButton(QStringLiteral("Sluiten"), PopupDiscount);
     popup->addWidget(btnClose, 0, Qt::AlignRight);
@@ -59,12 +66,11 @@ TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory 
     btnDamaged = bigButton(QStringLiteral("Breuk"), "btnDamaged", PopupDiscount, popup);
     btnPromotion = bigButton(QStringLiteral("Promotie"), "btnPromotion", PopupDiscount, popup);
     btnOwnUse = bigButton(QStringLiteral("Eigen gebruik"), "btnOwnUse", PopupDiscount, popup);
-    layout->addWidget(PopupDiscount);
     layout->addStretch();
     PopupDiscount->hide();
 
     connect(btnPrintCurrentSelectedOrder, &QPushButton::clicked, this, [this] { PrintSelectedShopHorecaBon(); });
-    connect(btnShowDiscountComp, &QPushButton::clicked, this, [this] { PopupDiscount->show(); });
+    connect(btnShowDiscountComp, &QPushButton::clicked, this, [this] { ShowDiscountPopup(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { PopupDiscount->hide(); });
     connect(btnDiscount, &QPushButton::clicked, this, [this] { OpenDiscounts(); });
     connect(btnDamaged, &QPushButton::clicked, this,
@@ -77,6 +83,60 @@ TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory 
             [this] { OpenTableDialog(int(TMainDialogKind::HorecaRetailReserveTable)); });
     connect(btnOpenChecks, &QPushButton::clicked, this,
             [this] { OpenTableDialog(int(TMainDialogKind::HorecaRetailChecks)); });
+}
+
+TFrameHorecaRetailRight::~TFrameHorecaRetailRight()
+{
+    // The open popup stands in the window, outside this panel.
+    if (fPopupDiscount && fPopupDiscount->parentWidget() != this)
+        delete fPopupDiscount.data();
+}
+
+void TFrameHorecaRetailRight::ShowDiscountPopup()
+{
+    btnShowDiscountComp->setDown(false);
+    // The popup floats over the products beside this column, so the bill above the column stays
+    // in sight; in the window it is not clipped by the column's own height.
+    if (QWidget *host = window(); host != this && PopupDiscount->parentWidget() != host)
+        PopupDiscount->setParent(host);
+    PlaceDiscountPopup();
+    PopupDiscount->show();
+    PopupDiscount->raise();
+}
+
+void TFrameHorecaRetailRight::PlaceDiscountPopup()
+{
+    QWidget *host = PopupDiscount->parentWidget();
+    if (!host || host == this)
+        return;
+    // As high as its visible buttons need.
+    PopupDiscount->layout()->activate();
+    constexpr int LeastWidth = 280;
+    const QSize size(std::max(LeastWidth, PopupDiscount->sizeHint().width()), PopupDiscount->sizeHint().height());
+    const QRect column(mapTo(host, QPoint(0, 0)), this->size());
+    const int top = btnShowDiscountComp->mapTo(host, QPoint(0, 0)).y();
+    PopupDiscount->setGeometry(PlaceLeftOf(column, top, size, host->rect()));
+}
+
+void TFrameHorecaRetailRight::resizeEvent(QResizeEvent *event)
+{
+    TframeBase::resizeEvent(event);
+    if (PopupDiscount->isVisible())
+        PlaceDiscountPopup();
+}
+
+void TFrameHorecaRetailRight::moveEvent(QMoveEvent *event)
+{
+    TframeBase::moveEvent(event);
+    if (PopupDiscount->isVisible())
+        PlaceDiscountPopup();
+}
+
+void TFrameHorecaRetailRight::hideEvent(QHideEvent *event)
+{
+    TframeBase::hideEvent(event);
+    // Another tab took the window: the popup belongs to this column.
+    PopupDiscount->hide();
 }
 
 void TFrameHorecaRetailRight::Bind()
@@ -123,6 +183,10 @@ void TFrameHorecaRetailRight::OpenDiscounts()
     FormDiscounts = TFormBase::CreateModalSubForm<TFormDiscounts>(host);
     FormDiscounts->SetCaption(QStringLiteral("Kies uw korting"));
     FormDiscounts->show();
+    // The choice stands over the products, left of this column, so the bill stays in sight.
+    const QRect products(QPoint(0, 0), QSize(mapTo(host, QPoint(0, 0)).x(), host->height()));
+    if (products.width() > 0)
+        FormDiscounts->setGeometry(CentreWithin(products, FormDiscounts->size(), FormDiscounts->minimumSize()));
 }
 
 void TFrameHorecaRetailRight::SelectRevenueType(TRevenueType RevenueType, const QString &MarkText)

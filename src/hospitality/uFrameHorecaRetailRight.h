@@ -4,6 +4,8 @@
 #include "ui/MainWindowFrames.h"
 #include "ui/uFrameBase.h"
 
+#include <QPointer>
+
 class QPushButton;
 class QFrame;
 class TFrameFactory;
@@ -16,6 +18,7 @@ class TFrameHorecaRetailRight : public TframeBase, public IHorecaRetailRightFram
     Q_OBJECT
 public:
     explicit TFrameHorecaRetailRight(QWidget *parent = nullptr, TFrameFactory *factory = nullptr);
+    ~TFrameHorecaRetailRight() override;
 
     QWidget *Widget() override { return this; }
     void Bind() override;
@@ -25,6 +28,8 @@ public:
     bool CheckOrderHasShopProducts();
     void SelectRevenueType(TRevenueType RevenueType, const QString &MarkText);
     void OpenDiscounts();
+    // Opens the popup of discounts and markings beside this column, over the products.
+    void ShowDiscountPopup();
 
     QPushButton *btnPrintCurrentSelectedOrder = nullptr;
     QPushButton *btnShowDiscountComp = nullptr;
@@ -37,7 +42,14 @@ public:
     QPushButton *btnPromotion = nullptr;
     QPushButton *btnOwnUse = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void OpenTableDialog(int kind);
+    void PlaceDiscountPopup();
+    QPointer<QFrame> fPopupDiscount;
     TFrameFactory *fFactory = nullptr;
 };

@@ -91,6 +91,21 @@ void FitButtonToText(TTLButton *button)
     button->setFixedWidth(needed);
 }
 
+QRect PlaceLeftOf(const QRect &anchor, int top, const QSize &size, const QRect &bounds)
+{
+    const int x = std::max(bounds.left(), anchor.left() - size.width());
+    const int y = std::max(bounds.top(), std::min(top, bounds.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum)
+{
+    const QSize shown = size.boundedTo(area.size()).expandedTo(minimum);
+    return {QPoint(area.left() + std::max(0, (area.width() - shown.width()) / 2),
+                   area.top() + std::max(0, (area.height() - shown.height()) / 2)),
+            shown};
+}
+
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize)
 {
     while (font.pointSizeF() - 0.5 >= smallestPointSize && QFontMetrics(font).horizontalAdvance(text) > room)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QRect>
 
 #include <functional>
 
@@ -30,6 +31,14 @@ void FitButtonToText(TTLButton *button);
 // The font made smaller by half points, down to `smallestPointSize`, until the text fits the
 // room; the font itself when it fits or has no point size.
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize);
+
+// Where a panel of `size` stands left of the column `anchor`, its top level with `top`, moved
+// up as far as needed to stay inside `bounds`: a panel opened from a column that must leave the
+// column itself in sight.
+QRect PlaceLeftOf(const QRect &anchor, int top, const QSize &size, const QRect &bounds);
+
+// `size` made no larger than `area` (but never below `minimum`) and centred in it.
+QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum);
 
 // A label of one line that shows as much of its text as its width allows, ending in "…", with
 // the whole text in its hint while it is cut. Only the painting is cut: text() stays the whole

@@ -10,6 +10,7 @@
 #include "hospitality/uFormHorecaRetailChecks.h"
 #include "hospitality/uFormHorecaRetailDiscounts.h"
 #include "hospitality/uFormHorecaRetailReserveTable.h"
+#include "hospitality/uFrameHorecaRetailCheck.h"
 #include "hospitality/uFrameHorecaRetail.h"
 #include "hospitality/uFrameHorecaRetailCell.h"
 #include "hospitality/uFrameHorecaRetailMatrixCells.h"
@@ -90,6 +91,25 @@ void expectInside(const QWidget *dialog, const QWidget *window)
     EXPECT_TRUE(window->rect().contains(shown)) << dialog->objectName().toStdString();
 }
 
+QRect rectIn(const QWidget *widget, const QWidget *window)
+{
+    return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
+}
+
+// The visible children of `parent` of type T stand apart from each other.
+template <class T>
+void expectApart(const QWidget *parent)
+{
+    QList<const T *> shown;
+    for (const T *child : parent->findChildren<T *>())
+        if (child->isVisible())
+            shown.append(child);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+}
+
 class BarScreensReadTest : public salestest::MainWindowFixture, public ::testing::WithParamInterface<WindowSize> {
 protected:
     void start()
@@ -162,10 +182,20 @@ TEST_P(BarScreensReadTest, EveryBarScreenReadsWhole)
     expectCellsReadable(products->ActiveMatrix());
     shoot(QStringLiteral("matrix"));
 
+    const QRect bill = rectIn(window->SplitterRight, window);
     panel->btnShowDiscountComp->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(panel->PopupDiscount->isVisible());
-    expectTextsReadable(panel);
+    expectTextsReadable(panel->PopupDiscount);
+    // The choices stand whole and apart, beside the bill, which keeps its place and size.
+    EXPECT_EQ(rectIn(window->SplitterRight, window), bill);
+    expectInside(panel->PopupDiscount, window);
+    EXPECT_FALSE(rectIn(panel->PopupDiscount, window).intersects(bill));
+    expectApart<QPushButton>(panel->PopupDiscount);
+    for (const QPushButton *choice : panel->PopupDiscount->findChildren<QPushButton *>()) {
+        if (choice->isVisible())
+            EXPECT_GE(choice->height(), 44) << choice->text().toStdString();
+    }
     shoot(QStringLiteral("popup"));
 
     panel->btnDiscount->click();
@@ -173,6 +203,7 @@ TEST_P(BarScreensReadTest, EveryBarScreenReadsWhole)
     QCoreApplication::processEvents();
     expectInside(FormDiscounts, window);
     expectTextsReadable(FormDiscounts);
+    EXPECT_FALSE(rectIn(FormDiscounts, window).intersects(bill));
     shoot(QStringLiteral("discounts"));
     FormDiscounts->close();
     testsupport::processDeferredDeletes();
@@ -222,6 +253,17 @@ TEST_P(BarScreensReadTest, EveryBarScreenReadsWhole)
     QCoreApplication::processEvents();
     expectInside(bills, window);
     expectTextsReadable(bills);
+    // Each card shows its rows of texts whole in height and apart, the table and the amount
+    // larger than the rest.
+    for (const TFrameHorecaRetailCheck *card : bills->Cards()) {
+        SCOPED_TRACE(card->TransactionId);
+        expectApart<TElidedLabel>(card->btnGotoOrder);
+        for (const TElidedLabel *text : card->btnGotoOrder->findChildren<TElidedLabel *>()) {
+            EXPECT_GE(text->height(), text->fontMetrics().height()) << text->objectName().toStdString();
+            EXPECT_TRUE(card->btnGotoOrder->rect().contains(text->geometry())) << text->objectName().toStdString();
+        }
+        EXPECT_GT(card->lblTotalAmount->fontMetrics().height(), 1.5 * card->lblTable->fontMetrics().height());
+    }
     shoot(QStringLiteral("bills"));
     bills->close();
     testsupport::processDeferredDeletes();
