@@ -1,6 +1,7 @@
 #include "sales/NotificationBanner.h"
 
 #include "core/SteppableTimer.h"
+#include "ui/TextLines.h"
 
 #include <QColor>
 #include <QFontMetrics>
@@ -37,9 +38,6 @@ TNotificationBanner::TNotificationBanner(QWidget *parent)
     lblNotifyTitle->setObjectName(QStringLiteral("lblNotifyTitle"));
     lblNotifyTitle->setTextFormat(Qt::PlainText);
     lblNotifyTitle->setWordWrap(false);
-    QFont font = lblNotifyTitle->font();
-    font.setPointSizeF(14);
-    lblNotifyTitle->setFont(font);
 
     faNotifyLabel = new QPropertyAnimation(this, "labelMargin", this);
     faNotifyLabel->setObjectName(QStringLiteral("faNotifyLabel"));
@@ -58,11 +56,10 @@ void TNotificationBanner::ShowLine(const QString &text, quint32 textColor, quint
     RectNotifyTitleContainer->setStyleSheet(
         QStringLiteral("QFrame#RectNotifyTitleContainer { background-color: %1; border-radius: 5px; }")
             .arg(colorText(backColor)));
-    lblNotifyTitle->setStyleSheet(QStringLiteral("QLabel#lblNotifyTitle { color: %1; background: transparent; }")
-                                      .arg(colorText(textColor)));
+    m_textColor = colorText(textColor);
     m_fullText = text;
     show();
-    ElideToWidth();
+    FitToRoom();
     RectNotifyTitleContainer->show();
     lblNotifyTitle->show();
 
@@ -78,6 +75,8 @@ void TNotificationBanner::Clear()
     TimerNotify->stop();
     faNotifyLabel->stop();
     m_fullText.clear();
+    m_elided = false;
+    m_textSize = {};
     lblNotifyTitle->clear();
     lblNotifyTitle->setToolTip(QString());
     setToolTip(QString());
@@ -89,21 +88,50 @@ QString TNotificationBanner::Text() const
     return m_fullText;
 }
 
-void TNotificationBanner::ElideToWidth()
+void TNotificationBanner::FitToRoom()
 {
-    // A line longer than the banner ends in "…"; the whole line is in the hint.
-    const int room = qMax(0, RectNotifyTitleContainer->width() - 2 * RectPadding);
-    const QString shown = QFontMetrics(lblNotifyTitle->font()).elidedText(m_fullText, Qt::ElideRight, room);
-    lblNotifyTitle->setText(shown);
-    lblNotifyTitle->adjustSize();
-    const QString hint = shown == m_fullText ? QString() : m_fullText;
+    const QRect room = TextRoom();
+    QFont font = lblNotifyTitle->font();
+    font.setPointSizeF(LargestPointSize);
+    TTextLines fitted;
+    // A line longer than the banner is written smaller, over as many lines as the banner is
+    // high; only what does not fit even in the smallest size ends in "…".
+    for (qreal size = LargestPointSize; size >= SmallestPointSize; size -= 1) {
+        font.setPointSizeF(size);
+        fitted = BreakIntoLines(m_fullText, font, room.size());
+        if (!fitted.elided)
+            break;
+    }
+    // The size goes through the label's own style sheet: the style book's font size would
+    // otherwise win over a font set on the label.
+    lblNotifyTitle->setStyleSheet(
+        QStringLiteral("QLabel#lblNotifyTitle { color: %1; background: transparent; font-size: %2pt; }")
+            .arg(m_textColor)
+            .arg(font.pointSizeF()));
+    lblNotifyTitle->setText(fitted.lines.join(QLatin1Char('\n')));
+    m_textSize = fitted.size;
+    m_elided = fitted.elided;
+    const QString hint = m_elided ? m_fullText : QString();
     setToolTip(hint);
     lblNotifyTitle->setToolTip(hint);
 }
 
+QRect TNotificationBanner::TextRoom() const
+{
+    return RectNotifyTitleContainer->rect().adjusted(RectPadding, 1, -RectPadding, -1);
+}
+
 bool TNotificationBanner::IsElided() const
 {
-    return lblNotifyTitle->text() != m_fullText;
+    return m_elided;
+}
+
+void TNotificationBanner::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    // On a touch till there is no hint to hover: a touch on a cut line asks for the whole line.
+    if (m_elided && IsLineShown())
+        emit WholeTextRequested(m_fullText);
 }
 
 bool TNotificationBanner::IsLineShown() const
@@ -151,7 +179,7 @@ void TNotificationBanner::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (!m_fullText.isEmpty()) {
         const bool settled = !IsSliding() && m_labelMargin == SlideInEnd();
-        ElideToWidth();
+        FitToRoom();
         if (settled)
             m_labelMargin = SlideInEnd();
     }
@@ -160,14 +188,13 @@ void TNotificationBanner::resizeEvent(QResizeEvent *event)
 
 int TNotificationBanner::TextWidth() const
 {
-    return QFontMetrics(lblNotifyTitle->font()).horizontalAdvance(lblNotifyTitle->text());
+    return m_textSize.width();
 }
 
 void TNotificationBanner::PlaceLabel()
 {
-    const QSize size = lblNotifyTitle->sizeHint();
-    const int y = (RectNotifyTitleContainer->height() - size.height()) / 2;
-    lblNotifyTitle->setGeometry(RectPadding + m_labelMargin, y, size.width(), size.height());
+    const int y = (RectNotifyTitleContainer->height() - m_textSize.height()) / 2;
+    lblNotifyTitle->setGeometry(RectPadding + m_labelMargin, y, m_textSize.width(), m_textSize.height());
 }
 
 void TNotificationBanner::Slide(int to)

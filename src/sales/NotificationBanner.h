@@ -22,6 +22,8 @@ public:
     static constexpr int SlideMs = 400;
     static constexpr int ShowMs = 8000;
     static constexpr int RectPadding = 10;
+    static constexpr qreal LargestPointSize = 14;
+    static constexpr qreal SmallestPointSize = 8;
 
     QFrame *RectNotifyTitleContainer = nullptr;
     QLabel *lblNotifyTitle = nullptr;
@@ -34,7 +36,8 @@ public:
     // Empties the banner and hides it, timer and slide stopped.
     void Clear();
 
-    // The whole line; the label shows it elided when the banner is too narrow.
+    // The whole line. A line too long for the banner is written smaller and over more lines;
+    // what does not fit even then is cut with "…" (IsElided), the whole line in the hint.
     QString Text() const;
     bool IsElided() const;
     bool IsLineShown() const;
@@ -54,15 +57,24 @@ public:
     // `faNotifyLabelFinish`: after a slide-out the rectangle goes; after a slide-in nothing.
     void faNotifyLabelFinish();
 
+signals:
+    // The cashier touched a cut line: the whole line is to be shown.
+    void WholeTextRequested(const QString &text);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int TextWidth() const;
-    void ElideToWidth();
+    void FitToRoom();
+    QRect TextRoom() const;
     void PlaceLabel();
     void Slide(int to);
 
     int m_labelMargin = 0;
     QString m_fullText;
+    QSize m_textSize;
+    QString m_textColor;
+    bool m_elided = false;
 };

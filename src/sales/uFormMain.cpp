@@ -221,6 +221,9 @@ void TfrmMain::BuildTopToolbar()
     // The banner takes the room between the search box and the controls on the right, 5 from
     // the search box.
     LayoutNotifyContainer = new TNotificationBanner(bar);
+    connect(LayoutNotifyContainer, &TNotificationBanner::WholeTextRequested, this, [this](const QString &text) {
+        ShowTextMessage(text, Translate(TLangRes::Information), false, false, true);
+    });
     lblLastOrder = new QLineEdit(bar);
     lblLastOrder->setObjectName(QStringLiteral("lblLastOrder"));
     lblLastOrder->setReadOnly(true);

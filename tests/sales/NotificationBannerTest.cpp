@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,19 +83,57 @@ TEST_F(NotificationBannerTest, TooLongTextIsElidedAtTheLeftEdgeWithTheWholeLineI
     const QString line(400, QLatin1Char('x'));
     banner.ShowLine(line, 0xFFFFFFFF, 0);
     banner.FinishSlide();
-    const QFontMetrics metrics(banner.lblNotifyTitle->font());
-    // What elision leaves over is less than one character and the ellipsis.
-    EXPECT_LT(banner.SlideInEnd(), metrics.horizontalAdvance(QStringLiteral("x\u2026")));
+    // What is cut starts at the left edge: what elision leaves over is less than one character
+    // and the ellipsis.
+    EXPECT_LT(banner.SlideInEnd(), QFontMetrics(banner.lblNotifyTitle->font()).horizontalAdvance(QStringLiteral("x\u2026")));
     EXPECT_TRUE(banner.IsElided());
     EXPECT_TRUE(banner.lblNotifyTitle->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(banner.lblNotifyTitle->font().pointSizeF(), TNotificationBanner::SmallestPointSize);
     EXPECT_EQ(banner.Text(), line);
     EXPECT_EQ(banner.toolTip(), line);
     EXPECT_EQ(banner.lblNotifyTitle->textFormat(), Qt::PlainText);
 
-    // A short line fits whole and needs no hint.
+    // A touch on the cut line asks for the whole line.
+    QStringList asked;
+    QObject::connect(&banner, &TNotificationBanner::WholeTextRequested, [&](const QString &text) { asked << text; });
+    QTest::mouseClick(banner.RectNotifyTitleContainer, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{line});
+
+    // A short line fits whole in the largest size and needs no hint; a touch asks nothing.
     banner.ShowLine(QStringLiteral("Kort."), 0xFFFFFFFF, 0);
     EXPECT_FALSE(banner.IsElided());
+    EXPECT_EQ(banner.lblNotifyTitle->text(), QStringLiteral("Kort."));
+    EXPECT_EQ(banner.lblNotifyTitle->font().pointSizeF(), TNotificationBanner::LargestPointSize);
     EXPECT_TRUE(banner.toolTip().isEmpty());
+    QTest::mouseClick(banner.RectNotifyTitleContainer, Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1);
+}
+
+// A line too long for one line of the banner is written smaller and over two or three lines,
+// whole, as long as the smallest size holds it.
+TEST_F(NotificationBannerTest, LongLineIsWrittenSmallerOverMoreLinesBeforeItIsCut)
+{
+    struct Case {
+        QSize banner;
+        QString text;
+    };
+    const QString bestelling = QStringLiteral("De bestelling is opnieuw van de server geladen en toont wat de server heeft.");
+    for (const Case &c : {Case{{400, 50}, bestelling}, Case{{260, 50}, bestelling},
+                          Case{{400, 50}, QStringLiteral("Klaar met printen van bon.")}}) {
+        SCOPED_TRACE(c.banner.width());
+        banner.resize(c.banner);
+        banner.ShowLine(c.text, 0xFFFFFFFF, 0);
+        banner.FinishSlide();
+        QLabel *label = banner.lblNotifyTitle;
+        EXPECT_FALSE(banner.IsElided()) << label->text().toStdString();
+        EXPECT_EQ(label->text().simplified(), c.text);
+        const QRect room = banner.RectNotifyTitleContainer->rect();
+        EXPECT_TRUE(room.contains(label->geometry())) << "every line inside the banner";
+        const QFontMetrics metrics(label->font());
+        for (const QString &shown : label->text().split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(shown), label->width()) << shown.toStdString();
+        EXPECT_GE(label->height(), metrics.boundingRect(QRect(0, 0, label->width(), 1000), 0, label->text()).height());
+    }
 }
 
 } // namespace
