@@ -239,7 +239,7 @@ void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
     // In front of the stretch and the capacity-view switch the main window already placed.
     QHBoxLayout *layout = bar->ContentLayout();
     // Small icon buttons side by side: a narrow gap keeps them all in the row at the window's
-    // own size, so the cart folds them into "Meer" only in a really narrow window.
+    // own size, so the cart folds them into "Acties" only in a really narrow window.
     layout->setSpacing(CartToolbarSpacing);
     int at = 0;
     for (TTLButton *button : {btnSelectAll, btnDeleteOrderItems, btnOrderDetailActions, BtnOrderNote, btnExpandCard})
@@ -254,7 +254,8 @@ void TSaleScreenControls::BuildCartToolbar(TfrmMain *window)
         if (window->FrameOrderItems)
             window->FrameOrderItems->SwitchExpand();
     });
-    bar->setResponsiveModeText(QStringLiteral("Meer"));
+    // Not "Meer": that is the payment button's caption just below, for the other payment types.
+    bar->setResponsiveModeText(QStringLiteral("Acties"));
     FitCartToolbar();
 }
 

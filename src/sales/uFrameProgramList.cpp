@@ -338,7 +338,10 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
     btnClear = toolButton(QStringLiteral("X"), GroupBar);
     btnClear->setObjectName(QStringLiteral("btnClear"));
     connect(btnClear, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearGrouping);
-    lblGroupText = new TElidedLabel(QStringLiteral("Sleep een kolomkop hierheen om te groeperen"), GroupBar);
+    auto *groupText = new TElidedLabel(QStringLiteral("Sleep een kolomkop hierheen om te groeperen"), GroupBar);
+    // In a narrow window the hint is written smaller before it is cut.
+    groupText->SetShrinkToFit(8);
+    lblGroupText = groupText;
     lblGroupText->setObjectName(QStringLiteral("lblGroupText"));
     bar->addWidget(btnGroup);
     bar->addWidget(btnClear);

@@ -73,6 +73,8 @@ TPanelPopup::TPanelPopup(const QString &name, QWidget *host)
 void TPanelPopup::OpenUnder(QWidget *anchor)
 {
     QWidget *host = parentWidget();
+    // Measured afresh: a control's new minimum reaches nested rows only through activation.
+    layout()->activate();
     adjustSize();
     // A child of the panel shows no more than the panel: it never hangs over its edges.
     if (host)
@@ -377,6 +379,7 @@ void TFrameTicketTypes::BuildToolbar(QVBoxLayout *root)
         fFrameCapacityGroups->DoSelectButton();
     });
     connect(btnCount, &QToolButton::clicked, this, [this] {
+        FitAmountBox();
         PopupCount->OpenUnder(btnCount);
         spUserAmount->setFocus();
         spUserAmount->selectAll();
@@ -394,6 +397,9 @@ void TFrameTicketTypes::BuildCountPopup()
     spUserAmount->setObjectName(QStringLiteral("spUserAmount"));
     spUserAmount->setRange(1, dmMain ? dmMain->OrderMaxItems() : OrderMaxItemsFor(false));
     spUserAmount->setValue(1);
+    // "-" and "+" beside it step the count: the box's own small arrows would only take room.
+    spUserAmount->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    spUserAmount->setAlignment(Qt::AlignCenter);
     btnUp = toolButton(QStringLiteral("btnUp"), QStringLiteral("+"), PopupCount);
     for (QToolButton *button : {btnDown, btnUp})
         button->setAutoRepeat(true);
@@ -795,8 +801,22 @@ void TFrameTicketTypes::resizeEvent(QResizeEvent *event)
 
 void TFrameTicketTypes::ShowTicketsCategory()
 {
-    if (MemberHas("HasTicketCategories"))
-        spUserAmount->setMinimumWidth(std::min(GridTicketTypeCategories->width(), 300));
+    if (MemberHas("HasTicketCategories")) {
+        fAmountBoxWidth = std::min(GridTicketTypeCategories->width(), 300);
+        FitAmountBox();
+    }
+}
+
+void TFrameTicketTypes::FitAmountBox()
+{
+    // The box is as wide as the categories grid (when the member has categories), but never so
+    // wide that "-" and "+" beside it leave this column: it keeps room for three digits.
+    const int leastWidth = spUserAmount->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 24;
+    const QMargins margins = PopupCount->Body()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - 2 * PopupCount->frameWidth()
+                     - btnDown->minimumSizeHint().width() - btnUp->minimumSizeHint().width()
+                     - 2 * std::max(0, PopupCount->Body()->spacing());
+    spUserAmount->setMinimumWidth(std::max(leastWidth, std::min(fAmountBoxWidth, room)));
 }
 
 void TFrameTicketTypes::HideTicketsCategory()

@@ -185,6 +185,9 @@ private:
     TPanelPopup *PopupRanks = nullptr;
     TPanelPopup *PopupCapacityGroups = nullptr;
     TPanelPopup *PopupCount = nullptr;
+    // The width the member's categories give the count box; FitAmountBox keeps it in the column.
+    int fAmountBoxWidth = 0;
+    void FitAmountBox();
     QSpinBox *spUserAmount = nullptr;
     QToolButton *btnUp = nullptr;
     QToolButton *btnDown = nullptr;

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QDateEdit>
+#include <QFrame>
 #include <QHash>
 #include <QScrollBar>
 #include <QPushButton>
@@ -261,6 +262,30 @@ protected:
         }
     }
 
+    // The count box opens under its button with "-", the count, "+" and "Ok" whole inside it.
+    void expectCountBoxWhole()
+    {
+        TFrameTicketTypes *types = ticketTypes();
+        QTest::mouseClick(types->CountButton(), Qt::LeftButton);
+        auto *popup = types->findChild<QFrame *>(QStringLiteral("PopupCount"));
+        ASSERT_TRUE(popup && popup->isVisible());
+        expectInside(popup, types);
+        QRect previous;
+        for (const char *name : {"btnDown", "spUserAmount", "btnUp", "btnCountOk"}) {
+            auto *control = popup->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_TRUE(control) << name;
+            expectInside(control, popup);
+            EXPECT_FALSE(control->geometry().intersects(previous)) << name << " over the control before it";
+            previous = control->geometry();
+            if (auto *button = qobject_cast<QToolButton *>(control)) {
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8) << name;
+            }
+        }
+        shoot(QStringLiteral("count-box"));
+        QTest::mouseClick(popup->findChild<QToolButton *>(QStringLiteral("btnCountOk")), Qt::LeftButton);
+        EXPECT_FALSE(popup->isVisible());
+    }
+
     // The ticket types with the categories as the cashier chose (a column at the left), then
     // with the categories behind "Categorie".
     void expectTicketTypesReadableInEveryCategoryMode()
@@ -440,6 +465,7 @@ TEST_P(CounterScreensReadTest, Screens)
     expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
     expectTicketTypesReadableInEveryCategoryMode();
+    expectCountBoxWhole();
     // At the window's own size a ticket type's name has the room of a long name; only a very
     // long one is cut, with its whole name in the hint (above), as at the minimum size.
     if (GetParam().width == 1448) {
@@ -449,7 +475,7 @@ TEST_P(CounterScreensReadTest, Screens)
         }
         QTabBar *tabs = window->TabControlMainLeft->tabBar();
         EXPECT_LE(tabs->sizeHint().width(), window->TabControlMainLeft->width()) << "every left tab in the strip";
-        // The cart's buttons all stand in its toolbar, none folded into "Meer".
+        // The cart's buttons all stand in its toolbar, none folded into "Acties".
         TTLToolbar *cart = window->LayoutCartToolbar;
         EXPECT_EQ(cart->ToolbarMode(), TTLToolbarMode::TTLToolbarModeNormal);
         TSaleScreenControls &s = *window->SaleScreen;
