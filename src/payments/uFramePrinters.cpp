@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 MemTable *Settings()
@@ -91,6 +93,13 @@ void TfrPrinters::resizeEvent(QResizeEvent *event)
     const auto direction = width() >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (fSections->direction() != direction)
         fSections->setDirection(direction);
+}
+
+QSize TfrPrinters::minimumSizeHint() const
+{
+    const QMargins margins = fSections->contentsMargins();
+    const int widest = std::max(TicketSection->minimumSizeHint().width(), HorecaSection->minimumSizeHint().width());
+    return {widest + margins.left() + margins.right(), fSections->totalMinimumSize().height()};
 }
 
 QWidget *TfrPrinters::BuildSection(const QString &heading, const QList<std::pair<int, QString>> &kinds, bool tickets)

@@ -46,6 +46,10 @@ public:
     int TicketPrinterType() const { return fTicketPrinterType; }
     int HorecaPrinterType() const { return fHorecaPrinterType; }
 
+    // As narrow as the wider section: a narrower room puts the sections one above the other
+    // rather than cutting them.
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

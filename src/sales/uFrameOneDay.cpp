@@ -74,6 +74,10 @@ TframeOneDay::TframeOneDay(QWidget *parent)
     cmbToday->setDisplayFormat(QStringLiteral("ddd dd-MM-yy"));
     cmbToday->setCalendarPopup(true);
     cmbToday->setMinimumHeight(36);
+    // The widest day reads whole beside the calendar button (the style's padding on both sides).
+    cmbToday->ensurePolished();
+    cmbToday->setMinimumWidth(std::max(cmbToday->sizeHint().width(),
+                                       cmbToday->fontMetrics().horizontalAdvance(QStringLiteral("wo 28-08-88")) + 40));
     btnRefresh = toolButton("btnRefresh", QStringLiteral("\u21bb"), QStringLiteral("Verversen"), ToolbarDay);
     fToolbarLayout->addWidget(btnToday);
     fToolbarLayout->addWidget(btnPrevious);

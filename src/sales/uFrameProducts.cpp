@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 TWalletCardTypesSource &walletCardTypesSource()
@@ -39,6 +41,7 @@ TFrameProducts::TFrameProducts(QWidget *parent)
     root->setContentsMargins(0, 0, 0, 0);
 
     auto *toolbar = new TTLToolbar(this);
+    fToolbar = toolbar;
     toolbar->setObjectName(QStringLiteral("ToolbarProducts"));
     toolbar->setIsElastic(true);
     buttonBar = new QWidget(this);
@@ -66,8 +69,16 @@ TFrameProducts::TFrameProducts(QWidget *parent)
     auto *clear = new QToolButton(this);
     clear->setObjectName(QStringLiteral("btnClearFilter"));
     clear->setText(QStringLiteral("X"));
+    fClearFilter = clear;
     toolbar->AddControl(clear);
     root->addWidget(toolbar);
+    fCardLine = new QWidget(this);
+    fCardLine->setObjectName(QStringLiteral("CardLine"));
+    auto *cardLine = new QHBoxLayout(fCardLine);
+    cardLine->setContentsMargins(10, 0, 10, 4);
+    cardLine->addStretch(1);
+    fCardLine->hide();
+    root->addWidget(fCardLine);
 
     GridProducts = new TTLGrid(this);
     GridProducts->setObjectName(QStringLiteral("GridProducts"));
@@ -164,6 +175,34 @@ void TFrameProducts::UpdateButtonBar()
     for (QToolButton *button : {btnDutchCinema, btnMuseumCard, btnWalletAsWalletCard, btnWalletAsUnitCard})
         any = any || !button->isHidden();
     buttonBar->setVisible(any);
+    PlaceButtonBar();
+}
+
+void TFrameProducts::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceButtonBar();
+}
+
+void TFrameProducts::PlaceButtonBar()
+{
+    constexpr int LeastFilterWidth = 120;
+    const QMargins margins = fToolbar->ContentLayout()->contentsMargins();
+    const int spacing = std::max(0, fToolbar->ContentLayout()->spacing());
+    const int oneLine = margins.left() + margins.right() + buttonBar->sizeHint().width() + LeastFilterWidth
+                      + fClearFilter->sizeHint().width() + 3 * spacing;
+    const bool own = !buttonBar->isHidden() && width() < oneLine;
+    QWidget *line = own ? fCardLine : fToolbar;
+    if (buttonBar->parentWidget() != line) {
+        const bool shown = !buttonBar->isHidden();
+        buttonBar->parentWidget()->layout()->removeWidget(buttonBar);
+        if (own)
+            static_cast<QHBoxLayout *>(fCardLine->layout())->insertWidget(0, buttonBar);
+        else
+            fToolbar->ContentLayout()->insertWidget(0, buttonBar);
+        buttonBar->setVisible(shown);
+    }
+    fCardLine->setVisible(own);
 }
 
 void TFrameProducts::SendCardMessage(TCardButton button)

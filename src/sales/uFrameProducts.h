@@ -13,6 +13,7 @@
 class MemTable;
 class QLineEdit;
 class QToolButton;
+class TTLToolbar;
 class TTLGrid;
 class QWidget;
 
@@ -53,10 +54,17 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BindProductsGrid();
     void UpdateButtonBar();
+    // The card buttons stand in the toolbar beside the filter where they fit, else on a line of
+    // their own under it.
+    void PlaceButtonBar();
+    TTLToolbar *fToolbar = nullptr;
+    QWidget *fCardLine = nullptr;
+    QToolButton *fClearFilter = nullptr;
     void GridProductsCellClick(int column, int row);
     void SendCardMessage(TCardButton button);
     QToolButton *CardButton(const QString &name, const QString &text, TCardButton kind);

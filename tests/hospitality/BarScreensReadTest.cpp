@@ -114,10 +114,8 @@ class BarScreensReadTest : public salestest::MainWindowFixture, public ::testing
 protected:
     void start()
     {
-        RegisterSalesFramesAndDialogs(factory);
-        RegisterHospitalityFramesAndDialogs(factory);
-        // The bartender is logged in by the fixture, not through the dialog.
-        factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+        // The window as the program body builds it; the bartender is logged in by the fixture.
+        registerEverySubsystem();
         createWindow();
         window->resize(GetParam().width, GetParam().height);
         login(20, QStringLiteral("bar"));
@@ -193,8 +191,9 @@ TEST_P(BarScreensReadTest, EveryBarScreenReadsWhole)
     EXPECT_FALSE(rectIn(panel->PopupDiscount, window).intersects(bill));
     expectApart<QPushButton>(panel->PopupDiscount);
     for (const QPushButton *choice : panel->PopupDiscount->findChildren<QPushButton *>()) {
-        if (choice->isVisible())
+        if (choice->isVisible()) {
             EXPECT_GE(choice->height(), 44) << choice->text().toStdString();
+        }
     }
     shoot(QStringLiteral("popup"));
 

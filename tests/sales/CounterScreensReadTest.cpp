@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "sales/SalesRegistrations.h"
+#include "payments/uFormPrinterConfig.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "core/Helpers.h"
 #include "sales/NotificationBanner.h"
@@ -25,10 +26,12 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHash>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -46,9 +49,10 @@ class CounterScreensReadTest : public MainWindowFixture, public ::testing::WithP
 protected:
     void start()
     {
-        RegisterSalesFramesAndDialogs(factory);
-        // The cashier is logged in by the fixture, not through the dialog.
-        factory.RegisterDialog(TMainDialogKind::Login, [](const TDialogRequest &) -> QWidget * { return nullptr; });
+        // The window as the program body builds it; the cashier is logged in by the fixture.
+        registerEverySubsystem();
+        // A till in use: its printers were set up once (the choice has its own step below).
+        setting(QStringLiteral("HasShownPrintWizard"), true);
         createWindow();
         window->resize(GetParam().width, GetParam().height);
         login();
@@ -262,6 +266,35 @@ protected:
         }
     }
 
+    // The printer choice: every choice reads whole and none hangs over the dialog's right edge;
+    // a narrow dialog puts the sections one above the other and scrolls down.
+    void expectPrinterChoiceReadable()
+    {
+        window->ShowPrintWizard();
+        QCoreApplication::processEvents();
+        auto *dialog = window->findChild<TfrmPrinterConfig *>();
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        expectInside(dialog, window);
+        auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("ScrollPrinters"));
+        ASSERT_TRUE(scroll);
+        const QRect room(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+        for (QAbstractButton *button : scroll->widget()->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible())
+                continue;
+            testsupport::expectReadable(button->objectName(), button, button->text().trimmed(), button->width() - 8);
+            const QRect shown(button->mapTo(window, QPoint(0, 0)), button->size());
+            EXPECT_LE(shown.right(), room.right()) << button->text().toStdString();
+        }
+        for (QLabel *label : scroll->widget()->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty()) {
+                EXPECT_LE(label->mapTo(window, QPoint(label->width(), 0)).x(), room.right() + 1)
+                    << label->text().toStdString();
+            }
+        shoot(QStringLiteral("printer-choice"));
+        dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+
     // The count box opens under its button with "-", the count, "+" and "Ok" whole inside it.
     void expectCountBoxWhole()
     {
@@ -322,8 +355,18 @@ protected:
         QCoreApplication::processEvents();
         const QList<QWidget *> controls{day->btnToday, day->btnPrevious, day->btnNext, day->cmbToday, day->btnRefresh,
                                         day->fFrameSchedule->LayoutTrackbar};
-        // The date reads whole: its box is at least as wide as it asks.
+        // The date reads whole: its box is at least as wide as it asks, and its text fits the
+        // field beside the calendar button.
         EXPECT_GE(day->cmbToday->width(), day->cmbToday->sizeHint().width());
+        {
+            QStyleOptionSpinBox option;
+            option.initFrom(day->cmbToday);
+            option.subControls = QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+            const QRect field = day->cmbToday->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                                       QStyle::SC_SpinBoxEditField, day->cmbToday);
+            EXPECT_LE(day->cmbToday->fontMetrics().horizontalAdvance(day->cmbToday->text()), field.width())
+                << day->cmbToday->text().toStdString();
+        }
         for (QWidget *control : controls) {
             SCOPED_TRACE(control->objectName().toStdString());
             EXPECT_TRUE(control->isVisible());
@@ -446,6 +489,7 @@ TEST_P(CounterScreensReadTest, Screens)
     window->LayoutNotifyContainer->FinishSlide();
     expectScreenReadable(QStringLiteral("programme"));
     shoot(QStringLiteral("programme"));
+    expectPrinterChoiceReadable();
     expectDayViewReadable();
     expectHistoryReadable();
 
@@ -494,6 +538,14 @@ TEST_P(CounterScreensReadTest, Screens)
     showTab(TLeftTab::Products);
     shoot(QStringLiteral("products"));
     auto *products = frameOf<TFrameProducts>(TMainFrameKind::Products);
+    ASSERT_TRUE(products);
+    // The card buttons and the filter stand whole in the tab: none is cut by the bar holding it.
+    for (QWidget *control : products->findChildren<QWidget *>()) {
+        if (!control->isVisible() || !(qobject_cast<QAbstractButton *>(control) || control == products->tbFilterProducts))
+            continue;
+        expectInside(control, products);
+        expectInside(control, control->parentWidget());
+    }
     ASSERT_TRUE(products);
     clickCell(products->GridProducts, QStringLiteral("Koffie"));
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && CurrentShowId == 301; }));
