@@ -2,7 +2,8 @@
 // logged in against the fake ticketing server in this process, timed from the add until the
 // window has repainted with the new line. Orders of 5, 50, 150 and 300 lines; beside them a
 // bare HTTPS GET to the same server over the same kind of connection, as the floor.
-// Targets: median at most 15 ms at 5 lines and at most 20 ms at 300 lines.
+// Target: median at most 15 ms at 300 lines; the reference beside it is the median add at 5
+// lines, what every add costs whatever the order's length.
 //
 // Run alone on an idle machine: the figures are wall-clock times of one thread.
 //
@@ -15,6 +16,7 @@
 // TILLORA_EVENT_TRACE=<microseconds> prints the last timed add's course of events.
 
 #include "BenchTill.h"
+#include "BenchVerdict.h"
 #include "DemoResources.h"
 #include "FakeOrders.h"
 #include "FakeServer.h"
@@ -52,8 +54,7 @@
 
 namespace {
 
-constexpr double TargetSmallMs = 15.0;
-constexpr double TargetLargeMs = 20.0;
+constexpr double TargetLargeMs = 15.0;
 
 // Knows when the window last finished a repaint: an update request to a top-level widget is
 // where the backing store paints every dirty region.
@@ -399,7 +400,7 @@ int main(int argc, char **argv)
     std::printf("one add at the counter (offscreen, %d rounds per size)\n", rounds);
     std::printf("%-10s %10s %10s   %14s %10s %10s   %26s\n", "lines", "median ms", "p90 ms", "bare GET med", "p90 ms",
                 "POST med", "add medians: called/server/handled");
-    bool met = true;
+    std::optional<double> smallMedian, largeMedian;
     // A second argument measures one order size alone (for a profile).
     std::vector<int> sizes{5, 50, 150, 300};
     if (argc > 2)
@@ -452,13 +453,14 @@ int main(int argc, char **argv)
             app()->paintNs.clear();
             app()->paints.clear();
         }
-        if (lines == 5 && add.median > TargetSmallMs)
-            met = false;
-        if (lines == 300 && add.median > TargetLargeMs)
-            met = false;
+        if (lines == 5)
+            smallMedian = add.median;
+        if (lines == 300)
+            largeMedian = add.median;
     }
-    std::printf("targets: median <= %.0f ms at 5 lines, <= %.0f ms at 300 lines: %s\n", TargetSmallMs, TargetLargeMs,
-                met ? "MET" : "NOT MET");
+    if (largeMedian)
+        PrintVerdictMs("add at 300 lines (median)", *largeMedian, "the add at 5 lines", smallMedian.value_or(0),
+                       TargetLargeMs);
 
     delete window.data();
     return 0;
