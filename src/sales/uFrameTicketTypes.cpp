@@ -227,7 +227,7 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(lblTitle, 0, 1, 1, 2);
+    inside->addWidget(lblTitle, 0, 1, 1, 3);
     PanelPrice = new QFrame(btnAddTicketTypes);
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
     PanelPrice->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -236,9 +236,9 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblCount = new QLabel(PanelPrice);
     lblCount->setObjectName(QStringLiteral("lblCount"));
     badge->addWidget(lblCount);
-    // The count stands in the top right corner beside the name, so that the price below has
+    // The count is a badge on the delete button's top left corner: the name and the price keep
     // the whole width beside the delete button, also in a narrow panel.
-    inside->addWidget(PanelPrice, 0, 3);
+    btnDeleteTicketType->installEventFilter(this);
     lblCurrency = new TElidedLabel(btnAddTicketTypes);
     lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
     lblCurrency->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -246,6 +246,31 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     inside->addWidget(lblCurrency, 1, 1, 1, 3);
     inside->setColumnStretch(1, 1);
     PanelPrice->hide();
+}
+
+void TFrameTicketType::ShowCount(int count)
+{
+    DetailCount = count;
+    lblCount->setText(count >= 1 ? QString::number(count) : QString());
+    PanelPrice->setVisible(count >= 1);
+    PlaceCountBadge();
+}
+
+void TFrameTicketType::PlaceCountBadge()
+{
+    if (PanelPrice->isHidden())
+        return;
+    PanelPrice->adjustSize();
+    // Above the "X" (which stands in the middle of its button), in the button's top left corner.
+    PanelPrice->move(btnDeleteTicketType->geometry().left() - InsideLeft, 0);
+    PanelPrice->raise();
+}
+
+bool TFrameTicketType::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == btnDeleteTicketType && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        PlaceCountBadge();
+    return QFrame::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------------ TFrameTicketTypes
@@ -611,9 +636,7 @@ void TFrameTicketTypes::AddTicketTypeButton(const TTicketTypeButtonFace &face)
 
 void TFrameTicketTypes::ShowTicketTypeCount(TFrameTicketType *button, int detailCount)
 {
-    button->DetailCount = detailCount;
-    button->lblCount->setText(detailCount >= 1 ? QString::number(detailCount) : QString());
-    button->PanelPrice->setVisible(detailCount >= 1);
+    button->ShowCount(detailCount);
 }
 
 void TFrameTicketTypes::SelectLastTicketType()

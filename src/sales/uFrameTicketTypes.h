@@ -89,6 +89,14 @@ public:
     int TagFloat = 0;
     // The order's count of this type the badge shows; the delete button acts from 1 on.
     int DetailCount = 0;
+    // The badge with the count (hidden below 1).
+    void ShowCount(int count);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void PlaceCountBadge();
 };
 
 class TFrameTicketTypes : public QWidget, public ITicketTypesFrame {

@@ -535,6 +535,18 @@ TEST_P(CounterScreensReadTest, Screens)
     // its button in the ticket types panel.
     for (int i = 0; i < 3; ++i)
         clickTicketType(show.ticketTypes.front().name);
+    // With its count badge a ticket type still shows its name's first letters and its price,
+    // the badge over neither.
+    expectTicketTypesReadable(QStringLiteral("with a count"));
+    for (TFrameTicketType *type : ticketTypes()->TicketTypeButtons()) {
+        if (type->PanelPrice->isHidden())
+            continue;
+        SCOPED_TRACE(type->lblTitle->FullText().toStdString());
+        EXPECT_EQ(type->lblCount->text(), QStringLiteral("3"));
+        expectInside(type->PanelPrice, type->btnAddTicketTypes);
+        for (QWidget *text : {static_cast<QWidget *>(type->lblTitle), static_cast<QWidget *>(type->lblCurrency)})
+            EXPECT_FALSE(type->PanelPrice->geometry().intersects(text->geometry())) << text->objectName().toStdString();
+    }
     showTab(TLeftTab::Products);
     shoot(QStringLiteral("products"));
     auto *products = frameOf<TFrameProducts>(TMainFrameKind::Products);
