@@ -105,6 +105,10 @@ TfrmPaymentTypes::TfrmPaymentTypes(QWidget *parent)
     lblTotal->setFont(totalFont);
     btnEditAmount = new TTLButton(QStringLiteral("Bedrag wijzigen"), TTLButtonType::btNormalButton, LayoutContent);
     btnEditAmount->setObjectName(QStringLiteral("btnEditAmount"));
+    // The buttons keep their captions whole; in a narrow dialog the total takes two lines.
+    FitButtonToText(btnClear);
+    FitButtonToText(btnEditAmount);
+    lblTotal->setWordWrap(true);
     toolbar->addWidget(btnClear);
     toolbar->addWidget(lblTotal, 1);
     toolbar->addWidget(btnEditAmount);

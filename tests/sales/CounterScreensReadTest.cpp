@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "sales/SalesRegistrations.h"
+#include "payments/uFormPaymentTypes.h"
 #include "payments/uFormPrinterConfig.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "core/Helpers.h"
@@ -295,6 +296,34 @@ protected:
         testsupport::processDeferredDeletes();
     }
 
+    // The payment dialog ("Meer"): every caption whole, "OK + Betalen" too, and the total read
+    // whole, over two lines where the dialog is narrow.
+    void expectPaymentDialogReadable()
+    {
+        QTest::mouseClick(window->SaleScreen->btnPaymentMore, Qt::LeftButton);
+        auto *dialog = window->findChild<TfrmPaymentTypes *>();
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        QCoreApplication::processEvents();
+        expectInside(dialog, window);
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            if (auto *own = qobject_cast<TTLButton *>(button)) {
+                EXPECT_FALSE(own->IsCaptionElided()) << button->text().toStdString();
+            } else {
+                testsupport::expectReadable(button->objectName(), button, button->text(), button->width() - 8);
+            }
+        }
+        QLabel *total = dialog->lblTotal;
+        EXPECT_FALSE(total->text().isEmpty());
+        EXPECT_LE(total->heightForWidth(total->width()), total->height()) << total->text().toStdString();
+        for (const QString &word : total->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            testsupport::expectReadable(QStringLiteral("total"), total, word, total->width());
+        shoot(QStringLiteral("payment-dialog"));
+        dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+
     // The count box opens under its button with "-", the count, "+" and "Ok" whole inside it.
     void expectCountBoxWhole()
     {
@@ -567,6 +596,7 @@ TEST_P(CounterScreensReadTest, Screens)
     expectScreenReadable(QStringLiteral("sale with order"));
     expectOrderLinesReadable();
     shoot(QStringLiteral("sale-with-order"));
+    expectPaymentDialogReadable();
 }
 
 // A product whose status does not load leaves no ticket type of the show before it to click.
