@@ -5,6 +5,7 @@
 // sorted by their day (a stable sort of the row numbers on the day's value), the least any
 // grouping does.
 
+#include "platform/SystemTimeZone.h"
 #include "BenchVerdict.h"
 #include "ui/TLGrids.h"
 #include "platform/MemTable.h"
@@ -66,6 +67,7 @@ double measure(const char *name, int rounds, const std::function<void()> &prepar
 
 int main(int argc, char **argv)
 {
+    PinSystemTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -8,6 +8,7 @@
 //
 // Run alone on an idle machine: the figures are wall-clock times.
 
+#include "platform/SystemTimeZone.h"
 #include "BenchTill.h"
 #include "DemoResources.h"
 #include "platform/MemTable.h"
@@ -109,6 +110,7 @@ using benchtill::waitUntil;
 
 int main(int argc, char **argv)
 {
+    PinSystemTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CountingApplication application(argc, argv);

@@ -6,6 +6,7 @@
 #include "core/uDmMain.h"
 #include "core/uDmShows.h"
 #include "platform/Log.h"
+#include "platform/SystemTimeZone.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
 #include "hospitality/HospitalityRegistrations.h"
@@ -25,6 +26,7 @@
 
 int main(int argc, char **argv)
 {
+    PinSystemTimeZone();
     QApplication app(argc, argv);
     InstallFirstPaintProbe("TformLogin");
     InstallPlatformMessageBoxes();
