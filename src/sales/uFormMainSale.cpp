@@ -547,6 +547,11 @@ void TfrmMain::BindCapacityGrid()
     const int h = CapacityGridHeight(view->recordCount(), barHeight);
     s.CapacityAreaTargetHeight = LayoutRightTop->height() + h;
     s.CapacityAreaAnimation->stop();
+    // After an add the area mostly keeps its height: nothing to animate.
+    if (LayoutSummaryAndCapacity->height() == s.CapacityAreaTargetHeight) {
+        LayoutSummaryAndCapacity->setFixedHeight(s.CapacityAreaTargetHeight);
+        return;
+    }
     s.CapacityAreaAnimation->setStartValue(LayoutSummaryAndCapacity->height());
     s.CapacityAreaAnimation->setEndValue(s.CapacityAreaTargetHeight);
     s.CapacityAreaAnimation->start();
