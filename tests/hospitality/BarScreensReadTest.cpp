@@ -116,6 +116,8 @@ protected:
     {
         // The window as the program body builds it; the bartender is logged in by the fixture.
         registerEverySubsystem();
+        // A till in use: its printers were set up once, so no printer choice stands over the window.
+        setting(QStringLiteral("HasShownPrintWizard"), true);
         createWindow();
         window->resize(GetParam().width, GetParam().height);
         login(20, QStringLiteral("bar"));
@@ -203,6 +205,16 @@ TEST_P(BarScreensReadTest, EveryBarScreenReadsWhole)
     expectInside(FormDiscounts, window);
     expectTextsReadable(FormDiscounts);
     EXPECT_FALSE(rectIn(FormDiscounts, window).intersects(bill));
+    // While the choice is open the window's mask covers the markings beside it.
+    int covered = 0;
+    for (QPushButton *marking : {panel->btnDamaged, panel->btnPromotion, panel->btnOwnUse}) {
+        const QPoint centre = marking->mapTo(window, marking->rect().center());
+        if (rectIn(FormDiscounts, window).contains(centre))
+            continue;
+        EXPECT_NE(window->childAt(centre), marking) << marking->text().toStdString();
+        ++covered;
+    }
+    EXPECT_GT(covered, 0) << "a marking stands beside the dialog";
     shoot(QStringLiteral("discounts"));
     FormDiscounts->close();
     testsupport::processDeferredDeletes();
