@@ -14,6 +14,7 @@
 #include "core/VeltrixRest.h"
 #include "hospitality/HospitalityRegistrations.h"
 #include "payments/PaymentsRegistrations.h"
+#include "platform/LocalZone.h"
 #include "platform/MemTable.h"
 #include "platform/RestClient.h"
 #include "sales/SalesRegistrations.h"

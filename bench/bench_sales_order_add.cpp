@@ -259,6 +259,8 @@ qint64 settleRepaints(qint64 answerHandledNs)
 
 int main(int argc, char **argv)
 {
+    // As the program body starts.
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApplication application(argc, argv);

@@ -112,6 +112,8 @@ using benchtill::waitUntil;
 
 int main(int argc, char **argv)
 {
+    // As the program body starts.
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CountingApplication application(argc, argv);

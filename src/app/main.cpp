@@ -5,6 +5,7 @@
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/uDmShows.h"
+#include "platform/LocalZone.h"
 #include "platform/Log.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
@@ -25,6 +26,7 @@
 
 int main(int argc, char **argv)
 {
+    PinLocalZoneFile();
     QApplication app(argc, argv);
     InstallFirstPaintProbe("TformLogin");
     InstallPlatformMessageBoxes();
