@@ -14,6 +14,7 @@
 #include "core/VeltrixRest.h"
 #include "hospitality/HospitalityRegistrations.h"
 #include "payments/PaymentsRegistrations.h"
+#include "platform/LocalZone.h"
 #include "platform/MemTable.h"
 #include "platform/RestClient.h"
 #include "sales/SalesRegistrations.h"
@@ -24,8 +25,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace benchtill {
@@ -57,6 +60,63 @@ inline bool configureFor(const FakeServer &server)
     setAppConfig(config);
     return true;
 }
+
+// The fake server on a thread of its own, as a real server answers from a machine of its own:
+// its work no longer runs on the till's thread, while the till still waits for every answer.
+// The server and its state are only touched on that thread (onServer).
+class TServerThread
+{
+public:
+    TServerThread()
+    {
+        m_thread.start();
+        m_context->moveToThread(&m_thread);
+    }
+    ~TServerThread()
+    {
+        QThread *home = QThread::currentThread();
+        onServerThread([this, home] {
+            m_server.reset();
+            m_context->moveToThread(home);
+        });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    TServerThread(const TServerThread &) = delete;
+    TServerThread &operator=(const TServerThread &) = delete;
+
+    // Starts the server with the demo's resources; false with the reason when it cannot.
+    bool start(const QString &certDir, const std::function<void(FakeServer &)> &setUp, QString *error)
+    {
+        bool started = false;
+        onServerThread([&] {
+            m_server = std::make_unique<FakeServer>();
+            started = m_server->start(certDir);
+            if (started)
+                setUp(*m_server);
+            else if (error)
+                *error = m_server->errorString();
+        });
+        return started;
+    }
+    // Runs `work` on the server's thread and waits for it.
+    void onServer(const std::function<void(FakeServer &)> &work)
+    {
+        onServerThread([&] { work(*m_server); });
+    }
+    // What does not change once started (the address).
+    const FakeServer &server() const { return *m_server; }
+
+private:
+    void onServerThread(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(m_context.get(), [&] { work(); }, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
+    std::unique_ptr<FakeServer> m_server;
+};
 
 struct TBenchTill {
     explicit TBenchTill(const FakeServer &server) : configured(configureFor(server)), helper(settingsFolder.path())

@@ -5,7 +5,7 @@
 // sorted by their day (a stable sort of the row numbers on the day's value), the least any
 // grouping does.
 
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "BenchVerdict.h"
 #include "ui/TLGrids.h"
 #include "platform/MemTable.h"
@@ -67,7 +67,7 @@ double measure(const char *name, int rounds, const std::function<void()> &prepar
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,7 +2,7 @@
 // Target: MemTable::fillFromJson (parse included) at most half of QJsonDocument::fromJson
 // alone on the same body.
 
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "platform/MemTable.h"
 
 #include <QCoreApplication>
@@ -141,7 +141,7 @@ double median(std::vector<double> times)
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -3,7 +3,7 @@
 // order of 500 lines, the most a member without room maps may hold. The reference, measured in
 // the same run: one plain copy of the 500 lines into another table.
 
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "BenchVerdict.h"
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
@@ -119,7 +119,7 @@ BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,7 +1,7 @@
 // Per-request cost of the memory-table road (queue, result, log and broadcast, fill) against
 // a plain request on the same loopback TLS connection to the fake server. Target: a queued
 // table request costs at most 1.5 times the plain request (the reference).
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "BenchVerdict.h"
 #include "FakeServer.h"
 #include "core/VeltrixRest.h"
@@ -82,7 +82,7 @@ BENCHMARK(BM_QueuedBurstOfTen)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     QCoreApplication app(argc, argv);
     FakeServer server;
     QString certDir = qEnvironmentVariable("TILLORA_CERT_DIR", QStringLiteral(TILLORA_CERT_DIR_DEFAULT));

@@ -15,7 +15,7 @@
 // TILLORA_PAINT_REPORT=1 prints the paint events of the timed adds by widget, with their time;
 // TILLORA_EVENT_TRACE=<microseconds> prints the last timed add's course of events.
 
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "BenchTill.h"
 #include "BenchVerdict.h"
 #include "DemoResources.h"
@@ -260,7 +260,8 @@ qint64 settleRepaints(qint64 answerHandledNs)
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    // As the program body starts.
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimingApplication application(argc, argv);

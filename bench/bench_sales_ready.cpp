@@ -1,6 +1,9 @@
 // From the user login's completion to the first idle moment of the till: the real main window
 // with every subsystem's frames, logged in against the fake ticketing server in this process,
-// for a member that opens on the programme list. Timed from the login's message until the
+// for a member that opens on the programme list. The server answers from a thread of its own,
+// as a real server answers from its own machine: its work is not the till's, but the till's
+// wall time still holds every wait for an answer (the server's reading, answering and the
+// transfer over TLS on loopback). Timed from the login's message until the
 // start of work is done (reference tables loaded, programme list shown), the window repainted
 // and a round of events finds nothing left to do.
 // The figure: a catalogue of 20,000 products and 3,000 shows. The reference, in the same run:
@@ -8,7 +11,7 @@
 //
 // Run alone on an idle machine: the figures are wall-clock times.
 
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "BenchTill.h"
 #include "DemoResources.h"
 #include "platform/MemTable.h"
@@ -110,26 +113,31 @@ using benchtill::waitUntil;
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    // As the program body starts.
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CountingApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
 
-    FakeServer server;
-    if (!server.start(certDir())) {
-        std::fprintf(stderr, "fake server: %s\n", qPrintable(server.errorString()));
+    benchtill::TServerThread serverThread;
+    Catalogue demo;
+    QString error;
+    const bool started = serverThread.start(certDir(), [&demo](FakeServer &server) {
+        registerDemoResources(server);
+        // A member that opens on the programme list.
+        server.state().member.options.insert(QStringLiteral("HasMatrixInSaleScreen"), false);
+        server.state().member.options.insert(QStringLiteral("HasScheduleView"), false);
+        demo = Catalogue{server.state().programme.shows,
+                         server.state().preloadContext.value(QStringLiteral("tilloraProducts")).toArray()};
+    }, &error);
+    if (!started) {
+        std::fprintf(stderr, "fake server: %s\n", qPrintable(error));
         return 1;
     }
-    registerDemoResources(server);
-    // A member that opens on the programme list.
-    server.state().member.options.insert(QStringLiteral("HasMatrixInSaleScreen"), false);
-    server.state().member.options.insert(QStringLiteral("HasScheduleView"), false);
-    const Catalogue demo{server.state().programme.shows,
-                         server.state().preloadContext.value(QStringLiteral("tilloraProducts")).toArray()};
     const Catalogue big = bigCatalogue(demo);
 
-    benchtill::TBenchTill till(server);
+    benchtill::TBenchTill till(serverThread.server());
 
     // One start of the window and one login, as at the start of the till: the member and the
     // user as the dialog does them (untimed), then the timed start of work from the dialog's
@@ -165,7 +173,7 @@ int main(int argc, char **argv)
     };
 
     // One untimed round warms the caches of the process (fonts, styles, icons).
-    useCatalogue(server, demo);
+    serverThread.onServer([&demo](FakeServer &server) { useCatalogue(server, demo); });
     if (startAndLogin() < 0) {
         std::fprintf(stderr, "the first login did not get ready\n");
         return 1;
@@ -173,7 +181,7 @@ int main(int argc, char **argv)
     std::vector<double> demoMs, bigMs;
     for (int round = 0; round < rounds; ++round) {
         for (const bool isBig : {false, true}) {
-            useCatalogue(server, isBig ? big : demo);
+            serverThread.onServer([&](FakeServer &server) { useCatalogue(server, isBig ? big : demo); });
             const double ms = startAndLogin();
             if (ms < 0) {
                 std::fprintf(stderr, "the login did not get ready (%s catalogue)\n", isBig ? "big" : "demo");

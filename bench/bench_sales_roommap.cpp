@@ -3,7 +3,7 @@
 // and the repaint of the area it swept). Targets: a full repaint under 8 ms, a drag step under
 // 4 ms; beside them, painting the same number of plain rectangles as the floor.
 
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "BenchVerdict.h"
 #include "DemoProgramme.h"
 #include "DemoSeats.h"
@@ -143,7 +143,7 @@ BENCHMARK(dragStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "Envelope.h"
 
+#include "JsonRowWriter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -18,6 +20,53 @@ QByteArray jsonText(const QJsonValue &value)
 {
     const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// A member name written as it stands: printable ASCII that needs no escape, short.
+constexpr qsizetype PlainNameMax = 64;
+bool isPlainName(const QString &name)
+{
+    if (name.size() > PlainNameMax)
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
+    });
+}
+
+// A whole number kept as one (not a double that happens to be whole, which Qt writes as 1e+06).
+bool isStoredInteger(const QJsonValue &value)
+{
+    return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
+}
+
+// A flat object of texts, flags and whole numbers under plain names, written straight into the
+// answer as QJsonDocument writes it: a list of thousands of products went to Qt one object at a
+// time. False, with nothing written, for any other object.
+bool appendPlainObject(QByteArray &out, const QJsonObject &object)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue value = it.value();
+        if (!isPlainName(it.key()) || !(value.isString() || value.isBool() || isStoredInteger(value)))
+            return false;
+    }
+    JsonRowWriter json(out);
+    json.beginObject();
+    char name[PlainNameMax];
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        for (qsizetype i = 0; i < key.size(); ++i)
+            name[i] = char(key.at(i).unicode());
+        const QLatin1StringView plainName(name, key.size());
+        const QJsonValue value = it.value();
+        if (value.isString())
+            json.member(plainName, value.toString());
+        else if (value.isBool())
+            json.member(plainName, value.toBool());
+        else
+            json.member(plainName, value.toInteger());
+    }
+    json.endObject();
+    return true;
 }
 
 // Compact JSON of a value, as QJsonDocument writes it. Lists and objects holding lists or
@@ -42,7 +91,8 @@ void appendValue(QByteArray &out, const QJsonValue &value)
         const bool nested = std::any_of(object.begin(), object.end(),
                                         [](const auto &member) { return member.isArray() || member.isObject(); });
         if (!nested) {
-            out += QJsonDocument(object).toJson(QJsonDocument::Compact);
+            if (!appendPlainObject(out, object))
+                out += QJsonDocument(object).toJson(QJsonDocument::Compact);
             return;
         }
         out += '{';

@@ -2,12 +2,15 @@
 
 #include "FakeMoney.h"
 #include "FakeServer.h"
+#include "JsonRowWriter.h"
 #include "LoginResources.h"
 #include "OrderResources.h"
 #include "RequestReading.h"
 #include "ServerDates.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <optional>
@@ -108,6 +111,103 @@ QJsonObject showStatusJson(const FakeShow &show, const QSet<int> &kenmerkIds)
                        {"scanStatus", scanStatus}};
 }
 
+// The dates of a show as "shows" lists them: doors and sale are reckoned from the start in
+// real seconds, and each reckoning on a local time asks the C library for the zone. A
+// programme of thousands of shows is asked for again and again with the same starts, so the
+// texts are kept per start (a real server has them in its database).
+struct ShowDateTexts
+{
+    QString start, doorClosed, doorOpen, startSale;
+};
+
+ShowDateTexts reckonedDateTexts(const QDateTime &start)
+{
+    if (!start.isValid())
+        return {};
+    return {serverDateText(start), serverDateText(start.addSecs(15 * 60)), serverDateText(start.addSecs(-45 * 60)),
+            serverDateText(start.addDays(-60))};
+}
+
+ShowDateTexts showDateTexts(const QDateTime &start)
+{
+    if (start.timeSpec() != Qt::LocalTime)
+        return reckonedDateTexts(start);
+    struct Kept
+    {
+        QDateTime start;
+        ShowDateTexts texts;
+    };
+    constexpr qsizetype MaxKept = 65536;
+    thread_local QHash<qint64, Kept> kept;
+    // The wall clock as key, read without the zone; the kept start must equal this one, which
+    // for two local times of the same daylight status compares without the zone too.
+    const qint64 key = start.date().toJulianDay() * 86400000LL + start.time().msecsSinceStartOfDay();
+    if (const auto it = kept.constFind(key); it != kept.constEnd() && it->start == start)
+        return it->texts;
+    if (kept.size() >= MaxKept)
+        kept.clear();
+    const ShowDateTexts texts = reckonedDateTexts(start);
+    kept.insert(key, Kept{start, texts});
+    return texts;
+}
+
+// A show row, its members in the order the answer lists them (QJsonObject's, by name).
+void writeShow(JsonRowWriter &json, const FakeShow &show)
+{
+    using namespace Qt::StringLiterals;
+    const ShowDateTexts dates = showDateTexts(show.start);
+    json.beginObject();
+    json.member("DateTimeDoorClosed"_L1, dates.doorClosed);
+    json.member("DateTimeDoorOpen"_L1, dates.doorOpen);
+    json.member("DateTimeEnd"_L1, serverDateText(show.end));
+    json.member("DateTimeStart"_L1, dates.start);
+    json.member("DateTimeStartSale"_L1, dates.startSale);
+    json.member("GenreId"_L1, show.genreId);
+    json.member("HasMemoFile"_L1, show.hasMemoFile);
+    json.member("Id"_L1, show.id);
+    json.member("LengthAfterShow"_L1, show.lengthAfterShow);
+    json.member("LengthPause"_L1, show.lengthPause);
+    json.member("LengthPreShow"_L1, show.lengthPreShow);
+    json.member("LocationId"_L1, show.locationId);
+    json.member("Memo"_L1, show.memo);
+    json.member("Reserved"_L1, show.totalReserved());
+    json.member("RoommapId"_L1, show.roommapId);
+    json.member("Sold"_L1, show.totalSold());
+    json.member("SubTitle"_L1, show.subTitle);
+    json.member("TimeSlotId"_L1, show.timeSlotId);
+    json.member("Title"_L1, show.title);
+    json.member("capacity"_L1, show.freePlaces());
+    json.member("location"_L1, show.location);
+    json.member("scanCount"_L1, show.scanCount);
+    json.endObject();
+}
+
+// A show row takes about this much text.
+constexpr qsizetype showRowBytes = 640;
+
+// The shows that start in the period (of the serie, when one is asked); the one row with Id 0
+// when none does.
+void appendShows(QByteArray &out, const FakeState &state, const QDateTime &from, const QDateTime &to, int serieId)
+{
+    QList<const FakeShow *> listed;
+    for (const FakeShow &show : state.programme.shows) {
+        if (show.start < from || show.start > to)
+            continue;
+        if (serieId > 0 && show.serieId != serieId)
+            continue;
+        listed.append(&show);
+    }
+    const FakeShow none;
+    if (listed.isEmpty())
+        listed.append(&none);
+    out.reserve(out.size() + showRowBytes * listed.size() + 2);
+    JsonRowWriter json(out);
+    json.beginArray();
+    for (const FakeShow *show : listed)
+        writeShow(json, *show);
+    json.endArray();
+}
+
 FakeResponse shows(const FakeState &state, const FakeRequest &request)
 {
     const QDateTime from = parseServerDate(request.header(QStringLiteral("FromDateTime")));
@@ -115,18 +215,10 @@ FakeResponse shows(const FakeState &state, const FakeRequest &request)
     if (!from.isValid() || !to.isValid())
         return refused(QStringLiteral("De periode van de voorstellingen is ongeldig."));
     const int serieId = integerHeader(request, QStringLiteral("SerieId")).value_or(0);
-
-    QJsonArray rows;
-    for (const FakeShow &show : state.programme.shows) {
-        if (show.start < from || show.start > to)
-            continue;
-        if (serieId > 0 && show.serieId != serieId)
-            continue;
-        rows.append(showJson(show));
-    }
-    if (rows.isEmpty())
-        rows.append(showJson(FakeShow()));
-    return FakeResponse::envelope(Notification::Information, {}, {{"shows", rows}});
+    WrittenMember rows;
+    rows.name = QStringLiteral("shows");
+    rows.write = [&](QByteArray &out) { appendShows(out, state, from, to, serieId); };
+    return FakeResponse::envelope({}, {rows});
 }
 
 const FakeShow *requestedShow(const FakeState &state, const FakeRequest &request)
@@ -246,30 +338,12 @@ FakeResponse updateTicketType(FakeState &state, const FakeRequest &request)
 
 QJsonObject showJson(const FakeShow &show)
 {
-    return QJsonObject{
-        {"Id", show.id},
-        {"DateTimeStart", serverDateText(show.start)},
-        {"Title", show.title},
-        {"RoommapId", show.roommapId},
-        {"DateTimeEnd", serverDateText(show.end)},
-        {"location", show.location},
-        {"capacity", show.freePlaces()},
-        {"Sold", show.totalSold()},
-        {"Reserved", show.totalReserved()},
-        {"scanCount", show.scanCount},
-        {"DateTimeDoorClosed", serverDateText(show.start.isValid() ? show.start.addSecs(15 * 60) : QDateTime())},
-        {"DateTimeDoorOpen", serverDateText(show.start.isValid() ? show.start.addSecs(-45 * 60) : QDateTime())},
-        {"DateTimeStartSale", serverDateText(show.start.isValid() ? show.start.addDays(-60) : QDateTime())},
-        {"HasMemoFile", show.hasMemoFile},
-        {"SubTitle", show.subTitle},
-        {"Memo", show.memo},
-        {"GenreId", show.genreId},
-        {"TimeSlotId", show.timeSlotId},
-        {"LocationId", show.locationId},
-        {"LengthPreShow", show.lengthPreShow},
-        {"LengthPause", show.lengthPause},
-        {"LengthAfterShow", show.lengthAfterShow},
-    };
+    QByteArray text;
+    {
+        JsonRowWriter json(text);
+        writeShow(json, show);
+    }
+    return QJsonDocument::fromJson(text).object();
 }
 
 void registerShowResources(FakeServer &server)

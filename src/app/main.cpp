@@ -5,8 +5,8 @@
 #include "core/uDmHelper.h"
 #include "core/uDmMain.h"
 #include "core/uDmShows.h"
+#include "platform/LocalZone.h"
 #include "platform/Log.h"
-#include "platform/SystemTimeZone.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
 #include "hospitality/HospitalityRegistrations.h"
@@ -26,7 +26,7 @@
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     QApplication app(argc, argv);
     InstallFirstPaintProbe("TformLogin");
     InstallPlatformMessageBoxes();

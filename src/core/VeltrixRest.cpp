@@ -91,7 +91,6 @@ std::optional<TAnswerRoot> FindAnswerRoot(const TRestResponse &response, const Q
     if (!top.valid || !top.isObject || root.isEmpty())
         return std::nullopt;
     const QStringList parts = root.split(u'.');
-    jsonoutline::Outline nested;
     const jsonoutline::Outline *level = &top;
     TAnswerRoot found;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -105,8 +104,7 @@ std::optional<TAnswerRoot> FindAnswerRoot(const TRestResponse &response, const Q
         if (i + 1 < parts.size()) {
             if (member->kind != jsonoutline::Kind::Object)
                 return std::nullopt;
-            nested = jsonoutline::readOutline(response.Content, member->begin, member->end);
-            level = &nested;
+            level = &response.OutlineAt(member->begin, member->end);
         }
     }
     if (found.kind != jsonoutline::Kind::Object && found.kind != jsonoutline::Kind::Array)
@@ -229,6 +227,15 @@ const jsonoutline::Outline &TRestResponse::Outline() const
     return m_outline;
 }
 
+const jsonoutline::Outline &TRestResponse::OutlineAt(qsizetype begin, qsizetype end) const
+{
+    const auto key = std::make_pair(begin, end);
+    auto found = m_nestedOutlines.find(key);
+    if (found == m_nestedOutlines.end())
+        found = m_nestedOutlines.emplace(key, jsonoutline::readOutline(Content, begin, end)).first;
+    return found->second;
+}
+
 void TRestResponse::Reset()
 {
     StatusCode = 200;
@@ -246,6 +253,7 @@ void TRestResponse::SetContent(const QByteArray &content)
     m_json = QJsonDocument();
     m_outlined = false;
     m_outline = jsonoutline::Outline();
+    m_nestedOutlines.clear();
 }
 
 // ---- TVXRestRequest ----------------------------------------------------------------------

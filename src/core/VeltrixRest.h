@@ -13,7 +13,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 
 class RestClient;
 class QNetworkReply;
@@ -71,6 +73,10 @@ struct TRestResponse {
     // The answer's top level (envelope members, where each root lies), read once: cheaper
     // than Json() by far on a large answer, whose data the tables read from the text.
     const jsonoutline::Outline &Outline() const;
+    // The outline of the object at [begin, end) of the answer, read once: the tables of one
+    // answer that lie in the same object ("context.products", "context.genres") share it,
+    // rather than each reading the whole object, long lists and all.
+    const jsonoutline::Outline &OutlineAt(qsizetype begin, qsizetype end) const;
     void Reset();
     void SetContent(const QByteArray &content);
 
@@ -80,6 +86,7 @@ private:
     mutable QJsonDocument m_json;
     mutable bool m_outlined = false;
     mutable jsonoutline::Outline m_outline;
+    mutable std::map<std::pair<qsizetype, qsizetype>, jsonoutline::Outline> m_nestedOutlines;
 };
 
 // Everything one call sends, frozen when the call is made so a later change of the table's

@@ -579,8 +579,13 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
     options.MinColumnWidth = 30;
     options.RemoveColumns = RemoveColumns;
     options.Fields = fields;
-    options.OnDataRow = [this](int row) { OnShowRow(row); };
+    // One moment and one member for every row of the bind: a list of thousands of shows asked
+    // the clock and the member's options once per row.
+    const QDateTime now = Clock::now();
+    const bool hasRoommap = MemberOption(QStringLiteral("HasRoommap"));
+    options.OnDataRow = [this, now, hasRoommap](int row) { OnShowRow(row, now, hasRoommap); };
     m_rowLooks.clear();
+    m_rowLooks.reserve(shows->recordCount());
     m_rowToSelect = -1;
     GridShowList->BindGrid(shows, options);
     if (fields.size() > PL::StartColumn)
@@ -589,7 +594,7 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
         GridShowList->SelectDataRow(m_rowToSelect);
 }
 
-void TFrameProgramListClassic::OnShowRow(int dataRow)
+void TFrameProgramListClassic::OnShowRow(int dataRow, const QDateTime &now, bool hasRoommap)
 {
     MemTable *shows = dmShows->TableShows;
     TProgramRowLook look;
@@ -598,10 +603,9 @@ void TFrameProgramListClassic::OnShowRow(int dataRow)
     look.Height = PL::RowHeight(subTitle);
     look.TitleText = PL::TitleText(title, subTitle);
     look.FontColour = PL::RowColour(shows->asInteger(QStringLiteral("capacity")),
-                                    shows->asDateTime(QStringLiteral("DateTimeStart")), Clock::now(), IsDarkStyle);
+                                    shows->asDateTime(QStringLiteral("DateTimeStart")), now, IsDarkStyle);
     look.HasMemoIcon = !shows->asString(QStringLiteral("Memo")).trimmed().isEmpty() && !fDocumentBitmap.isNull();
-    look.HasRoommapIcon = MemberOption(QStringLiteral("HasRoommap"))
-        && shows->asInteger(QStringLiteral("RoommapId")) > 0 && !fRoomMapBitmap.isNull();
+    look.HasRoommapIcon = hasRoommap && shows->asInteger(QStringLiteral("RoommapId")) > 0 && !fRoomMapBitmap.isNull();
     const int id = shows->asInteger(QStringLiteral("Id"));
     m_rowLooks.insert(id, look);
     if (m_rowToSelect < 0 && CurrentShowId != 0 && id == CurrentShowId)

@@ -149,7 +149,7 @@ private:
     void CreateTables();
     void InitShowColumns();
     void LoadIcons();
-    void OnShowRow(int dataRow);
+    void OnShowRow(int dataRow, const QDateTime &now, bool hasRoommap);
     void OnGridCellClick(int column, int row);
     void OnIconClick(int column, int row);
     void FillGenres();

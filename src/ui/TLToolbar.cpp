@@ -206,7 +206,11 @@ void TTLToolbar::DoRealign()
             }
     }
 
-    if (fUseResponsive) {
+    // A toolbar never sized nor shown has Qt's placeholder width, not its own: fitting the row
+    // into it would build the drop-down only to take it apart at the first real size, which
+    // comes with a resize (at once, or at the show) and decides then.
+    const bool hasOwnWidth = testAttribute(Qt::WA_Resized) || isVisible();
+    if (fUseResponsive && hasOwnWidth) {
         const int total = ControlsTotalWidth();
         const int available = AvailableWidth();
         if (available < total && fToolbarMode == TTLToolbarMode::TTLToolbarModeNormal) {

@@ -427,6 +427,33 @@ TEST_F(RestTableTest, OneAnswerFillsSeveralTables)
     EXPECT_EQ(locations.recordCount(), 2);
 }
 
+// The tables of one answer that lie in one object read that object's outline once; an answer
+// with new content is read anew.
+TEST(RestResponseOutline, NestedObjectIsReadOnceAndForgottenWithTheContent)
+{
+    const auto contextOf = [](const TRestResponse &response) {
+        const jsonoutline::Member *context = response.Outline().find(u"context");
+        return context ? &response.OutlineAt(context->begin, context->end) : nullptr;
+    };
+    TRestResponse response;
+    response.SetContent(R"({"hasError":false,"context":{"genres":[{"id":1}],"locations":[{"id":5},{"id":6}]}})");
+    const jsonoutline::Outline *first = contextOf(response);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->valid);
+    ASSERT_NE(first->find(u"genres"), nullptr);
+    ASSERT_NE(first->find(u"locations"), nullptr);
+    EXPECT_EQ(response.Content.mid(first->find(u"locations")->begin,
+                                   first->find(u"locations")->end - first->find(u"locations")->begin),
+              QByteArray(R"([{"id":5},{"id":6}])"));
+    EXPECT_EQ(contextOf(response), first);
+
+    response.SetContent(R"({"context":{"halls":[]}})");
+    const jsonoutline::Outline *second = contextOf(response);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->find(u"genres"), nullptr);
+    EXPECT_NE(second->find(u"halls"), nullptr);
+}
+
 TEST_F(RestTableTest, PlainRequestsBypassTheQueue)
 {
     server->route("GET", "barcode/{code}", [](const FakeRequest &request) {

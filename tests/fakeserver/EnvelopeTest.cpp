@@ -86,6 +86,28 @@ TEST(FakeResponse, EnvelopeFactoryCarriesStatusConfirmationAndData)
               R"("message":"Doorgaan?","orderId":12})");
 }
 
+// Lists of flat objects read byte for byte as Qt writes them, whatever their members hold.
+TEST(Envelope, FlatObjectsReadAsQtWritesThem)
+{
+    const QJsonObject objects[] = {
+        {{"id", 700000}, {"title", "Product 1"}, {"walletTypeId", 0}},
+        {{"id", -12}, {"huge", qint64(1) << 62}, {"small", std::numeric_limits<qint64>::min()}},
+        {{"title", QStringLiteral("Caf\u00e9 \"Zaal\" \\ \u20ac 5\n\t\u0001 \U0001F3AD")}, {"on", true}, {"off", false}},
+        {{"whole", 1000000.0}, {"half", 0.5}, {"nothing", QJsonValue()}},
+        {{"na\"me", 1}, {QStringLiteral("caf\u00e9"), 2}, {"", 3}},
+        {{QString(70, u'n'), 1}},
+        {},
+    };
+    QJsonArray rows;
+    for (const QJsonObject &object : objects)
+        rows.append(object);
+    const QJsonObject data{{"rows", rows}, {"single", objects[2]}};
+    const QByteArray fromQt = QJsonDocument(data).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(Envelope{}.toJson(data).toStdString(),
+              R"({"hasMessage":false,"confirmationMessage":"","hasError":false,"notification":4,"message":"",)"
+                  + fromQt.mid(1).toStdString());
+}
+
 // Members written as text take their place among the data members by name, as QJsonObject
 // would put them, and stand in for a data member of the same name.
 TEST(Envelope, WrittenMembersJoinTheDataInNameOrder)

@@ -1,11 +1,11 @@
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
 // Engine tests run without widgets: a GUI application is enough for icons and pictures.
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "platform/SystemTimeZone.h"
+#include "platform/LocalZone.h"
 #include "ui/PlatformMessageBox.h"
 
 #include <QApplication>
@@ -6,7 +6,7 @@
 
 int main(int argc, char **argv)
 {
-    PinSystemTimeZone();
+    PinLocalZoneFile();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
