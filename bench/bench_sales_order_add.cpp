@@ -1,5 +1,5 @@
 // One add at the counter, end to end: the real main window with every subsystem's frames,
-// logged in against the fake ticketing server in this process, timed from the add until the
+// logged in against the fake ticketing server in this process (on a thread of its own), timed from the add until the
 // window has repainted with the new line. Orders of 5, 50, 150 and 300 lines; beside them a
 // bare HTTPS GET to the same server over the same kind of connection, as the floor.
 // Target: median at most 15 ms at 300 lines; the reference beside it is the median add at 5
@@ -48,6 +48,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -268,12 +269,15 @@ int main(int argc, char **argv)
     application.clock.start();
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 25;  // "grab" reads as 3
 
-    FakeServer server;
-    if (!server.start(certDir())) {
-        std::fprintf(stderr, "fake server: %s\n", qPrintable(server.errorString()));
+    // The fake server answers on a thread of its own, as a real server works elsewhere: its work
+    // is not the till's, but every wait for its answer is timed.
+    benchtill::TServerThread serverThread;
+    QString error;
+    if (!serverThread.start(certDir(), [](FakeServer &server) { registerDemoResources(server); }, &error)) {
+        std::fprintf(stderr, "fake server: %s\n", qPrintable(error));
         return 1;
     }
-    registerDemoResources(server);
+    const FakeServer &server = serverThread.server();
 
     benchtill::TBenchTill till(server);
 
@@ -295,7 +299,8 @@ int main(int argc, char **argv)
     // The sale screen with the cart, as after choosing a show.
     window->ShowRightTicketsTab();
 
-    const QList<Sellable> shows = sellables(server.state(), 120);
+    QList<Sellable> shows;
+    serverThread.onServer([&shows](FakeServer &running) { shows = sellables(running.state(), 120); });
     if (shows.size() < 3) {
         std::fprintf(stderr, "the demo has too few shows with places free\n");
         return 1;
@@ -333,9 +338,12 @@ int main(int argc, char **argv)
     struct Phases {
         std::vector<double> called, atServer, handled;
     } phases;
-    qint64 receivedNs = 0;
-    QObject::connect(&server, &FakeServer::requestReceived, &server,
-                     [&receivedNs](const FakeRequest &) { receivedNs = app()->clock.nsecsElapsed(); });
+    // Set on the server's thread when a request arrives there.
+    std::atomic<qint64> receivedNs = 0;
+    serverThread.onServer([&receivedNs](FakeServer &running) {
+        QObject::connect(&running, &FakeServer::requestReceived, &running,
+                         [&receivedNs](const FakeRequest &) { receivedNs = app()->clock.nsecsElapsed(); });
+    });
     ProfilerSwitch profiler;
     bool profiling = false;
     auto timedAdd = [&](const Sellable &s) -> double {
@@ -360,13 +368,13 @@ int main(int argc, char **argv)
         if (!app()->trace.isEmpty())
             app()->trace.append(QStringLiteral("called %1  server %2  handled %3  painted %4")
                                      .arg((called - start) / 1e6, 0, 'f', 2)
-                                     .arg((receivedNs - start) / 1e6, 0, 'f', 2)
+                                     .arg((receivedNs.load() - start) / 1e6, 0, 'f', 2)
                                      .arg((handled - start) / 1e6, 0, 'f', 2)
                                      .arg((painted - start) / 1e6, 0, 'f', 2));
         if (lineCount() != before + 1)
             return -1;
         phases.called.push_back((called - start) / 1e6);
-        phases.atServer.push_back((receivedNs - start) / 1e6);
+        phases.atServer.push_back((receivedNs.load() - start) / 1e6);
         phases.handled.push_back((handled - start) / 1e6);
         return (painted - start) / 1e6;
     };
