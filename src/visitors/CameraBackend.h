@@ -32,5 +32,8 @@ Q_SIGNALS:
 };
 
 // The system's default camera through Qt Multimedia (QMediaDevices, QCamera,
-// QMediaCaptureSession, QVideoSink).
+// QMediaCaptureSession, QVideoSink), in the camera plugin that the first call opens. Without
+// the plugin the camera is not available.
 ICameraBackend *CreateSystemCameraBackend(QObject *parent);
+// Why the camera plugin could not be opened; empty once it is open.
+QString CameraPluginError();
