@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QThreadPool>
 
 namespace {
 
@@ -35,6 +36,11 @@ const QSslConfiguration &RestClient::sslConfiguration() const
     if (!m_ssl)
         m_ssl = verifyingConfiguration();
     return *m_ssl;
+}
+
+void RestClient::PrepareTlsInBackground()
+{
+    QThreadPool::globalInstance()->start([] { QSslConfiguration::defaultConfiguration(); });
 }
 
 bool RestClient::setTrustedCertificateFile(const QString &path)

@@ -37,6 +37,9 @@ public:
     // Made on first use (from any thread): the TLS library loads with the first request or
     // certificate, not with the client, so it stays out of the till's start.
     const QSslConfiguration &sslConfiguration() const;
+    // Loads the TLS library on a worker thread while the program builds its screens, so the
+    // first request (the update check at the login) finds it ready.
+    static void PrepareTlsInBackground();
 
     // Client-wide headers, sent with every request in the order they were first set.
     // Returns false when the value holds control characters; such a value is stored but any

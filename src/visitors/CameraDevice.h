@@ -11,8 +11,9 @@
 
 class QObject;
 
-// The system's camera as the camera plugin (libtillora-camera.so, on Qt Multimedia) offers it.
-// The plugin is opened when the visitor photo first wants a camera, so the media stack (and the
+// What the visitor photo asks of a camera (ICameraBackend adds its signals), and what the
+// camera plugin (libtillora-camera.so, on Qt Multimedia) offers of the system's camera. The
+// plugin is opened when the visitor photo first wants a camera, so the media stack (and the
 // sound libraries it pulls in) is not loaded at start. Only plain virtual calls and Qt value
 // types cross into the plugin.
 class ICameraDevice {
