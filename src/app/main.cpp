@@ -7,6 +7,7 @@
 #include "core/uDmShows.h"
 #include "platform/LocalZone.h"
 #include "platform/Log.h"
+#include "platform/RestClient.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
 #include "hospitality/HospitalityRegistrations.h"
@@ -41,6 +42,8 @@ int main(int argc, char **argv)
     // Reports land beside the log, so whoever reads the one finds the other.
     CrashReporter::install(programFolder, programName);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { TVXRestFDMemTable::SetTerminating(true); });
+
+    RestClient::PrepareTlsInBackground();
 
     // The data modules first, in this order, then the main window; they live until the end.
     TdmHelper helper;

@@ -1,10 +1,9 @@
 #include "payments/CupsSpooler.h"
 
+#include "payments/CupsLibrary.h"
 #include "platform/Log.h"
 
 #include <QElapsedTimer>
-
-#include <cups/cups.h>
 
 #include <chrono>
 #include <thread>
@@ -14,12 +13,12 @@ namespace {
 // libcups keeps its scheduler per thread; the jobs run on the calling thread.
 void SelectServer(const QString &server)
 {
-    cupsSetServer(server.isEmpty() ? nullptr : server.toUtf8().constData());
+    CupsLibrary().SetServer(server.isEmpty() ? nullptr : server.toUtf8().constData());
 }
 
 QString LastCupsError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(CupsLibrary().LastErrorString());
 }
 
 struct TJobState {
@@ -30,28 +29,28 @@ struct TJobState {
 
 TJobState JobState(int job)
 {
+    const TCupsLibrary &cups = CupsLibrary();
     TJobState result;
-    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *request = cups.NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    cups.AddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    cups.AddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.User());
     static const char *const wanted[] = {"job-state", "job-state-message", "job-state-reasons"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    cups.AddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ipp_t *response = cups.DoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (!response)
         return result;
-    if (ipp_attribute_t *state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
-        result.State = ipp_jstate_t(ippGetInteger(state, 0));
+    if (ipp_attribute_t *state = cups.FindAttribute(response, "job-state", IPP_TAG_ENUM)) {
+        result.State = ipp_jstate_t(cups.GetInteger(state, 0));
         result.Known = true;
     }
-    if (ipp_attribute_t *message = ippFindAttribute(response, "job-state-message", IPP_TAG_TEXT))
-        result.Message = QString::fromUtf8(ippGetString(message, 0, nullptr));
+    if (ipp_attribute_t *message = cups.FindAttribute(response, "job-state-message", IPP_TAG_TEXT))
+        result.Message = QString::fromUtf8(cups.GetString(message, 0, nullptr));
     if (result.Message.isEmpty()) {
-        if (ipp_attribute_t *reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
-            result.Message = QString::fromUtf8(ippGetString(reasons, 0, nullptr));
+        if (ipp_attribute_t *reasons = cups.FindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+            result.Message = QString::fromUtf8(cups.GetString(reasons, 0, nullptr));
     }
-    ippDelete(response);
+    cups.Delete(response);
     return result;
 }
 
@@ -115,11 +114,17 @@ TCupsSpooler::TCupsSpooler(const QString &server, int finishTimeoutMs)
 
 bool TCupsSpooler::PrinterTitles(QStringList *titles, QString *error)
 {
-    SelectServer(m_server);
     titles->clear();
+    const TCupsLibrary &cups = CupsLibrary();
+    if (!cups.LoadError.isEmpty()) {
+        if (error)
+            *error = cups.LoadError;
+        return false;
+    }
+    SelectServer(m_server);
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    if (count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    const int count = cups.GetDests2(CUPS_HTTP_DEFAULT, &dests);
+    if (count == 0 && cups.LastError() > IPP_STATUS_OK_CONFLICTING) {
         if (error)
             *error = LastCupsError();
         return false;
@@ -128,30 +133,33 @@ bool TCupsSpooler::PrinterTitles(QStringList *titles, QString *error)
         if (!dests[i].instance)
             titles->append(QString::fromUtf8(dests[i].name));
     }
-    cupsFreeDests(count, dests);
+    cups.FreeDests(count, dests);
     return true;
 }
 
 TRawJobResult TCupsSpooler::PrintRaw(const QString &printerName, const QString &docName, const QByteArray &data)
 {
+    const TCupsLibrary &cups = CupsLibrary();
+    if (!cups.LoadError.isEmpty())
+        return {false, QStringLiteral("Spooler: ") + cups.LoadError};
     SelectServer(m_server);
     const QByteArray name = printerName.toUtf8();
     const QByteArray title = docName.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
+    const int job = cups.CreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job == 0)
         return {false, QStringLiteral("Spooler: ") + LastCupsError()};
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
+    if (cups.StartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
         const QString error = LastCupsError();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        cups.CancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return {false, QStringLiteral("Spooler: ") + error};
     }
     const bool written = data.isEmpty()
-        || cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
+        || cups.WriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
     const QString writeError = written ? QString() : LastCupsError();
-    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+    const ipp_status_t finished = cups.FinishDocument(CUPS_HTTP_DEFAULT, name.constData());
     if (!written) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        cups.CancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return {false, QStringLiteral("Spooler: ") + writeError};
     }
     if (finished > IPP_STATUS_OK_CONFLICTING)

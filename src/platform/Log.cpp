@@ -15,8 +15,10 @@
 namespace {
 
 // Enough to ride out a burst (a full order's request/response dump) without making the
-// till wait on the disk; beyond it writers block rather than lose lines.
-constexpr std::size_t QueueCapacity = 8192;
+// till wait on the disk; beyond it writers block rather than lose lines. Every slot is
+// built when the log opens (about 400 bytes each, before the first screen), so the queue
+// holds what a burst needs and no more.
+constexpr std::size_t QueueCapacity = 1024;
 
 std::shared_ptr<spdlog::logger> makeStderrLogger()
 {

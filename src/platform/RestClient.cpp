@@ -9,35 +9,51 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
+#include <QThreadPool>
+
+namespace {
+
+QSslConfiguration verifyingConfiguration()
+{
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return ssl;
+}
+
+} // namespace
 
 RestClient::RestClient(QObject *parent)
     : QObject(parent)
-    , m_ssl(QSslConfiguration::defaultConfiguration())
 {
-    m_ssl.setProtocol(QSsl::TlsV1_2OrLater);
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     // Replies are handled one by one; keep-alive connections still serve the queue.
     m_network.setAutoDeleteReplies(false);
+}
+
+const QSslConfiguration &RestClient::sslConfiguration() const
+{
+    std::lock_guard lock(m_sslLock);
+    if (!m_ssl)
+        m_ssl = verifyingConfiguration();
+    return *m_ssl;
+}
+
+void RestClient::PrepareTlsInBackground()
+{
+    QThreadPool::globalInstance()->start([] { QSslConfiguration::defaultConfiguration(); });
 }
 
 bool RestClient::setTrustedCertificateFile(const QString &path)
 {
     m_trustedFile = path;
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setProtocol(QSsl::TlsV1_2OrLater);
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (path.isEmpty()) {
-        m_ssl = ssl;
-        return true;
-    }
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
-    if (certificates.isEmpty()) {
-        m_ssl = ssl;
-        return false;
-    }
+    QSslConfiguration ssl = verifyingConfiguration();
+    const QList<QSslCertificate> certificates = path.isEmpty()
+        ? QList<QSslCertificate>()
+        : QSslCertificate::fromPath(path, QSsl::Pem);
     ssl.addCaCertificates(certificates);
+    std::lock_guard lock(m_sslLock);
     m_ssl = ssl;
-    return true;
+    return path.isEmpty() || !certificates.isEmpty();
 }
 
 namespace {
@@ -99,7 +115,7 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
                               const QStringList &unencodedHeaders) const
 {
     QNetworkRequest r(url);
-    r.setSslConfiguration(m_ssl);
+    r.setSslConfiguration(sslConfiguration());
     if (!m_peerVerifyName.isEmpty())
         r.setPeerVerifyName(m_peerVerifyName);
     r.setTransferTimeout(timeoutMs);

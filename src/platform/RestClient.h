@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <mutex>
+#include <optional>
+
 class QNetworkReply;
 
 // The one HTTPS client of the application: base URL, client-wide headers, user agent, TLS set-up.
@@ -31,7 +34,12 @@ public:
     // Certificates in this PEM file are trusted besides the system's authorities.
     bool setTrustedCertificateFile(const QString &path);
     QString trustedCertificateFile() const { return m_trustedFile; }
-    const QSslConfiguration &sslConfiguration() const { return m_ssl; }
+    // Made on first use (from any thread): the TLS library loads with the first request or
+    // certificate, not with the client, so it stays out of the till's start.
+    const QSslConfiguration &sslConfiguration() const;
+    // Loads the TLS library on a worker thread while the program builds its screens, so the
+    // first request (the update check at the login) finds it ready.
+    static void PrepareTlsInBackground();
 
     // Client-wide headers, sent with every request in the order they were first set.
     // Returns false when the value holds control characters; such a value is stored but any
@@ -74,7 +82,8 @@ private:
     QString m_baseUrl = QStringLiteral("https://localhost:443");
     QString m_peerVerifyName;
     QString m_trustedFile;
-    QSslConfiguration m_ssl;
+    mutable std::mutex m_sslLock;
+    mutable std::optional<QSslConfiguration> m_ssl;
     QList<QPair<QString, QString>> m_headers;
     QString m_contentType = QStringLiteral("application/json");
     QString m_userAgent = QStringLiteral("VX-Tillora");

@@ -298,7 +298,10 @@ void TfrmMain::BuildRightHalf(QWidget *container)
     TabControlMainRight->setObjectName(QStringLiteral("TabControlMainRight"));
     layout->addWidget(TabControlMainRight);
 
+    // Each page joins its tab control before it is filled: moving a filled page there would
+    // restyle every widget on it a second time.
     TabItemRightStart = namedContainer(QStringLiteral("TabItemRightStart"), TabControlMainRight);
+    TabControlMainRight->addTab(TabItemRightStart, QString());
     auto *startLayout = new QVBoxLayout(TabItemRightStart);
     startLayout->addStretch();
     auto *picture = new QLabel(TabItemRightStart);
@@ -315,15 +318,14 @@ void TfrmMain::BuildRightHalf(QWidget *container)
     lblWelcomeByVeltrix->setFont(welcomeFont);
     startLayout->addWidget(lblWelcomeByVeltrix);
     startLayout->addStretch();
-    TabControlMainRight->addTab(TabItemRightStart, QString());
 
     BuildSaleScreen();
-    TabControlMainRight->addTab(TabItemRightTickets, QString());
 }
 
 void TfrmMain::BuildSaleScreen()
 {
     TabItemRightTickets = namedContainer(QStringLiteral("TabItemRightTickets"), TabControlMainRight);
+    TabControlMainRight->addTab(TabItemRightTickets, QString());
     fTicketsPageLayout = new QVBoxLayout(TabItemRightTickets);
     fTicketsPageLayout->setContentsMargins(0, 0, 0, 0);
     fTicketsPageLayout->setSpacing(4);

@@ -146,8 +146,6 @@ TformLogin::TformLogin(QWidget *parent)
     TabControlLogin->setObjectName(QStringLiteral("TabControlLogin"));
     TabItemMemberLogin = BuildMemberPage();
     TabItemUserLogin = BuildUserPage();
-    TabControlLogin->addWidget(TabItemMemberLogin);
-    TabControlLogin->addWidget(TabItemUserLogin);
     layout->addWidget(TabControlLogin, 1);
     TabControlLogin->hide();
 
@@ -212,9 +210,12 @@ QWidget *TformLogin::BuildHeader()
     return header;
 }
 
+// Each page joins the page stack before it is filled: moving a filled page there would
+// restyle every widget on it a second time.
 QWidget *TformLogin::BuildMemberPage()
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(TabControlLogin);
+    TabControlLogin->addWidget(page);
     page->setObjectName(QStringLiteral("TabItemMemberLogin"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -253,7 +254,8 @@ QWidget *TformLogin::BuildMemberPage()
 
 QWidget *TformLogin::BuildUserPage()
 {
-    auto *page = new QWidget;
+    auto *page = new QWidget(TabControlLogin);
+    TabControlLogin->addWidget(page);
     page->setObjectName(QStringLiteral("TabItemUserLogin"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "visitors/CameraRules.h"
+#include "visitors/CameraDevice.h"
 
 #include <QImage>
 #include <QList>
@@ -12,18 +12,10 @@
 // What the visitor photo needs of a camera: whether there is one, the capture settings it
 // offers, applying one, switching on and off, and each frame as a picture (delivered on the
 // main thread). The system's camera stands behind it, and in the tests a still-image source.
-class ICameraBackend : public QObject {
+class ICameraBackend : public QObject, public ICameraDevice {
     Q_OBJECT
 public:
     using QObject::QObject;
-
-    virtual bool IsAvailable() const = 0;
-    virtual QList<TCaptureSetting> CaptureSettings() const = 0;
-    virtual bool ApplyCaptureSetting(const TCaptureSetting &setting) = 0;
-    virtual std::optional<TCaptureSetting> AppliedCaptureSetting() const = 0;
-    virtual void Activate() = 0;
-    virtual void Deactivate() = 0;
-    virtual bool IsActive() const = 0;
 
 Q_SIGNALS:
     void FrameReady(const QImage &frame);
@@ -32,5 +24,8 @@ Q_SIGNALS:
 };
 
 // The system's default camera through Qt Multimedia (QMediaDevices, QCamera,
-// QMediaCaptureSession, QVideoSink).
+// QMediaCaptureSession, QVideoSink), in the camera plugin that the first call opens. Without
+// the plugin the camera is not available.
 ICameraBackend *CreateSystemCameraBackend(QObject *parent);
+// Why the camera plugin could not be opened; empty once it is open.
+QString CameraPluginError();

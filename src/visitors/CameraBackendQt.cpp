@@ -1,123 +1,96 @@
-// The system's camera behind ICameraBackend. Frames reach the video sink on the camera's
-// thread; the sink's signal is queued to this object, so frames are handed over on the main
-// thread, one picture at a time.
+// The system's camera behind ICameraBackend: the camera plugin's device, opened on first use.
 
 #include "visitors/CameraBackend.h"
+#include "visitors/CameraDevice.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QCameraFormat>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 
 #include <memory>
 
 namespace {
 
-TCaptureSetting settingOf(const QCameraFormat &format)
+struct TCameraPlugin {
+    TCreateCameraDevice Create = nullptr;
+    QString Error;
+};
+
+// Opened once, beside the program, and never unloaded: devices made by it may live until the
+// program ends.
+const TCameraPlugin &CameraPlugin()
 {
-    return {format.resolution().width(), format.resolution().height(), double(format.maxFrameRate())};
+    static const TCameraPlugin plugin = [] {
+        TCameraPlugin result;
+        static QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(CameraPluginName)));
+        library.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!library.load()) {
+            result.Error = library.errorString();
+        } else {
+            result.Create = reinterpret_cast<TCreateCameraDevice>(library.resolve(CreateCameraDeviceSymbol));
+            if (!result.Create)
+                result.Error = library.errorString();
+        }
+        if (!result.Error.isEmpty())
+            Log::warning(QStringLiteral("The camera plugin cannot be loaded (%1); the visitor photo has no camera")
+                             .arg(result.Error));
+        return result;
+    }();
+    return plugin;
 }
 
-class TQtCameraBackend : public ICameraBackend {
+class TSystemCameraBackend : public ICameraBackend {
 public:
-    explicit TQtCameraBackend(QObject *parent)
+    explicit TSystemCameraBackend(QObject *parent)
         : ICameraBackend(parent)
     {
-        // A machine without a camera stops at the list: no camera, capture session or video
-        // sink is made, so the media stack never builds a pipeline that can only fail.
-        const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-        if (inputs.isEmpty())
-            return;
-        m_device = QMediaDevices::defaultVideoInput();
-        if (m_device.isNull())
-            m_device = inputs.first();
+        if (const TCreateCameraDevice create = CameraPlugin().Create) {
+            m_device.reset(create(this, {[this](const QImage &frame) { Q_EMIT FrameReady(frame); },
+                                         [this](const QString &reason) { Q_EMIT Failed(reason); }}));
+        }
     }
+    // The device goes before the children it made (its camera) are deleted with this object.
+    ~TSystemCameraBackend() override { m_device.reset(); }
 
-    bool IsAvailable() const override { return !m_device.isNull() && !m_device.videoFormats().isEmpty(); }
-
+    bool IsAvailable() const override { return m_device && m_device->IsAvailable(); }
     QList<TCaptureSetting> CaptureSettings() const override
     {
-        QList<TCaptureSetting> settings;
-        for (const QCameraFormat &format : m_device.videoFormats())
-            settings.append(settingOf(format));
-        return settings;
+        return m_device ? m_device->CaptureSettings() : QList<TCaptureSetting>();
     }
-
     bool ApplyCaptureSetting(const TCaptureSetting &setting) override
     {
-        for (const QCameraFormat &format : m_device.videoFormats()) {
-            if (settingOf(format) == setting) {
-                m_format = format;
-                if (m_camera)
-                    m_camera->setCameraFormat(format);
-                return true;
-            }
-        }
-        return false;
+        return m_device && m_device->ApplyCaptureSetting(setting);
     }
-
     std::optional<TCaptureSetting> AppliedCaptureSetting() const override
     {
-        const QCameraFormat format = m_camera ? m_camera->cameraFormat() : m_format;
-        if (format.isNull())
-            return std::nullopt;
-        return settingOf(format);
+        return m_device ? m_device->AppliedCaptureSetting() : std::nullopt;
     }
-
     void Activate() override
     {
-        if (MakeCamera())
-            m_camera->start();
+        if (m_device)
+            m_device->Activate();
     }
     void Deactivate() override
     {
-        if (m_camera)
-            m_camera->stop();
+        if (m_device)
+            m_device->Deactivate();
     }
-    bool IsActive() const override { return m_camera && m_camera->isActive(); }
+    bool IsActive() const override { return m_device && m_device->IsActive(); }
 
 private:
-    // The camera and its session are made when the camera is first started.
-    bool MakeCamera()
-    {
-        if (m_camera)
-            return true;
-        if (!IsAvailable())
-            return false;
-        m_camera = new QCamera(m_device, this);
-        if (!m_format.isNull())
-            m_camera->setCameraFormat(m_format);
-        m_session = std::make_unique<QMediaCaptureSession>();
-        m_sink = std::make_unique<QVideoSink>();
-        m_session->setCamera(m_camera);
-        m_session->setVideoSink(m_sink.get());
-        connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            if (!m_camera || !m_camera->isActive())
-                return;
-            const QImage image = frame.toImage();
-            if (!image.isNull())
-                Q_EMIT FrameReady(image);
-        }, Qt::QueuedConnection);
-        connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
-            if (error != QCamera::NoError)
-                Q_EMIT Failed(text);
-        });
-        return true;
-    }
-
-    QCameraDevice m_device;
-    QCameraFormat m_format;
-    QCamera *m_camera = nullptr;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QVideoSink> m_sink;
+    std::unique_ptr<ICameraDevice> m_device;
 };
 
 } // namespace
 
+QString CameraPluginError()
+{
+    return CameraPlugin().Error;
+}
+
 ICameraBackend *CreateSystemCameraBackend(QObject *parent)
 {
-    return new TQtCameraBackend(parent);
+    return new TSystemCameraBackend(parent);
 }

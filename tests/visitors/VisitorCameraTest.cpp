@@ -129,10 +129,12 @@ TEST(VisitorCamera, NoCameraIsAStateWithAClearText)
 
 // The system's camera: nothing of the media stack's camera side is made before the camera is
 // started, and a machine without a camera never makes it (no pipeline, no errors at start).
+// The camera plugin beside the program opens on the first camera.
 TEST(SystemCamera, TheCameraIsMadeOnlyWhenAnExistingOneIsStarted)
 {
     QObject owner;
     ICameraBackend *backend = CreateSystemCameraBackend(&owner);
+    EXPECT_EQ(CameraPluginError(), QString());
     EXPECT_TRUE(backend->findChildren<QCamera *>().isEmpty());
     if (!QMediaDevices::videoInputs().isEmpty())
         GTEST_SKIP() << "this machine has a camera";
