@@ -130,7 +130,8 @@ ShowDateTexts reckonedDateTexts(const QDateTime &start)
 
 ShowDateTexts showDateTexts(const QDateTime &start)
 {
-    if (start.timeSpec() != Qt::LocalTime)
+    // An empty start (the placeholder row) has no wall clock to key on.
+    if (!start.isValid() || start.timeSpec() != Qt::LocalTime)
         return reckonedDateTexts(start);
     struct Kept
     {
