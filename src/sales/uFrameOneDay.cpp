@@ -1,5 +1,7 @@
 #include "sales/uFrameOneDay.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "core/ShowFilter.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
@@ -270,17 +272,6 @@ int leastWidth(QWidget *control)
     return QWidgetItem(control).minimumSize().width();
 }
 
-// Moves `control` to `line` at `index` unless it stands there, keeping whether it was shown.
-void moveTo(QWidget *control, QWidget *line, int index)
-{
-    if (control->parentWidget() == line)
-        return;
-    const bool shown = !control->isHidden();
-    control->parentWidget()->layout()->removeWidget(control);
-    static_cast<QBoxLayout *>(line->layout())->insertWidget(index, control);
-    control->setVisible(shown);
-}
-
 } // namespace
 
 void TframeOneDay::PlaceDayControls()
@@ -301,15 +292,15 @@ void TframeOneDay::PlaceDayControls()
 
     auto *secondLine = static_cast<QBoxLayout *>(ToolbarDayLine2->layout());
     if (lines.RefreshOnSecondLine)
-        moveTo(btnRefresh, ToolbarDayLine2, 0);
+        MoveToLine(btnRefresh, ToolbarDayLine2, 0);
     else
-        moveTo(btnRefresh, ToolbarDay, fToolbarLayout->indexOf(cmbToday) + 1);
+        MoveToLine(btnRefresh, ToolbarDay, fToolbarLayout->indexOf(cmbToday) + 1);
     if (slider) {
         // Before the closing stretch of either line; in the toolbar after the gap that gives way.
         if (lines.SliderOnSecondLine)
-            moveTo(slider, ToolbarDayLine2, secondLine->count() - 1);
+            MoveToLine(slider, ToolbarDayLine2, secondLine->count() - 1);
         else
-            moveTo(slider, ToolbarDay, fToolbarLayout->count() - 1);
+            MoveToLine(slider, ToolbarDay, fToolbarLayout->count() - 1);
     }
     ToolbarDayLine2->setVisible(lines.RefreshOnSecondLine || (sliderShown && lines.SliderOnSecondLine));
 }

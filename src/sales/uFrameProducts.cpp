@@ -192,16 +192,7 @@ void TFrameProducts::PlaceButtonBar()
     const int oneLine = margins.left() + margins.right() + buttonBar->sizeHint().width() + LeastFilterWidth
                       + fClearFilter->sizeHint().width() + 3 * spacing;
     const bool own = !buttonBar->isHidden() && width() < oneLine;
-    QWidget *line = own ? fCardLine : fToolbar;
-    if (buttonBar->parentWidget() != line) {
-        const bool shown = !buttonBar->isHidden();
-        buttonBar->parentWidget()->layout()->removeWidget(buttonBar);
-        if (own)
-            static_cast<QHBoxLayout *>(fCardLine->layout())->insertWidget(0, buttonBar);
-        else
-            fToolbar->ContentLayout()->insertWidget(0, buttonBar);
-        buttonBar->setVisible(shown);
-    }
+    MoveToLine(buttonBar, own ? fCardLine : static_cast<QWidget *>(fToolbar), 0);
     fCardLine->setVisible(own);
 }
 

@@ -3,6 +3,7 @@
 #include "ui/TLComponents.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -89,6 +90,16 @@ void FitButtonToText(TTLButton *button)
     }
     button->setTLButtonType(TTLButtonType::tlPlainType);
     button->setFixedWidth(needed);
+}
+
+void MoveToLine(QWidget *control, QWidget *line, int index)
+{
+    if (control->parentWidget() == line)
+        return;
+    const bool shown = !control->isHidden();
+    control->parentWidget()->layout()->removeWidget(control);
+    static_cast<QBoxLayout *>(line->layout())->insertWidget(index, control);
+    control->setVisible(shown);
 }
 
 QRect PlaceLeftOf(const QRect &anchor, int top, const QSize &size, const QRect &bounds)

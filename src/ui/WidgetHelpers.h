@@ -32,6 +32,10 @@ void FitButtonToText(TTLButton *button);
 // room; the font itself when it fits or has no point size.
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize);
 
+// Moves `control` into the box layout of `line` at `index` unless it stands there already,
+// keeping whether it was shown: a control that takes a line of its own where a row is narrow.
+void MoveToLine(QWidget *control, QWidget *line, int index);
+
 // Where a panel of `size` stands left of the column `anchor`, its top level with `top`, moved
 // up as far as needed to stay inside `bounds`: a panel opened from a column that must leave the
 // column itself in sight.

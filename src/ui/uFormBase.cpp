@@ -323,8 +323,7 @@ void TFormBase::KeepOnScreen()
     const QRect shown = QRect(host->mapFromGlobal(available.topLeft()), available.size()).intersected(host->rect());
     if (shown.isEmpty() || shown.contains(geometry()))
         return;
-    resize(size().boundedTo(shown.size()).expandedTo(minimumSize()));
-    move(shown.x() + std::max(0, (shown.width() - width()) / 2), shown.y() + std::max(0, (shown.height() - height()) / 2));
+    setGeometry(CentreWithin(shown, size(), minimumSize()));
 }
 
 void TFormBase::resizeEvent(QResizeEvent *event)

@@ -29,6 +29,7 @@
 #include "sales/uFrameProducts.h"
 #include "visitors/VisitorsRegistrations.h"
 #include "visitors/uDmGiftcardAndWallets.h"
+#include "visitors/uFrameVisitor.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,6 +39,14 @@
 #include <memory>
 
 namespace salestest {
+
+// While it lives the visitor photo finds no camera, as on a test machine without one.
+struct TNoCamera {
+    TNoCamera() { TFrameVisitor::SetCameraBackendFactory([](QObject *) -> ICameraBackend * { return nullptr; }); }
+    ~TNoCamera() { TFrameVisitor::SetCameraBackendFactory({}); }
+    TNoCamera(const TNoCamera &) = delete;
+    TNoCamera &operator=(const TNoCamera &) = delete;
+};
 
 class MainWindowFixture : public testsupport::FakeServerFixture {
 protected:

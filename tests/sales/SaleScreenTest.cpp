@@ -58,6 +58,17 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return module->VisitorIsLoaded() && !window->IsBusyMaskShown(); }));
     }
 
+    // A member with reservations, a visitor loaded, "Reserveren" chosen, then a pass in the cart.
+    void reservationChosenWithAPassInTheCart()
+    {
+        memberOption("HasReservations", true);
+        start();
+        loadVisitor();
+        sale().btnPayment1->click();
+        ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
+        putPassInCart();
+    }
+
     // The pass product (310) as an add's answer puts it in the cart.
     void putPassInCart()
     {
@@ -245,13 +256,7 @@ TEST_F(SaleScreenTest, WithoutTheRightOrTheOptionThereIsNoReservationButton)
 
 TEST_F(SaleScreenTest, APassInTheCartMovesThePaymentFromTheReservationToTheSecondButton)
 {
-    memberOption("HasReservations", true);
-    start();
-    loadVisitor();
-    sale().btnPayment1->click();
-    ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
-
-    putPassInCart();
+    ASSERT_NO_FATAL_FAILURE(reservationChosenWithAPassInTheCart());
     window->PreferSecondPaymentButtonForPass();
 
     EXPECT_TRUE(sale().btnPayment2->isChecked());
@@ -263,12 +268,7 @@ TEST_F(SaleScreenTest, APassInTheCartMovesThePaymentFromTheReservationToTheSecon
 // reserved, so the load ends on the second button.
 TEST_F(SaleScreenTest, AVisitorLoadedWithAPassInTheCartNeverStaysOnReserveren)
 {
-    memberOption("HasReservations", true);
-    start();
-    loadVisitor();
-    sale().btnPayment1->click();
-    ASSERT_EQ(module->HotPaymentTypeId(), PaymentTypeReservation);
-    putPassInCart();
+    ASSERT_NO_FATAL_FAILURE(reservationChosenWithAPassInTheCart());
 
     window->VisitorLoad(DemoHistoryVisitorId);
     waitWhileBusy();

@@ -22,17 +22,8 @@ namespace {
 
 class VisitorTabReadTest : public MainWindowFixture, public ::testing::WithParamInterface<WindowSize> {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        // No camera on the test machine: the passes form says so.
-        TFrameVisitor::SetCameraBackendFactory([](QObject *) -> ICameraBackend * { return nullptr; });
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        TFrameVisitor::SetCameraBackendFactory({});
-    }
+    // No camera on the test machine: the passes form says so.
+    TNoCamera noCamera;
 };
 
 } // namespace

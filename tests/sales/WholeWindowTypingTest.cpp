@@ -53,16 +53,7 @@ struct TillCase {
 
 class WholeWindowTypingTest : public MainWindowFixture, public ::testing::WithParamInterface<TillCase> {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        TFrameVisitor::SetCameraBackendFactory([](QObject *) -> ICameraBackend * { return nullptr; });
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        TFrameVisitor::SetCameraBackendFactory({});
-    }
+    TNoCamera noCamera;
 
     // As the program body builds it: the cards module, every subsystem, then the window.
     void startProgram(int tillId, const QString &user)
