@@ -71,8 +71,10 @@ public:
         const int type = event->type();
         const bool timed = countPaints || tracing;
         const qint64 begin = timed ? clock.nsecsElapsed() : 0;
+        // An event may delete its receiver (a deferred delete, a closed popup).
+        const QPointer<QObject> alive = timed ? receiver : nullptr;
         const bool handled = QApplication::notify(receiver, event);
-        if (timed)
+        if (timed && alive)
             account(receiver, type, isRepaint, begin, clock.nsecsElapsed());
         if (isRepaint) {
             lastRepaintNs = clock.nsecsElapsed();

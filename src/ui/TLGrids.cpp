@@ -27,6 +27,34 @@ bool isNumericType(FieldType type)
 
 } // namespace
 
+// A view hears of each resized or moved column on its own and settles its scroll bars on a
+// timer, after the next paint, which then costs a repaint of its own. Within a batch the
+// header keeps quiet; at its end the view settles once and repaints with the rest.
+class TTLGrid::TColumnBatch {
+public:
+    explicit TColumnBatch(TTLGrid *grid) : m_grid(grid), m_wasBlocked(grid->m_header->signalsBlocked())
+    {
+        ++m_grid->m_columnBatchDepth;
+        m_grid->m_header->blockSignals(true);
+    }
+    ~TColumnBatch()
+    {
+        m_grid->m_header->blockSignals(m_wasBlocked);
+        if (--m_grid->m_columnBatchDepth > 0)
+            return;
+        m_grid->updateGeometries();
+        m_grid->viewport()->update();
+        if (m_grid->m_footer)
+            m_grid->m_footer->update();
+    }
+    TColumnBatch(const TColumnBatch &) = delete;
+    TColumnBatch &operator=(const TColumnBatch &) = delete;
+
+private:
+    TTLGrid *m_grid;
+    bool m_wasBlocked;
+};
+
 TTLGrid::TTLGrid(QWidget *parent)
     : QTableView(parent)
 {
@@ -66,15 +94,8 @@ TTLGrid::TTLGrid(QWidget *parent)
     connect(m_groups, &QAbstractItemModel::rowsInserted, this, &TTLGrid::ApplyRowLayout);
     connect(m_groups, &QAbstractItemModel::rowsRemoved, this, &TTLGrid::ApplyRowLayout);
     // Widths set by the host or the user stay when the table is refilled.
-    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
-        const int column = GridColumnOfLogical(logical);
-        if (m_applyingLayout || column < 0 || column >= m_columnWidths.size())
-            return;
-        // The stretched last column's width follows the grid's, not a choice.
-        if (m_header->stretchLastSection() && m_header->visualIndex(logical) == m_header->count() - 1)
-            return;
-        m_columnWidths[column] = newSize;
-    });
+    connect(m_header, &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) { RecordColumnWidth(logical, newSize); });
     connect(m_header, &TTLGridHeader::sortClicked, this,
             [this](int logical) { SortClick(GridColumnOfLogical(logical)); });
     connect(m_header, &TTLGridHeader::sectionResizedByUser, this, &TTLGrid::OnUserResizedColumn);
@@ -85,6 +106,17 @@ TTLGrid::TTLGrid(QWidget *parent)
 }
 
 TTLGrid::~TTLGrid() = default;
+
+void TTLGrid::RecordColumnWidth(int logical, int width)
+{
+    const int column = GridColumnOfLogical(logical);
+    if (m_applyingLayout || column < 0 || column >= m_columnWidths.size())
+        return;
+    // The stretched last column's width follows the grid's, not a choice.
+    if (m_header->stretchLastSection() && m_header->visualIndex(logical) == m_header->count() - 1)
+        return;
+    m_columnWidths[column] = width;
+}
 
 std::optional<int> TTLGrid::ParseSavedWidth(const QString &text)
 {
@@ -206,12 +238,16 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
         else
             selectionModel()->clearCurrentIndex();
     }
+    // The view lays out its rows now, not on a timer after the next paint: its scroll bars
+    // and rows are right in that paint, and a bind costs one repaint, not three.
+    executeDelayedItemsLayout();
 }
 
 void TTLGrid::ReapplyColumnLayout()
 {
     // A model reset (a bind, or the table refilled) gives the header its default order and
     // widths: put back the bound order, the widths and the columns' look.
+    const TColumnBatch batch(this);
     m_applyingLayout = true;
     m_logical.clear();
     m_proxy->clearColumnInfo();
@@ -390,8 +426,11 @@ void TTLGrid::SetColumnMinWidth(int column, int width)
 {
     m_columnMinWidths.insert(column, width);
     const int logical = LogicalColumn(column);
-    if (logical >= 0 && columnWidth(logical) < width)
+    if (logical >= 0 && columnWidth(logical) < width) {
+        const TColumnBatch batch(this);
         setColumnWidth(logical, width);
+        RecordColumnWidth(logical, width);
+    }
 }
 
 void TTLGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -251,6 +251,9 @@ private:
     void SaveColumnWidths();
     void ApplyColours();
     void ReapplyColumnLayout();
+    // Column changes made together reach the view once, when the outermost batch ends.
+    class TColumnBatch;
+    void RecordColumnWidth(int logical, int width);
     void UpdateSortIndicator();
     int ClampWidth(int width) const;
     // Grid columns are the bound fields in their order; the model keeps the table's field
@@ -283,6 +286,7 @@ private:
     QList<int> m_logical;                         // grid column -> model column
     QList<int> m_columnWidths;                    // grid column -> width to keep over resets
     bool m_applyingLayout = false;
+    int m_columnBatchDepth = 0;
     QHash<QString, QStringList> m_filters;        // caption -> accepted texts; survives rebinds
 
     bool m_sortingOn = true;

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -357,6 +358,19 @@ TEST_F(TLGridTest, WidthsStayWhenTheTableIsRefilledWithoutARebind)
     fillShows(table);   // a refill resets the view's columns
     EXPECT_EQ(grid.columnWidth(1), 180);
     EXPECT_EQ(grid.ColumnCaption(1), "Title");
+}
+
+// Columns widened by the host reach the view's scroll range at once, not on a timer after
+// the next paint (which then costs a repaint of its own), and survive a refill.
+TEST_F(TLGridTest, AWiderColumnReachesTheScrollBarAtOnceAndSurvivesARefill)
+{
+    bind();
+    ASSERT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+    grid.SetColumnMinWidth(1, 650);
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
+    fillShows(table);
+    EXPECT_EQ(grid.columnWidth(1), 650);
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
 }
 
 struct WidthTextCase {
