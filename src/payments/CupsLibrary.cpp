@@ -2,6 +2,9 @@
 
 #include <QLibrary>
 
+#include <list>
+#include <mutex>
+
 namespace {
 
 template <class Function>
@@ -13,11 +16,20 @@ bool Resolve(QLibrary &library, const char *name, Function &function, QString &m
     return function != nullptr;
 }
 
-TCupsLibrary Load()
+} // namespace
+
+TCupsLibrary LoadCupsLibrary(const QString &name, int majorVersion)
 {
     TCupsLibrary cups;
     // Never unloaded: the spooler's threads may still be in it when the program ends.
-    static QLibrary library(QStringLiteral("cups"), 2);
+    static std::mutex guard;
+    static std::list<QLibrary> loaded;
+    QLibrary *found = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        found = &loaded.emplace_back(name, majorVersion);
+    }
+    QLibrary &library = *found;
     library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load()) {
         cups.LoadError = QStringLiteral("CUPS cannot be loaded: %1").arg(library.errorString());
@@ -48,10 +60,8 @@ TCupsLibrary Load()
     return cups;
 }
 
-} // namespace
-
 const TCupsLibrary &CupsLibrary()
 {
-    static const TCupsLibrary cups = Load();
+    static const TCupsLibrary cups = LoadCupsLibrary(QStringLiteral("cups"), 2);
     return cups;
 }

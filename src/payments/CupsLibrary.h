@@ -34,3 +34,7 @@ struct TCupsLibrary {
 
 // Loads libcups once, on first call (from any thread), and keeps it for the rest of the run.
 const TCupsLibrary &CupsLibrary();
+
+// Loads the library `name` (as QLibrary names it, e.g. "cups" and 2) and its CUPS functions;
+// a library that cannot be loaded, or lacks one of them, gives LoadError. It stays loaded.
+TCupsLibrary LoadCupsLibrary(const QString &name, int majorVersion);

@@ -11,14 +11,14 @@
 namespace {
 
 // libcups keeps its scheduler per thread; the jobs run on the calling thread.
-void SelectServer(const QString &server)
+void SelectServer(const TCupsLibrary &cups, const QString &server)
 {
-    CupsLibrary().SetServer(server.isEmpty() ? nullptr : server.toUtf8().constData());
+    cups.SetServer(server.isEmpty() ? nullptr : server.toUtf8().constData());
 }
 
-QString LastCupsError()
+QString LastCupsError(const TCupsLibrary &cups)
 {
-    return QString::fromUtf8(CupsLibrary().LastErrorString());
+    return QString::fromUtf8(cups.LastErrorString());
 }
 
 struct TJobState {
@@ -27,9 +27,8 @@ struct TJobState {
     bool Known = false;
 };
 
-TJobState JobState(int job)
+TJobState JobState(const TCupsLibrary &cups, int job)
 {
-    const TCupsLibrary &cups = CupsLibrary();
     TJobState result;
     ipp_t *request = cups.NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
@@ -69,14 +68,14 @@ QString JobStateName(ipp_jstate_t state)
 }
 
 // Waits for the job to end. The scheduler tells no one, so it is asked every little while.
-TRawJobResult AwaitJob(int job, int timeoutMs)
+TRawJobResult AwaitJob(const TCupsLibrary &cups, int job, int timeoutMs)
 {
     using namespace std::chrono_literals;
     QElapsedTimer waited;
     waited.start();
     TJobState last;
     for (;;) {
-        last = JobState(job);
+        last = JobState(cups, job);
         if (last.Known) {
             if (last.State == IPP_JSTATE_COMPLETED)
                 return {true, {}};
@@ -97,7 +96,7 @@ TRawJobResult AwaitJob(int job, int timeoutMs)
         std::this_thread::sleep_for(50ms);
     }
     if (!last.Known)
-        return {false, QStringLiteral("Spooler: job %1 cannot be followed: %2").arg(job).arg(LastCupsError())};
+        return {false, QStringLiteral("Spooler: job %1 cannot be followed: %2").arg(job).arg(LastCupsError(cups))};
     QString text = QStringLiteral("Spooler: job %1 %2").arg(job).arg(JobStateName(last.State));
     if (!last.Message.isEmpty())
         text += QStringLiteral(": ") + last.Message;
@@ -106,27 +105,33 @@ TRawJobResult AwaitJob(int job, int timeoutMs)
 
 } // namespace
 
-TCupsSpooler::TCupsSpooler(const QString &server, int finishTimeoutMs)
+TCupsSpooler::TCupsSpooler(const QString &server, int finishTimeoutMs, const TCupsLibrary *library)
     : m_server(server)
     , m_finishTimeoutMs(finishTimeoutMs)
+    , m_library(library)
 {
+}
+
+const TCupsLibrary &TCupsSpooler::Cups() const
+{
+    return m_library ? *m_library : CupsLibrary();
 }
 
 bool TCupsSpooler::PrinterTitles(QStringList *titles, QString *error)
 {
     titles->clear();
-    const TCupsLibrary &cups = CupsLibrary();
+    const TCupsLibrary &cups = Cups();
     if (!cups.LoadError.isEmpty()) {
         if (error)
             *error = cups.LoadError;
         return false;
     }
-    SelectServer(m_server);
+    SelectServer(cups, m_server);
     cups_dest_t *dests = nullptr;
     const int count = cups.GetDests2(CUPS_HTTP_DEFAULT, &dests);
     if (count == 0 && cups.LastError() > IPP_STATUS_OK_CONFLICTING) {
         if (error)
-            *error = LastCupsError();
+            *error = LastCupsError(cups);
         return false;
     }
     for (int i = 0; i < count; ++i) {
@@ -139,30 +144,30 @@ bool TCupsSpooler::PrinterTitles(QStringList *titles, QString *error)
 
 TRawJobResult TCupsSpooler::PrintRaw(const QString &printerName, const QString &docName, const QByteArray &data)
 {
-    const TCupsLibrary &cups = CupsLibrary();
+    const TCupsLibrary &cups = Cups();
     if (!cups.LoadError.isEmpty())
         return {false, QStringLiteral("Spooler: ") + cups.LoadError};
-    SelectServer(m_server);
+    SelectServer(cups, m_server);
     const QByteArray name = printerName.toUtf8();
     const QByteArray title = docName.toUtf8();
     const int job = cups.CreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job == 0)
-        return {false, QStringLiteral("Spooler: ") + LastCupsError()};
+        return {false, QStringLiteral("Spooler: ") + LastCupsError(cups)};
     if (cups.StartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE) {
-        const QString error = LastCupsError();
+        const QString error = LastCupsError(cups);
         cups.CancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return {false, QStringLiteral("Spooler: ") + error};
     }
     const bool written = data.isEmpty()
         || cups.WriteRequestData(CUPS_HTTP_DEFAULT, data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
-    const QString writeError = written ? QString() : LastCupsError();
+    const QString writeError = written ? QString() : LastCupsError(cups);
     const ipp_status_t finished = cups.FinishDocument(CUPS_HTTP_DEFAULT, name.constData());
     if (!written) {
         cups.CancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return {false, QStringLiteral("Spooler: ") + writeError};
     }
     if (finished > IPP_STATUS_OK_CONFLICTING)
-        return {false, QStringLiteral("Spooler: ") + LastCupsError()};
-    return AwaitJob(job, m_finishTimeoutMs);
+        return {false, QStringLiteral("Spooler: ") + LastCupsError(cups)};
+    return AwaitJob(cups, job, m_finishTimeoutMs);
 }

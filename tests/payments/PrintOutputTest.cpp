@@ -1,3 +1,4 @@
+#include "payments/CupsLibrary.h"
 #include "payments/CupsSpooler.h"
 #include "payments/PrintOutput.h"
 #include "payments/PrivateCupsd.h"
@@ -12,6 +13,8 @@
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <list>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -245,6 +248,47 @@ TEST(NetworkPrinter, ALargeJobReadWholeIsPrinted)
     ASSERT_EQ(printer.received().size(), 1);
     EXPECT_EQ(printer.received()[0].size(), 1080892);
     EXPECT_TRUE(printer.received()[0].endsWith("x\r\n"));
+}
+
+// A till without libcups (or with a library that is not CUPS) prints nothing through the
+// spooler and says why; it neither crashes nor reports a job as printed.
+TEST(CupsSpooler, WithoutCupsJobsAndPrinterListsFailWithTheReason)
+{
+    struct Case {
+        const char *what;
+        const char *library;
+        int version;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"no such library", "tillora-no-such-cups", 2, "CUPS cannot be loaded: "},
+        {"a library without the CUPS functions", "z", 1, "lacks cupsSetServer"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        static std::list<TCupsLibrary> libraries;    // outlive the spooler of the run
+        const TCupsLibrary &cups = libraries.emplace_back(LoadCupsLibrary(QString::fromLatin1(c.library), c.version));
+        ASSERT_TRUE(cups.LoadError.contains(QLatin1String(c.reason))) << cups.LoadError.toStdString();
+
+        TCupsSpooler spooler({}, 1000, &cups);
+        QStringList titles{QStringLiteral("old")};
+        QString error;
+        EXPECT_FALSE(spooler.PrinterTitles(&titles, &error));
+        EXPECT_TRUE(titles.isEmpty());
+        EXPECT_EQ(error, cups.LoadError);
+        const TRawJobResult job = spooler.PrintRaw(QStringLiteral("Boca_BIDI_USB"), QStringLiteral("doc"), "x");
+        EXPECT_FALSE(job.Ok);
+        EXPECT_EQ(job.Message, QStringLiteral("Spooler: ") + cups.LoadError);
+
+        setRawSpooler(std::make_shared<TCupsSpooler>(QString(), 1000, &cups));
+        struct Restore {
+            ~Restore() { setRawSpooler(nullptr); }
+        } restore;
+        EXPECT_FALSE(PrinterExists("Boca_BIDI_USB"));
+        QString message;
+        EXPECT_FALSE(PrintRaw("Boca_BIDI_USB", "doc", "x", &message));
+        EXPECT_TRUE(message.contains(cups.LoadError)) << message.toStdString();
+    }
 }
 
 // The spooler path through a real CUPS scheduler with a raw queue: the bytes that reach the
