@@ -535,10 +535,13 @@ void TfrmMain::BindCapacityGrid()
     for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
         s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
     // Each count reads whole; the grid scrolls sideways when the columns are wider than the panel.
-    for (int column = 0; column < s.GridCapacities->ColumnCount(); ++column)
-        s.GridCapacities->FitColumnToText(column, 0);
-    if (s.GridCapacities->ColumnCount() > 0)
-        s.GridCapacities->SetColumnMinWidth(s.GridCapacities->ColumnCount() - 1, 150);
+    {
+        const TTLGrid::TColumnBatch widths(s.GridCapacities);
+        for (int column = 0; column < s.GridCapacities->ColumnCount(); ++column)
+            s.GridCapacities->FitColumnToText(column, 0);
+        if (s.GridCapacities->ColumnCount() > 0)
+            s.GridCapacities->SetColumnMinWidth(s.GridCapacities->ColumnCount() - 1, 150);
+    }
     s.GridCapacities->setFocusPolicy(Qt::NoFocus);
     s.GridCapacities->verticalHeader()->setDefaultSectionSize(36);
 

@@ -30,30 +30,22 @@ bool isNumericType(FieldType type)
 // A view hears of each resized or moved column on its own and settles its scroll bars on a
 // timer, after the next paint, which then costs a repaint of its own. Within a batch the
 // header keeps quiet; at its end the view settles once and repaints with the rest.
-class TTLGrid::TColumnBatch {
-public:
-    explicit TColumnBatch(TTLGrid *grid) : m_grid(grid), m_wasBlocked(grid->m_header->signalsBlocked())
-    {
-        ++m_grid->m_columnBatchDepth;
-        m_grid->m_header->blockSignals(true);
-    }
-    ~TColumnBatch()
-    {
-        m_grid->m_header->blockSignals(m_wasBlocked);
-        if (--m_grid->m_columnBatchDepth > 0)
-            return;
-        m_grid->updateGeometries();
-        m_grid->viewport()->update();
-        if (m_grid->m_footer)
-            m_grid->m_footer->update();
-    }
-    TColumnBatch(const TColumnBatch &) = delete;
-    TColumnBatch &operator=(const TColumnBatch &) = delete;
+TTLGrid::TColumnBatch::TColumnBatch(TTLGrid *grid) : m_grid(grid), m_wasBlocked(grid->m_header->signalsBlocked())
+{
+    ++m_grid->m_columnBatchDepth;
+    m_grid->m_header->blockSignals(true);
+}
 
-private:
-    TTLGrid *m_grid;
-    bool m_wasBlocked;
-};
+TTLGrid::TColumnBatch::~TColumnBatch()
+{
+    m_grid->m_header->blockSignals(m_wasBlocked);
+    if (--m_grid->m_columnBatchDepth > 0)
+        return;
+    m_grid->updateGeometries();
+    m_grid->viewport()->update();
+    if (m_grid->m_footer)
+        m_grid->m_footer->update();
+}
 
 TTLGrid::TTLGrid(QWidget *parent)
     : QTableView(parent)

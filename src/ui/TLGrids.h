@@ -181,6 +181,19 @@ public:
     // above 0; a text still wider is elided, with the whole text as the cell's hint.
     void FitColumnToText(int column, int maxWidth);
     void SetColumnMinWidth(int column, int width);
+    // Column widths and moves made while one lives reach the view once, when the outermost
+    // ends: its scroll bars and rows settle in the same paint, not on a timer after it.
+    class TColumnBatch {
+    public:
+        explicit TColumnBatch(TTLGrid *grid);
+        ~TColumnBatch();
+        TColumnBatch(const TColumnBatch &) = delete;
+        TColumnBatch &operator=(const TColumnBatch &) = delete;
+
+    private:
+        TTLGrid *m_grid;
+        bool m_wasBlocked;
+    };
 
     // Sorting: the cycle ascending, descending, none on header clicks.
     void setSortingOn(bool on);
@@ -251,8 +264,6 @@ private:
     void SaveColumnWidths();
     void ApplyColours();
     void ReapplyColumnLayout();
-    // Column changes made together reach the view once, when the outermost batch ends.
-    class TColumnBatch;
     void RecordColumnWidth(int logical, int width);
     void UpdateSortIndicator();
     int ClampWidth(int width) const;
