@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -384,7 +385,38 @@ void TfrmMain::BuildSaleScreen()
 
     PopupOrderDetailActions = popupContainer(QStringLiteral("PopupOrderDetailActions"), this);
     PopupActionCodes = popupContainer(QStringLiteral("PopupActionCodes"), this);
-    SaleScreen = new TSaleScreenControls(this);
+    // The controls themselves wait: the sale screen stands behind the login mask until a user
+    // logs on, and the login dialog comes first.
+}
+
+TSaleScreenControls *TfrmMain::SaleScreen() const
+{
+    if (!fSaleScreen)
+        const_cast<TfrmMain *>(this)->BuildSaleScreenControls();
+    return fSaleScreen;
+}
+
+TSaleScreenControls *TfrmMain::SaleScreenToShowOn()
+{
+    if (!fSaleScreen && !(dmMain && dmMain->UserIsLoggedOn))
+        return nullptr;
+    return SaleScreen();
+}
+
+void TfrmMain::BuildSaleScreenControls()
+{
+    if (fSaleScreen)
+        return;
+    fSaleScreen = new TSaleScreenControls(this);
+    // What the resets and the order's state gave the screen while it waited: every line
+    // checked, the e-mail language, the hot payment buttons, the order's buttons and badges.
+    fSaleScreen->btnSelectAll->setChecked(true);
+    SetEmailLanguage(fEmailLanguageIndex);
+    BindHotPaymentButtons();
+    UpdateOrderNoteButton();
+    UpdateCommitButtonTexts();
+    EnableOrderButtons();
+    ShowOrderState(false);
 }
 
 void TfrmMain::BuildOverlays()
@@ -643,6 +675,17 @@ void TfrmMain::showEvent(QShowEvent *event)
     SetVersionCaption();
     LayoutOverlays();
     // The login dialog that StartLogin opened put the mask up and stands over it already.
+}
+
+void TfrmMain::paintEvent(QPaintEvent *event)
+{
+    TFormBase::paintEvent(event);
+    // The sale screen is built once the first frame is out, while the cashier reads the login
+    // dialog: the timer runs when this paint, the login dialog's included, is done.
+    if (!fSaleScreen && !fSaleScreenScheduled) {
+        fSaleScreenScheduled = true;
+        QTimer::singleShot(0, this, [this] { BuildSaleScreenControls(); });
+    }
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -97,8 +97,10 @@ public:
     QLabel *lblCapacityHint = nullptr;        // the capacity grid's hint text
     QFrame *PopupOrderDetailActions = nullptr;
     QFrame *PopupActionCodes = nullptr;
-    // The sale screen's own controls (uFormMainSaleLayout.h).
-    TSaleScreenControls *SaleScreen = nullptr;
+    // The sale screen's own controls (uFormMainSaleLayout.h), built on first use: right after
+    // the window's first frame (the login dialog stands in it), or earlier when something asks.
+    TSaleScreenControls *SaleScreen() const;
+    bool SaleScreenIsBuilt() const { return fSaleScreen != nullptr; }
 
     // --- Over everything
     QWidget *PanelVisitorSummary = nullptr;
@@ -349,6 +351,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -360,6 +363,10 @@ private:
     void BuildLeftHalf(QWidget *container);
     void BuildRightHalf(QWidget *container);
     void BuildSaleScreen();
+    void BuildSaleScreenControls();
+    // The sale screen while a user is at work, or once it is built; null while it waits behind
+    // the login mask unbuilt (its build then shows the state the window is in).
+    TSaleScreenControls *SaleScreenToShowOn();
     void BuildOverlays();
     void CreateFrames();
     bool FramesWanted() const;
@@ -420,6 +427,9 @@ private:
     QVBoxLayout *fTicketsPageLayout = nullptr;
     QVBoxLayout *fSaleLeftLayout = nullptr;
     QWidget *fSaleLeftPane = nullptr;
+    TSaleScreenControls *fSaleScreen = nullptr;
+    bool fSaleScreenScheduled = false;
+    int fEmailLanguageIndex = 0;
     QPointer<QWidget> FrmProfile;
     QList<std::function<void()>> fUnsubscribers;
     TSelfUpdate *fSelfUpdate = nullptr;

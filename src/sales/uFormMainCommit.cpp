@@ -44,11 +44,11 @@ public:
     }
     int HotButtonPaymentTypeId() const override
     {
-        const TSaleScreenControls &s = *fWindow.SaleScreen;
+        const TSaleScreenControls &s = *fWindow.SaleScreen();
         const TTLButton *button = s.btnPayment2->isChecked() ? s.btnPayment2 : s.btnPayment1;
         return button->property("Tag").toInt();
     }
-    bool PrintToggleEnabled() const override { return fWindow.SaleScreen->cbPrint->isEnabled(); }
+    bool PrintToggleEnabled() const override { return fWindow.SaleScreen()->cbPrint->isEnabled(); }
     QString Setting(const QString &name) const override { return settingText(name); }
     bool HasRight(TRolls right) const override { return fWindow.IsInRole(right); }
     void ShowSimpleMessage(const QString &text) override { fWindow.ShowSimpleMessage(text); }
@@ -73,7 +73,7 @@ public:
     }
     void ShowBusy() override { fWindow.ShowBusyMask(true, QString()); }
     void HideBusy() override { fWindow.HideBusyMask(); }
-    bool PrintTogglePressed() const override { return fWindow.SaleScreen->cbPrint->isChecked(); }
+    bool PrintTogglePressed() const override { return fWindow.SaleScreen()->cbPrint->isChecked(); }
     void StartPrinting() override { fWindow.StartPrinting(); }
     void ShowPassPrintingIfAny(int passId) override { fWindow.ShowPassPrintingIfAny(passId); }
     void ShowReservationNumber(const QString &text) override
@@ -118,7 +118,7 @@ TCommitChain &TfrmMain::CommitChain()
 
 TCommitFlags TfrmMain::CommitFlagsFromToggles() const
 {
-    const TSaleScreenControls &s = *SaleScreen;
+    const TSaleScreenControls &s = *SaleScreen();
     TCommitFlags flags;
     flags.NeedAddressHardCopy = toggleOn(s.cbPrintAddress);
     flags.IsTestTicket = toggleOn(s.cbTest);

@@ -153,7 +153,7 @@ void TfrmMain::LoadShows(bool ForceReload, bool BindHorecaTab)
 void TfrmMain::LoadShowStatus(bool IsTicket, std::function<void()> Finished)
 {
     if (!dmMain || CurrentShowId == 0) {
-        SaleScreen->btnEditCapacity->setEnabled(false);
+        SaleScreen()->btnEditCapacity->setEnabled(false);
         if (Finished)
             Finished();
         return;
@@ -368,7 +368,7 @@ void TfrmMain::LoadOrderItems(int orderId, std::function<void()> OnFinished)
         if (OnFinished)
             OnFinished();
         // The loaded order is there to be paid or collected: Enter or Space does the next step.
-        TSaleScreenControls &s = *self->SaleScreen;
+        TSaleScreenControls &s = *self->SaleScreen();
         if (s.btnCommitOrder->isVisible())
             s.btnCommitOrder->setFocus();
         else if (s.btnDoTakePartialOrder->isVisible())
@@ -516,7 +516,7 @@ void TfrmMain::PrepareRebook()
 
 void TfrmMain::BindCapacityGrid()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.btnEditCapacity->setEnabled(true);
     MemTable *view = dmMain ? dmMain->TableCapacitiesView : nullptr;
     if (DataSetIsEmpty(view)) {
@@ -562,7 +562,7 @@ void TfrmMain::BindCapacityGrid()
 
 void TfrmMain::ShowCurrentShowLabel(bool IsTicket)
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.btnInfo->hide();
     s.lblCurrentShow->setProperty("styleLookup", QVariant());
     if (IsHorecaRetailMode) {
@@ -593,7 +593,7 @@ void TfrmMain::btnSelectAllClick()
 {
     if (!dmMain)
         return;
-    dmMain->OrderSelectAllItems(SaleScreen->btnSelectAll->isChecked(), 0);
+    dmMain->OrderSelectAllItems(SaleScreen()->btnSelectAll->isChecked(), 0);
     if (FrameOrderItems)
         FrameOrderItems->Bind(-1);
     UpdateTotals();
@@ -611,14 +611,14 @@ void TfrmMain::btnOrderDetailActionsClick()
         return;
     FrameOrderDetailActions->Init();
     PopupOrderDetailActions->adjustSize();
-    const QWidget *button = SaleScreen->btnOrderDetailActions;
+    const QWidget *button = SaleScreen()->btnOrderDetailActions;
     PopupOrderDetailActions->move(button->mapToGlobal(QPoint(0, button->height())));
     PopupOrderDetailActions->show();
 }
 
 void TfrmMain::ApplySaleScreenSecurity()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.cbSendMail->setEnabled(true);
     ApplyPrintSettings();
     // Visibility follows the right; the counter mode only enables and disables it.

@@ -45,7 +45,10 @@ QString visitorField(const QString &field)
 
 void TfrmMain::EnableOrderButtons()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls *screen = SaleScreenToShowOn();
+    if (!screen)
+        return;
+    TSaleScreenControls &s = *screen;
     const bool anyChecked = dmMain && dmMain->CurrentCountSelectedOrderDetails > 0;
     s.btnDoTakePartialOrder->setEnabled(anyChecked);
     s.btnCommitOrder->setEnabled(anyChecked);
@@ -55,7 +58,10 @@ void TfrmMain::EnableOrderButtons()
 
 void TfrmMain::UpdateOrderNoteButton()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls *screen = SaleScreenToShowOn();
+    if (!screen)
+        return;
+    TSaleScreenControls &s = *screen;
     const bool busy = dmMain && dmMain->OrderIsBusy();
     s.BtnOrderNote->setEnabled(busy);
     const bool hasNote = dmMain && !DataSetIsEmpty(dmMain->TableOrder)
@@ -66,9 +72,10 @@ void TfrmMain::UpdateOrderNoteButton()
 
 void TfrmMain::UpdateCommitButtonTexts()
 {
-    if (!dmMain)
+    TSaleScreenControls *screen = SaleScreenToShowOn();
+    if (!dmMain || !screen)
         return;
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *screen;
     TCommitTextInput input;
     input.HotPaymentTypeId = dmMain->HotPaymentTypeId();
     input.RebookActive = dmMain->IsRebookActive();
@@ -104,7 +111,7 @@ void TfrmMain::ShowOrderState(bool SelectAll)
 {
     if (!dmMain || !dmMain->UserIsLoggedOn)
         return;
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     TOrderStateInput input;
     input.Mode = dmMain->CurrentTilloraMode;
     input.Counts = OrderLineCounts;
@@ -143,7 +150,7 @@ void TfrmMain::ShowOrderState(bool SelectAll)
 
 void TfrmMain::ApplyPaymentAreaHeights()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     // Hidden means hidden by its own flag here: the page may not be on screen.
     const bool anyToggle = !s.cbPrint->isHidden() || !s.cbSendMail->isHidden() || !s.cbTest->isHidden()
         || !s.cbPrintAddress->isHidden();
@@ -183,7 +190,7 @@ void TfrmMain::SetSaleLayoutVisible(bool visible)
 
 void TfrmMain::SetPrintToggle(bool visible, bool pressByDefault)
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.cbPrint->setVisible(visible);
     const bool hasPrinter = intSettingOf(QStringLiteral("PrinterTicketTypeId")) != 0
         || intSettingOf(QStringLiteral("PrinterHorecaTypeId")) != 0;
@@ -201,7 +208,7 @@ void TfrmMain::SetPrintToggle(bool visible, bool pressByDefault)
 
 void TfrmMain::SetMailToggle(bool visible)
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.cbSendMail->setChecked(fUserPushedEmailButton && !s.cbPrint->isChecked());
     s.cbSendMail->setVisible(visible);
     s.cbSendMail->setEnabled(!visitorField(QStringLiteral("Email")).trimmed().isEmpty() && !IsHorecaRetailMode);
@@ -211,7 +218,7 @@ void TfrmMain::SetMailToggle(bool visible)
 
 void TfrmMain::SetAddressToggle(bool visible)
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     const bool printable = MemberOption(QStringLiteral("HasAddressPrint"))
         && !visitorField(QStringLiteral("Lastname")).trimmed().isEmpty()
         && !visitorField(QStringLiteral("Email")).trimmed().isEmpty();
@@ -221,7 +228,7 @@ void TfrmMain::SetAddressToggle(bool visible)
 
 void TfrmMain::SetTestToggle(TRolls right, bool visible)
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.cbTest->hide();
     if (visible && IsInRole(right))
         s.cbTest->show();
@@ -231,7 +238,7 @@ void TfrmMain::SetTestToggle(TRolls right, bool visible)
 
 void TfrmMain::cbPrintClick()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     if (s.cbPrint->isChecked())
         s.cbSendMail->setChecked(false);
     fUserUncheckPrintButton = !s.cbPrint->isChecked();
@@ -240,7 +247,7 @@ void TfrmMain::cbPrintClick()
 
 void TfrmMain::cbSendMailClick()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     if (s.cbSendMail->isChecked())
         s.cbPrint->setChecked(false);
     fUserPushedEmailButton = s.cbSendMail->isChecked();
@@ -249,7 +256,7 @@ void TfrmMain::cbSendMailClick()
 
 void TfrmMain::btnLangETicketClick()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.PopupEMailLangSelection->adjustSize();
     s.PopupEMailLangSelection->move(s.btnLangETicket->mapToGlobal(QPoint(0, -s.PopupEMailLangSelection->height())));
     s.PopupEMailLangSelection->show();
@@ -257,7 +264,7 @@ void TfrmMain::btnLangETicketClick()
 
 void TfrmMain::btnEmailLanguageClick(int index)
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     if (QAbstractButton *button = s.emailLangSel->button(index))
         button->setChecked(true);
     SetEmailLanguage(index);
@@ -272,12 +279,14 @@ void TfrmMain::SetEmailLanguage(int index)
     if (index < 0 || index > 4)
         return;
     EmailCultureTemplate = EmailCultureForIndex(index);
-    SaleScreen->cbSendMail->setText(Translate(TLangRes::EMail) + EmailLanguageSuffix(index));
+    fEmailLanguageIndex = index;
+    if (TSaleScreenControls *screen = SaleScreenToShowOn())
+        screen->cbSendMail->setText(Translate(TLangRes::EMail) + EmailLanguageSuffix(index));
 }
 
 void TfrmMain::ApplyPrintSettings()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     s.cbPrint->setEnabled(true);
     s.cbPrint->setChecked(true);
     s.cbPrintAddress->setEnabled(true);
@@ -293,7 +302,10 @@ void TfrmMain::ApplyPrintSettings()
 
 void TfrmMain::BindHotPaymentButtons()
 {
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls *screen = SaleScreenToShowOn();
+    if (!screen)
+        return;
+    TSaleScreenControls &s = *screen;
     s.btnPayment1->hide();
     s.btnPayment2->hide();
     s.btnPayment1->setProperty("Tag", 0);
@@ -341,7 +353,7 @@ void TfrmMain::PreferSecondPaymentButtonForPass()
 {
     if (!dmMain)
         return;
-    TSaleScreenControls &s = *SaleScreen;
+    TSaleScreenControls &s = *SaleScreen();
     const std::optional<int> type = PaymentTypeForPassInCart(
         dmMain->HasPassProductInCart(), s.btnPayment1->property("Tag").toInt(), s.btnPayment2->property("Tag").toInt());
     if (!type)
@@ -395,6 +407,6 @@ void TfrmMain::btnPaymentMoreClick()
         ShowSimpleMessage(QStringLiteral("Sla eerst uw kaart/product aan en kies dan uw betaalwijze."));
         return;
     }
-    OpenPaymentTypesDialog(SaleScreen->btnPaymentMore->property("Tag").toInt(), SaleScreen->btnPaymentMore->text());
+    OpenPaymentTypesDialog(SaleScreen()->btnPaymentMore->property("Tag").toInt(), SaleScreen()->btnPaymentMore->text());
 }
 

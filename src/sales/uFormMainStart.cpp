@@ -364,9 +364,11 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
     CardsCloseAllTables(ResetAlsoPreInits);
 
     SetOrderStatusTexts(QString(), QString());
-    SaleScreen->PopupEMailLangSelection->hide();
-    // The next order starts with every line checked.
-    SaleScreen->btnSelectAll->setChecked(true);
+    // The next order starts with every line checked (a screen not built yet starts so).
+    if (TSaleScreenControls *screen = SaleScreenToShowOn()) {
+        screen->PopupEMailLangSelection->hide();
+        screen->btnSelectAll->setChecked(true);
+    }
     btnPeekActionCodes->hide();
     PopupActionCodes->hide();
     MenuMainMultiView->hide();

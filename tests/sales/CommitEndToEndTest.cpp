@@ -99,7 +99,7 @@ protected:
     // "Meer": 20,00 in cash, the rest on PIN, then "OK + Betalen".
     void splitPayAndCommit()
     {
-        ASSERT_FALSE(window->SaleScreen->btnPaymentMore->isHidden());
+        ASSERT_FALSE(window->SaleScreen()->btnPaymentMore->isHidden());
         window->btnPaymentMoreClick();
         QPointer<TfrmPaymentTypes> dialog = window->findChild<TfrmPaymentTypes *>();
         ASSERT_TRUE(dialog);
@@ -136,7 +136,7 @@ protected:
     {
         QTest::mouseClick(closeButton, Qt::LeftButton);
         EXPECT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !pin; }));
-        QTest::mouseClick(window->SaleScreen->btnCommitOrder, Qt::LeftButton);
+        QTest::mouseClick(window->SaleScreen()->btnCommitOrder, Qt::LeftButton);
         EXPECT_TRUE(waitUntil([&] {
             pin = window->findChild<TPinDialog *>();
             return pin && pin->Question->isVisible();
@@ -200,7 +200,7 @@ TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndIts
     const Currency total = sellTwoTickets();
     ASSERT_GT(total, Currency::fromUnits(20));
     const int orderId = module->CurrentOrderId();
-    ASSERT_TRUE(window->SaleScreen->cbPrint->isChecked());
+    ASSERT_TRUE(window->SaleScreen()->cbPrint->isChecked());
 
     splitPayAndCommit();
     ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));

@@ -30,7 +30,7 @@ TEST_F(CommitFoundFinished, TheCashierIsToldTheOrderIsSoldAndCanPrintItsTicketsA
 
     server->clearRecording();
     server->scriptLostAnswer(QStringLiteral("CommitOrder"), LostAnswer::DropAfterProcessing);
-    QTest::mouseClick(window->SaleScreen->btnCommitOrder, Qt::LeftButton);
+    QTest::mouseClick(window->SaleScreen()->btnCommitOrder, Qt::LeftButton);
     // The lost answer makes the till read the order back from the server.
     ASSERT_TRUE(waitUntil([&] {
         return !server->requestsFor("GetOrderDetails").isEmpty() && !module->OrderOutcomeIsUnknown();
@@ -50,8 +50,8 @@ TEST_F(CommitFoundFinished, TheCashierIsToldTheOrderIsSoldAndCanPrintItsTicketsA
         texts << dialog->Text();
     EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("De betaling is wel verwerkt")))
         << texts.join(u'\n').toStdString();
-    EXPECT_FALSE(window->SaleScreen->btnDoTakePartialOrder->isHidden());
-    EXPECT_TRUE(window->SaleScreen->btnDoTakePartialOrder->isEnabled());
+    EXPECT_FALSE(window->SaleScreen()->btnDoTakePartialOrder->isHidden());
+    EXPECT_TRUE(window->SaleScreen()->btnDoTakePartialOrder->isEnabled());
 }
 
 } // namespace

@@ -129,7 +129,7 @@ protected:
             if (label->isVisible()) {
                 EXPECT_TRUE(!label->IsElided() || label->toolTip() == label->FullText()) << label->FullText().toStdString();
             }
-        if (TTLGrid *capacities = window->SaleScreen->GridCapacities; capacities->isVisible()) {
+        if (TTLGrid *capacities = window->SaleScreen()->GridCapacities; capacities->isVisible()) {
             for (int column = 0; column < capacities->ColumnCount(); ++column) {
                 if (capacities->isColumnHidden(column))
                     continue;
@@ -187,7 +187,7 @@ protected:
     // picks from reads whole, and no button is cut by the edge of the payment area.
     void expectPaymentAreaReadable()
     {
-        TSaleScreenControls &s = *window->SaleScreen;
+        TSaleScreenControls &s = *window->SaleScreen();
         for (TTLButton *button : {s.btnPayment1, s.btnPayment2, s.btnPaymentMore, s.cbPrint, s.cbSendMail,
                                   s.btnLangETicket, s.cbTest, s.cbPrintAddress}) {
             if (!button->isVisible())
@@ -300,7 +300,7 @@ protected:
     // whole, over two lines where the dialog is narrow.
     void expectPaymentDialogReadable()
     {
-        QTest::mouseClick(window->SaleScreen->btnPaymentMore, Qt::LeftButton);
+        QTest::mouseClick(window->SaleScreen()->btnPaymentMore, Qt::LeftButton);
         auto *dialog = window->findChild<TfrmPaymentTypes *>();
         ASSERT_TRUE(dialog && dialog->isVisible());
         QCoreApplication::processEvents();
@@ -534,7 +534,7 @@ TEST_P(CounterScreensReadTest, Screens)
     CurrentShowStart = show.start;
     window->LoadShowStatus(true);
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
-    ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen->CapacityAreaTargetHeight; }));
+    ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen()->CapacityAreaTargetHeight; }));
     expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
     expectTicketTypesReadableInEveryCategoryMode();
@@ -551,7 +551,7 @@ TEST_P(CounterScreensReadTest, Screens)
         // The cart's buttons all stand in its toolbar, none folded into "Acties".
         TTLToolbar *cart = window->LayoutCartToolbar;
         EXPECT_EQ(cart->ToolbarMode(), TTLToolbarMode::TTLToolbarModeNormal);
-        TSaleScreenControls &s = *window->SaleScreen;
+        TSaleScreenControls &s = *window->SaleScreen();
         const QList<QWidget *> cartButtons{s.btnSelectAll,  s.btnDeleteOrderItems, s.btnOrderDetailActions,
                                            s.BtnOrderNote, s.btnExpandCard,       window->btnSwitchCapviewMode};
         for (QWidget *button : cartButtons) {

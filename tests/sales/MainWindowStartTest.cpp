@@ -5,10 +5,13 @@
 
 #include "core/uTranslatorHelp.h"
 #include "sales/NotificationBanner.h"
+#include "sales/SaleScreenRules.h"
+#include "sales/uFormMainSaleLayout.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,59 @@ TEST_F(MainWindowStartTest, TabFramesAreBuiltWhenTheWorkFirstNeedsThem)
     EXPECT_EQ(journal.created[K::Visitor], 1);
     EXPECT_EQ(journal.count(QStringLiteral("TFrameVisitor.InitMember")), 2);
     EXPECT_EQ(journal.count(QStringLiteral("TframeCollecting.DoSecurityInits")), 2);
+}
+
+TEST_F(MainWindowStartTest, SaleScreenIsBuiltOnceRightAfterTheFirstFrameAndServesTheLoginAndTheSale)
+{
+    useAllTestFrames();
+    window = new TfrmMain(nullptr, factory);
+    // The login dialog comes first: behind the mask the sale screen's controls wait.
+    EXPECT_EQ(loginDialogsOpened, 1);
+    EXPECT_FALSE(window->SaleScreenIsBuilt());
+    EXPECT_TRUE(window->findChildren<TSaleScreenControls *>().isEmpty());
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(waitUntil([&] { return window->SaleScreenIsBuilt(); })) << "built once the first frame is out";
+    TSaleScreenControls *screen = window->SaleScreen();
+    EXPECT_EQ(window->findChildren<TSaleScreenControls *>().size(), 1);
+    // As the reset before the login left it: every line checked, the e-mail in Dutch.
+    EXPECT_TRUE(screen->btnSelectAll->isChecked());
+    EXPECT_EQ(screen->cbSendMail->text(), Translate(TLangRes::EMail) + EmailLanguageSuffix(0));
+    EXPECT_TRUE(screen->PopupEMailLangSelection->isHidden());
+
+    login();
+    EXPECT_EQ(window->SaleScreen(), screen) << "the start of work uses the screen already built";
+    EXPECT_FALSE(screen->btnPayment1->isHidden()) << "the hot payment buttons are bound";
+    EXPECT_FALSE(screen->btnPayment1->text().isEmpty());
+    loadEveningShow();
+    EXPECT_FALSE(screen->lblCurrentShow->text().isEmpty()) << "the current show on the sale screen";
+
+    // Logging out and in again keeps the one set of controls.
+    window->btnMenuLogoutClick();
+    login();
+    EXPECT_EQ(window->SaleScreen(), screen);
+    EXPECT_EQ(window->findChildren<TSaleScreenControls *>().size(), 1);
+}
+
+TEST_F(MainWindowStartTest, SaleScreenAskedForBeforeItsFirstFrameShowsWhatTheWindowSetMeanwhile)
+{
+    useAllTestFrames();
+    window = new TfrmMain(nullptr, factory);
+    ASSERT_FALSE(window->SaleScreenIsBuilt());
+    // A language chosen while the screen waited (a reset chooses Dutch) shows once it is built.
+    window->SetEmailLanguage(2);
+    EXPECT_EQ(EmailCultureTemplate, EmailCultureForIndex(2));
+    ASSERT_FALSE(window->SaleScreenIsBuilt());
+    TSaleScreenControls *screen = window->SaleScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(window->SaleScreenIsBuilt());
+    EXPECT_EQ(window->SaleScreen(), screen) << "built once";
+    EXPECT_EQ(screen->cbSendMail->text(), Translate(TLangRes::EMail) + EmailLanguageSuffix(2));
+    EXPECT_TRUE(screen->btnSelectAll->isChecked());
+    EXPECT_EQ(screen->btnPaymentMore->isHidden(), !factory.HasDialog(TMainDialogKind::PaymentTypes));
+    EXPECT_FALSE(screen->btnCommitOrder->isEnabled()) << "an empty order has nothing to commit";
+    window->SetEmailLanguage(0);
 }
 
 TEST_F(MainWindowStartTest, FirstShowTabFollowsTheNewLoginNotTheTabsOfTheLastOne)

@@ -48,7 +48,7 @@ protected:
         login();
     }
 
-    TSaleScreenControls &sale() const { return *window->SaleScreen; }
+    TSaleScreenControls &sale() const { return *window->SaleScreen(); }
     TicketTypesFrame *ticketTypes() const { return frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes); }
     int tag(TTLButton *button) const { return button->property("Tag").toInt(); }
 
