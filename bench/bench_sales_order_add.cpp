@@ -68,6 +68,9 @@ public:
     {
         const bool isRepaint = event->type() == QEvent::UpdateRequest && receiver->isWidgetType()
             && static_cast<QWidget *>(receiver)->isWindow();
+        // The busy box goes when the answer's completion starts: the repaint after that shows it.
+        if (event->type() == QEvent::Hide && receiver->objectName() == QLatin1String("RectangleMask"))
+            maskHiddenNs = clock.nsecsElapsed();
         const int type = event->type();
         const bool timed = countPaints || tracing;
         const qint64 begin = timed ? clock.nsecsElapsed() : 0;
@@ -85,6 +88,7 @@ public:
 
     QElapsedTimer clock;
     qint64 lastRepaintNs = 0;
+    qint64 maskHiddenNs = 0;
     int repaints = 0;
     // TILLORA_PAINT_REPORT: which widgets the timed adds paint, by class and name, and for how long.
     bool countPaints = false;
@@ -243,8 +247,9 @@ private:
     QFile m_control;
 };
 
-// After the window handled the answer: the repaints it asked for, until one round of events
-// asks for none.
+// After the window handled the answer (the busy mask went at answerHandledNs): the repaints
+// it asked for, until one round of events asks for none. The first of them may already have
+// run while the caller waited for the mask to go.
 qint64 settleRepaints(qint64 answerHandledNs)
 {
     QDeadlineTimer deadline(5000);
@@ -363,7 +368,8 @@ int main(int argc, char **argv)
         if (!waitUntil([&] { return !window->IsBusyMaskShown(); }))
             return -1;
         const qint64 handled = app()->clock.nsecsElapsed();
-        const qint64 painted = settleRepaints(handled);
+        const qint64 maskHidden = app()->maskHiddenNs;
+        const qint64 painted = settleRepaints(maskHidden > start ? std::min(handled, maskHidden) : handled);
         profiler.set(false);
         app()->countPaints = false;
         app()->tracing = false;
