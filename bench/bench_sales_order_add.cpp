@@ -368,8 +368,8 @@ int main(int argc, char **argv)
         if (!waitUntil([&] { return !window->IsBusyMaskShown(); }))
             return -1;
         const qint64 handled = app()->clock.nsecsElapsed();
-        const qint64 maskHidden = app()->maskHiddenNs;
-        const qint64 painted = settleRepaints(maskHidden > start ? std::min(handled, maskHidden) : handled);
+        // The box went before the wait saw the mask go; without a box this add, the wait's end.
+        const qint64 painted = settleRepaints(app()->maskHiddenNs > start ? app()->maskHiddenNs : handled);
         profiler.set(false);
         app()->countPaints = false;
         app()->tracing = false;

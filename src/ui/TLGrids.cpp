@@ -231,7 +231,7 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
             selectionModel()->clearCurrentIndex();
     }
     // The view lays out its rows now, not on a timer after the next paint: its scroll bars
-    // and rows are right in that paint, and a bind costs one repaint, not three.
+    // and rows are right in that paint, with no repaint of their own after it.
     executeDelayedItemsLayout();
 }
 
