@@ -3,6 +3,7 @@
 
 #include "sales/uFormMain.h"
 
+#include "ui/BackingStoreWarmup.h"
 #include "ui/WidgetHelpers.h"
 #include "sales/uFormMainSaleLayout.h"
 
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -125,6 +128,13 @@ TfrmMain::TfrmMain(QWidget *parent, TFrameFactory &factory)
     setMinimumSize(800, 600);
     // The main window has the platform's frame; its own title bar is the top toolbar.
     btnClose->hide();
+    // The window exists from here on, so its backing store's pages are touched on a worker
+    // while the screen is built; the first paint then writes to memory that is ready.
+    std::optional<TBackingStoreWarmup> warmup;
+    if (isWindow()) {
+        create();
+        warmup.emplace(this);
+    }
     FormCreate();
 }
 

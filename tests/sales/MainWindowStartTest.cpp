@@ -9,6 +9,8 @@
 #include "sales/uFormMainSaleLayout.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -223,9 +225,17 @@ TEST_F(MainWindowStartTest, SaleScreenIsBuiltOnceRightAfterTheFirstFrameAndServe
     EXPECT_EQ(loginDialogsOpened, 1);
     EXPECT_FALSE(window->SaleScreenIsBuilt());
     EXPECT_TRUE(window->findChildren<TSaleScreenControls *>().isEmpty());
+    // The store the first frame is painted into was made, at the window's size, while the
+    // window was built.
+    ASSERT_NE(window->backingStore(), nullptr);
+    EXPECT_EQ(window->backingStore()->size(), window->size());
+    const QPaintDevice *warmedStore = window->backingStore()->paintDevice();
+    ASSERT_TRUE(warmedStore && warmedStore->devType() == QInternal::Image);
+    const uchar *warmedBits = static_cast<const QImage *>(warmedStore)->constBits();
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(static_cast<const QImage *>(window->backingStore()->paintDevice())->constBits(), warmedBits);
     ASSERT_TRUE(waitUntil([&] { return window->SaleScreenIsBuilt(); })) << "built once the first frame is out";
     TSaleScreenControls *screen = window->SaleScreen();
     EXPECT_EQ(window->findChildren<TSaleScreenControls *>().size(), 1);
