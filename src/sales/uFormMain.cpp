@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -690,12 +691,17 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::paintEvent(QPaintEvent *event)
 {
     TFormBase::paintEvent(event);
-    // The sale screen is built once the first frame is out, while the cashier reads the login
-    // dialog: the timer runs when this paint, the login dialog's included, is done.
-    if (!fSaleScreen && !fSaleScreenScheduled) {
-        fSaleScreenScheduled = true;
-        QTimer::singleShot(0, this, [this] { BuildSaleScreenControls(); });
-    }
+    if (fFirstFrameOut)
+        return;
+    fFirstFrameOut = true;
+    // What the login dialog does not need waits for the first frame: the timer runs when this
+    // paint, the login dialog's included, is done. The sale screen is built while the cashier
+    // reads the dialog, and the update check that the login asked for starts then.
+    QTimer::singleShot(0, this, [this] {
+        BuildSaleScreenControls();
+        if (std::exchange(fUpdateCheckAfterFirstFrame, false))
+            DoCheckForUpdate();
+    });
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -428,7 +428,8 @@ private:
     QVBoxLayout *fSaleLeftLayout = nullptr;
     QWidget *fSaleLeftPane = nullptr;
     TSaleScreenControls *fSaleScreen = nullptr;
-    bool fSaleScreenScheduled = false;
+    bool fFirstFrameOut = false;
+    bool fUpdateCheckAfterFirstFrame = false;
     int fEmailLanguageIndex = 0;
     QPointer<QWidget> FrmProfile;
     QList<std::function<void()>> fUnsubscribers;

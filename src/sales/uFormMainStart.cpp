@@ -111,7 +111,12 @@ void TfrmMain::StartLogin()
     SetLastOrderLabel(0);
 
     OpenLoginDialog();
-    DoCheckForUpdate();
+    // Before the first frame the login dialog is all the cashier waits for: the update check,
+    // which asks the server, follows that frame.
+    if (fFirstFrameOut)
+        DoCheckForUpdate();
+    else
+        fUpdateCheckAfterFirstFrame = true;
 }
 
 void TfrmMain::OpenLoginDialog()

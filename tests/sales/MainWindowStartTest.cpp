@@ -7,6 +7,7 @@
 #include "sales/NotificationBanner.h"
 #include "sales/SaleScreenRules.h"
 #include "sales/uFormMainSaleLayout.h"
+#include "ui/SelfUpdate.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -233,10 +234,13 @@ TEST_F(MainWindowStartTest, SaleScreenIsBuiltOnceRightAfterTheFirstFrameAndServe
     ASSERT_TRUE(warmedStore && warmedStore->devType() == QInternal::Image);
     const uchar *warmedBits = static_cast<const QImage *>(warmedStore)->constBits();
 
+    EXPECT_EQ(window->findChild<TSelfUpdate *>(), nullptr) << "the update check waits for the first frame";
+
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(static_cast<const QImage *>(window->backingStore()->paintDevice())->constBits(), warmedBits);
     ASSERT_TRUE(waitUntil([&] { return window->SaleScreenIsBuilt(); })) << "built once the first frame is out";
+    EXPECT_NE(window->findChild<TSelfUpdate *>(), nullptr) << "the login's update check started after it";
     TSaleScreenControls *screen = window->SaleScreen();
     EXPECT_EQ(window->findChildren<TSaleScreenControls *>().size(), 1);
     // As the reset before the login left it: every line checked, the e-mail in Dutch.
