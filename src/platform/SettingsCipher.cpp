@@ -1,10 +1,13 @@
 #include "platform/SettingsCipher.h"
 
+#include "platform/CryptoLibrary.h"
+#include "platform/Log.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QStringDecoder>
+
 #include <memory>
-#include <openssl/evp.h>
 
 namespace {
 
@@ -16,27 +19,32 @@ QByteArray deriveKey(const QString &passphrase)
     return digest + digest.left(12);
 }
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
 bool runCipher(bool encrypting, const QByteArray &key, const QByteArray &input, QByteArray *output)
 {
     if (input.size() % BlockSize != 0)
         return false;
-    CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const TCryptoLibrary &crypto = CryptoLibrary();
+    if (!crypto.LoadError.isEmpty()) {
+        Log::error(QStringLiteral("A setting's secret cannot be ciphered: ") + crypto.LoadError);
+        return false;
+    }
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(crypto.CipherContextFree)> ctx(crypto.CipherContextNew(),
+                                                                             crypto.CipherContextFree);
     if (!ctx)
         return false;
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) != 1)
+    if (crypto.CipherInit(ctx.get(), crypto.Aes256Ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) != 1)
         return false;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
+    crypto.CipherContextSetPadding(ctx.get(), 0);
     QByteArray out(input.size() + BlockSize, '\0');
     int written = 0;
     int finalWritten = 0;
     auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(input.constData()),
-                         int(input.size())) != 1)
+    if (crypto.CipherUpdate(ctx.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(input.constData()),
+                            int(input.size()))
+        != 1)
         return false;
-    if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &finalWritten) != 1)
+    if (crypto.CipherFinal(ctx.get(), outBytes + written, &finalWritten) != 1)
         return false;
     out.resize(written + finalWritten);
     *output = out;
