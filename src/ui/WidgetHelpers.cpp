@@ -162,16 +162,31 @@ void TElidedLabel::SetShrinkToFit(qreal smallestPointSize)
     update();
 }
 
+const TElidedLabel::TFit &TElidedLabel::Fit() const
+{
+    const int room = TextRoom().width();
+    if (fFit.Room == room && fFit.WordWrap == wordWrap() && fFit.SmallestPointSize == fSmallestPointSize
+        && fFit.Text == text() && fFit.Font == font())
+        return fFit;
+    fFit.Text = text();
+    fFit.Room = room;
+    fFit.Font = font();
+    fFit.SmallestPointSize = fSmallestPointSize;
+    fFit.WordWrap = wordWrap();
+    fFit.Shown = fSmallestPointSize <= 0 || fFit.WordWrap ? fFit.Font
+                                                          : FontFittingText(fFit.Font, fFit.Text, room, fSmallestPointSize);
+    fFit.Elided = !fFit.WordWrap && QFontMetrics(fFit.Shown).horizontalAdvance(fFit.Text) > room;
+    return fFit;
+}
+
 QFont TElidedLabel::ShownFont() const
 {
-    if (fSmallestPointSize <= 0 || wordWrap())
-        return font();
-    return FontFittingText(font(), text(), TextRoom().width(), fSmallestPointSize);
+    return Fit().Shown;
 }
 
 bool TElidedLabel::IsElided() const
 {
-    return !wordWrap() && QFontMetrics(ShownFont()).horizontalAdvance(text()) > TextRoom().width();
+    return Fit().Elided;
 }
 
 QSize TElidedLabel::minimumSizeHint() const
@@ -192,9 +207,10 @@ void TElidedLabel::paintEvent(QPaintEvent *event)
 {
     // A text changed through setText reaches here without a call of ours: the hint follows.
     UpdateHint();
-    const QFont shownFont = ShownFont();
-    if (!IsElided() && shownFont == font())
+    const TFit &fit = Fit();
+    if (!fit.Elided && fit.Shown == font())
         return QLabel::paintEvent(event);
+    const QFont shownFont = fit.Shown;
     QPainter painter(this);
     drawFrame(&painter);
     painter.setFont(shownFont);

@@ -74,9 +74,22 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // How the text fits: measured once for each text, room, font and smallest size, since a
+    // paint asks for it several times and every measure shapes the whole text.
+    struct TFit {
+        QString Text;
+        int Room = -1;
+        QFont Font;
+        qreal SmallestPointSize = 0;
+        bool WordWrap = false;
+        QFont Shown;
+        bool Elided = false;
+    };
+    const TFit &Fit() const;
     QRect TextRoom() const;
     void UpdateHint();
 
     QString fOwnHint;
     qreal fSmallestPointSize = 0;
+    mutable TFit fFit;
 };

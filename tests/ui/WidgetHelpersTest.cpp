@@ -26,6 +26,35 @@ TEST(HelpersControlTest, ForEachControlVisitsChildrenBeforeTheirParent)
     EXPECT_TRUE(visited.isEmpty());
 }
 
+TEST(ElidedLabelTest, WhetherTheTextIsCutFollowsEveryChangeOfTextWidthFontAndShrinking)
+{
+    TElidedLabel label;
+    QFont font = label.font();
+    font.setPointSizeF(12);
+    label.setFont(font);
+    const QString longText = QStringLiteral("Voorstelling met een heel lange naam");
+    const int longWidth = QFontMetrics(font).horizontalAdvance(longText);
+    label.resize(longWidth / 2, 30);
+
+    label.SetFullText(QStringLiteral("Kort"));
+    EXPECT_FALSE(label.IsElided());
+    label.setText(longText);
+    EXPECT_TRUE(label.IsElided()) << "a text set through QLabel counts too";
+    label.resize(longWidth + 20, 30);
+    EXPECT_FALSE(label.IsElided()) << "wide enough";
+    font.setPointSizeF(20);
+    label.setFont(font);
+    EXPECT_TRUE(label.IsElided()) << "a bigger font no longer fits";
+    label.SetShrinkToFit(6);
+    EXPECT_FALSE(label.IsElided()) << "written smaller instead";
+    EXPECT_LT(label.ShownFont().pointSizeF(), 20);
+    label.SetShrinkToFit(0);
+    EXPECT_TRUE(label.IsElided());
+    EXPECT_EQ(label.ShownFont().pointSizeF(), 20);
+    label.setWordWrap(true);
+    EXPECT_FALSE(label.IsElided()) << "a wrapping label wraps";
+}
+
 TEST(ElidedLabelTest, ALongTextIsWrittenSmallerBeforeItIsCut)
 {
     TElidedLabel label(QStringLiteral("V:149 K:281 R:12 S:3"));
