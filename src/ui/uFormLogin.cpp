@@ -10,6 +10,7 @@
 #include "core/uDmLogin.h"
 #include "core/uDmMain.h"
 #include "ui/uFormServerConnection.h"
+#include "ui/WidgetHelpers.h"
 #include "ui/uSimpleTextDialog.h"
 #include "core/uTranslatorHelp.h"
 #include "platform/MemTable.h"
@@ -174,7 +175,7 @@ TformLogin::TformLogin(QWidget *parent)
     RebuildTillList();
 
     fSubscriberIdUpdater = TMsg::Subscribe<TUpdateMessage>([this](const TUpdateMessage &message) {
-        lblNewVersion->setText(message.Text);
+        lblNewVersion->SetFullText(message.Text);
         lblNewVersion->setVisible(message.Visible);
     });
 }
@@ -193,13 +194,17 @@ QWidget *TformLogin::BuildHeader()
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setProperty("role", QStringLiteral("hint"));
     layout->addWidget(lblVersion);
-    lblNewVersion = new QLabel(header);
+    // The update's message gives way to the link, which must stay whole to be clicked: a long
+    // message is written smaller, then cut with "…", and reads whole in its hint.
+    lblNewVersion = new TElidedLabel(header);
+    lblNewVersion->SetShrinkToFit(8);
     lblNewVersion->setObjectName(QStringLiteral("lblNewVersion"));
     lblNewVersion->setTextFormat(Qt::PlainText);
     lblNewVersion->setProperty("alert", true);
     lblNewVersion->hide();
-    layout->addWidget(lblNewVersion);
-    layout->addStretch(1);
+    // The message takes the free room while it shows; hidden, the stretch keeps the link right.
+    layout->addWidget(lblNewVersion, 1);
+    layout->addStretch(0);
     lblChangeServerConnection = new QLabel(
         QStringLiteral("<a href=\"server\" style=\"color: #3F9FFF;\">Verander server connectie</a>"), header);
     lblChangeServerConnection->setObjectName(QStringLiteral("lblChangeServerConnection"));

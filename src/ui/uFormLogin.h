@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class TdmLogin;
+class TElidedLabel;
 
 // A combo box that tells when its list closes (the login acts on it: the till list moves the
 // focus on, the member list takes the chosen member).
@@ -44,7 +45,7 @@ public:
 
     // --- Header
     QLabel *lblVersion = nullptr;
-    QLabel *lblNewVersion = nullptr;             // shown while an update is announced
+    TElidedLabel *lblNewVersion = nullptr;       // shown while an update is announced
     QLabel *lblChangeServerConnection = nullptr; // "Verander server connectie", a link
     // --- The error line
     QWidget *LayoutError = nullptr;

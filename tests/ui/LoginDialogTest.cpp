@@ -8,6 +8,7 @@
 #include "core/uDmLogin.h"
 #include "core/uDmMain.h"
 #include "ui/uFormLogin.h"
+#include "ui/WidgetHelpers.h"
 #include "ui/uFormServerConnection.h"
 #include "ui/uSimpleTextDialog.h"
 #include "core/uTranslatorHelp.h"
@@ -598,8 +599,21 @@ TEST_F(LoginDialogTest, UpdateMessagesShowAndHideTheNewVersionUntilTheDialogClos
     TMsg::Send(TUpdateMessage{true, QStringLiteral("Nieuwe versie v3.3.0")});
     EXPECT_TRUE(login->lblNewVersion->isVisible());
     EXPECT_EQ(login->lblNewVersion->text(), QStringLiteral("Nieuwe versie v3.3.0"));
+    // Whatever the message, the link beside it stays whole.
+    TMsg::Send(TUpdateMessage{true, QStringLiteral("Deze versie is actueel, gecontroleerd zojuist op de server")});
+    QCoreApplication::sendPostedEvents();
+    for (QLayout *layout : login->findChildren<QLayout *>())
+        layout->activate();
+    EXPECT_GE(login->lblChangeServerConnection->width(), login->lblChangeServerConnection->sizeHint().width());
+    EXPECT_TRUE(login->lblNewVersion->IsElided());
+    EXPECT_GE(login->lblNewVersion->width(), 100) << "the message has the room the link leaves";
     TMsg::Send(TUpdateMessage{false, QString()});
     EXPECT_FALSE(login->lblNewVersion->isVisible());
+    for (QLayout *layout : login->findChildren<QLayout *>())
+        layout->activate();
+    QWidget *header = login->lblChangeServerConnection->parentWidget();
+    EXPECT_EQ(login->lblChangeServerConnection->geometry().right(), header->contentsRect().right())
+        << "the link stays at the right";
 
     login->close();
     EXPECT_EQ(terminations, 1);
