@@ -3,20 +3,35 @@
 #include <QLibrary>
 #include <QString>
 
+#include <functional>
+
 // A system library the till opens when a feature first needs it rather than at its start
 // (libcups, libcrypto): opened once by name, never unloaded (threads may still be in it when
 // the program ends), its C functions taken by name.
 
-// Opens `name` (as QLibrary names it, e.g. "crypto" and 3); `library` refers to it for the rest
-// of the run. Gives the loader's error text, empty when it opened.
-QString OpenSystemLibrary(const QString &name, int majorVersion, QLibrary *&library);
+// Takes functions from an opened library, naming every one it lacks.
+class TSystemFunctions {
+public:
+    explicit TSystemFunctions(QLibrary &library) : fLibrary(library) {}
 
-// Takes the function `symbol` from `library` into `function`; a missing one is added to
-// `missing` (names separated by ", ").
-template <class Function>
-void ResolveSystemFunction(QLibrary &library, const char *symbol, Function &function, QString &missing)
-{
-    function = reinterpret_cast<Function>(library.resolve(symbol));
-    if (!function)
-        missing += (missing.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(symbol);
-}
+    template <class Function>
+    void Take(const char *symbol, Function &function)
+    {
+        function = reinterpret_cast<Function>(fLibrary.resolve(symbol));
+        if (!function)
+            fMissing += (fMissing.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromLatin1(symbol);
+    }
+
+    // The lacking functions' names, separated by ", "; empty when every one was found.
+    const QString &Missing() const { return fMissing; }
+
+private:
+    QLibrary &fLibrary;
+    QString fMissing;
+};
+
+// Opens `name` (as QLibrary names it, e.g. "crypto" and 3) and takes its functions with
+// `take`. Gives why the library cannot serve, "<title> cannot be loaded: <reason>" or
+// "<title> (<file>) lacks <functions>", and nothing when every function was found.
+QString LoadSystemLibrary(const QString &name, int majorVersion, const QString &title,
+                          const std::function<void(TSystemFunctions &)> &take);
