@@ -8,6 +8,7 @@
 #include "platform/LocalZone.h"
 #include "platform/Log.h"
 #include "platform/RestClient.h"
+#include "platform/SessionBusLookup.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
 #include "hospitality/HospitalityRegistrations.h"
@@ -28,6 +29,7 @@
 int main(int argc, char **argv)
 {
     PinLocalZoneFile();
+    SkipUnreachableSessionBus();
     QApplication app(argc, argv);
     InstallFirstPaintProbe("TformLogin");
     InstallPlatformMessageBoxes();
