@@ -18,6 +18,7 @@
 #include "sales/uFormMain.h"
 #include "sales/uFrameProducts.h"
 #include "ui/FirstPaintProbe.h"
+#include "ui/FontListWarmup.h"
 #include "ui/PlatformMessageBox.h"
 #include "ui/QtTranslations.h"
 #include "visitors/uDmGiftcardAndWallets.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     PinLocalZoneFile();
     SkipUnreachableSessionBus();
     QApplication app(argc, argv);
+    ReadFontListInBackground();
     InstallFirstPaintProbe("TformLogin");
     InstallPlatformMessageBoxes();
     const QString programFolder = QCoreApplication::applicationDirPath();
