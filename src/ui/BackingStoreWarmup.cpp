@@ -31,7 +31,7 @@ void TouchPages(const uchar *bytes, qsizetype size)
 
 } // namespace
 
-TBackingStoreWarmup::TBackingStoreWarmup(QWidget *window)
+TBackingStoreWarmup::TBackingStoreWarmup(QWidget *window, const std::function<void()> &sendToDisplay)
 {
     if (!window || !window->isWindow() || !window->testAttribute(Qt::WA_WState_Created))
         return;
@@ -41,6 +41,8 @@ TBackingStoreWarmup::TBackingStoreWarmup(QWidget *window)
     // The size the first paint asks for, so that paint keeps this store instead of making one.
     if (store->size() != window->size())
         store->resize(window->size());
+    if (sendToDisplay)
+        sendToDisplay();
     QPaintDevice *device = store->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return;

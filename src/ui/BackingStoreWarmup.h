@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/DisplayRequests.h"
+
 #include <QtGlobal>
 
+#include <functional>
 #include <thread>
 
 class QWidget;
@@ -13,10 +16,13 @@ class QWidget;
 // worker thread touch the store's pages while the window is still being built. It only reads:
 // the pixels stay as they are. The worker ends before the destructor returns, so create it
 // where nothing paints, resizes or destroys the window until it goes out of scope.
+// The display server's part of the new store goes out at once too (`SendPendingDisplayRequests`),
+// so the server makes it while the window is built.
 class TBackingStoreWarmup {
 public:
     // `window`: a created top-level window (QWidget::create()); anything else is left alone.
-    explicit TBackingStoreWarmup(QWidget *window);
+    // `sendToDisplay`: sends the store's requests to the display server once it has its size.
+    explicit TBackingStoreWarmup(QWidget *window, const std::function<void()> &sendToDisplay = SendPendingDisplayRequests);
     ~TBackingStoreWarmup();
 
     TBackingStoreWarmup(const TBackingStoreWarmup &) = delete;

@@ -1,6 +1,8 @@
 #include "ui/BackingStoreWarmup.h"
+#include "ui/DisplayRequests.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -54,6 +56,18 @@ TEST(BackingStoreWarmupTest, WarmsAStoreOfTheWindowsSizeWhenItHadNone)
     EXPECT_EQ(warmup.WarmedBytes(), StoreImage(window)->sizeInBytes());
 }
 
+// The display server makes its part of the store from the requests that give the store its
+// size: they go out once the store has the window's size, not before.
+TEST(BackingStoreWarmupTest, SendsTheStoresRequestsToTheDisplayOnceTheStoreHasItsSize)
+{
+    TopLevel window;
+    window.resize(240, 130);
+    window.create();
+    QList<QSize> storeSizeWhenSent;
+    TBackingStoreWarmup warmup(&window, [&] { storeSizeWhenSent.append(window.backingStore()->size()); });
+    EXPECT_EQ(storeSizeWhenSent, QList<QSize>{QSize(240, 130)});
+}
+
 TEST(BackingStoreWarmupTest, LeavesAnythingButACreatedTopLevelWindowAlone)
 {
     TopLevel notCreated;
@@ -61,11 +75,21 @@ TEST(BackingStoreWarmupTest, LeavesAnythingButACreatedTopLevelWindowAlone)
     TopLevel created;
     created.create();
     auto *child = new QWidget(&created);
+    int sent = 0;
+    const auto send = [&sent] { ++sent; };
 
-    EXPECT_EQ(TBackingStoreWarmup(nullptr).WarmedBytes(), 0);
-    EXPECT_EQ(TBackingStoreWarmup(&notCreated).WarmedBytes(), 0);
+    EXPECT_EQ(TBackingStoreWarmup(nullptr, send).WarmedBytes(), 0);
+    EXPECT_EQ(TBackingStoreWarmup(&notCreated, send).WarmedBytes(), 0);
     EXPECT_EQ(notCreated.backingStore(), nullptr) << "no window is created for it";
-    EXPECT_EQ(TBackingStoreWarmup(child).WarmedBytes(), 0);
+    EXPECT_EQ(TBackingStoreWarmup(child, send).WarmedBytes(), 0);
+    EXPECT_EQ(sent, 0) << "nothing to send for them";
+}
+
+// Off an X11 display there is no connection to send on, and nothing breaks.
+TEST(BackingStoreWarmupTest, WithoutAnX11DisplayNothingIsSent)
+{
+    ASSERT_NE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    EXPECT_FALSE(SendPendingDisplayRequests());
 }
 
 } // namespace
