@@ -38,6 +38,12 @@ TTLGrid::TColumnBatch::TColumnBatch(TTLGrid *grid) : m_grid(grid), m_wasBlocked(
 
 TTLGrid::TColumnBatch::~TColumnBatch()
 {
+    if (m_grid->m_columnBatchDepth == 1) {
+        // The header lays out what waits (the stretched last column) while its signals are
+        // still held: each section it resizes would have the view repaint the column on a
+        // timer, after the paint that follows. The view is laid out and repainted whole below.
+        m_grid->m_header->length();
+    }
     m_grid->m_header->blockSignals(m_wasBlocked);
     if (--m_grid->m_columnBatchDepth > 0)
         return;

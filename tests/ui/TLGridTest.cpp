@@ -373,6 +373,26 @@ TEST_F(TLGridTest, AWiderColumnReachesTheScrollBarAtOnceAndSurvivesARefill)
     EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
 }
 
+// A batch's widths reach the view once, when the batch ends: the stretched last column that
+// the header lays out after them is laid out within the batch too. A resize the header
+// reported after the batch would have the view repaint the column on a timer, after the paint.
+TEST_F(TLGridTest, TheStretchedLastColumnIsLaidOutWithinTheBatch)
+{
+    TTLGridBindOptions o = options();
+    o.StretchLastColumn = true;
+    grid.BindGrid(&table, o);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy resized(grid.horizontalHeader(), &QHeaderView::sectionResized);
+    const int last = grid.horizontalHeader()->logicalIndex(grid.horizontalHeader()->count() - 1);
+    const int stretchedBefore = grid.horizontalHeader()->sectionSize(last);
+    {
+        const TTLGrid::TColumnBatch batch(&grid);
+        grid.SetColumnMinWidth(0, grid.columnWidth(0) + 40);
+    }
+    EXPECT_EQ(resized.count(), 0) << "nothing left for the header to report after the batch";
+    EXPECT_EQ(grid.horizontalHeader()->sectionSize(last), stretchedBefore - 40) << "the last column gave way";
+}
+
 struct WidthTextCase {
     const char *text;
     std::optional<int> width;
