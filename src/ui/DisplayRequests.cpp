@@ -6,24 +6,19 @@
 
 namespace {
 
-// libxcb is the X11 platform's own connection library, loaded with it; its flush is taken by
-// name so the till does not link it for one call.
-struct TXcbLibrary {
-    int (*Flush)(xcb_connection_t *) = nullptr;
-    QString LoadError;
-};
+using TXcbFlush = int (*)(xcb_connection_t *);
 
-const TXcbLibrary &XcbLibrary()
+// libxcb is the X11 platform's own connection library, loaded with it; its flush is taken by
+// name so the till does not link it for one call. Null when it cannot be had.
+TXcbFlush XcbFlush()
 {
-    static const TXcbLibrary xcb = [] {
-        TXcbLibrary library;
-        library.LoadError = LoadSystemLibrary(QStringLiteral("xcb"), 1, QStringLiteral("libxcb"),
-                                              [&library](TSystemFunctions &functions) {
-                                                  functions.Take("xcb_flush", library.Flush);
-                                              });
-        return library;
+    static const TXcbFlush flush = [] {
+        TXcbFlush found = nullptr;
+        LoadSystemLibrary(QStringLiteral("xcb"), 1, QStringLiteral("libxcb"),
+                          [&found](TSystemFunctions &functions) { functions.Take("xcb_flush", found); });
+        return found;
     }();
-    return xcb;
+    return flush;
 }
 
 } // namespace
@@ -34,7 +29,7 @@ bool SendPendingDisplayRequests()
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return false;
-    const TXcbLibrary &xcb = XcbLibrary();
+    const TXcbFlush flush = XcbFlush();
     // xcb_flush answers 1 when everything went out, 0 when the connection broke.
-    return xcb.Flush && xcb.Flush(connection) > 0;
+    return flush && flush(connection) > 0;
 }
