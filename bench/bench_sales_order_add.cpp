@@ -326,7 +326,10 @@ int main(int argc, char **argv)
         QNetworkReply *reply = bare.send(method, request, body);
         waitUntil([reply] { return reply->isFinished(); });
         const double ms = timer.nsecsElapsed() / 1e6;
-        reply->deleteLater();
+        // Not deleteLater: this loop never returns to an event loop, so a deferred delete
+        // would keep every floor reply (and its read buffer) alive, and the till's own
+        // answers would be read into fresh memory that a running till would have reused.
+        delete reply;
         return ms;
     };
     auto bareGet = [&bareRequest] { return bareRequest("GET", {}); };
