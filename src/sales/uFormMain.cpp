@@ -345,6 +345,8 @@ void TfrmMain::BuildSaleScreen()
     LayoutSummaryAndCapacity = namedContainer(QStringLiteral("LayoutSummaryAndCapacity"), TabItemRightTickets);
     auto *summaryLayout = new QVBoxLayout(LayoutSummaryAndCapacity);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
+    // The area's height is the top row and the grid's own (header, rows, scroll bar): nothing between.
+    summaryLayout->setSpacing(0);
     LayoutRightTop = namedContainer(QStringLiteral("LayoutRightTop"), LayoutSummaryAndCapacity);
     summaryLayout->addWidget(LayoutRightTop);
     lblCapacityHint = new QLabel(LayoutSummaryAndCapacity);

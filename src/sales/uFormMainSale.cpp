@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -539,14 +540,17 @@ void TfrmMain::BindCapacityGrid()
         const TTLGrid::TColumnBatch widths(s.GridCapacities);
         for (int column = 0; column < s.GridCapacities->ColumnCount(); ++column)
             s.GridCapacities->FitColumnToText(column, 0);
-        if (s.GridCapacities->ColumnCount() > 0)
-            s.GridCapacities->SetColumnMinWidth(s.GridCapacities->ColumnCount() - 1, 150);
+        // The last column is at least 150 wide, and never narrower than its counts.
+        if (const int last = s.GridCapacities->ColumnCount() - 1; last >= 0)
+            s.GridCapacities->SetColumnMinWidth(last, std::max(150, s.GridCapacities->ColumnMinWidth(last)));
     }
     s.GridCapacities->setFocusPolicy(Qt::NoFocus);
     s.GridCapacities->verticalHeader()->setDefaultSectionSize(36);
 
     const QScrollBar *bar = s.GridCapacities->horizontalScrollBar();
-    const int barHeight = bar && bar->isVisible() ? bar->sizeHint().height() : 0;
+    // The bar shows when the columns are wider than the grid; it is shown later, after the
+    // layout, so its range says whether it will: its height goes below the rows, not over them.
+    const int barHeight = bar && bar->maximum() > 0 ? bar->sizeHint().height() : 0;
     const int h = CapacityGridHeight(view->recordCount(), barHeight);
     s.CapacityAreaTargetHeight = LayoutRightTop->height() + h;
     s.CapacityAreaAnimation->stop();

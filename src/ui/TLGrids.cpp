@@ -42,6 +42,7 @@ TTLGrid::TColumnBatch::~TColumnBatch()
         // The header lays out what waits (the stretched last column) while its signals are
         // still held: each section it resizes would have the view repaint the column on a
         // timer, after the paint that follows. The view is laid out and repainted whole below.
+        m_grid->KeepStretchedColumnWhole();
         m_grid->m_header->length();
     }
     m_grid->m_header->blockSignals(m_wasBlocked);
@@ -111,9 +112,49 @@ void TTLGrid::RecordColumnWidth(int logical, int width)
     if (m_applyingLayout || column < 0 || column >= m_columnWidths.size())
         return;
     // The stretched last column's width follows the grid's, not a choice.
-    if (m_header->stretchLastSection() && m_header->visualIndex(logical) == m_header->count() - 1)
+    if (m_stretchLast && m_header->visualIndex(logical) == m_header->count() - 1)
         return;
     m_columnWidths[column] = width;
+    // Another column took or gave room: the stretched one may have to stop or start stretching.
+    if (m_columnBatchDepth == 0)
+        KeepStretchedColumnWhole();
+}
+
+void TTLGrid::KeepStretchedColumnWhole()
+{
+    if (!m_stretchLast || m_applyingLayout)
+        return;
+    int last = -1;
+    for (int visual = m_header->count() - 1; visual >= 0 && last < 0; --visual)
+        if (!m_header->isSectionHidden(m_header->logicalIndex(visual)))
+            last = m_header->logicalIndex(visual);
+    if (last < 0)
+        return;
+    // Without a minimum of the host's the header's own stretch stands.
+    const int minimum = ColumnMinWidth(GridColumnOfLogical(last));
+    if (minimum <= 0) {
+        if (!m_header->stretchLastSection())
+            m_header->setStretchLastSection(true);
+        return;
+    }
+    int others = 0;
+    for (int logical = 0; logical < m_header->count(); ++logical)
+        if (logical != last && !m_header->isSectionHidden(logical))
+            others += m_header->sectionSize(logical);
+    const bool stretch = viewport()->width() - others >= minimum;
+    if (stretch == m_header->stretchLastSection() && (stretch || m_header->sectionSize(last) == minimum))
+        return;
+    m_applyingLayout = true;
+    m_header->setStretchLastSection(stretch);
+    if (!stretch)
+        m_header->resizeSection(last, minimum);
+    m_applyingLayout = false;
+}
+
+void TTLGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    KeepStretchedColumnWhole();
 }
 
 std::optional<int> TTLGrid::ParseSavedWidth(const QString &text)
@@ -211,7 +252,9 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
     }
     m_source->setTable(DataSet);
     ReapplyColumnLayout();
-    m_header->setStretchLastSection(options.StretchLastColumn && !fFields.isEmpty());
+    m_stretchLast = options.StretchLastColumn && !fFields.isEmpty();
+    m_header->setStretchLastSection(m_stretchLast);
+    KeepStretchedColumnWhole();
 
     ApplyFilters();
     // The user's sort survives a rebind.
@@ -428,6 +471,8 @@ void TTLGrid::SetColumnMinWidth(int column, int width)
         const TColumnBatch batch(this);
         setColumnWidth(logical, width);
         RecordColumnWidth(logical, width);
+    } else if (m_columnBatchDepth == 0) {
+        KeepStretchedColumnWhole();
     }
 }
 

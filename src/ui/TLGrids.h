@@ -181,6 +181,7 @@ public:
     // above 0; a text still wider is elided, with the whole text as the cell's hint.
     void FitColumnToText(int column, int maxWidth);
     void SetColumnMinWidth(int column, int width);
+    int ColumnMinWidth(int column) const { return m_columnMinWidths.value(column, 0); }
     // Column widths and moves made while one lives reach the view once, when the outermost
     // ends: its scroll bars and rows settle in the same paint, not on a timer after it.
     class TColumnBatch {
@@ -254,10 +255,14 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void updateGeometries() override;
 
 private:
+    // The stretched last column never narrower than its minimum: where the room left is
+    // narrower, it keeps its minimum and the grid scrolls sideways; with room, it stretches.
+    void KeepStretchedColumnWhole();
     void OnCellClicked(const QModelIndex &index);
     void MoveTableToRow(int row);
     void OnUserResizedColumn(int column, int newSize);
@@ -298,6 +303,7 @@ private:
     QList<int> m_columnWidths;                    // grid column -> width to keep over resets
     bool m_applyingLayout = false;
     int m_columnBatchDepth = 0;
+    bool m_stretchLast = false;                   // the bind's choice; the header's may be held off
     QHash<QString, QStringList> m_filters;        // caption -> accepted texts; survives rebinds
 
     bool m_sortingOn = true;

@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testsupport::waitUntil;
 using testsupport::WindowSize;
 
@@ -130,6 +132,11 @@ protected:
                 EXPECT_TRUE(!label->IsElided() || label->toolTip() == label->FullText()) << label->FullText().toStdString();
             }
         if (TTLGrid *capacities = window->SaleScreen()->GridCapacities; capacities->isVisible()) {
+            // Every capacity row stands whole above the sideways scroll bar, when there is one.
+            for (int row = 0; row < capacities->model()->rowCount(); ++row) {
+                EXPECT_LE(capacities->visualRect(capacities->model()->index(row, 0)).bottom(), capacities->viewport()->height() - 1)
+                    << "capacity row " << row;
+            }
             for (int column = 0; column < capacities->ColumnCount(); ++column) {
                 if (capacities->isColumnHidden(column))
                     continue;
@@ -564,6 +571,19 @@ TEST_P(CounterScreensReadTest, Screens)
     // its button in the ticket types panel.
     for (int i = 0; i < 3; ++i)
         clickTicketType(show.ticketTypes.front().name);
+    // A delete lays the capacity grid out again, the last column stretched after its fit:
+    // every count still reads whole. Then the third ticket again.
+    {
+        MemTable *lines = module->TableOrderDetails;
+        int newest = 0;
+        for (int row = 0; row < lines->recordCount(); ++row)
+            newest = std::max(newest, lines->valueAt(row, QStringLiteral("OrderItemId")).toInt());
+        window->DoDeleteOrderItems(newest, true);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && orderLineCount(show.ticketTypes.front().name) == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen()->CapacityAreaTargetHeight; }));
+        expectScreenReadable(QStringLiteral("sale after a delete"));
+        clickTicketType(show.ticketTypes.front().name);
+    }
     // With its count badge a ticket type still shows its name's first letters and its price,
     // the badge over neither.
     expectTicketTypesReadable(QStringLiteral("with a count"));

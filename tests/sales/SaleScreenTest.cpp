@@ -427,6 +427,11 @@ TEST_F(SaleScreenTest, TheCapacityAreaIsOneRowAtLeast77AndFourRows180HighBelowTh
         const int expected = top + (rows == 4 ? 180 : 77);
         EXPECT_EQ(sale().CapacityAreaTargetHeight, expected) << rows << " rows";
         EXPECT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == expected; }));
+        // Each row stands whole in that height, under the grid's header.
+        TTLGrid *grid = sale().GridCapacities;
+        for (int row = 0; row < rows; ++row)
+            EXPECT_LE(grid->visualRect(grid->model()->index(row, 0)).bottom(), grid->viewport()->height() - 1)
+                << rows << " rows, row " << row;
     }
 }
 

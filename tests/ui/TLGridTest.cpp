@@ -4,12 +4,16 @@
 #include "platform/MemTableModel.h"
 #include "support/TestSupport.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -391,6 +395,55 @@ TEST_F(TLGridTest, TheStretchedLastColumnIsLaidOutWithinTheBatch)
     }
     EXPECT_EQ(resized.count(), 0) << "nothing left for the header to report after the batch";
     EXPECT_EQ(grid.horizontalHeader()->sectionSize(last), stretchedBefore - 40) << "the last column gave way";
+}
+
+// A stretched last column that needs more room than is left keeps its minimum and the grid
+// scrolls sideways; given room, it stretches again. However the header is laid out later (a
+// rebind, a refill, a resize), it is never narrowed below what its texts need.
+TEST_F(TLGridTest, TheStretchedLastColumnNeverGoesBelowItsMinimum)
+{
+    TTLGridBindOptions o = options();
+    o.StretchLastColumn = true;
+    grid.BindGrid(&table, o);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView *header = grid.horizontalHeader();
+    const int last = header->logicalIndex(header->count() - 1);
+    auto others = [&] {
+        int width = 0;
+        for (int logical = 0; logical < header->count(); ++logical)
+            width += logical == last ? 0 : header->sectionSize(logical);
+        return width;
+    };
+    auto scrollRange = [&] {
+        QCoreApplication::processEvents();
+        return grid.horizontalScrollBar()->maximum();
+    };
+    const int room = grid.viewport()->width() - others();
+    ASSERT_GT(room, 100);
+
+    grid.SetColumnMinWidth(grid.ColumnCount() - 1, room + 80);
+    EXPECT_EQ(header->sectionSize(last), room + 80);
+    EXPECT_GT(scrollRange(), 0);
+
+    for (const auto &layOutAgain : std::initializer_list<std::function<void()>>{
+             [&] { grid.BindGrid(&table, o); grid.SetColumnMinWidth(grid.ColumnCount() - 1, room + 80); },
+             [&] { fillShows(table); },
+             [&] { grid.resize(grid.width() + 1, grid.height()); }}) {
+        layOutAgain();
+        EXPECT_EQ(header->sectionSize(last), room + 80);
+        EXPECT_GT(scrollRange(), 0);
+    }
+
+    // Wide enough: the column fills the room again, and nothing scrolls.
+    grid.resize(grid.width() + 200, grid.height());
+    EXPECT_EQ(header->sectionSize(last), grid.viewport()->width() - others());
+    EXPECT_GE(header->sectionSize(last), room + 80);
+    EXPECT_EQ(scrollRange(), 0);
+
+    // Narrow again: back to its minimum.
+    grid.resize(grid.width() - 200, grid.height());
+    EXPECT_EQ(header->sectionSize(last), room + 80);
+    EXPECT_GT(scrollRange(), 0);
 }
 
 struct WidthTextCase {
