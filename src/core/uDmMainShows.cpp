@@ -112,7 +112,7 @@ void TdmMain::RebuildCapacitiesView()
 
     const QString sql = BuildCapacitiesViewSql(groups, MemberOption(QStringLiteral("HasReservations")),
                                                Translate(TLangRes::Rank));
-    TableCapacitiesView->close();
+    // The query refills the open view (a failed one closes it): its grid follows one refill.
     QString error;
     if (!FDConnSqLite.open(sql, *TableCapacitiesView, {}, &error)) {
         Log(QStringLiteral("Capacity view: ") + error + QStringLiteral(" SQL: ") + sql, LogLevel::Error);

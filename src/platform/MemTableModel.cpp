@@ -73,12 +73,21 @@ MemTable *MemTableModel::table() const { return m_table; }
 
 void MemTableModel::rebuildColumns()
 {
-    m_columns.clear();
+    m_columns = shownFields();
+    m_columnNames.clear();
+    for (const int field : std::as_const(m_columns))
+        m_columnNames.append(m_table->fieldDef(field).name);
+}
+
+QList<int> MemTableModel::shownFields() const
+{
+    QList<int> shown;
     if (!m_table)
-        return;
+        return shown;
     for (int field = 0; field < m_table->fieldCount(); ++field)
         if (!m_hidden.contains(m_table->fieldDef(field).name.toLower()))
-            m_columns.append(field);
+            shown.append(field);
+    return shown;
 }
 
 void MemTableModel::setColumnLabel(const QString &fieldName, const QString &label)
@@ -118,6 +127,8 @@ int MemTableModel::columnOfField(const QString &fieldName) const
 }
 
 void MemTableModel::setEditable(bool editable) { m_editable = editable; }
+
+void MemTableModel::setRefreshInPlace(bool inPlace) { m_refreshInPlace = inPlace; }
 
 int MemTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 int MemTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
@@ -239,6 +250,8 @@ void MemTableModel::syncCurrentFromTable()
 
 void MemTableModel::onReset()
 {
+    if (m_refreshInPlace && refreshCellsInPlace())
+        return;
     m_syncing = true;
     beginResetModel();
     rebuildColumns();
@@ -246,6 +259,26 @@ void MemTableModel::onReset()
     endResetModel();
     m_syncing = false;
     syncCurrentFromTable();
+}
+
+// The views were told of as many rows and columns as the table now shows, under the same
+// names: every cell is announced as changed, and nothing else is.
+bool MemTableModel::refreshCellsInPlace()
+{
+    const int rows = m_table ? m_table->recordCount() : 0;
+    if (rows == 0 || rows != m_rowCount || m_columns.isEmpty())
+        return false;
+    const QList<int> shown = shownFields();
+    if (shown.size() != m_columns.size())
+        return false;
+    // A refill may bring other fields: the names must be those the views were given.
+    for (qsizetype column = 0; column < shown.size(); ++column)
+        if (m_table->fieldDef(shown[column]).name.compare(m_columnNames.value(column), Qt::CaseInsensitive) != 0)
+            return false;
+    rebuildColumns();
+    Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1));
+    syncCurrentFromTable();
+    return true;
 }
 
 void MemTableModel::onRowInserted(int row)

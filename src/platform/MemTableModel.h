@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 
 #include "platform/MemTableField.h"
 
@@ -36,6 +37,11 @@ public:
     // Editing through the model (edit, set, post on the table); off by default.
     void setEditable(bool editable);
 
+    // Off by default. When on, a refill of the table that keeps the shown columns (by name,
+    // in order) and the number of rows changes the cells in place rather than resetting the
+    // model: the views keep their scroll position and their layout, and repaint the cells.
+    void setRefreshInPlace(bool inPlace);
+
     void bindSelectionModel(QItemSelectionModel *selectionModel);
 
     // The text DisplayRole gives for a stored value of a field type.
@@ -56,6 +62,8 @@ private:
     void onCursorMoved(int recNo);
     void onCurrentChanged(const QModelIndex &current);
     void rebuildColumns();
+    QList<int> shownFields() const;
+    bool refreshCellsInPlace();
     void syncCurrentFromTable();
     int tableRow(int modelRow) const;
 
@@ -67,10 +75,12 @@ private:
     QPointer<MemTable> m_table;
     QPointer<QItemSelectionModel> m_selection;
     QList<int> m_columns;                   // column -> field
+    QStringList m_columnNames;              // column -> the name of its field when the views were told
     int m_rowCount = 0;                     // what the views were last told
     QHash<QString, QString> m_labels;       // lower-case field name -> label
     QSet<QString> m_hidden;                 // lower-case field names
     bool m_editable = false;
+    bool m_refreshInPlace = false;
     bool m_syncing = false;                 // true while the model moves the current index itself
     Pending m_pending = Pending::None;
     int m_pendingRow = -1;

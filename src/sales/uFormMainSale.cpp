@@ -531,13 +531,15 @@ void TfrmMain::BindCapacityGrid()
     options.MaxColumnWidth = 200;
     options.MinColumnWidth = 100;
     options.StretchLastColumn = true;
-    s.GridCapacities->BindGrid(view, options);
-    // The capacity view decides which of its columns show (the rank column only with ranks).
-    for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
-        s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
-    // Each count reads whole; the grid scrolls sideways when the columns are wider than the panel.
     {
+        // The bound widths and the fitted ones reach the scroll bar as one change: a rebind
+        // neither hides it for a moment nor scrolls the grid back.
         const TTLGrid::TColumnBatch widths(s.GridCapacities);
+        s.GridCapacities->BindGrid(view, options);
+        // The capacity view decides which of its columns show (the rank column only with ranks).
+        for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
+            s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
+        // Each count reads whole; the grid scrolls sideways when the columns are wider than the panel.
         for (int column = 0; column < s.GridCapacities->ColumnCount(); ++column)
             s.GridCapacities->FitColumnToText(column, 0);
         // The last column is at least 150 wide, and never narrower than its counts.

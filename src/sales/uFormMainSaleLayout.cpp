@@ -193,6 +193,9 @@ void TSaleScreenControls::BuildRightTop(TfrmMain *window)
     GridCapacities->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridCapacities->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridCapacities->setMouseTracking(true);
+    // Rebound after every add and delete: the counts change in place, and a grid the cashier
+    // scrolled sideways to the totals stays there.
+    GridCapacities->SetRefreshInPlace(true);
     if (auto *layoutOfArea = window->LayoutSummaryAndCapacity->layout())
         layoutOfArea->addWidget(GridCapacities);
 

@@ -48,6 +48,8 @@ TTLGrid::TColumnBatch::~TColumnBatch()
     m_grid->m_header->blockSignals(m_wasBlocked);
     if (--m_grid->m_columnBatchDepth > 0)
         return;
+    // A bind within the batch left its rows to be laid out here, with the final widths.
+    m_grid->executeDelayedItemsLayout();
     m_grid->updateGeometries();
     m_grid->viewport()->update();
     if (m_grid->m_footer)
@@ -218,6 +220,13 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
             if (const std::optional<int> width = ParseSavedWidth(saved->Value))
                 field.DisplayWidth = *width;
     }
+    // Bound again to the same table with the same columns: the model stays, and so does what
+    // the view shows until the cells change.
+    const bool keepModel = m_refreshInPlace && DataSet && m_source->table() == DataSet
+        && std::equal(fields.cbegin(), fields.cend(), fFields.cbegin(), fFields.cend(),
+                      [](const TTLGridField &a, const TTLGridField &b) {
+                          return a.FieldName == b.FieldName && a.Caption() == b.Caption();
+                      });
     fFields = fields;
     m_columnWidths.clear();
     for (const TTLGridField &field : fFields)
@@ -240,7 +249,8 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
         DataSet->enableControls();
     }
 
-    m_source->setTable(nullptr);
+    if (!keepModel)
+        m_source->setTable(nullptr);
     if (DataSet) {
         QStringList shown;
         for (const TTLGridField &field : fFields)
@@ -280,8 +290,17 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
             selectionModel()->clearCurrentIndex();
     }
     // The view lays out its rows now, not on a timer after the next paint: its scroll bars
-    // and rows are right in that paint, with no repaint of their own after it.
-    executeDelayedItemsLayout();
+    // and rows are right in that paint, with no repaint of their own after it. Within a
+    // column batch that waits for the batch's widths: laid out with the bound widths first,
+    // the scroll bar would go for a moment and the grid scroll back to its start.
+    if (m_columnBatchDepth == 0)
+        executeDelayedItemsLayout();
+}
+
+void TTLGrid::SetRefreshInPlace(bool inPlace)
+{
+    m_refreshInPlace = inPlace;
+    m_source->setRefreshInPlace(inPlace);
 }
 
 void TTLGrid::ReapplyColumnLayout()

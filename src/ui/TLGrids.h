@@ -137,6 +137,11 @@ public:
     void BindGrid(MemTable *DataSet, const TTLGridBindOptions &options);
     // The table last bound (not owned).
     MemTable *BindedDataSet() const { return m_dataSet; }
+    // Off by default. When on, binding the table bound already with the same columns again,
+    // and a refill of that table with as many rows, change the cells in place: the view keeps
+    // its scroll position and its layout. For grids rebound after every change, such as the
+    // capacities of the current show.
+    void SetRefreshInPlace(bool inPlace);
 
     // The key of the row last clicked (invalid when none): selected again after a rebind.
     QVariant LastKeyValue;
@@ -304,6 +309,7 @@ private:
     bool m_applyingLayout = false;
     int m_columnBatchDepth = 0;
     bool m_stretchLast = false;                   // the bind's choice; the header's may be held off
+    bool m_refreshInPlace = false;
     QHash<QString, QStringList> m_filters;        // caption -> accepted texts; survives rebinds
 
     bool m_sortingOn = true;

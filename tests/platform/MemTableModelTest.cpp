@@ -6,17 +6,25 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// The fields of the goods the tests show; `nameField` names the second one.
+void addGoodsFields(MemTable &table, const char *nameField = "Name")
+{
+    table.addField("Id", FieldType::Integer);
+    table.addField(nameField, FieldType::String);
+    table.addField("Price", FieldType::Currency);
+    table.addField("Seen", FieldType::DateTime);
+    table.addField("Checked", FieldType::Boolean);
+}
 
 class ModelFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        table.addField("Id", FieldType::Integer);
-        table.addField("Name", FieldType::String);
-        table.addField("Price", FieldType::Currency);
-        table.addField("Seen", FieldType::DateTime);
-        table.addField("Checked", FieldType::Boolean);
+        addGoodsFields(table);
         table.open();
         table.appendRecord({1, "Cola", "1234.5", "2026-12-12T20:05:00Z", true});
         table.appendRecord({2, "Bier", "3.75", QVariant(), false});
@@ -115,6 +123,76 @@ TEST_F(ModelFixture, FollowsRowChangesAndStaysQuietWhileControlsAreDisabled)
     EXPECT_EQ(model.rowCount(), 1);
     table.close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+// A model that refreshes in place tells its views of a refill with as many rows under the
+// same columns as changed cells; any other refill, or a model that does not, resets them.
+TEST_F(ModelFixture, ARefillKeepsTheModelOnlyWhenItRefreshesInPlaceAndTheShapeStays)
+{
+    struct Case {
+        const char *name;
+        bool inPlace;
+        std::function<void(MemTable &)> refill;
+        bool keepsModel;
+    };
+    const auto sameShape = [](MemTable &t) {
+        ASSERT_TRUE(t.fillFromJson(QByteArray(R"([{"Id":1,"Name":"Cola zero"},{"Id":2,"Name":"Bier"},{"Id":3,"Name":"Wijn"}])"),
+                                   QString()));
+    };
+    const auto fewerRows = [](MemTable &t) {
+        ASSERT_TRUE(t.fillFromJson(QByteArray(R"([{"Id":1,"Name":"Cola zero"},{"Id":2,"Name":"Bier"}])"), QString()));
+    };
+    const auto otherColumns = [](MemTable &t) {
+        t.disableControls();
+        t.clearFields();
+        addGoodsFields(t, "Title");
+        t.open();
+        for (int id = 1; id <= 3; ++id)
+            t.appendRecord({id, "Cola zero"});
+        t.first();
+        t.enableControls();
+    };
+    const auto closedAndOpened = [](MemTable &t) {
+        t.close();
+        t.open();
+    };
+    for (const Case &c : {Case{"same shape", true, sameShape, true}, Case{"same shape, not in place", false, sameShape, false},
+                          Case{"fewer rows", true, fewerRows, false}, Case{"other columns", true, otherColumns, false},
+                          Case{"closed and opened", true, closedAndOpened, false}}) {
+        SCOPED_TRACE(c.name);
+        MemTable t;
+        addGoodsFields(t);
+        t.open();
+        for (const char *name : {"Cola", "Bier", "Wijn"})
+            t.appendRecord({t.recordCount() + 1, name});
+        t.setRecNo(3);
+        MemTableModel m;
+        m.setRefreshInPlace(c.inPlace);
+        m.setTable(&t);
+        QItemSelectionModel s(&m);
+        m.bindSelectionModel(&s);
+        QAbstractItemModelTester checked(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&m, &QAbstractItemModel::dataChanged);
+
+        c.refill(t);
+
+        if (c.keepsModel)
+            EXPECT_EQ(resets.count(), 0);
+        else
+            EXPECT_GE(resets.count(), 1);
+        EXPECT_EQ(m.rowCount(), t.recordCount());
+        if (c.keepsModel) {
+            ASSERT_EQ(changes.count(), 1);
+            EXPECT_EQ(changes.at(0).at(0).toModelIndex(), m.index(0, 0));
+            EXPECT_EQ(changes.at(0).at(1).toModelIndex(), m.index(2, 4));
+        }
+        if (t.recordCount() > 0) {
+            // The refill put the cursor on the first row; the current row follows, as after a reset.
+            EXPECT_EQ(s.currentIndex().row(), 0);
+            EXPECT_EQ(m.data(m.index(0, 1)).toString(), "Cola zero");
+        }
+    }
 }
 
 TEST_F(ModelFixture, EditingThroughTheModelPostsToTheTable)

@@ -69,6 +69,27 @@ protected:
 
     TFrameTicketTypes *ticketTypes() const { return frameOf<TFrameTicketTypes>(TMainFrameKind::TicketTypes); }
 
+    // The sale screen of a show to come with places free and ticket types, its capacity area
+    // at its height; null when the demo has none.
+    const FakeShow *openShowWithPlaces()
+    {
+        const FakeShow *found = nullptr;
+        for (const FakeShow &candidate : server->state().programme.shows)
+            if (!found && candidate.freePlaces() > 10 && candidate.start > QDateTime::currentDateTime().addDays(1)
+                && !candidate.ticketCategories.isEmpty())
+                found = &candidate;
+        if (!found)
+            return nullptr;
+        CurrentShowId = found->id;
+        CurrentShowTitle = found->title;
+        CurrentShowStart = found->start;
+        window->LoadShowStatus(true);
+        if (!waitUntil([&] { return !window->IsBusyMaskShown(); })
+            || !waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen()->CapacityAreaTargetHeight; }))
+            return nullptr;
+        return found;
+    }
+
     void clickTicketType(const QString &name)
     {
         ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && button(name); }));
@@ -529,19 +550,9 @@ TEST_P(CounterScreensReadTest, Screens)
     expectDayViewReadable();
     expectHistoryReadable();
 
-    const FakeShow *found = nullptr;
-    for (const FakeShow &candidate : server->state().programme.shows)
-        if (!found && candidate.freePlaces() > 10 && candidate.start > QDateTime::currentDateTime().addDays(1)
-            && !candidate.ticketCategories.isEmpty())
-            found = &candidate;
+    const FakeShow *found = openShowWithPlaces();
     ASSERT_TRUE(found);
     const FakeShow &show = *found;
-    CurrentShowId = show.id;
-    CurrentShowTitle = show.title;
-    CurrentShowStart = show.start;
-    window->LoadShowStatus(true);
-    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
-    ASSERT_TRUE(waitUntil([&] { return window->LayoutSummaryAndCapacity->height() == window->SaleScreen()->CapacityAreaTargetHeight; }));
     expectScreenReadable(QStringLiteral("sale"));
     shoot(QStringLiteral("sale"));
     expectTicketTypesReadableInEveryCategoryMode();
@@ -617,6 +628,51 @@ TEST_P(CounterScreensReadTest, Screens)
     expectOrderLinesReadable();
     shoot(QStringLiteral("sale-with-order"));
     expectPaymentDialogReadable();
+}
+
+// The cashier scrolled the capacity grid sideways to the totals: an add changes the counts
+// where they stand, and the grid stays scrolled, its scroll bar never gone in between.
+TEST_P(CounterScreensReadTest, TheCapacityGridStaysScrolledToTheTotalsOverAnAdd)
+{
+    start();
+    for (TSimpleTextDialog *dialog : messageDialogs())
+        dialog->close();
+    const FakeShow *show = openShowWithPlaces();
+    ASSERT_TRUE(show);
+    TTLGrid *grid = window->SaleScreen()->GridCapacities;
+    QScrollBar *bar = grid->horizontalScrollBar();
+    // The demo's counts are wider than the panel at both sizes.
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    const int scrolledTo = bar->value();
+    auto cellTexts = [grid] {
+        QStringList texts;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            for (int column = 0; column < grid->model()->columnCount(); ++column)
+                texts << grid->model()->index(row, column).data().toString();
+        return texts;
+    };
+    const QStringList before = cellTexts();
+
+    struct HideCount : QObject {
+        int hides = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            hides += event->type() == QEvent::Hide;
+            return false;
+        }
+    } barHides;
+    bar->installEventFilter(&barHides);
+    clickTicketType(show->ticketTypes.front().name);
+    ASSERT_EQ(orderLineCount(show->ticketTypes.front().name), 1);
+    QCoreApplication::processEvents();
+    bar->removeEventFilter(&barHides);
+
+    EXPECT_NE(cellTexts(), before) << "the counts of the add";
+    EXPECT_EQ(barHides.hides, 0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), scrolledTo);
 }
 
 // A product whose status does not load leaves no ticket type of the show before it to click.

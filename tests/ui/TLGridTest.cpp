@@ -17,6 +17,24 @@
 
 namespace {
 
+// Counts the events of one type an object receives.
+class EventCount : public QObject {
+public:
+    EventCount(QObject *watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 QVariantList show(int id, const char *title, qint64 cents, const QVariant &start)
 {
     return {id, QString::fromUtf8(title), QVariant::fromValue(Currency::fromCents(cents)), start};
@@ -444,6 +462,45 @@ TEST_F(TLGridTest, TheStretchedLastColumnNeverGoesBelowItsMinimum)
     grid.resize(grid.width() - 200, grid.height());
     EXPECT_EQ(header->sectionSize(last), room + 80);
     EXPECT_GT(scrollRange(), 0);
+}
+
+// A grid rebound after every change (the capacities of the current show): the counts change
+// in place, and a grid the cashier scrolled sideways stays where it was, its scroll bar up.
+TEST_F(TLGridTest, AGridThatRefreshesInPlaceKeepsItsSidewaysScrollOverARefillAndARebind)
+{
+    grid.SetRefreshInPlace(true);
+    TTLGridBindOptions o = options();
+    o.StretchLastColumn = true;
+    const auto rebind = [&] {
+        const TTLGrid::TColumnBatch widths(&grid);
+        grid.BindGrid(&table, o);
+        grid.SetColumnMinWidth(grid.ColumnCount() - 1, grid.width());
+    };
+    rebind();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    QScrollBar *bar = grid.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const int scrolledTo = bar->value();
+
+    EventCount barHides(bar, QEvent::Hide);
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    // The counts change: the table is refilled with as many rows, then the grid is bound again.
+    table.disableControls();
+    table.setRecNo(1);
+    table.edit();
+    table.setValue("Title", "banana split");
+    table.post();
+    table.enableControls();
+    rebind();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(barHides.count, 0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), scrolledTo);
+    EXPECT_EQ(grid.CellText(1, 0), "banana split");
 }
 
 struct WidthTextCase {
