@@ -192,6 +192,9 @@ void TdmMain::CreateOrderTables()
     TableOrderDetails = localTable("TableOrderDetails", this, orderDetailFields());
     TableOrderDetails->addCalculatedField(QStringLiteral("OrderDetailGroupingTitle"), F::String, 250);
     TableOrderDetails->setCalcFieldsHandler(OrderDetailCalc());
+    // Every add and delete brings the whole order back, mostly the same lines: those are not
+    // read again. (The grouping title is made from the line's own show and start.)
+    TableOrderDetails->setKeepUnchangedRows(true);
     // The server never sends the check mark: every line it sends starts checked.
     TableOrderDetails->setFieldDefault(QStringLiteral("IsChecked"), true);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardOk"), false);

@@ -55,6 +55,13 @@ public:
         m_targetEnd = end;
     }
 
+    void setUnchanged(const Unchanged *unchanged)
+    {
+        m_unchanged = unchanged;
+        if (unchanged->source && unchanged->rows)
+            m_taken.assign(unchanged->rows->size(), false);
+    }
+
     bool run(QString *error)
     {
         if (m_targetBegin >= 0)
@@ -492,13 +499,15 @@ private:
     {
         // A repeated member name: the last one counts, as in QJsonObject.
         m_result->rows.clear();
+        m_result->spans.clear();
+        m_result->takenFrom.clear();
         m_rootFound = true;
         if (m_p >= m_end)
             return fail("value expected");
         if (*m_p == '{') {
             if (m_shape == RootShape::Array)
                 return failShape("an object where a list is expected");
-            return readRow(depth);
+            return readOrTakeRow(depth);
         }
         Scalar ignored;
         if (*m_p == 'n')
@@ -518,7 +527,7 @@ private:
         for (;;) {
             skipWs();
             if (m_p < m_end && *m_p == '{') {
-                if (!readRow(depth + 1))
+                if (!readOrTakeRow(depth + 1))
                     return false;
             } else if (!readValue(&ignored, depth + 1)) {
                 return false;
@@ -621,6 +630,53 @@ private:
             break;
         }
         return def;
+    }
+
+    // A row of the last fill whose text this is, byte for byte, is taken as it is (the same
+    // text under the same rules gives the same values); any other row is read.
+    bool readOrTakeRow(int depth)
+    {
+        if (!m_unchanged)
+            return readRow(depth);
+        const qsizetype begin = m_p - m_begin;
+        const qsizetype here = qsizetype(m_result->rows.size());
+        qsizetype taken = -1;
+        if (!m_taken.empty()) {
+            // Lines added or removed shift the rest: the search starts where the last row
+            // taken says this one stands, and looks a few places either side.
+            const qsizetype expected = here + m_shift;
+            for (qsizetype distance = 0; distance <= SearchDistance && taken < 0; ++distance) {
+                if (sameAsOldRow(expected - distance))
+                    taken = expected - distance;
+                else if (distance > 0 && sameAsOldRow(expected + distance))
+                    taken = expected + distance;
+            }
+        }
+        if (taken >= 0) {
+            m_shift = taken - here;
+            m_taken[size_t(taken)] = true;
+            ++m_rowsStarted;
+            m_p += (*m_unchanged->rows)[size_t(taken)]->sourceLength;
+            m_result->rows.push_back(nullptr);
+        } else if (!readRow(depth)) {
+            return false;
+        }
+        m_result->spans.emplace_back(begin, (m_p - m_begin) - begin);
+        m_result->takenFrom.push_back(taken);
+        return true;
+    }
+
+    // The old row at `index` is free and was read from the very text that starts here.
+    bool sameAsOldRow(qsizetype index) const
+    {
+        const auto &old = *m_unchanged->rows;
+        if (index < 0 || index >= qsizetype(old.size()) || m_taken[size_t(index)])
+            return false;
+        const MemTableRow &row = *old[size_t(index)];
+        const QByteArray &source = *m_unchanged->source;
+        return row.sourceLength > 0 && row.sourceLength <= m_end - m_p
+            && row.sourceBegin + row.sourceLength <= source.size()
+            && memcmp(m_p, source.constData() + row.sourceBegin, size_t(row.sourceLength)) == 0;
     }
 
     bool readRow(int depth)
@@ -1017,13 +1073,17 @@ private:
     QString m_error;
     qsizetype m_targetBegin = -1;
     qsizetype m_targetEnd = -1;
+    static constexpr qsizetype SearchDistance = 16;
+    const Unchanged *m_unchanged = nullptr;
+    std::vector<bool> m_taken;              // per row of the last fill: taken by this one
+    qsizetype m_shift = 0;                  // old index - new index of the row last taken
 };
 
 } // namespace
 
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
               const QVariantList &defaults, Result *result, QString *error, RootShape shape, bool strictTypes,
-              qsizetype targetBegin, qsizetype targetEnd)
+              qsizetype targetBegin, qsizetype targetEnd, const Unchanged *unchanged)
 {
     if (fields.isEmpty()) {
         // Types from every row first, then the rows read with those types.
@@ -1052,6 +1112,8 @@ bool readRows(const QByteArray &body, const QStringList &path, const QList<Field
     Reader reader(body, path, fields, defaults, result, shape, false, strictTypes);
     if (targetBegin >= 0)
         reader.setTarget(targetBegin, targetEnd);
+    if (unchanged)
+        reader.setUnchanged(unchanged);
     return reader.run(error);
 }
 

@@ -15,6 +15,21 @@ struct Result {
     QList<FieldDef> fields;     // the fields rows were built for (created when none were given)
     bool fieldsCreated = false;
     std::vector<std::unique_ptr<MemTableRow>> rows;
+    // With an Unchanged given: per row, where its text lies in the body (begin, length), and
+    // the index in Unchanged::rows of the row it takes as it is (-1: read; the row is null
+    // then, for the caller to move in).
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    std::vector<qsizetype> takenFrom;
+};
+
+// The rows of a table's last fill and the answer they were read from (null when they may not
+// be taken: the caller checked that the fields, defaults and strictness are those of that
+// fill). A row is taken when its text is byte for byte the text the old row was read from;
+// the old rows looked at are those near where the rows taken before put it (lines added or
+// removed shift the rest).
+struct Unchanged {
+    const QByteArray *source = nullptr;
+    const std::vector<std::unique_ptr<MemTableRow>> *rows = nullptr;
 };
 
 using RootShape = JsonRootShape;
@@ -33,8 +48,11 @@ using RootShape = JsonRootShape;
 // and text fields; objects and lists only into Json (record) fields; null into any field.
 // targetBegin/targetEnd: where the path's value lies in body, when the caller found it in an
 // outline of the validated text; only that part is read then.
+// unchanged: given (with fields), the rows' spans are recorded, and rows of the last fill are
+// taken where their text is unchanged.
 bool readRows(const QByteArray &body, const QStringList &path, const QList<FieldDef> &fields,
               const QVariantList &defaults, Result *result, QString *error, RootShape shape = RootShape::Any,
-              bool strictTypes = false, qsizetype targetBegin = -1, qsizetype targetEnd = -1);
+              bool strictTypes = false, qsizetype targetBegin = -1, qsizetype targetEnd = -1,
+              const Unchanged *unchanged = nullptr);
 
 } // namespace jsonfill

@@ -209,6 +209,7 @@ void MemTable::close()
     auto oldRows = std::move(m_store->rows);
     m_store->rows.clear();
     m_store->active = false;
+    m_store->fillSource = QByteArray();
     const auto cursors = m_store->cursors;
     for (MemTable *cursor : cursors)
         cursor->storeActiveChanged(false);
@@ -506,6 +507,7 @@ bool MemTable::postBuffer()
 
     MemTableRow *row = m_editRow;
     row->values = std::move(m_buffer);
+    row->sourceLength = 0;      // no longer what its answer says
     m_store->runCalc(*row);
     dropEditState();
     const auto cursors = m_store->cursors;
@@ -664,6 +666,8 @@ void MemTable::emitCursor()
 
 void MemTable::setCalcFieldsHandler(CalcFieldsHandler handler)
 {
+    // Rows calculated by another handler are not what the next fill would make.
+    m_store->fillSource = QByteArray();
     m_store->calcHandler = std::move(handler);
     m_store->calcOwner = m_store->calcHandler ? this : nullptr;
 }
@@ -672,6 +676,7 @@ void MemTable::refreshCalculatedFields()
 {
     if (!m_store->calcHandler)
         return;
+    m_store->fillSource = QByteArray();
     for (auto &row : m_store->rows)
         m_store->runCalc(*row);
     const auto cursors = m_store->cursors;

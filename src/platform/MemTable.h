@@ -263,6 +263,15 @@ public:
     // or stored as null.
     bool fillFromJson(const QByteArray &body, const QString &rootElement, QString *error = nullptr,
                       JsonRootShape shape = JsonRootShape::Any, bool strictTypes = false);
+    // Off by default. When on, a fill from an answer takes a row of the last fill as it is
+    // when its text in the answer is byte for byte the text that row was read from, under the
+    // same fields, defaults and strictness, and the row was not posted since: the same text
+    // gives the same values. For tables refilled with mostly the same rows (an order's lines,
+    // which every add sends whole). The table's calculated-field handler must give the same
+    // values when it runs again on a row it filled before. Keeps the last answer in memory.
+    void setKeepUnchangedRows(bool keep);
+    // How many rows the last fill from an answer took as they were.
+    int rowsTakenUnchanged() const;
     // The same, when the root's value is known to lie at [begin, end) of a body that was
     // validated whole (jsonoutline): the rest of the text is not read again.
     bool fillFromJsonAt(const QByteArray &body, const QString &rootElement, qsizetype begin, qsizetype end,

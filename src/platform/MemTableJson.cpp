@@ -75,17 +75,54 @@ bool MemTable::fillFromJson(const QByteArray &body, const QString &rootElement, 
     return fillFromJsonAt(body, rootElement, -1, -1, error, shape, strictTypes);
 }
 
+int MemTable::rowsTakenUnchanged() const { return m_store->rowsTaken; }
+
+void MemTable::setKeepUnchangedRows(bool keep)
+{
+    m_store->keepUnchangedRows = keep;
+    m_store->fillSource = QByteArray();
+}
+
 bool MemTable::fillFromJsonAt(const QByteArray &body, const QString &rootElement, qsizetype begin, qsizetype end,
                               QString *error, JsonRootShape shape, bool strictTypes)
 {
+    MemTableStore &store = *m_store;
+    // Rows are taken again only when read under the rules of the last fill; fields the fill
+    // creates are other rules each time.
+    const bool keep = store.keepUnchangedRows && !store.fields.isEmpty();
+    jsonfill::Unchanged unchanged;
+    if (keep && store.active && !store.fillSource.isNull() && store.fillStructureVersion == store.structureVersion
+        && store.fillStrictTypes == strictTypes && store.fillDefaults == store.defaults) {
+        unchanged.source = &store.fillSource;
+        unchanged.rows = &store.rows;
+    }
     jsonfill::Result result;
-    result.rows = std::move(m_store->spareRowList);
+    result.rows = std::move(store.spareRowList);
     QString message;
-    if (!jsonfill::readRows(body, rootPath(rootElement), m_store->fields, m_store->defaults, &result, &message, shape,
-                            strictTypes, begin, end)) {
+    if (!jsonfill::readRows(body, rootPath(rootElement), store.fields, store.defaults, &result, &message, shape,
+                            strictTypes, begin, end, keep ? &unchanged : nullptr)) {
         if (error)
             *error = message;
         return false;
+    }
+    store.rowsTaken = 0;
+    if (keep) {
+        for (size_t i = 0; i < result.rows.size(); ++i) {
+            if (!result.rows[i]) {
+                result.rows[i] = std::move(store.rows[size_t(result.takenFrom[i])]);
+                ++store.rowsTaken;
+            }
+            result.rows[i]->sourceBegin = result.spans[i].first;
+            result.rows[i]->sourceLength = result.spans[i].second;
+        }
+        // The rows' texts are compared with this answer next time: kept as an answer of its
+        // own, not as a view of a buffer its caller may reuse.
+        store.fillSource = body;
+        if (!store.fillSource.data_ptr().d_ptr())
+            store.fillSource = QByteArray(body.constData(), body.size());
+        store.fillStructureVersion = store.structureVersion;
+        store.fillStrictTypes = strictTypes;
+        store.fillDefaults = store.defaults;
     }
     replaceRows(result.fieldsCreated ? &result.fields : nullptr, nullptr, std::move(result.rows));
     return true;

@@ -11,6 +11,11 @@
 struct MemTableRow {
     quint64 id = 0;
     memtable::RowValues values;     // one per field, in the field's stored type
+    // Where the row stands in the answer of its table's last fill (the store's fillSource),
+    // in a table that keeps unchanged rows; length 0 when it was not read from that answer
+    // or was changed since.
+    qsizetype sourceBegin = 0;
+    qsizetype sourceLength = 0;
 };
 
 class MemTableStore {
@@ -28,6 +33,14 @@ public:
     quint64 structureVersion = 1;
     MemTable::CalcFieldsHandler calcHandler;
     MemTable *calcOwner = nullptr;
+    // A table that keeps unchanged rows: the answer its rows were last read from (null when
+    // they may not be taken again) and the rules they were read by.
+    bool keepUnchangedRows = false;
+    QByteArray fillSource;
+    quint64 fillStructureVersion = 0;
+    QVariantList fillDefaults;
+    bool fillStrictTypes = false;
+    int rowsTaken = 0;
     std::vector<MemTable *> cursors;
 
     int fieldIndex(const QString &name) const
