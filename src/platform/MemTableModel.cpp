@@ -129,6 +129,7 @@ int MemTableModel::columnOfField(const QString &fieldName) const
 void MemTableModel::setEditable(bool editable) { m_editable = editable; }
 
 void MemTableModel::setRefreshInPlace(bool inPlace) { m_refreshInPlace = inPlace; }
+bool MemTableModel::refreshesInPlace() const { return m_refreshInPlace; }
 
 int MemTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 int MemTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
@@ -275,7 +276,7 @@ bool MemTableModel::refreshCellsInPlace()
     for (qsizetype column = 0; column < shown.size(); ++column)
         if (m_table->fieldDef(shown[column]).name.compare(m_columnNames.value(column), Qt::CaseInsensitive) != 0)
             return false;
-    rebuildColumns();
+    m_columns = shown;
     Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1));
     syncCurrentFromTable();
     return true;

@@ -41,6 +41,7 @@ public:
     // in order) and the number of rows changes the cells in place rather than resetting the
     // model: the views keep their scroll position and their layout, and repaint the cells.
     void setRefreshInPlace(bool inPlace);
+    bool refreshesInPlace() const;
 
     void bindSelectionModel(QItemSelectionModel *selectionModel);
 

@@ -222,7 +222,7 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
     }
     // Bound again to the same table with the same columns: the model stays, and so does what
     // the view shows until the cells change.
-    const bool keepModel = m_refreshInPlace && DataSet && m_source->table() == DataSet
+    const bool keepModel = m_source->refreshesInPlace() && DataSet && m_source->table() == DataSet
         && std::equal(fields.cbegin(), fields.cend(), fFields.cbegin(), fFields.cend(),
                       [](const TTLGridField &a, const TTLGridField &b) {
                           return a.FieldName == b.FieldName && a.Caption() == b.Caption();
@@ -297,11 +297,7 @@ void TTLGrid::BindGrid(MemTable *DataSet, const TTLGridBindOptions &options)
         executeDelayedItemsLayout();
 }
 
-void TTLGrid::SetRefreshInPlace(bool inPlace)
-{
-    m_refreshInPlace = inPlace;
-    m_source->setRefreshInPlace(inPlace);
-}
+void TTLGrid::SetRefreshInPlace(bool inPlace) { m_source->setRefreshInPlace(inPlace); }
 
 void TTLGrid::ReapplyColumnLayout()
 {

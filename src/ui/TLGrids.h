@@ -309,7 +309,6 @@ private:
     bool m_applyingLayout = false;
     int m_columnBatchDepth = 0;
     bool m_stretchLast = false;                   // the bind's choice; the header's may be held off
-    bool m_refreshInPlace = false;
     QHash<QString, QStringList> m_filters;        // caption -> accepted texts; survives rebinds
 
     bool m_sortingOn = true;
