@@ -11,6 +11,7 @@
 #include "platform/MemTable.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -77,7 +78,15 @@ int main(int argc, char **argv)
     TTLGrid grid;
     grid.resize(1200, 800);
     grid.show();
-    grid.SetDataRowHeight([&](int dataRow) { return shows.valueAt(dataRow, "Id").toInt() % 5 == 0 ? 50 : 36; });
+    // Heights by show, as the programme list keeps its rows' looks: every fifth show has a
+    // second line.
+    QHash<int, int> heightOfShow;
+    for (int i = 0; i < ShowCount; i += 5)
+        heightOfShow.insert(1000 + i, 50);
+    grid.SetDataRowHeight([&](int dataRow) {
+        const auto found = heightOfShow.constFind(shows.valueAt(dataRow, QStringLiteral("Id")).toInt());
+        return found == heightOfShow.cend() ? 36 : found.value();
+    });
     TTLGridBindOptions options;
     options.Fields = {};
     grid.BindGrid(&shows, options);

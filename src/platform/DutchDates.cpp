@@ -30,7 +30,11 @@ bool writeSimple(const QDateTime &value, const QString &format, QString *out)
 {
     const QDate date = value.date();
     const QTime time = value.time();
-    if (date.year() < 1000 || date.year() > 9999)
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
         return false;
     QString text;
     text.reserve(format.size() + 8);
@@ -48,16 +52,16 @@ bool writeSimple(const QDateTime &value, const QString &format, QString *out)
             if (run == 3)
                 text += QLatin1String(ShortDays[date.dayOfWeek() - 1]);
             else
-                appendNumber(text, date.day(), int(run));
+                appendNumber(text, day, int(run));
         } else if (u == u'M' && run <= 3) {
             if (run == 3)
-                text += QLatin1String(ShortMonths[date.month() - 1]);
+                text += QLatin1String(ShortMonths[month - 1]);
             else
-                appendNumber(text, date.month(), int(run));
+                appendNumber(text, month, int(run));
         } else if (u == u'y' && run == 4) {
-            appendNumber(text, date.year(), 4);
+            appendNumber(text, year, 4);
         } else if (u == u'y' && run == 2) {
-            appendNumber(text, date.year() % 100, 2);
+            appendNumber(text, year % 100, 2);
         } else if (u == u'H' && run <= 2) {
             appendNumber(text, time.hour(), int(run));
         } else if (u == u'm' && run <= 2) {

@@ -103,9 +103,10 @@ TTLGridGroupModel::Layout TTLGridGroupModel::buildLayout() const
         }
         return layout;
     }
+    const TGroupRule rule = m_rule();
     QHash<QString, int> groupOfKey;
     for (int row = 0; row < count; ++row) {
-        const QString key = m_key(row);
+        const QString key = rule.Key(row);
         auto found = groupOfKey.constFind(key);
         if (found == groupOfKey.cend()) {
             found = groupOfKey.insert(key, int(layout.Groups.size()));
@@ -113,10 +114,14 @@ TTLGridGroupModel::Layout TTLGridGroupModel::buildLayout() const
         }
         layout.Groups[found.value()].SourceRows.append(row);
     }
-    if (m_less)
-        std::stable_sort(layout.Groups.begin(), layout.Groups.end(), [this](const Group &a, const Group &b) {
-            return m_less(a.SourceRows.first(), b.SourceRows.first());
-        });
+    if (rule.Less) {
+        const auto before = [&rule](const Group &a, const Group &b) {
+            return rule.Less(a.SourceRows.first(), b.SourceRows.first());
+        };
+        // Rows usually come in the grouping's order already, and then so do their groups.
+        if (!std::is_sorted(layout.Groups.cbegin(), layout.Groups.cend(), before))
+            std::stable_sort(layout.Groups.begin(), layout.Groups.end(), before);
+    }
     layOutRows(layout);
     return layout;
 }
@@ -213,13 +218,10 @@ void TTLGridGroupModel::onSourceDataChanged(const QModelIndex &topLeft, const QM
 
 // ------------------------------------------------------------------------------ grouping
 
-void TTLGridGroupModel::setGrouping(TGroupKey key, TGroupLess less)
+void TTLGridGroupModel::setGrouping(TGroupRuleMaker rule)
 {
     onSourceLayoutAboutToBeChanged();
-    if (!key)
-        less = nullptr;
-    m_key = std::move(key);
-    m_less = std::move(less);
+    m_rule = std::move(rule);
     m_collapsedKeys.clear();
     onSourceLayoutChanged();
 }
@@ -228,7 +230,7 @@ void TTLGridGroupModel::clearGrouping()
 {
     if (!isGrouped())
         return;
-    setGrouping(nullptr, nullptr);
+    setGrouping(nullptr);
 }
 
 bool TTLGridGroupModel::isGroupRow(int row) const

@@ -22,6 +22,14 @@ public:
     // The key of a source row, and whether one source row's key comes before another's.
     using TGroupKey = std::function<QString(int sourceRow)>;
     using TGroupLess = std::function<bool(int sourceRowA, int sourceRowB)>;
+    struct TGroupRule {
+        TGroupKey Key;
+        TGroupLess Less;   // empty: the groups keep the order of their first rows
+    };
+    // Makes the rule for one layout. Every row is asked for its key each time the rows are
+    // laid out; what a rule looks up once (a field, a text already formatted) holds while
+    // that one layout is built and is looked up anew for the next.
+    using TGroupRuleMaker = std::function<TGroupRule()>;
 
     // True in this role on header rows.
     static constexpr int GroupRowRole = Qt::UserRole + 400;
@@ -31,10 +39,10 @@ public:
     void setSourceModel(QAbstractItemModel *source) override;
 
     // Groups the rows; collapsed groups stay collapsed over later changes of the rows while
-    // the grouping stands. An empty key function ends the grouping.
-    void setGrouping(TGroupKey key, TGroupLess less);
+    // the grouping stands. An empty rule maker ends the grouping.
+    void setGrouping(TGroupRuleMaker rule);
     void clearGrouping();
-    bool isGrouped() const { return bool(m_key); }
+    bool isGrouped() const { return bool(m_rule); }
 
     bool isGroupRow(int row) const;
     QString groupKey(int row) const;                // a header row's key; empty otherwise
@@ -94,8 +102,7 @@ private:
     void onSourceLayoutChanged();
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
 
-    TGroupKey m_key;
-    TGroupLess m_less;
+    TGroupRuleMaker m_rule;
     Layout m_layout;
     QSet<QString> m_collapsedKeys;
 

@@ -23,8 +23,13 @@ int compareStored(const QVariant &left, const QVariant &right, FieldType type)
     switch (type) {
     case FieldType::Currency:
         return order(left.value<Currency>(), right.value<Currency>());
-    case FieldType::DateTime:
-        return order(left.toDateTime(), right.toDateTime());
+    case FieldType::DateTime: {
+        // Every stored date-time is a local wall clock: its date and time give its order.
+        const QDateTime a = left.toDateTime();
+        const QDateTime b = right.toDateTime();
+        const int byDate = order(a.date(), b.date());
+        return byDate != 0 ? byDate : order(a.time(), b.time());
+    }
     case FieldType::Integer:
     case FieldType::LargeInt:
         return order(left.toLongLong(), right.toLongLong());
@@ -48,6 +53,40 @@ TTLGridModel::TTLGridModel(QObject *parent)
 {
     // The table's own order is the unsorted order: sort(-1) must give it back.
     setDynamicSortFilter(true);
+    forgetSourceRowsOnEveryMoveOf(this);
+}
+
+QList<QMetaObject::Connection> TTLGridModel::forgetSourceRowsOnEveryMoveOf(QAbstractItemModel *model)
+{
+    QList<QMetaObject::Connection> connections;
+    const auto forget = [this] { m_sourceRowOfView.clear(); };
+    for (const auto signal : {&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset})
+        connections.append(connect(model, signal, this, forget));
+    for (const auto signal : {&QAbstractItemModel::layoutAboutToBeChanged, &QAbstractItemModel::layoutChanged})
+        connections.append(connect(model, signal, this, forget));
+    for (const auto signal : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted,
+                              &QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved,
+                              &QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsInserted,
+                              &QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved})
+        connections.append(connect(model, signal, this, forget));
+    for (const auto signal : {&QAbstractItemModel::rowsAboutToBeMoved, &QAbstractItemModel::rowsMoved,
+                              &QAbstractItemModel::columnsAboutToBeMoved, &QAbstractItemModel::columnsMoved})
+        connections.append(connect(model, signal, this, forget));
+    return connections;
+}
+
+void TTLGridModel::setSourceModel(QAbstractItemModel *source)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_sourceMoveConnections))
+        disconnect(connection);
+    m_sourceMoveConnections.clear();
+    QSortFilterProxyModel::setSourceModel(source);
+    m_sourceRowOfView.clear();
+    // A table row removed from the view before it leaves the table: the rows after it move
+    // up in the proxy's mapping only once the table has removed it, without a word of the
+    // proxy. These connections come after the proxy's own.
+    if (source)
+        m_sourceMoveConnections = forgetSourceRowsOnEveryMoveOf(source);
 }
 
 void TTLGridModel::setMemTableModel(MemTableModel *model) { setSourceModel(model); }
@@ -126,16 +165,36 @@ QString TTLGridModel::fieldText(int sourceRow, const QString &fieldName, const Q
     return textOf(table->valueAt(sourceRow, field), table->fieldDef(field).type, displayFormat);
 }
 
-bool TTLGridModel::fieldLess(int sourceRowA, int sourceRowB, const QString &fieldName) const
+TTLGridModel::TFieldReader TTLGridModel::fieldReader(const QString &fieldName, const QString &displayFormat) const
 {
     const MemTableModel *source = memTableModel();
     const MemTable *table = source ? source->table() : nullptr;
     const int field = table ? table->fieldIndex(fieldName) : -1;
     if (field < 0)
-        return false;
-    return compareStored(table->valueAt(sourceRowA, field), table->valueAt(sourceRowB, field),
-                         table->fieldDef(field).type)
-        < 0;
+        return {[](int) { return QString(); }, [](int, int) { return false; }};
+    const FieldType type = table->fieldDef(field).type;
+    const auto stored = [this, table, field](int viewRow) { return table->valueAt(sourceRowOf(viewRow), field); };
+    TFieldReader reader;
+    reader.Less = [stored, type](int a, int b) { return compareStored(stored(a), stored(b), type) < 0; };
+    if (type != FieldType::DateTime) {
+        reader.Text = [stored, type, displayFormat](int viewRow) { return textOf(stored(viewRow), type, displayFormat); };
+        return reader;
+    }
+    // A season of shows falls on a few hundred days and hours. Every stored date-time is a
+    // local wall clock, so its date and time alone decide its text.
+    reader.Text = [stored, type, displayFormat, written = QHash<qint64, QString>()](int viewRow) mutable {
+        const QVariant value = stored(viewRow);
+        const QDateTime moment = value.toDateTime();
+        if (!moment.isValid())
+            return QString();
+        constexpr qint64 MSecsPerDay = 24 * 60 * 60 * 1000;
+        const qint64 wallClock = moment.date().toJulianDay() * MSecsPerDay + moment.time().msecsSinceStartOfDay();
+        auto found = written.constFind(wallClock);
+        if (found == written.cend())
+            found = written.insert(wallClock, textOf(value, type, displayFormat));
+        return found.value();
+    };
+    return reader;
 }
 
 QVariant TTLGridModel::data(const QModelIndex &index, int role) const
@@ -209,9 +268,17 @@ QStringList TTLGridModel::distinctTexts(int column) const
 
 int TTLGridModel::sourceRowOf(int viewRow) const
 {
-    if (viewRow < 0 || viewRow >= rowCount() || columnCount() == 0)
+    if (viewRow < 0)
         return -1;
-    return mapToSource(index(viewRow, 0)).row();
+    if (m_sourceRowOfView.empty())
+        m_sourceRowOfView.assign(size_t(rowCount()), UnknownSourceRow);
+    if (viewRow >= int(m_sourceRowOfView.size()))
+        return -1;
+    int &sourceRow = m_sourceRowOfView[size_t(viewRow)];
+    // Without columns the index is invalid and so is its source.
+    if (sourceRow == UnknownSourceRow)
+        sourceRow = mapToSource(index(viewRow, 0)).row();
+    return sourceRow;
 }
 
 int TTLGridModel::viewRowOf(int sourceRow) const

@@ -4,6 +4,9 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 #include "platform/MemTableField.h"
 
 class MemTableModel;
@@ -32,6 +35,7 @@ public:
     explicit TTLGridModel(QObject *parent = nullptr);
 
     void setMemTableModel(MemTableModel *model);
+    void setSourceModel(QAbstractItemModel *source) override;
     MemTableModel *memTableModel() const;
 
     void setColumnInfo(int column, const TTLGridColumnInfo &info);
@@ -51,10 +55,19 @@ public:
     int viewRowOf(int sourceRow) const;
 
     // The text the grid shows of a field of a table row, also of a field without a column
-    // (empty for an unknown field), and whether one row's value of a field sorts before
-    // another's: what grouping on a field uses.
+    // (empty for an unknown field).
     QString fieldText(int sourceRow, const QString &fieldName, const QString &displayFormat = {}) const;
-    bool fieldLess(int sourceRowA, int sourceRowB, const QString &fieldName) const;
+
+    // A field's texts (as fieldText gives them) and the order of its values (as sorting
+    // compares them) over the view's rows: what grouping on a field asks of every row. The
+    // field is looked up once, and each different date-time is written once, so a reader
+    // holds only while the table and the rows stay as they are. An unknown field reads as
+    // empty texts in no order.
+    struct TFieldReader {
+        std::function<QString(int viewRow)> Text;
+        std::function<bool(int viewRowA, int viewRowB)> Less;
+    };
+    TFieldReader fieldReader(const QString &fieldName, const QString &displayFormat = {}) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
@@ -67,6 +80,16 @@ protected:
 
 private:
     QString shownText(int sourceRow, int column) const;
+
+    // The table row behind each view row, asked of the proxy once after each change of the
+    // rows: grouping and the row heights ask it of every row, and the proxy's own answer
+    // costs a lookup of its mapping each time. Empty until asked.
+    static constexpr int UnknownSourceRow = -2;
+    mutable std::vector<int> m_sourceRowOfView;
+    // Every change of which row stands where, in the view or in its table, is announced
+    // before and after it; each of these forgets the rows known.
+    QList<QMetaObject::Connection> forgetSourceRowsOnEveryMoveOf(QAbstractItemModel *model);
+    QList<QMetaObject::Connection> m_sourceMoveConnections;
 
     QHash<int, TTLGridColumnInfo> m_columnInfo;
     QHash<int, QStringList> m_columnFilters;

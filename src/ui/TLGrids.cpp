@@ -78,6 +78,14 @@ TTLGrid::TTLGrid(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    {
+        // Latin cell texts are laid out without kerning: every repaint lays out each cell's
+        // text several times. Scripts that need shaping still get it. Only the strategy is
+        // set, so the grid keeps following the font of the screen it is on.
+        QFont cells;
+        cells.setStyleStrategy(QFont::PreferNoShaping);
+        setFont(cells);
+    }
     setSortingEnabled(false);
     m_header->setSortIndicatorShown(false);
     m_header->setMinimumSectionSize(1);
@@ -407,13 +415,10 @@ void TTLGrid::SetDataRowHeight(std::function<int(int dataRow)> height)
 void TTLGrid::GroupByField(const QString &fieldName, const QString &displayFormat)
 {
     m_groupField = fieldName;
-    m_groups->setGrouping(
-        [this, fieldName, displayFormat](int row) {
-            return m_proxy->fieldText(m_proxy->sourceRowOf(row), fieldName, displayFormat);
-        },
-        [this, fieldName](int a, int b) {
-            return m_proxy->fieldLess(m_proxy->sourceRowOf(a), m_proxy->sourceRowOf(b), fieldName);
-        });
+    m_groups->setGrouping([this, fieldName, displayFormat] {
+        TTLGridModel::TFieldReader reader = m_proxy->fieldReader(fieldName, displayFormat);
+        return TTLGridGroupModel::TGroupRule{std::move(reader.Text), std::move(reader.Less)};
+    });
 }
 
 void TTLGrid::Ungroup()

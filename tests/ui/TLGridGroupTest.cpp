@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 QVariantList show(int id, const char *title, const char *hall, int day, int hour)
@@ -15,8 +17,7 @@ QVariantList show(int id, const char *title, const char *hall, int day, int hour
     return {id, QString::fromUtf8(title), QString::fromUtf8(hall), QDateTime(QDate(2026, 12, day), QTime(hour, 0))};
 }
 
-// Halls in no order, and one hall's shows apart from each other in the table.
-void fillHallShows(MemTable &table)
+void fillShows(MemTable &table, std::initializer_list<QVariantList> shows)
 {
     table.clearFields();
     table.addField("Id", FieldType::Integer);
@@ -24,12 +25,17 @@ void fillHallShows(MemTable &table)
     table.addField("Hall", FieldType::String, 50);
     table.addField("Start", FieldType::DateTime);
     table.open();
-    table.appendRecord(show(1, "Hamlet", "Zaal 2", 14, 20));
-    table.appendRecord(show(2, "Carmen", "Zaal 1", 14, 20));
-    table.appendRecord(show(3, "Nabucco", "Zaal 2", 15, 20));
-    table.appendRecord(show(4, "Aida", "Foyer", 15, 14));
-    table.appendRecord(show(5, "Tosca", "Zaal 2", 16, 20));
+    for (const QVariantList &values : shows)
+        table.appendRecord(values);
     table.first();
+}
+
+// Halls in no order, and one hall's shows apart from each other in the table.
+void fillHallShows(MemTable &table)
+{
+    fillShows(table, {show(1, "Hamlet", "Zaal 2", 14, 20), show(2, "Carmen", "Zaal 1", 14, 20),
+                      show(3, "Nabucco", "Zaal 2", 15, 20), show(4, "Aida", "Foyer", 15, 14),
+                      show(5, "Tosca", "Zaal 2", 16, 20)});
 }
 
 TTLGridField widthField(const QString &name, int width = 100)
@@ -108,6 +114,88 @@ TEST_F(TLGridGroupTest, DatesGroupByTheirShownTextInTimeOrder)
     grid.GroupByField("Start", "dd-MM-yyyy");
     EXPECT_EQ(rows(), QStringList({header("14-12-2026", 2), "Hamlet", "Carmen", header("15-12-2026", 2), "Nabucco",
                                    "Aida", header("16-12-2026", 1), "Tosca"}));
+}
+
+TEST_F(TLGridGroupTest, DatesOutOfOrderGroupInTimeOrderAndATimeInTheFormatKeepsEveryMomentApart)
+{
+    // The table from the last day to the first, with two moments on one day and one day at
+    // two hours.
+    fillShows(table, {show(1, "Tosca", "Zaal 2", 16, 20), show(2, "Aida", "Foyer", 15, 14),
+                      show(3, "Nabucco", "Zaal 2", 15, 20), show(4, "Carmen", "Zaal 1", 9, 20),
+                      show(5, "Hamlet", "Zaal 2", 15, 14)});
+    bind();
+
+    grid.GroupByField("Start", "ddd d-M-yyyy");
+    EXPECT_EQ(rows(), QStringList({header("wo 9-12-2026", 1), "Carmen", header("di 15-12-2026", 3), "Aida", "Nabucco",
+                                   "Hamlet", header("wo 16-12-2026", 1), "Tosca"}));
+
+    grid.GroupByField("Start", "d-M H:mm");
+    EXPECT_EQ(rows(), QStringList({header("9-12 20:00", 1), "Carmen", header("15-12 14:00", 2), "Aida", "Hamlet",
+                                   header("15-12 20:00", 1), "Nabucco", header("16-12 20:00", 1), "Tosca"}));
+
+    // A moment that changes moves its show to the group of its new text.
+    table.locate("Id", 5);
+    table.edit();
+    table.setValue("Start", QDateTime(QDate(2026, 12, 16), QTime(20, 0)));
+    table.post();
+    EXPECT_EQ(rows(), QStringList({header("9-12 20:00", 1), "Carmen", header("15-12 14:00", 1), "Aida",
+                                   header("15-12 20:00", 1), "Nabucco", header("16-12 20:00", 2), "Tosca", "Hamlet"}));
+}
+
+// Every shown row is the record it shows, whichever way the rows were last moved: the grid
+// keeps which record stands on which row between changes of the rows.
+TEST_F(TLGridGroupTest, EveryRowMapsToTheRecordItShowsOverSortsFiltersAndChanges)
+{
+    const auto expectEveryRowItsRecord = [this](const char *after) {
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            const int dataRow = grid.DataRowOf(row);
+            if (grid.IsGroupRow(row)) {
+                EXPECT_EQ(dataRow, -1) << after << ", row " << row;
+                continue;
+            }
+            ASSERT_GE(dataRow, 0) << after << ", row " << row;
+            EXPECT_EQ(table.valueAt(dataRow, "Title").toString(), grid.CellText(1, row)) << after << ", row " << row;
+            EXPECT_EQ(grid.RowOfDataRow(dataRow), row) << after << ", row " << row;
+        }
+        EXPECT_EQ(grid.DataRowOf(grid.RowCount()), -1) << after;
+        EXPECT_EQ(grid.DataRowOf(-1), -1) << after;
+    };
+    const auto editTitle = [this](int id, const char *title) {
+        table.locate("Id", id);
+        table.edit();
+        table.setValue("Title", QString::fromUtf8(title));
+        table.post();
+    };
+
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped by hall" : "not grouped");
+        fillHallShows(table);
+        bind();
+        if (grouped)
+            grid.GroupByField("Hall");
+        else
+            grid.Ungroup();
+        expectEveryRowItsRecord("the bind");
+        grid.SortClick(1);
+        expectEveryRowItsRecord("a sort on the titles");
+        editTitle(1, "Zauberflöte");   // Hamlet sorts last now
+        expectEveryRowItsRecord("a changed title");
+        grid.SetColumnFilter(2, {grid.CellText(2, grid.RowOfDataRow(2))});   // Nabucco's start
+        expectEveryRowItsRecord("a filter");
+        grid.ClearFilters();
+        expectEveryRowItsRecord("the filter cleared");
+        table.appendRecord(show(6, "Fidelio", "Zaal 1", 17, 14));
+        expectEveryRowItsRecord("a record added");
+        table.locate("Id", 2);
+        table.deleteRecord();
+        expectEveryRowItsRecord("a record deleted");
+        grid.ClearSort();
+        expectEveryRowItsRecord("the sort cleared");
+        fillHallShows(table);
+        expectEveryRowItsRecord("a refill");
+        table.close();
+        EXPECT_EQ(grid.DataRowOf(0), -1) << "a closed table shows no records";
+    }
 }
 
 TEST_F(TLGridGroupTest, AClickOnAHeaderOpensOrClosesItAndPicksNoRecord)

@@ -527,6 +527,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, SavedWidthTextTest,
 
 // --- Fields, texts and the row procedure -----------------------------------------------------
 
+TEST(TLGridFontTest, CellsAreLaidOutWithoutKerningAndTheGridFollowsTheFontOfItsScreen)
+{
+    QWidget screen;
+    TTLGrid grid(&screen);
+    EXPECT_TRUE(grid.font().styleStrategy() & QFont::PreferNoShaping);
+
+    QFont larger = screen.font();
+    larger.setFamily(QStringLiteral("DejaVu Serif"));
+    larger.setPointSize(larger.pointSize() + 5);
+    screen.setFont(larger);
+    EXPECT_EQ(grid.font().family(), larger.family());
+    EXPECT_EQ(grid.font().pointSize(), larger.pointSize());
+    EXPECT_TRUE(grid.font().styleStrategy() & QFont::PreferNoShaping);
+    EXPECT_EQ(grid.horizontalHeader()->font().pointSize(), larger.pointSize());
+}
+
 TEST_F(TLGridTest, GivenFieldsAreShownInTheirOrderWithTheirCaptionsAndFormats)
 {
     TTLGridBindOptions o = options();
