@@ -165,7 +165,7 @@ QString TTLGridModel::fieldText(int sourceRow, const QString &fieldName, const Q
     return textOf(table->valueAt(sourceRow, field), table->fieldDef(field).type, displayFormat);
 }
 
-TTLGridModel::TFieldReader TTLGridModel::fieldReader(const QString &fieldName, const QString &displayFormat) const
+TTLGridGroupModel::TGroupRule TTLGridModel::groupRule(const QString &fieldName, const QString &displayFormat) const
 {
     const MemTableModel *source = memTableModel();
     const MemTable *table = source ? source->table() : nullptr;
@@ -174,15 +174,15 @@ TTLGridModel::TFieldReader TTLGridModel::fieldReader(const QString &fieldName, c
         return {[](int) { return QString(); }, [](int, int) { return false; }};
     const FieldType type = table->fieldDef(field).type;
     const auto stored = [this, table, field](int viewRow) { return table->valueAt(sourceRowOf(viewRow), field); };
-    TFieldReader reader;
-    reader.Less = [stored, type](int a, int b) { return compareStored(stored(a), stored(b), type) < 0; };
+    TTLGridGroupModel::TGroupRule rule;
+    rule.Less = [stored, type](int a, int b) { return compareStored(stored(a), stored(b), type) < 0; };
     if (type != FieldType::DateTime) {
-        reader.Text = [stored, type, displayFormat](int viewRow) { return textOf(stored(viewRow), type, displayFormat); };
-        return reader;
+        rule.Key = [stored, type, displayFormat](int viewRow) { return textOf(stored(viewRow), type, displayFormat); };
+        return rule;
     }
     // A season of shows falls on a few hundred days and hours. Every stored date-time is a
     // local wall clock, so its date and time alone decide its text.
-    reader.Text = [stored, type, displayFormat, written = QHash<qint64, QString>()](int viewRow) mutable {
+    rule.Key = [stored, type, displayFormat, written = QHash<qint64, QString>()](int viewRow) mutable {
         const QVariant value = stored(viewRow);
         const QDateTime moment = value.toDateTime();
         if (!moment.isValid())
@@ -194,7 +194,7 @@ TTLGridModel::TFieldReader TTLGridModel::fieldReader(const QString &fieldName, c
             found = written.insert(wallClock, textOf(value, type, displayFormat));
         return found.value();
     };
-    return reader;
+    return rule;
 }
 
 QVariant TTLGridModel::data(const QModelIndex &index, int role) const

@@ -4,10 +4,10 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 #include "platform/MemTableField.h"
+#include "ui/TLGridGroupModel.h"
 
 class MemTableModel;
 
@@ -58,16 +58,12 @@ public:
     // (empty for an unknown field).
     QString fieldText(int sourceRow, const QString &fieldName, const QString &displayFormat = {}) const;
 
-    // A field's texts (as fieldText gives them) and the order of its values (as sorting
-    // compares them) over the view's rows: what grouping on a field asks of every row. The
-    // field is looked up once, and each different date-time is written once, so a reader
-    // holds only while the table and the rows stay as they are. An unknown field reads as
-    // empty texts in no order.
-    struct TFieldReader {
-        std::function<QString(int viewRow)> Text;
-        std::function<bool(int viewRowA, int viewRowB)> Less;
-    };
-    TFieldReader fieldReader(const QString &fieldName, const QString &displayFormat = {}) const;
+    // Grouping on a field: each view row's key is the field's text (as fieldText gives it),
+    // and groups go in the order of their values (as sorting compares them). The field is
+    // looked up once, and each different date-time is written once, so a rule holds only
+    // while the table and the rows stay as they are. An unknown field gives empty keys in no
+    // order.
+    TTLGridGroupModel::TGroupRule groupRule(const QString &fieldName, const QString &displayFormat = {}) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

@@ -415,10 +415,7 @@ void TTLGrid::SetDataRowHeight(std::function<int(int dataRow)> height)
 void TTLGrid::GroupByField(const QString &fieldName, const QString &displayFormat)
 {
     m_groupField = fieldName;
-    m_groups->setGrouping([this, fieldName, displayFormat] {
-        TTLGridModel::TFieldReader reader = m_proxy->fieldReader(fieldName, displayFormat);
-        return TTLGridGroupModel::TGroupRule{std::move(reader.Text), std::move(reader.Less)};
-    });
+    m_groups->setGrouping([this, fieldName, displayFormat] { return m_proxy->groupRule(fieldName, displayFormat); });
 }
 
 void TTLGrid::Ungroup()
