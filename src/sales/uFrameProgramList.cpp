@@ -335,7 +335,8 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
     bar->setContentsMargins(10, 2, 10, 2);
     btnGroup = toolButton(QString(), GroupBar);
     btnGroup->setObjectName(QStringLiteral("btnGroup"));
-    btnClear = toolButton(QStringLiteral("X"), GroupBar);
+    // The small cross of the frame's other clear buttons: the bar keeps room for the rest.
+    btnClear = clearButton(QStringLiteral("Groepering opheffen"), GroupBar);
     btnClear->setObjectName(QStringLiteral("btnClear"));
     connect(btnClear, &QToolButton::clicked, this, &TFrameProgramListClassic::ClearGrouping);
     auto *groupText = new TElidedLabel(QStringLiteral("Sleep een kolomkop hierheen om te groeperen"), GroupBar);

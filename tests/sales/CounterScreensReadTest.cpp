@@ -15,6 +15,7 @@
 #include "sales/uFrameOneDay.h"
 #include "sales/uFrameOrderHistory.h"
 #include "sales/uFrameOrderItemsRows.h"
+#include "sales/ProgramListRules.h"
 #include "sales/uFrameProgramList.h"
 #include "sales/uFrameSchedule.h"
 #include "sales/uFrameTicketTypes.h"
@@ -546,6 +547,24 @@ TEST_P(CounterScreensReadTest, Screens)
     window->LayoutNotifyContainer->FinishSlide();
     expectScreenReadable(QStringLiteral("programme"));
     shoot(QStringLiteral("programme"));
+    {
+        // Grouped by day (as a header dropped on the grouping bar groups it), the bar's buttons
+        // stand whole in it; its clear button ends the grouping.
+        auto *programme = window->findChild<TFrameProgramListClassic *>();
+        programme->GroupByColumn(ProgramListRules::DateColumn, QStringLiteral("Datum"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(programme->GridShowList->IsGroupRow(0));
+        expectScreenReadable(QStringLiteral("programme grouped"));
+        for (QWidget *button : {static_cast<QWidget *>(programme->btnGroup), static_cast<QWidget *>(programme->btnClear),
+                                static_cast<QWidget *>(programme->btnCollapsAll)}) {
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            expectInside(button, programme->GroupBar);
+        }
+        shoot(QStringLiteral("programme-grouped"));
+        QTest::mouseClick(programme->btnClear, Qt::LeftButton);
+        EXPECT_FALSE(programme->GridShowList->IsGroupRow(0));
+        EXPECT_FALSE(programme->btnCollapsAll->isVisible());
+    }
     expectPrinterChoiceReadable();
     expectDayViewReadable();
     expectHistoryReadable();
