@@ -12,7 +12,8 @@
 // and the profile is switched on for the timed rounds only (not the growing of the order,
 // not the window's first catch-up with it, not the removals between rounds).
 //
-// TILLORA_PAINT_REPORT=1 prints the paint events of the timed adds by widget, with their time;
+// TILLORA_PAINT_REPORT=1 prints the paint events of the timed adds by widget, with their time and
+// the area they were asked to paint;
 // TILLORA_EVENT_TRACE=<microseconds> prints the last timed add's course of events.
 
 #include "platform/LocalZone.h"
@@ -43,6 +44,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkReply>
+#include <QPaintEvent>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -76,9 +78,11 @@ public:
         const qint64 begin = timed ? clock.nsecsElapsed() : 0;
         // An event may delete its receiver (a deferred delete, a closed popup).
         const QPointer<QObject> alive = timed ? receiver : nullptr;
+        // The area a paint event asks for, read before the event is handled.
+        const qint64 paintArea = countPaints && type == QEvent::Paint ? areaOf(static_cast<QPaintEvent *>(event)->region()) : 0;
         const bool handled = QApplication::notify(receiver, event);
         if (timed && alive)
-            account(receiver, type, isRepaint, begin, clock.nsecsElapsed());
+            account(receiver, type, isRepaint, begin, clock.nsecsElapsed(), paintArea);
         if (isRepaint) {
             lastRepaintNs = clock.nsecsElapsed();
             ++repaints;
@@ -94,6 +98,7 @@ public:
     bool countPaints = false;
     QMap<QString, int> paints;
     QMap<QString, qint64> paintNs;
+    QMap<QString, qint64> paintPixels;
     // TILLORA_EVENT_TRACE=<microseconds>: the last timed add's events that took longer, the
     // layout requests, shows and hides, and what each repaint painted, in order.
     bool tracing = false;
@@ -108,11 +113,20 @@ private:
         return QString::fromLatin1(object->metaObject()->className()) + (name.isEmpty() ? QString() : u' ' + name);
     }
 
-    void account(const QObject *receiver, int type, bool isRepaint, qint64 begin, qint64 end)
+    static qint64 areaOf(const QRegion &region)
+    {
+        qint64 area = 0;
+        for (const QRect &rect : region)
+            area += qint64(rect.width()) * rect.height();
+        return area;
+    }
+
+    void account(const QObject *receiver, int type, bool isRepaint, qint64 begin, qint64 end, qint64 paintArea)
     {
         if (countPaints && type == QEvent::Paint) {
             ++paints[nameOf(receiver)];
             paintNs[nameOf(receiver)] += end - begin;
+            paintPixels[nameOf(receiver)] += paintArea;
         }
         if (!tracing)
             return;
@@ -470,9 +484,11 @@ int main(int argc, char **argv)
         if (!app()->paints.isEmpty()) {
             std::printf("  paint events per add at %d lines:\n", lines);
             for (auto it = app()->paints.cbegin(); it != app()->paints.cend(); ++it)
-                std::printf("    %6.1f  %7.3f ms  %s\n", double(it.value()) / rounds,
-                            app()->paintNs.value(it.key()) / 1e6 / rounds, qPrintable(it.key()));
+                std::printf("    %6.1f  %7.3f ms  %8.0f px  %s\n", double(it.value()) / rounds,
+                            app()->paintNs.value(it.key()) / 1e6 / rounds,
+                            double(app()->paintPixels.value(it.key())) / rounds, qPrintable(it.key()));
             app()->paintNs.clear();
+            app()->paintPixels.clear();
             app()->paints.clear();
         }
         if (lines == 5)

@@ -5,6 +5,9 @@
 #include <QItemSelectionModel>
 #include <QLocale>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QString textOfValue(const QVariant &value, FieldType type)
@@ -46,6 +49,7 @@ void MemTableModel::setTable(MemTable *table)
 {
     if (m_table == table)
         return;
+    forgetRowValues();
     beginResetModel();
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
@@ -57,6 +61,7 @@ void MemTableModel::setTable(MemTable *table)
         connect(m_table, &MemTable::rowChanged, this, &MemTableModel::onRowChanged);
         connect(m_table, &MemTable::cursorMoved, this, &MemTableModel::onCursorMoved);
         connect(m_table, &QObject::destroyed, this, [this]() {
+            forgetRowValues();
             beginResetModel();
             m_columns.clear();
             m_rowCount = 0;
@@ -66,6 +71,7 @@ void MemTableModel::setTable(MemTable *table)
     rebuildColumns();
     m_rowCount = m_table && !m_table->controlsDisabled() ? m_table->recordCount() : 0;
     endResetModel();
+    rememberRowValues();
     syncCurrentFromTable();
 }
 
@@ -102,6 +108,7 @@ void MemTableModel::setFieldHidden(const QString &fieldName, bool hidden)
 {
     if (hidden == m_hidden.contains(fieldName.toLower()))
         return;
+    forgetRowValues();
     beginResetModel();
     if (hidden)
         m_hidden.insert(fieldName.toLower());
@@ -109,6 +116,7 @@ void MemTableModel::setFieldHidden(const QString &fieldName, bool hidden)
         m_hidden.remove(fieldName.toLower());
     rebuildColumns();
     endResetModel();
+    rememberRowValues();
     syncCurrentFromTable();
 }
 
@@ -128,7 +136,11 @@ int MemTableModel::columnOfField(const QString &fieldName) const
 
 void MemTableModel::setEditable(bool editable) { m_editable = editable; }
 
-void MemTableModel::setRefreshInPlace(bool inPlace) { m_refreshInPlace = inPlace; }
+void MemTableModel::setRefreshInPlace(bool inPlace)
+{
+    m_refreshInPlace = inPlace;
+    forgetRowValues();
+}
 bool MemTableModel::refreshesInPlace() const { return m_refreshInPlace; }
 
 int MemTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
@@ -259,6 +271,7 @@ void MemTableModel::onReset()
     m_rowCount = m_table ? m_table->recordCount() : 0;
     endResetModel();
     m_syncing = false;
+    rememberRowValues();
     syncCurrentFromTable();
 }
 
@@ -277,13 +290,70 @@ bool MemTableModel::refreshCellsInPlace()
         if (m_table->fieldDef(shown[column]).name.compare(m_columnNames.value(column), Qt::CaseInsensitive) != 0)
             return false;
     m_columns = shown;
-    Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1));
+    const int lastColumn = int(m_columns.size()) - 1;
+    const bool known = m_rowValuesKnown;
+    const QList<QVariant> before = std::exchange(m_rowValues, {});
+    const int width = m_rowValuesWidth;
+    rememberRowValues();
+    if (!known || !m_rowValuesKnown || width != m_rowValuesWidth) {
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, lastColumn));
+    } else {
+        // Runs of changed rows, each announced once.
+        int row = 0;
+        while (row < rows) {
+            auto rowChanged = [&](int r) {
+                return !std::equal(before.cbegin() + qsizetype(r) * width, before.cbegin() + qsizetype(r + 1) * width,
+                                   m_rowValues.cbegin() + qsizetype(r) * width);
+            };
+            if (!rowChanged(row)) {
+                ++row;
+                continue;
+            }
+            const int first = row;
+            while (row + 1 < rows && rowChanged(row + 1))
+                ++row;
+            Q_EMIT dataChanged(index(first, 0), index(row, lastColumn));
+            ++row;
+        }
+    }
     syncCurrentFromTable();
     return true;
 }
 
+QList<QVariant> MemTableModel::currentRowValues() const
+{
+    QList<QVariant> values;
+    const int rows = m_table ? m_table->recordCount() : 0;
+    const int fields = m_table ? m_table->fieldCount() : 0;
+    values.reserve(qsizetype(rows) * fields);
+    for (int row = 0; row < rows; ++row)
+        for (int field = 0; field < fields; ++field)
+            values.append(m_table->valueAt(row, field));
+    return values;
+}
+
+void MemTableModel::rememberRowValues()
+{
+    const qint64 count = m_table ? qint64(m_table->recordCount()) * m_table->fieldCount() : 0;
+    if (!m_refreshInPlace || !m_table || m_rowCount != m_table->recordCount() || count > RememberedValuesMax) {
+        forgetRowValues();
+        return;
+    }
+    m_rowValues = currentRowValues();
+    m_rowValuesWidth = m_table->fieldCount();
+    m_rowValuesKnown = true;
+}
+
+void MemTableModel::forgetRowValues()
+{
+    m_rowValues.clear();
+    m_rowValuesWidth = 0;
+    m_rowValuesKnown = false;
+}
+
 void MemTableModel::onRowInserted(int row)
 {
+    forgetRowValues();
     m_syncing = true;
     m_pending = Pending::Insert;
     m_pendingRow = row;
@@ -297,6 +367,7 @@ void MemTableModel::onRowInserted(int row)
 
 void MemTableModel::onRowRemoved(int row)
 {
+    forgetRowValues();
     m_syncing = true;
     m_pending = Pending::Remove;
     m_pendingRow = row;
@@ -310,6 +381,7 @@ void MemTableModel::onRowRemoved(int row)
 
 void MemTableModel::onRowChanged(int row)
 {
+    forgetRowValues();
     if (m_columns.isEmpty())
         return;
     Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));

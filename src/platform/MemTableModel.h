@@ -39,8 +39,10 @@ public:
 
     // Off by default. When on, a refill of the table that keeps the shown columns (by name,
     // in order) and the number of rows changes the cells in place rather than resetting the
-    // model: the views keep their scroll position and their layout, and repaint the cells.
+    // model: the views keep their scroll position and their layout, and repaint the rows
+    // whose values changed (every row, for a table of more than RememberedValuesMax values).
     void setRefreshInPlace(bool inPlace);
+    static constexpr int RememberedValuesMax = 10000;
     bool refreshesInPlace() const;
 
     void bindSelectionModel(QItemSelectionModel *selectionModel);
@@ -65,6 +67,11 @@ private:
     void rebuildColumns();
     QList<int> shownFields() const;
     bool refreshCellsInPlace();
+    // The values of every row (hidden fields too: a row's look may follow them), kept while
+    // refreshing in place so that a refill announces only the rows that changed.
+    QList<QVariant> currentRowValues() const;
+    void rememberRowValues();
+    void forgetRowValues();
     void syncCurrentFromTable();
     int tableRow(int modelRow) const;
 
@@ -82,6 +89,9 @@ private:
     QSet<QString> m_hidden;                 // lower-case field names
     bool m_editable = false;
     bool m_refreshInPlace = false;
+    QList<QVariant> m_rowValues;            // row-major, m_rowValuesWidth per row
+    int m_rowValuesWidth = 0;
+    bool m_rowValuesKnown = false;
     bool m_syncing = false;                 // true while the model moves the current index itself
     Pending m_pending = Pending::None;
     int m_pendingRow = -1;

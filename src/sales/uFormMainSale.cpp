@@ -522,24 +522,37 @@ void TfrmMain::BindCapacityGrid()
     MemTable *view = dmMain ? dmMain->TableCapacitiesView : nullptr;
     if (DataSetIsEmpty(view)) {
         s.GridCapacities->BindGrid(nullptr, TTLGridBindOptions());
+        s.CapacityColumnsBound.clear();
         s.btnEditCapacity->setEnabled(false);
         return;
     }
-    s.GridCapacities->setFilterDropDown(false);
-    s.GridCapacities->setSortingOn(false);
-    TTLGridBindOptions options = AppSettingsBindOptions();
-    options.MaxColumnWidth = 200;
-    options.MinColumnWidth = 100;
-    options.StretchLastColumn = true;
+    QStringList columns;
+    for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
+        columns.append(column.FieldName + (column.Visible ? QStringLiteral(":1") : QStringLiteral(":0")));
+    // The grid refreshes in place: a refill of the view it shows, with the same columns,
+    // already reached it and repainted the rows that changed. It is bound again only when the
+    // view or its columns are other ones; each add then repaints one row, not the grid.
+    const bool rebind = s.GridCapacities->BindedDataSet() != view || columns != s.CapacityColumnsBound;
     {
         // The bound widths and the fitted ones reach the scroll bar as one change: a rebind
         // neither hides it for a moment nor scrolls the grid back.
         const TTLGrid::TColumnBatch widths(s.GridCapacities);
-        s.GridCapacities->BindGrid(view, options);
-        // The capacity view decides which of its columns show (the rank column only with ranks).
-        for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
-            s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
-        // Each count reads whole; the grid scrolls sideways when the columns are wider than the panel.
+        if (rebind) {
+            s.GridCapacities->setFilterDropDown(false);
+            s.GridCapacities->setSortingOn(false);
+            TTLGridBindOptions options = AppSettingsBindOptions();
+            options.MaxColumnWidth = 200;
+            options.MinColumnWidth = 100;
+            options.StretchLastColumn = true;
+            s.GridCapacities->BindGrid(view, options);
+            // The capacity view decides which of its columns show (the rank column only with ranks).
+            for (const TdmMain::TViewColumn &column : std::as_const(dmMain->CapacitiesViewColumns))
+                s.GridCapacities->SetFieldHidden(column.FieldName, !column.Visible);
+            s.GridCapacities->verticalHeader()->setDefaultSectionSize(36);
+            s.CapacityColumnsBound = columns;
+        }
+        // Each count reads whole; the grid scrolls sideways when the columns are wider than the
+        // panel. Between rebinds a column only widens.
         for (int column = 0; column < s.GridCapacities->ColumnCount(); ++column)
             s.GridCapacities->FitColumnToText(column, 0);
         // The last column is at least 150 wide, and never narrower than its counts.
@@ -547,7 +560,6 @@ void TfrmMain::BindCapacityGrid()
             s.GridCapacities->SetColumnMinWidth(last, std::max(150, s.GridCapacities->ColumnMinWidth(last)));
     }
     s.GridCapacities->setFocusPolicy(Qt::NoFocus);
-    s.GridCapacities->verticalHeader()->setDefaultSectionSize(36);
 
     const QScrollBar *bar = s.GridCapacities->horizontalScrollBar();
     // The bar shows when the columns are wider than the grid; it is shown later, after the

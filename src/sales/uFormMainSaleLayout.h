@@ -36,6 +36,8 @@ public:
     // The 0.2 s linear height animation of LayoutSummaryAndCapacity and the height it aims at.
     QVariantAnimation *CapacityAreaAnimation = nullptr;
     int CapacityAreaTargetHeight = 0;
+    // The capacity view's columns the grid was last bound to ("name:1" shown, "name:0" hidden).
+    QStringList CapacityColumnsBound;
 
     // --- cart toolbar
     TTLButton *btnSelectAll = nullptr;          // stays pressed; "(De)selecteer alles"

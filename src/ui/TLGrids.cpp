@@ -32,7 +32,8 @@ bool isNumericType(FieldType type)
 // header keeps quiet; at its end the view settles once and repaints with the rest.
 TTLGrid::TColumnBatch::TColumnBatch(TTLGrid *grid) : m_grid(grid), m_wasBlocked(grid->m_header->signalsBlocked())
 {
-    ++m_grid->m_columnBatchDepth;
+    if (m_grid->m_columnBatchDepth++ == 0)
+        m_columnsBefore = m_grid->ColumnPlacement();
     m_grid->m_header->blockSignals(true);
 }
 
@@ -48,12 +49,27 @@ TTLGrid::TColumnBatch::~TColumnBatch()
     m_grid->m_header->blockSignals(m_wasBlocked);
     if (--m_grid->m_columnBatchDepth > 0)
         return;
-    // A bind within the batch left its rows to be laid out here, with the final widths.
+    // A bind within the batch left its rows to be laid out here, with the final widths (and a
+    // layout repaints the rows itself).
     m_grid->executeDelayedItemsLayout();
     m_grid->updateGeometries();
+    // The view heard nothing of the columns the batch moved or resized.
+    if (m_grid->ColumnPlacement() == m_columnsBefore)
+        return;
     m_grid->viewport()->update();
     if (m_grid->m_footer)
         m_grid->m_footer->update();
+}
+
+QList<int> TTLGrid::ColumnPlacement() const
+{
+    QList<int> placement;
+    placement.reserve(m_header->count() * 3 + 1);
+    for (int logical = 0; logical < m_header->count(); ++logical)
+        placement << m_header->visualIndex(logical) << m_header->sectionSize(logical)
+                  << (m_header->isSectionHidden(logical) ? 1 : 0);
+    placement << m_header->offset();
+    return placement;
 }
 
 TTLGrid::TTLGrid(QWidget *parent)

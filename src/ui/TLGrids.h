@@ -188,7 +188,8 @@ public:
     void SetColumnMinWidth(int column, int width);
     int ColumnMinWidth(int column) const { return m_columnMinWidths.value(column, 0); }
     // Column widths and moves made while one lives reach the view once, when the outermost
-    // ends: its scroll bars and rows settle in the same paint, not on a timer after it.
+    // ends: its scroll bars and rows settle in the same paint, not on a timer after it. A
+    // batch that left every column where it stood repaints nothing.
     class TColumnBatch {
     public:
         explicit TColumnBatch(TTLGrid *grid);
@@ -199,6 +200,7 @@ public:
     private:
         TTLGrid *m_grid;
         bool m_wasBlocked;
+        QList<int> m_columnsBefore;     // the outermost batch's ColumnPlacement at its start
     };
 
     // Sorting: the cycle ascending, descending, none on header clicks.
@@ -268,6 +270,9 @@ private:
     // The stretched last column never narrower than its minimum: where the room left is
     // narrower, it keeps its minimum and the grid scrolls sideways; with room, it stretches.
     void KeepStretchedColumnWhole();
+    // Where every column stands: its place, width and whether it is hidden, and the
+    // sideways scroll.
+    QList<int> ColumnPlacement() const;
     void OnCellClicked(const QModelIndex &index);
     void MoveTableToRow(int row);
     void OnUserResizedColumn(int column, int newSize);

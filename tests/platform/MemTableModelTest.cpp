@@ -183,9 +183,10 @@ TEST_F(ModelFixture, ARefillKeepsTheModelOnlyWhenItRefreshesInPlaceAndTheShapeSt
             EXPECT_GE(resets.count(), 1);
         EXPECT_EQ(m.rowCount(), t.recordCount());
         if (c.keepsModel) {
+            // Only the first row's name changed.
             ASSERT_EQ(changes.count(), 1);
             EXPECT_EQ(changes.at(0).at(0).toModelIndex(), m.index(0, 0));
-            EXPECT_EQ(changes.at(0).at(1).toModelIndex(), m.index(2, 4));
+            EXPECT_EQ(changes.at(0).at(1).toModelIndex(), m.index(0, 4));
         }
         if (t.recordCount() > 0) {
             // The refill put the cursor on the first row; the current row follows, as after a reset.
@@ -193,6 +194,86 @@ TEST_F(ModelFixture, ARefillKeepsTheModelOnlyWhenItRefreshesInPlaceAndTheShapeSt
             EXPECT_EQ(m.data(m.index(0, 1)).toString(), "Cola zero");
         }
     }
+}
+
+// A refill in place announces the rows whose values changed, each run of them once, so a view
+// repaints those rows alone. A hidden field counts (a row's look may follow it). After a change
+// the model heard of row by row, and for a table too large to remember, every row is announced.
+TEST(MemTableModelInPlaceTest, ARefillAnnouncesOnlyTheRowsWhoseValuesChanged)
+{
+    MemTable t;
+    addGoodsFields(t);
+    const auto fill = [&t](const QStringList &names, const QStringList &prices) {
+        QByteArray json = "[";
+        for (qsizetype row = 0; row < names.size(); ++row)
+            json += QStringLiteral(R"(%1{"Id":%2,"Name":"%3","Price":"%4"})")
+                        .arg(row == 0 ? QString() : QStringLiteral(","))
+                        .arg(row + 1)
+                        .arg(names[row], prices[row])
+                        .toUtf8();
+        ASSERT_TRUE(t.fillFromJson(json + "]", QString()));
+    };
+    const QStringList names{"Cola", "Bier", "Wijn", "Thee", "Koffie"};
+    const QStringList prices{"2.50", "3.75", "4.00", "2.00", "2.25"};
+    fill(names, prices);
+    MemTableModel m;
+    m.setRefreshInPlace(true);
+    m.setTable(&t);
+    QAbstractItemModelTester checked(&m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&m, &QAbstractItemModel::dataChanged);
+    const auto announced = [&] {
+        QList<std::pair<int, int>> rows;
+        for (const QList<QVariant> &signal : std::as_const(changes)) {
+            EXPECT_EQ(signal.at(0).toModelIndex().column(), 0);
+            EXPECT_EQ(signal.at(1).toModelIndex().column(), m.columnCount() - 1);
+            rows.append({signal.at(0).toModelIndex().row(), signal.at(1).toModelIndex().row()});
+        }
+        changes.clear();
+        return rows;
+    };
+    using Runs = QList<std::pair<int, int>>;
+
+    fill(names, prices);
+    EXPECT_EQ(announced(), Runs{});
+
+    fill({"Cola", "Bier", "Rode wijn", "Groene thee", "Espresso"}, prices);
+    EXPECT_EQ(announced(), (Runs{{2, 4}}));
+    fill({"Cola", "Pils", "Rode wijn", "Groene thee", "Cappuccino"}, prices);
+    EXPECT_EQ(announced(), (Runs{{1, 1}, {4, 4}}));
+    EXPECT_EQ(m.data(m.index(4, 1)).toString(), "Cappuccino");
+
+    EXPECT_EQ(resets.count(), 0);
+    m.setFieldHidden("Price", true);
+    resets.clear();
+    changes.clear();
+    fill({"Cola", "Pils", "Rode wijn", "Groene thee", "Cappuccino"}, {"2.50", "3.75", "4.00", "2.10", "2.25"});
+    EXPECT_EQ(announced(), (Runs{{3, 3}}));
+
+    // A row posted on its own: what the model remembered is no longer what the views show.
+    t.setRecNo(1);
+    t.edit();
+    t.setValue("Name", "Cola zero");
+    t.post();
+    changes.clear();
+    fill({"Cola zero", "Pils", "Rode wijn", "Groene thee", "Cappuccino"}, {"2.50", "3.75", "4.00", "2.10", "2.25"});
+    EXPECT_EQ(announced(), (Runs{{0, 4}}));
+    fill({"Cola zero", "Pils", "Rode wijn", "Groene thee", "Cappuccino"}, {"2.50", "3.75", "4.00", "2.10", "2.25"});
+    EXPECT_EQ(announced(), Runs{});
+    EXPECT_EQ(resets.count(), 0);
+
+    // More values than the model keeps: every refill announces every row.
+    const int rows = MemTableModel::RememberedValuesMax / t.fieldCount() + 1;
+    QStringList manyNames, manyPrices;
+    for (int row = 0; row < rows; ++row) {
+        manyNames.append(QStringLiteral("Artikel %1").arg(row));
+        manyPrices.append(QStringLiteral("1.00"));
+    }
+    fill(manyNames, manyPrices);
+    EXPECT_EQ(resets.count(), 1);
+    changes.clear();
+    fill(manyNames, manyPrices);
+    EXPECT_EQ(announced(), (Runs{{0, rows - 1}}));
 }
 
 TEST_F(ModelFixture, EditingThroughTheModelPostsToTheTable)

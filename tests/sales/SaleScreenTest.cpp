@@ -19,7 +19,9 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -433,6 +435,48 @@ TEST_F(SaleScreenTest, TheCapacityAreaIsOneRowAtLeast77AndFourRows180HighBelowTh
             EXPECT_LE(grid->visualRect(grid->model()->index(row, 0)).bottom(), grid->viewport()->height() - 1)
                 << rows << " rows, row " << row;
     }
+}
+
+// After an add the capacity grid shows the new counts without being bound again: it keeps its
+// model, and only rows whose values changed are announced to it (and so repainted).
+TEST_F(SaleScreenTest, AnAddChangesTheCapacityCountsInPlace)
+{
+    start();
+    loadEveningShow();
+    TTLGrid *grid = sale().GridCapacities;
+    ASSERT_GT(grid->RowCount(), 0);
+    const auto texts = [grid] {
+        QList<QStringList> rows;
+        for (int row = 0; row < grid->RowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < grid->ColumnCount(); ++column)
+                cells.append(grid->CellText(column, row));
+            rows.append(cells);
+        }
+        return rows;
+    };
+    const QList<QStringList> before = texts();
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(grid->model(), &QAbstractItemModel::dataChanged);
+
+    window->OrderAddItem(nullptr, true);
+    ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+
+    EXPECT_EQ(resets.count(), 0);
+    const QList<QStringList> after = texts();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    for (int row = 0; row < after.size(); ++row) {
+        if (after[row] == before[row])
+            continue;
+        const bool announced = std::any_of(changes.cbegin(), changes.cend(), [row](const QList<QVariant> &signal) {
+            return signal.at(0).toModelIndex().row() <= row && row <= signal.at(1).toModelIndex().row();
+        });
+        EXPECT_TRUE(announced) << "row " << row << " changed unannounced";
+    }
+    for (const QList<QVariant> &signal : std::as_const(changes))
+        for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row(); ++row)
+            EXPECT_NE(after.value(row), before.value(row)) << "row " << row << " announced unchanged";
 }
 
 // ---------------------------------------------------------------- the counter mode on the screen

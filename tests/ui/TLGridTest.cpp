@@ -503,6 +503,32 @@ TEST_F(TLGridTest, AGridThatRefreshesInPlaceKeepsItsSidewaysScrollOverARefillAnd
     EXPECT_EQ(grid.CellText(1, 0), "banana split");
 }
 
+// A column batch that leaves every column where it stood repaints none of the rows: a grid bound
+// again after every add repaints only what changed. One that moved a column repaints them.
+TEST_F(TLGridTest, AColumnBatchRepaintsTheRowsOnlyWhenAColumnMoved)
+{
+    bind();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    EventCount paints(grid.viewport(), QEvent::Paint);
+    const int width = grid.columnWidth(1);
+    {
+        const TTLGrid::TColumnBatch batch(&grid);
+        grid.setColumnWidth(1, width + 40);
+        grid.setColumnWidth(1, width);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
+
+    {
+        const TTLGrid::TColumnBatch batch(&grid);
+        grid.setColumnWidth(1, width + 40);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_GE(paints.count, 1);
+    EXPECT_EQ(grid.columnWidth(1), width + 40);
+}
+
 struct WidthTextCase {
     const char *text;
     std::optional<int> width;
