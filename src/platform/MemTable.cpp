@@ -6,6 +6,7 @@
 #include "platform/MemTableValues.h"
 
 #include <QDebug>
+#include <QHash>
 #include <algorithm>
 
 // ---------------------------------------------------------------- RecordView
@@ -134,8 +135,10 @@ void MemTable::addFieldDef(const FieldDef &def)
     }
     m_store->fields.append(def);
     m_store->defaults.append(QVariant());
-    for (auto &row : m_store->rows)
+    for (auto &row : m_store->rows) {
         row->values.append(QVariant());
+        MemTableStore::changed(*row);
+    }
     for (MemTable *cursor : m_store->cursors)
         if (cursor->m_state == DataSetState::Edit || cursor->m_state == DataSetState::Insert)
             cursor->m_buffer.append(QVariant());
@@ -234,6 +237,11 @@ DataSetState MemTable::state() const { return m_state; }
 // ---------------------------------------------------------------- visible rows
 
 int MemTable::recordCount() const { return int(m_view.size()); }
+
+quint64 MemTable::revisionAt(int row) const
+{
+    return row >= 0 && row < int(m_view.size()) ? m_view[size_t(row)]->revision : 0;
+}
 
 QVariant MemTable::valueAt(int row, int field) const
 {
@@ -507,7 +515,7 @@ bool MemTable::postBuffer()
 
     MemTableRow *row = m_editRow;
     row->values = std::move(m_buffer);
-    row->sourceLength = 0;      // no longer what its answer says
+    MemTableStore::changed(*row);
     m_store->runCalc(*row);
     dropEditState();
     const auto cursors = m_store->cursors;
@@ -591,6 +599,9 @@ void MemTable::replaceRows(const QList<FieldDef> *fields, const QVariantList *de
     }
     for (auto &row : rows) {
         row->id = store.nextRowId++;
+        // A row taken again keeps its revision: the same values under the same structure.
+        if (row->revision == 0 || structureChanged)
+            row->revision = memtable::nextRevision();
         row->values.resize(store.fields.size());
         store.runCalc(*row);
     }
@@ -677,8 +688,10 @@ void MemTable::refreshCalculatedFields()
     if (!m_store->calcHandler)
         return;
     m_store->fillSource = QByteArray();
-    for (auto &row : m_store->rows)
+    for (auto &row : m_store->rows) {
         m_store->runCalc(*row);
+        MemTableStore::changed(*row);
+    }
     const auto cursors = m_store->cursors;
     for (MemTable *cursor : cursors)
         cursor->refreshView();
@@ -751,6 +764,38 @@ void MemTable::copyRowsFrom(const MemTable &source, const QList<int> &rows, cons
         columns.push_back({from, from >= 0 && source.fieldDef(from).type != fields[i].type});
     }
 
+    // Copied under the same rules as the rows this table holds: a row copied from a source row
+    // whose revision stands is that row's copy still, and is taken again as it is.
+    MemTableStore::CopyOrigin origin{source.m_store->serial, source.m_store->structureVersion, sourceFields,
+                                     m_store->structureVersion, m_store->defaults};
+    RowList &held = m_store->rows;
+    const bool takeAgain = m_store->active && origin == m_store->copyOrigin;
+    // Rows mostly come in the order they were copied in: the copy of a source row is looked
+    // for where the last one taken stood, and only elsewhere through an index made then.
+    size_t expected = 0;
+    QHash<quint64, size_t> copyOf;
+    bool indexed = false;
+    const auto takeCopyOf = [&](quint64 revision) -> std::unique_ptr<MemTableRow> {
+        if (!takeAgain || revision == 0)
+            return nullptr;
+        size_t at = expected;
+        if (at >= held.size() || !held[at] || held[at]->copiedFrom != revision) {
+            if (!indexed) {
+                copyOf.reserve(qsizetype(held.size()));
+                for (size_t i = 0; i < held.size(); ++i)
+                    if (held[i] && held[i]->copiedFrom != 0)
+                        copyOf.insert(held[i]->copiedFrom, i);   // a later copy of one row wins
+                indexed = true;
+            }
+            const auto found = copyOf.constFind(revision);
+            if (found == copyOf.cend() || !held[found.value()])
+                return nullptr;
+            at = found.value();
+        }
+        expected = at + 1;
+        return std::move(held[at]);
+    };
+
     // The list of the rows the last refill replaced, and values in shared blocks: a fill's way.
     RowList copies = std::move(m_store->spareRowList);
     copies.clear();
@@ -761,7 +806,12 @@ void MemTable::copyRowsFrom(const MemTable &source, const QList<int> &rows, cons
         if (r < 0 || r >= visible)
             continue;
         const MemTableRow &from = *source.m_view[size_t(r)];
+        if (auto copy = takeCopyOf(from.revision)) {
+            copies.push_back(std::move(copy));
+            continue;
+        }
         auto row = std::make_unique<MemTableRow>();
+        row->copiedFrom = from.revision;
         pool.take(row->values, fields.size());
         for (int i = 0; i < fields.size(); ++i) {
             const Column &column = columns[size_t(i)];
@@ -776,5 +826,7 @@ void MemTable::copyRowsFrom(const MemTable &source, const QList<int> &rows, cons
         }
         copies.push_back(std::move(row));
     }
+    // Rows not taken again (their place in m_store->rows is empty when taken) go with the refill.
     replaceRows(nullptr, nullptr, std::move(copies));
+    m_store->copyOrigin = std::move(origin);
 }

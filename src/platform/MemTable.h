@@ -133,6 +133,11 @@ public:
     QVariant valueAt(int row, int field) const;
     QVariant valueAt(int row, const QString &fieldName) const;
     Bookmark bookmarkAt(int row) const;
+    // A number that changes whenever the row's values may have changed, to a number no row of
+    // any table had before; 0 for no row. Rows a fill takes unchanged (setKeepUnchangedRows) and
+    // rows a copy takes again (copyRowsFrom) keep theirs: equal numbers, equal values. For work
+    // on a row's values that is worth doing once per revision.
+    quint64 revisionAt(int row) const;
     // Visible row (0-based) of a bookmark, -1 when gone or filtered out.
     int rowOfBookmark(Bookmark bookmark) const;
 
@@ -241,6 +246,8 @@ public:
     // the order given; a number out of range is skipped) into this table's own structure:
     // field i takes the source's field sourceFields[i], converted only where the two types
     // differ; a field without one (-1, or past the list) gets its default. Opens the table.
+    // A row copied before, under the same fields and defaults, from a source row whose
+    // revision still stands, is taken again as it is (with its own revision).
     void copyRowsFrom(const MemTable &source, const QList<int> &rows, const QList<int> &sourceFields);
 
     // --- JSON

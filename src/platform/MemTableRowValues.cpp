@@ -1,8 +1,15 @@
 #include "platform/MemTableRowValues.h"
 
+#include <atomic>
 #include <vector>
 
 namespace memtable {
+
+quint64 nextRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 namespace {
 

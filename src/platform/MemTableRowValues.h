@@ -61,4 +61,7 @@ private:
     qsizetype m_rowsInNext = 8;       // blocks grow with the answer, so a short one stays small
 };
 
+// A number no row had before, for any table: see MemTableRow::revision.
+quint64 nextRevision();
+
 } // namespace memtable

@@ -10,6 +10,12 @@
 
 struct MemTableRow {
     quint64 id = 0;
+    // Changes whenever the row's values may have changed, to a number no row had before; a row
+    // a fill takes unchanged, or a copy takes again, keeps its own. 0 until it joins a store.
+    quint64 revision = 0;
+    // In a table filled by copyRowsFrom: the revision of the source row this row is a copy of,
+    // while the row is as copied (0 once changed).
+    quint64 copiedFrom = 0;
     memtable::RowValues values;     // one per field, in the field's stored type
     // Where the row stands in the answer of its table's last fill (the store's fillSource),
     // in a table that keeps unchanged rows; length 0 when it was not read from that answer
@@ -29,6 +35,20 @@ public:
     // makes each allocation of the next fill slow.
     std::vector<std::unique_ptr<MemTableRow>> spareRowList;
     quint64 nextRowId = 1;
+    // Tells stores apart for as long as the program runs (an address may be reused).
+    const quint64 serial = memtable::nextRevision();
+    // What the rows of a table filled by copyRowsFrom were copied under: the source store and
+    // its structure, the field mapping, and this store's structure and defaults. A copy under
+    // the same takes again the rows it copied from rows whose revision stands.
+    struct CopyOrigin {
+        quint64 sourceSerial = 0;
+        quint64 sourceStructureVersion = 0;
+        QList<int> sourceFields;
+        quint64 structureVersion = 0;
+        QVariantList defaults;
+        friend bool operator==(const CopyOrigin &, const CopyOrigin &) = default;
+    };
+    CopyOrigin copyOrigin;
     bool active = false;
     quint64 structureVersion = 1;
     MemTable::CalcFieldsHandler calcHandler;
@@ -55,8 +75,17 @@ public:
     {
         auto row = std::make_unique<MemTableRow>();
         row->id = nextRowId++;
+        row->revision = memtable::nextRevision();
         row->values = std::move(values);
         return row;
+    }
+
+    // The row's values changed (or may have) after it joined the store.
+    static void changed(MemTableRow &row)
+    {
+        row.revision = memtable::nextRevision();
+        row.copiedFrom = 0;
+        row.sourceLength = 0;   // no longer what its answer says
     }
 
     QVariantList defaultValues() const

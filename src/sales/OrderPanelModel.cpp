@@ -199,13 +199,34 @@ int TOrderPanelGroup::Height() const
     return height;
 }
 
-QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
+QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped, TOrderPanelLineCache *cache)
 {
     QList<TOrderPanelGroup> groups;
-    if (!grouped.isActive())
+    if (!grouped.isActive()) {
+        if (cache)
+            cache->clear();
         return groups;
+    }
     const int rows = grouped.recordCount();
     const ColumnNumbers columns(grouped);
+    // The line of one row as it reads on its own (a product row before it joins a run).
+    QHash<quint64, TOrderPanelLine> built;
+    if (cache)
+        built.reserve(rows);
+    const auto rowLine = [&](int row, bool product) -> TOrderPanelLine {
+        const quint64 revision = cache ? grouped.revisionAt(row) : 0;
+        if (revision != 0) {
+            if (const auto known = cache->m_lines.constFind(revision); known != cache->m_lines.cend()) {
+                built.insert(revision, *known);
+                return *known;
+            }
+        }
+        const GroupedRow current(columns, row);
+        TOrderPanelLine line = product ? productLine(current) : ticketLine(current);
+        if (revision != 0)
+            built.insert(revision, line);
+        return line;
+    };
     int row = 0;
     while (row < rows) {
         const GroupedRow first(columns, row);
@@ -222,14 +243,14 @@ QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
         while (row < rows && GroupedRow(columns, row).integer("ShowID") == group.ShowId) {
             const GroupedRow current(columns, row);
             if (current.boolean("IsShopProduct")) {
-                TOrderPanelLine line = productLine(current);
+                TOrderPanelLine line = rowLine(row, true);
                 ++group.Count;
                 ++row;
                 while (row < rows) {
                     const GroupedRow next(columns, row);
                     if (next.integer("ShowID") != group.ShowId || !next.boolean("IsShopProduct"))
                         break;
-                    const TOrderPanelLine nextLine = productLine(next);
+                    const TOrderPanelLine nextLine = rowLine(row, true);
                     if (!joinsProductLine(line, nextLine))
                         break;
                     line.Total += nextLine.Amount;
@@ -242,13 +263,15 @@ QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped)
                 finishProductLine(line);
                 group.Lines.append(line);
             } else {
-                group.Lines.append(ticketLine(current));
+                group.Lines.append(rowLine(row, false));
                 ++group.Count;
                 ++row;
             }
         }
         groups.append(group);
     }
+    if (cache)
+        cache->m_lines = std::move(built);
     return groups;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Currency.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -98,7 +99,23 @@ struct TOrderPanelGroup {
 // ticket type, name and price merge into one line, as long as they also agree on everything
 // the line shows and its check would act on (booked back, rebook, taken, checked, links,
 // information). The table's cursor is not moved.
-QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped);
+//
+// With a cache, a row whose revision (MemTable::revisionAt) the last build with that cache saw
+// gives the line it gave then, unread: a long order builds only its new and changed lines.
+class TOrderPanelLineCache;
+QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped, TOrderPanelLineCache *cache = nullptr);
+
+// The line each row of the grouped view gave, by the row's revision; keeps the rows of the
+// last build only.
+class TOrderPanelLineCache {
+public:
+    void clear() { m_lines.clear(); }
+    qsizetype size() const { return m_lines.size(); }
+
+private:
+    friend QList<TOrderPanelGroup> BuildOrderPanelGroups(const MemTable &grouped, TOrderPanelLineCache *cache);
+    QHash<quint64, TOrderPanelLine> m_lines;
+};
 
 // The information line of a ticket line by its external type (60, 61, 51, 1, 50, other).
 QString TicketExtraInfoText(int externalType, const QString &ref1, const QString &ref2, const QString &extraInfo);

@@ -204,7 +204,7 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     }
 
     pnlRebook->setVisible(dmMain->IsRebookActive());
-    BindGroups(BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped), UserCanEditTicketType());
+    BindGroups(BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped, &fLineCache), UserCanEditTicketType());
     BindPaymentsBox();
 
     QList<QWidget *> stacked(fOrderItemList.cbegin(), fOrderItemList.cend());

@@ -103,6 +103,8 @@ private:
     QSequentialAnimationGroup *fPickBlink = nullptr;
     QPoint fInMemViewportPos;
     std::optional<TOrderPanelPayments> fShownPayments;
+    // The lines the last bind built, by the grouped rows' revisions.
+    TOrderPanelLineCache fLineCache;
     int fRebookByOrderId = 0;
     int fOriginalRebookOrderId = 0;
     int fChangeTicketTypeOrderItemId = 0;

@@ -6,6 +6,7 @@
 #include "platform/MemTableField.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -215,3 +216,142 @@ TEST_F(UnchangedRowsTest, RandomChangesAlwaysReadTheSame)
 }
 
 } // namespace
+
+namespace {
+
+QList<quint64> revisions(const MemTable &table)
+{
+    QList<quint64> all;
+    for (int row = 0; row < table.recordCount(); ++row)
+        all.append(table.revisionAt(row));
+    return all;
+}
+
+} // namespace
+
+// A row keeps its revision exactly while its values stand: through fills that take it
+// unchanged, not through one that reads it again, an edit, a new field or calculated fields
+// worked out anew. No two rows of any tables share one.
+TEST_F(UnchangedRowsTest, ARowKeepsItsRevisionExactlyWhileItsValuesStand)
+{
+    const QList<QByteArray> base{line(1, "Volwassene", "25.5"), line(2, "Kind", "12"), line(3, "CJP", "20.25")};
+    fill(answer(base));
+    const QList<quint64> first = revisions(kept);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_FALSE(first.contains(0));
+    EXPECT_EQ(QSet<quint64>(first.cbegin(), first.cend()).size(), 3);
+    for (const quint64 other : revisions(read))
+        EXPECT_FALSE(first.contains(other));
+    EXPECT_EQ(kept.revisionAt(-1), 0u);
+    EXPECT_EQ(kept.revisionAt(3), 0u);
+
+    fill(answer(base));
+    EXPECT_EQ(revisions(kept), first);
+
+    fill(answer({base[0], line(2, "Kind", "11.5"), base[2]}));
+    QList<quint64> now = revisions(kept);
+    EXPECT_EQ(now[0], first[0]);
+    EXPECT_FALSE(first.contains(now[1]));
+    EXPECT_EQ(now[2], first[2]);
+
+    const QList<quint64> beforeEdit = now;
+    kept.setRecNo(3);
+    kept.edit();
+    kept.setValue("IsChecked", false);
+    kept.post();
+    now = revisions(kept);
+    EXPECT_EQ(now[0], beforeEdit[0]);
+    EXPECT_EQ(now[1], beforeEdit[1]);
+    EXPECT_NE(now[2], beforeEdit[2]);
+
+    const QList<quint64> beforeCalc = revisions(kept);
+    kept.refreshCalculatedFields();
+    for (const quint64 revision : revisions(kept))
+        EXPECT_FALSE(beforeCalc.contains(revision));
+
+    const QList<quint64> beforeField = revisions(kept);
+    kept.addField("Note", FieldType::String, 50);
+    for (const quint64 revision : revisions(kept))
+        EXPECT_FALSE(beforeField.contains(revision));
+}
+
+// A copy takes again a row it copied from a source row whose revision stands, and holds
+// exactly what a fresh copy holds, whatever changed in between: in the source, in the order
+// asked for, in the copy's own rows, in its fields' mapping or defaults, or the source itself.
+TEST_F(UnchangedRowsTest, ACopyTakesItsRowsAgainOnlyWhileTheirSourceRowsStand)
+{
+    const auto defineView = [](MemTable &view) {
+        view.addField("Id", FieldType::LargeInt);
+        view.addField("Label", FieldType::String, 100);
+        view.addField("Price", FieldType::Currency);
+        view.addField("Fresh", FieldType::Boolean);
+    };
+    MemTable view, fresh;
+    defineView(view);
+    defineView(fresh);
+    QList<int> mapping{kept.fieldIndex("OrderItemId"), kept.fieldIndex("Grouping"), kept.fieldIndex("Price"), -1};
+    const auto copy = [&](const MemTable &source, const QList<int> &order) {
+        view.copyRowsFrom(source, order, mapping);
+        // A table that copies every row afresh: no revision of it is ever one of the view's.
+        fresh.close();
+        fresh.copyRowsFrom(source, order, mapping);
+        EXPECT_EQ(contents(view), contents(fresh));
+    };
+    const QList<QByteArray> base{line(1, "Volwassene", "25.5"), line(2, "Kind", "12"), line(3, "CJP", "20.25")};
+    fill(answer(base));
+    copy(kept, {2, 0, 1});
+    const QList<quint64> first = revisions(view);
+
+    fill(answer(base));
+    copy(kept, {2, 0, 1});
+    EXPECT_EQ(revisions(view), first);
+
+    // The source's second line changed: its copy alone is made anew.
+    fill(answer({base[0], line(2, "Kind", "11.5"), base[2]}));
+    copy(kept, {2, 0, 1});
+    QList<quint64> now = revisions(view);
+    EXPECT_EQ(now[0], first[0]);
+    EXPECT_EQ(now[1], first[1]);
+    EXPECT_FALSE(first.contains(now[2]));
+
+    // Another order: the copies go along with their source rows.
+    const QList<quint64> before = now;
+    copy(kept, {0, 1, 2});
+    EXPECT_EQ(revisions(view), (QList<quint64>{before[1], before[2], before[0]}));
+
+    // A row asked for twice: the second is a copy of its own.
+    copy(kept, {0, 0, 1});
+    now = revisions(view);
+    EXPECT_NE(now[0], now[1]);
+
+    // The copy's own edit goes with the next copy.
+    copy(kept, {0, 1, 2});
+    const QList<quint64> beforeEdit = revisions(view);
+    view.setRecNo(2);
+    view.edit();
+    view.setValue("Label", "changed");
+    view.post();
+    copy(kept, {0, 1, 2});
+    now = revisions(view);
+    EXPECT_EQ(now[0], beforeEdit[0]);
+    EXPECT_FALSE(beforeEdit.contains(now[1]));
+    EXPECT_EQ(now[2], beforeEdit[2]);
+
+    // Other rules: a default of the copy, another mapping, another source.
+    for (const char *change : {"default", "mapping", "source"}) {
+        SCOPED_TRACE(change);
+        const QList<quint64> under = revisions(view);
+        if (qstrcmp(change, "default") == 0) {
+            view.setFieldDefault("Fresh", true);
+            fresh.setFieldDefault("Fresh", true);
+            copy(kept, {0, 1, 2});
+        } else if (qstrcmp(change, "mapping") == 0) {
+            mapping[1] = kept.fieldIndex("Name");
+            copy(kept, {0, 1, 2});
+        } else {
+            copy(read, {0, 1, 2});
+        }
+        for (const quint64 revision : revisions(view))
+            EXPECT_FALSE(under.contains(revision));
+    }
+}

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -397,3 +398,72 @@ TEST(OrderPanelModel, PaymentsBoxPrefersThePaymentsMade)
 }
 
 } // namespace
+
+namespace {
+
+// Everything a group shows, to compare two builds.
+void expectSameGroups(const QList<TOrderPanelGroup> &built, const QList<TOrderPanelGroup> &expected)
+{
+    ASSERT_EQ(built.size(), expected.size());
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TOrderPanelGroup &a = built[i];
+        const TOrderPanelGroup &b = expected[i];
+        EXPECT_EQ(a.ShowId, b.ShowId);
+        EXPECT_EQ(a.Title, b.Title);
+        EXPECT_EQ(a.TimeText, b.TimeText);
+        EXPECT_EQ(a.Start, b.Start);
+        EXPECT_EQ(a.Location, b.Location);
+        EXPECT_EQ(a.ShowTimeRow, b.ShowTimeRow);
+        EXPECT_EQ(a.HasRoommap, b.HasRoommap);
+        EXPECT_EQ(a.Count, b.Count);
+        EXPECT_TRUE(a.Lines == b.Lines);
+    }
+}
+
+} // namespace
+
+// A build with a cache gives what a build without one gives, whatever changed between builds:
+// rows the refill kept give their lines unread, every other row is read. The cache holds the
+// rows of the last build only.
+TEST(OrderPanelModel, ABuildWithTheLineCacheGivesWhatABuildWithoutOneGives)
+{
+    const QList<QJsonObject> base{ticketRow(21, 100, 3, "Volwassene", "25.5"), ticketRow(22, 100, 4, "Kind", "12"),
+                                  shopRow(31, 900, 7, "Cola", "2.5"), shopRow(32, 900, 7, "Cola", "2.5"),
+                                  shopRow(33, 900, 8, "Bier", "3.75")};
+    QJsonObject renamed = base[1];
+    renamed["TicketTypeName"] = "Kind tot 12";
+    QJsonObject dearer = base[3];
+    dearer["SalePrice"] = testsupport::jsonAmount("2.75");
+    QJsonObject unchecked = base[0];
+    unchecked["IsChecked"] = false;
+    struct Step {
+        const char *name;
+        QList<QJsonObject> rows;
+    };
+    const QList<Step> steps{
+        {"the first build", base},
+        {"the same rows", base},
+        {"a ticket renamed", {base[0], renamed, base[2], base[3], base[4]}},
+        {"a product dearer: the run splits", {base[0], renamed, base[2], dearer, base[4]}},
+        {"a line unchecked", {unchecked, renamed, base[2], dearer, base[4]}},
+        {"a line gone", {unchecked, base[2], dearer, base[4]}},
+        {"the shows turned round", {base[2], base[3], base[4], base[0], base[1]}},
+        {"the rows as they were", base},
+        {"no rows", {}},
+    };
+    // Filled from the answer's text, as the order's lines are: rows the text keeps stay.
+    const auto grouped = groupedTable({});
+    grouped->setKeepUnchangedRows(true);
+    TOrderPanelLineCache cache;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QJsonArray rows;
+        for (const QJsonObject &row : step.rows)
+            rows.append(row);
+        ASSERT_TRUE(grouped->fillFromJson(QJsonDocument(rows).toJson(QJsonDocument::Compact), QString()));
+        const QList<TOrderPanelGroup> cached = BuildOrderPanelGroups(*grouped, &cache);
+        expectSameGroups(cached, BuildOrderPanelGroups(*grouped));
+        EXPECT_EQ(cache.size(), grouped->recordCount());
+    }
+}
