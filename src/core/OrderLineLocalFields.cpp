@@ -54,6 +54,7 @@ const QStringList &TOrderLineLocalFields::SharedFields()
 void TOrderLineLocalFields::Take(const MemTable &lines)
 {
     m_byId.clear();
+    m_values.clear();
     m_names.clear();
     m_ownCount = 0;
     const int idField = lines.isActive() ? lines.fieldIndex(IdField) : -1;
@@ -75,15 +76,15 @@ void TOrderLineLocalFields::Take(const MemTable &lines)
     MemTable all;
     all.cloneCursor(const_cast<MemTable &>(lines));
     m_byId.reserve(all.recordCount());
+    m_values.reserve(qsizetype(all.recordCount()) * fields.size());
     for (int row = 0; row < all.recordCount(); ++row) {
         const qint64 id = all.valueAt(row, idField).toLongLong();
         if (id == 0)
             continue;
-        QVariantList values;
-        values.reserve(fields.size());
+        // A line listed twice keeps its last values.
+        m_byId.insert(id, TTaken{all.revisionAt(row), m_values.size()});
         for (const int field : std::as_const(fields))
-            values.append(all.valueAt(row, field));
-        m_byId.insert(id, values);
+            m_values.append(all.valueAt(row, field));
     }
 }
 
@@ -103,13 +104,13 @@ int TOrderLineLocalFields::Restore(MemTable &lines) const
     QList<std::pair<int, QVariant>> changes;
     for (int row = 0; row < all.recordCount(); ++row) {
         const auto found = m_byId.constFind(all.valueAt(row, idField).toLongLong());
-        if (found == m_byId.constEnd())
+        if (found == m_byId.constEnd() || found->Revision == all.revisionAt(row))
             continue;
         changes.clear();
         for (int i = 0; i < fields.size(); ++i) {
             if (fields.at(i) < 0)
                 continue;
-            const QVariant &kept = found->at(i);
+            const QVariant &kept = m_values.at(found->First + i);
             const QVariant now = all.valueAt(row, fields.at(i));
             const bool own = i < m_ownCount;
             if (own ? now != kept : (isBlank(now) && !isBlank(kept)))

@@ -31,8 +31,15 @@ public:
     bool IsEmpty() const { return m_byId.isEmpty(); }
 
 private:
+    // Where a line's values stand in m_values, and the row's revision when they were taken: a
+    // row that still has that revision still has those values, and is not looked at again.
+    struct TTaken {
+        quint64 Revision = 0;
+        qsizetype First = 0;
+    };
     // The kept fields the table has (own fields first), by name; values go by this order.
     QStringList m_names;
     int m_ownCount = 0;
-    QHash<qint64, QVariantList> m_byId;
+    QHash<qint64, TTaken> m_byId;
+    QVariantList m_values;      // m_names.size() per line
 };

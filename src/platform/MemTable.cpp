@@ -599,11 +599,15 @@ void MemTable::replaceRows(const QList<FieldDef> *fields, const QVariantList *de
     }
     for (auto &row : rows) {
         row->id = store.nextRowId++;
-        // A row taken again keeps its revision: the same values under the same structure.
-        if (row->revision == 0 || structureChanged)
+        // A row taken again keeps its revision: the same values under the same structure. In a
+        // table that keeps unchanged rows its calculated fields stand too, as the handler gives
+        // the same values for the same row (see setKeepUnchangedRows).
+        const bool takenAgain = row->revision != 0 && !structureChanged;
+        if (!takenAgain)
             row->revision = memtable::nextRevision();
         row->values.resize(store.fields.size());
-        store.runCalc(*row);
+        if (!takenAgain || !store.keepUnchangedRows)
+            store.runCalc(*row);
     }
     const bool activated = !store.active;
     auto oldRows = std::move(store.rows);

@@ -275,7 +275,8 @@ public:
     // same fields, defaults and strictness, and the row was not posted since: the same text
     // gives the same values. For tables refilled with mostly the same rows (an order's lines,
     // which every add sends whole). The table's calculated-field handler must give the same
-    // values when it runs again on a row it filled before. Keeps the last answer in memory.
+    // values when it runs again on a row it filled before: it does not run again on a row taken
+    // as it was. Keeps the last answer in memory.
     void setKeepUnchangedRows(bool keep);
     // How many rows the last fill from an answer took as they were.
     int rowsTakenUnchanged() const;

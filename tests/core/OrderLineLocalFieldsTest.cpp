@@ -140,3 +140,33 @@ TEST(OrderLineLocalFields, AServersBlankGivesWayToTheTillsValue)
         }
     }
 }
+
+// Lines a refill takes unchanged still hold what was taken and are left alone; a line the
+// cashier changed is read again from the answer and gets the till's values back.
+TEST(OrderLineLocalFields, ALineTheRefillKeptIsLeftAloneAndAReadLineGetsItsValuesBack)
+{
+    MemTable lines(QStringLiteral("lines"));
+    defineLines(lines);
+    lines.setFieldDefault(QStringLiteral("IsChecked"), true);
+    lines.setKeepUnchangedRows(true);
+    const QByteArray answer = R"([{"OrderItemId":1,"ExternalRef1":"VXU-1"},{"OrderItemId":2},{"OrderItemId":3}])";
+    ASSERT_TRUE(lines.fillFromJson(answer, QString(), nullptr, JsonRootShape::Array, true));
+    ASSERT_TRUE(lines.locate(QStringLiteral("OrderItemId"), 2));
+    lines.edit();
+    lines.setValue(QStringLiteral("IsChecked"), false);
+    lines.setValue(QStringLiteral("InternalCardOk"), true);
+    lines.post();
+
+    TOrderLineLocalFields local;
+    local.Take(lines);
+    ASSERT_TRUE(lines.fillFromJson(answer, QString(), nullptr, JsonRootShape::Array, true));
+    EXPECT_EQ(lines.rowsTakenUnchanged(), 2);
+    EXPECT_TRUE(valueOf(lines, 2, "IsChecked").toBool());
+    EXPECT_EQ(local.Restore(lines), 1);
+
+    EXPECT_FALSE(valueOf(lines, 2, "IsChecked").toBool());
+    EXPECT_TRUE(valueOf(lines, 2, "InternalCardOk").toBool());
+    EXPECT_TRUE(valueOf(lines, 1, "IsChecked").toBool());
+    EXPECT_EQ(valueOf(lines, 1, "ExternalRef1").toString(), QStringLiteral("VXU-1"));
+    EXPECT_TRUE(valueOf(lines, 3, "IsChecked").toBool());
+}
