@@ -149,7 +149,7 @@ void FadeInWidget(QWidget *widget, int durationMs, int delayMs)
 
 TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType,
                                                          QWidget *parent)
-    : QFrame(parent)
+    : TOpaqueStyledFrame(parent)
     , Line(line)
     , fIsCheck(line.IsChecked)
     , OrderItemId(line.OrderItemId)
@@ -291,7 +291,7 @@ bool TFrameOrderItemTicketDetail::eventFilter(QObject *watched, QEvent *event)
 // ------------------------------------------------------------------------------ product line
 
 TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent)
-    : QFrame(parent)
+    : TOpaqueStyledFrame(parent)
     , Line(line)
     , fIsCheck(line.IsChecked)
     , OrderItemId(line.OrderItemId)
@@ -419,7 +419,7 @@ bool TFrameOrderItemProductDetail::eventFilter(QObject *watched, QEvent *event)
 // ------------------------------------------------------------------------------ show group
 
 TFrameOrderItemTicket::TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent)
-    : QFrame(parent)
+    : TOpaqueStyledFrame(parent)
 {
     setObjectName(QStringLiteral("TFrameOrderItemTicket"));
     auto *column = new QVBoxLayout(this);

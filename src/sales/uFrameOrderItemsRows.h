@@ -6,6 +6,7 @@
 // A show group updates in place. Parts a line does not show (links, information, seating) are
 // not made at all.
 
+#include "ui/OpaqueStyledFrame.h"
 #include "ui/uFrameBase.h"
 #include "sales/OrderPanelModel.h"
 #include "ui/WidgetHelpers.h"
@@ -37,7 +38,7 @@ void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
 void ArrangeInLayout(QBoxLayout *layout, int first, const QList<QWidget *> &wanted);
 
 // One ticket line (also product lines that are not shop products).
-class TFrameOrderItemTicketDetail : public QFrame {
+class TFrameOrderItemTicketDetail : public TOpaqueStyledFrame {
     Q_OBJECT
 public:
     TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType, QWidget *parent = nullptr);
@@ -82,7 +83,7 @@ private:
 };
 
 // One shop product: a run of rows of one product at one price merged into one line.
-class TFrameOrderItemProductDetail : public QFrame {
+class TFrameOrderItemProductDetail : public TOpaqueStyledFrame {
     Q_OBJECT
 public:
     explicit TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent = nullptr);
@@ -133,7 +134,7 @@ private:
 };
 
 // One show group: title row, time row and its lines.
-class TFrameOrderItemTicket : public QFrame {
+class TFrameOrderItemTicket : public TOpaqueStyledFrame {
     Q_OBJECT
 public:
     TFrameOrderItemTicket(const TOrderPanelGroup &group, bool canEditTicketType, QWidget *parent = nullptr);
