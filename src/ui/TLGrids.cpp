@@ -32,7 +32,10 @@ bool isNumericType(FieldType type)
 // header keeps quiet; at its end the view settles once and repaints with the rest.
 TTLGrid::TColumnBatch::TColumnBatch(TTLGrid *grid) : m_grid(grid), m_wasBlocked(grid->m_header->signalsBlocked())
 {
-    if (m_grid->m_columnBatchDepth++ == 0)
+    // Reading where the columns stand lays out what the header still has pending, at a cost a
+    // large grid feels: only a grid that refreshes in place (bound again after every change)
+    // looks.
+    if (m_grid->m_columnBatchDepth++ == 0 && m_grid->m_source->refreshesInPlace())
         m_columnsBefore = m_grid->ColumnPlacement();
     m_grid->m_header->blockSignals(true);
 }
@@ -54,7 +57,7 @@ TTLGrid::TColumnBatch::~TColumnBatch()
     m_grid->executeDelayedItemsLayout();
     m_grid->updateGeometries();
     // The view heard nothing of the columns the batch moved or resized.
-    if (m_grid->ColumnPlacement() == m_columnsBefore)
+    if (!m_columnsBefore.isEmpty() && m_grid->ColumnPlacement() == m_columnsBefore)
         return;
     m_grid->viewport()->update();
     if (m_grid->m_footer)

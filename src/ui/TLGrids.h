@@ -188,8 +188,9 @@ public:
     void SetColumnMinWidth(int column, int width);
     int ColumnMinWidth(int column) const { return m_columnMinWidths.value(column, 0); }
     // Column widths and moves made while one lives reach the view once, when the outermost
-    // ends: its scroll bars and rows settle in the same paint, not on a timer after it. A
-    // batch that left every column where it stood repaints nothing.
+    // ends: its scroll bars and rows settle in the same paint, not on a timer after it. In a
+    // grid that refreshes in place, a batch that left every column where it stood repaints
+    // nothing.
     class TColumnBatch {
     public:
         explicit TColumnBatch(TTLGrid *grid);
@@ -200,7 +201,7 @@ public:
     private:
         TTLGrid *m_grid;
         bool m_wasBlocked;
-        QList<int> m_columnsBefore;     // the outermost batch's ColumnPlacement at its start
+        QList<int> m_columnsBefore;     // the outermost batch's ColumnPlacement at its start, when it looks
     };
 
     // Sorting: the cycle ascending, descending, none on header clicks.

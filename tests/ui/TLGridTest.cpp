@@ -503,10 +503,11 @@ TEST_F(TLGridTest, AGridThatRefreshesInPlaceKeepsItsSidewaysScrollOverARefillAnd
     EXPECT_EQ(grid.CellText(1, 0), "banana split");
 }
 
-// A column batch that leaves every column where it stood repaints none of the rows: a grid bound
-// again after every add repaints only what changed. One that moved a column repaints them.
+// In a grid that refreshes in place (bound again after every add), a column batch that leaves
+// every column where it stood repaints none of the rows; one that moved a column repaints them.
 TEST_F(TLGridTest, AColumnBatchRepaintsTheRowsOnlyWhenAColumnMoved)
 {
+    grid.SetRefreshInPlace(true);
     bind();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     QCoreApplication::processEvents();
