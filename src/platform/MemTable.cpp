@@ -601,12 +601,14 @@ void MemTable::replaceRows(const QList<FieldDef> *fields, const QVariantList *de
         row->id = store.nextRowId++;
         // A row taken again keeps its revision: the same values under the same structure. In a
         // table that keeps unchanged rows its calculated fields stand too, as the handler gives
-        // the same values for the same row (see setKeepUnchangedRows).
+        // the same values for the same row (see setKeepUnchangedRows); elsewhere they are worked
+        // out again and may differ.
         const bool takenAgain = row->revision != 0 && !structureChanged;
-        if (!takenAgain)
+        const bool calculatedStand = takenAgain && store.keepUnchangedRows;
+        if (!takenAgain || (store.calcHandler && !calculatedStand))
             row->revision = memtable::nextRevision();
         row->values.resize(store.fields.size());
-        if (!takenAgain || !store.keepUnchangedRows)
+        if (!calculatedStand)
             store.runCalc(*row);
     }
     const bool activated = !store.active;

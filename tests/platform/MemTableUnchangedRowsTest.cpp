@@ -337,6 +337,21 @@ TEST_F(UnchangedRowsTest, ACopyTakesItsRowsAgainOnlyWhileTheirSourceRowsStand)
     EXPECT_FALSE(beforeEdit.contains(now[1]));
     EXPECT_EQ(now[2], beforeEdit[2]);
 
+    // A copy with calculated fields of its own works them out again on every copy, and a row's
+    // revision follows them: a taken row may now hold other values.
+    MemTable calculated;
+    defineView(calculated);
+    calculated.addCalculatedField("Seen", FieldType::Integer);
+    int copies = 0;
+    calculated.setCalcFieldsHandler([&copies](MemTable &, CalcRecord &record) { record.setValue("Seen", copies); });
+    calculated.copyRowsFrom(kept, {0, 1, 2}, mapping);
+    const QList<quint64> calculatedBefore = revisions(calculated);
+    ++copies;
+    calculated.copyRowsFrom(kept, {0, 1, 2}, mapping);
+    EXPECT_EQ(calculated.valueAt(0, "Seen").toInt(), 1);
+    for (const quint64 revision : revisions(calculated))
+        EXPECT_FALSE(calculatedBefore.contains(revision));
+
     // Other rules: a default of the copy, another mapping, another source.
     for (const char *change : {"default", "mapping", "source"}) {
         SCOPED_TRACE(change);
