@@ -298,22 +298,19 @@ bool MemTableModel::refreshCellsInPlace()
     if (!known || !m_rowValuesKnown || width != m_rowValuesWidth) {
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, lastColumn));
     } else {
+        const auto rowChanged = [&](int row) {
+            return !std::equal(before.cbegin() + qsizetype(row) * width, before.cbegin() + qsizetype(row + 1) * width,
+                               m_rowValues.cbegin() + qsizetype(row) * width);
+        };
         // Runs of changed rows, each announced once.
-        int row = 0;
-        while (row < rows) {
-            auto rowChanged = [&](int r) {
-                return !std::equal(before.cbegin() + qsizetype(r) * width, before.cbegin() + qsizetype(r + 1) * width,
-                                   m_rowValues.cbegin() + qsizetype(r) * width);
-            };
-            if (!rowChanged(row)) {
-                ++row;
+        for (int first = 0; first < rows; ++first) {
+            if (!rowChanged(first))
                 continue;
-            }
-            const int first = row;
-            while (row + 1 < rows && rowChanged(row + 1))
-                ++row;
-            Q_EMIT dataChanged(index(first, 0), index(row, lastColumn));
-            ++row;
+            int last = first;
+            while (last + 1 < rows && rowChanged(last + 1))
+                ++last;
+            Q_EMIT dataChanged(index(first, 0), index(last, lastColumn));
+            first = last;
         }
     }
     syncCurrentFromTable();
