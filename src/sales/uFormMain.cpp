@@ -108,13 +108,13 @@ private:
 
 void InstallSystemFontService()
 {
-    static bool installed = false;
-    if (installed || !qApp)
+    if (!qApp)
         return;
-    installed = true;
     QFont font(QStringLiteral("Segoe UI"));
     font.setPointSizeF(12.5);
-    QApplication::setFont(font);
+    // Set again only when the application's font is another: a new one reaches every widget.
+    if (QApplication::font() != font)
+        QApplication::setFont(font);
 }
 
 TfrmMain::TfrmMain(QWidget *parent, TFrameFactory &factory)

@@ -437,6 +437,6 @@ private:
     int fErrorReportsAnswered = 0;
 };
 
-// The font every control without a font of its own uses ("Segoe UI", 12.5 points). Installed
-// once, when the first main window is created.
+// The font every control without a font of its own uses ("Segoe UI", 12.5 points). Every main
+// window makes it the application's, so it holds whatever changed the application's font before.
 void InstallSystemFontService();

@@ -13,6 +13,7 @@
 #include "ui/uFormBase.h"
 #include "ui/uSimpleTextDialog.h"
 
+#include <gmock/gmock.h>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,7 +296,9 @@ TEST_F(HorecaFramesTest, MinusOnAProductWhoseEveryLineHasADiscountSaysWhy)
         deleted.clear();
         notifications.clear();
         frame->DeleteProductFromCart(88001);
-        EXPECT_EQ(deleted, c.deleted);
+        // Item by item: Qt 6.4 compares lists of numbers with memcmp, also an emptied list with
+        // one that never held anything (a null pointer, which memcmp must not get).
+        EXPECT_THAT(deleted, ::testing::ElementsAreArray(c.deleted));
         EXPECT_EQ(notifications, c.told);
     }
 }

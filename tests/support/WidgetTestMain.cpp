@@ -1,3 +1,4 @@
+#include "ApplicationLook.h"
 #include "platform/LocalZone.h"
 #include "ui/PlatformMessageBox.h"
 
@@ -12,5 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallPlatformMessageBoxes();
     ::testing::InitGoogleTest(&argc, argv);
+    // Every test starts from the look the application has now, whatever ran before it.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::ApplicationLookKeeper);
     return RUN_ALL_TESTS();
 }

@@ -89,7 +89,6 @@ protected:
     {
         main.reset();
         helper.reset();
-        qApp->setStyleSheet({});
     }
 
     void Setting(const QString &field, const QVariant &value)

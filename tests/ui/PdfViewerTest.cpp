@@ -138,8 +138,6 @@ protected:
         TMsg::Unsubscribe<TNotificationItem>(notificationId);
         setPdfViewerPlatform(std::move(previousPlatform));
         helper.reset();
-        // Forms apply the chosen style to the whole application; later tests expect none.
-        qApp->setStyleSheet(QString());
     }
 
     void SetTicketPrinter(const QString &name, int typeId)

@@ -23,14 +23,10 @@ class SettingsStyleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A test before this one in the same process may have left a style applied.
-        qApp->setStyleSheet({});
         setAppConfig(AppConfig());
         ASSERT_TRUE(folder.isValid());
         module = std::make_unique<TdmHelper>(folder.path());
     }
-
-    void TearDown() override { qApp->setStyleSheet({}); }
 
     void chooseTheme(const QString &name)
     {
