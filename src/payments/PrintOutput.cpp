@@ -173,9 +173,22 @@ TNetworkPrintResult SendPrintToNetworkPrinter(const QString &host, const QString
         return NetworkFailure(QStringLiteral("No printer address."));
 
     const TTcpDeliveryResult delivered = DeliverOverTcp(address, quint16(portNumber), data.toUtf8() + "\r\n", timeoutMs);
-    if (!delivered.Ok)
-        return NetworkFailure(QStringLiteral("%1:%2: %3").arg(address).arg(portNumber).arg(delivered.Message));
+    if (!delivered.Ok) {
+        TNetworkPrintResult failed =
+            NetworkFailure(QStringLiteral("%1:%2: %3").arg(address).arg(portNumber).arg(delivered.Message));
+        failed.MayHavePrinted = delivered.PartlySent();
+        return failed;
+    }
     return {true, {}};
+}
+
+QString NetworkPrintFailureText(const TNetworkPrintResult &result)
+{
+    if (result.MayHavePrinted)
+        return QStringLiteral("De printer reageert niet. Mogelijk is een deel van de opdracht al afgedrukt; "
+                              "controleer dit voordat u opnieuw afdrukt.");
+    return QStringLiteral("Een fout heeft plaatsgevonden. Controleer of de printer op het ingevulde ip adres "
+                          "bereikbaar is.");
 }
 
 QString BocaTestPrintText()

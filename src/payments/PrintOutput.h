@@ -65,7 +65,13 @@ bool PrintRawBytes(const QString &printerName, const QString &docName, const QBy
 struct TNetworkPrintResult {
     bool Ok = false;
     QString Message;  // why it failed (bad port, unreachable, stalled, closed before the end)
+    // Part of the job left the till before it failed: the printer may have printed some of it.
+    bool MayHavePrinted = false;
 };
+
+// What the cashier is told when a network print fails. After part of the job went out the
+// text says so: printing again blindly would print those tickets twice.
+QString NetworkPrintFailureText(const TNetworkPrintResult &result);
 
 // The network printer's port when the settings leave it blank.
 constexpr int DefaultNetworkPrinterPort = 9100;

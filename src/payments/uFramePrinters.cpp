@@ -270,8 +270,7 @@ void TfrPrinters::SendTestPrint(int kind, const QString &printerName)
             SettingText(QStringLiteral("PrinterIpPort")));
         if (!sent.Ok)
             ShowPlatformMessage(this, TMessageBoxKind::Critical, QStringLiteral("Keuze printer"),
-                                QStringLiteral("Een fout heeft plaatsgevonden. Controleer of de printer op het "
-                                               "ingevulde ip adres bereikbaar is."));
+                                NetworkPrintFailureText(sent));
         return;
     }
     case TTestPrintRoute::InstalledPrinter: {

@@ -36,6 +36,18 @@ public:
         return *this;
     }
     int get() const { return m_fd; }
+    // Ends the connection with a reset: the bytes this side still holds for the peer are
+    // dropped instead of being sent on, and the peer learns at once that the job was broken
+    // off. A plain close would let the kernel go on delivering them after the caller gave up.
+    void reset()
+    {
+        if (m_fd < 0)
+            return;
+        const linger abort{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        ::close(m_fd);
+        m_fd = -1;
+    }
 
 private:
     int m_fd;
@@ -144,17 +156,10 @@ QString brokenText(int error, qint64 sent, qint64 total)
     return QStringLiteral("%1 (%2 of %3 sent)").arg(systemText(error)).arg(sent).arg(total);
 }
 
-} // namespace
-
-TTcpDeliveryResult DeliverOverTcp(const QString &host, quint16 port, const QByteArray &bytes, int stallTimeoutMs)
+TTcpDeliveryResult deliver(int fd, const QByteArray &bytes, int stallTimeoutMs)
 {
     TTcpDeliveryResult result;
     const qint64 total = bytes.size();
-    Descriptor socket = connectTo(host, port, stallTimeoutMs, &result.Message);
-    if (socket.get() < 0)
-        return result;
-    result.Message.clear();
-    const int fd = socket.get();
     StallClock stall(stallTimeoutMs);
     bool peerClosed = false;
 
@@ -250,4 +255,20 @@ TTcpDeliveryResult DeliverOverTcp(const QString &host, quint16 port, const QByte
             return result;
         }
     }
+}
+
+} // namespace
+
+TTcpDeliveryResult DeliverOverTcp(const QString &host, quint16 port, const QByteArray &bytes, int stallTimeoutMs)
+{
+    TTcpDeliveryResult failed;
+    Descriptor socket = connectTo(host, port, stallTimeoutMs, &failed.Message);
+    if (socket.get() < 0)
+        return failed;
+    const TTcpDeliveryResult result = deliver(socket.get(), bytes, stallTimeoutMs);
+    // A job given up is broken off, never left to finish on its own: a printer that carries
+    // on after the till reported the failure would print what the cashier prints again.
+    if (!result.Ok)
+        socket.reset();
+    return result;
 }

@@ -84,8 +84,7 @@ bool printTickets(const TCommitPrintData &data, const TPrintSetup &setup, IPrint
                 // A transmission the printer did not take whole is told as a failure only;
                 // "Klaar met printen" would send the cashier away with tickets that never came out.
                 if (!result.Ok)
-                    host.ShowBlockingError(QStringLiteral("Een fout heeft plaatsgevonden. Controleer of de printer op het "
-                                                          "ingevulde ip adres bereikbaar is."));
+                    host.ShowBlockingError(NetworkPrintFailureText(result));
                 else
                     host.Notify(printedCountText(count), TNotificationType::Information);
                 return true;

@@ -27,6 +27,14 @@ namespace {
 
 const QString kBoca = QStringLiteral("Boca BIDI");
 
+// A network printer that misbehaves part-way through a job.
+struct MisbehavingPrinter {
+    const char *what;
+    LoopbackPrinter::Conduct conduct;
+    qsizetype limit;  // bytes the printer reads before it misbehaves
+    qsizetype size;   // bytes the till sends, CR LF included
+};
+
 } // namespace
 
 TEST(PrintOutput, OneRawJobPerCallWithTheTicketsCounted)
@@ -206,12 +214,7 @@ TEST(NetworkPrinter, APrinterThatDoesNotTakeEveryByteIsAFailure)
     constexpr qsizetype Small = 71;
     constexpr qsizetype Large = 1080892;
     constexpr int TimeoutMs = 300;
-    struct Case {
-        const char *what;
-        Conduct conduct;
-        qsizetype limit;  // bytes the printer reads before it misbehaves
-        qsizetype size;   // bytes the till sends, CR LF included
-    } const cases[] = {
+    const MisbehavingPrinter cases[] = {
         {"reads nothing and keeps the connection", Conduct::ReadsNothing, 0, Small},
         {"reads nothing of a large job", Conduct::ReadsNothing, 0, Large},
         {"reads 10 bytes, then closes", Conduct::ClosesAfter, 10, Small},
@@ -221,7 +224,7 @@ TEST(NetworkPrinter, APrinterThatDoesNotTakeEveryByteIsAFailure)
         {"stalls part-way through a large job", Conduct::StallsAfter, 50000, Large},
         {"reads all but the closing line break, then stalls", Conduct::StallsAfter, Small - 1, Small},
     };
-    for (const Case &c : cases) {
+    for (const MisbehavingPrinter &c : cases) {
         LoopbackPrinter printer(c.conduct, c.limit);
         QElapsedTimer clock;
         clock.start();
@@ -234,6 +237,45 @@ TEST(NetworkPrinter, APrinterThatDoesNotTakeEveryByteIsAFailure)
         ASSERT_EQ(received.size(), 1) << c.what;
         EXPECT_LE(received[0].size(), c.limit) << c.what;
     }
+}
+
+// A printer that stalls past the limit and then carries on gets no more of the job than it
+// had when the till gave up: the till resets the connection, so what its own buffer still
+// held is dropped rather than printed behind the cashier's back. The cashier is told that
+// part of the job may have been printed.
+TEST(NetworkPrinter, APrintGivenUpIsBrokenOffAndTheCashierToldToCheck)
+{
+    using Conduct = LoopbackPrinter::Conduct;
+    constexpr int TimeoutMs = 300;
+    constexpr int PrinterBuffer = 4096;  // most of the job waits in the till's own buffer
+    const MisbehavingPrinter cases[] = {
+        {"reads nothing, then carries on", Conduct::ReadsNothing, 0, 60000},
+        {"reads 10 bytes, stalls, then carries on", Conduct::StallsAfter, 10, 60000},
+        {"reads half, stalls, then carries on", Conduct::StallsAfter, 30000, 60000},
+    };
+    for (const MisbehavingPrinter &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackPrinter printer(c.conduct, c.limit, PrinterBuffer);
+        const TNetworkPrintResult result =
+            SendPrintToNetworkPrinter("127.0.0.1", printer.port(), QString(c.size - 2, u'x'), TimeoutMs);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_TRUE(result.MayHavePrinted);
+        EXPECT_EQ(NetworkPrintFailureText(result),
+                  "De printer reageert niet. Mogelijk is een deel van de opdracht al afgedrukt; controleer dit "
+                  "voordat u opnieuw afdrukt.");
+
+        printer.resume();
+        ASSERT_TRUE(waitUntil([&] { return printer.allClosed(); }));
+        ASSERT_EQ(printer.received().size(), 1);
+        EXPECT_LT(printer.received()[0].size(), c.size) << "the rest of the job came after the till gave up";
+        EXPECT_EQ(printer.resets(), QList<bool>{true}) << "the connection ended with a clean close";
+    }
+
+    // A printer that was never reached printed nothing: the text says to check the address.
+    const TNetworkPrintResult unreachable = SendPrintToNetworkPrinter("127.0.0.1", "1", "T<p>", TimeoutMs);
+    EXPECT_FALSE(unreachable.MayHavePrinted);
+    EXPECT_EQ(NetworkPrintFailureText(unreachable),
+              "Een fout heeft plaatsgevonden. Controleer of de printer op het ingevulde ip adres bereikbaar is.");
 }
 
 // A large job to a printer that reads it all is printed, however long the kernel buffers hold

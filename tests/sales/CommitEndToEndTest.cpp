@@ -302,7 +302,8 @@ TEST_F(CommitEndToEnd, TheSerialPinStepOpensThePinDialogAndCommitsWhenPaid)
 }
 
 // The tickets of a paid order go to a printer that reads the first 10 bytes and closes: they
-// were not printed, so the cashier gets the printer error and never "Klaar met printen".
+// were not printed whole, so the cashier gets the printer error, which says to check what did
+// come out before printing again, and never "Klaar met printen".
 TEST_F(CommitEndToEnd, TicketsThePrinterDidNotTakeWholeAreToldAsAPrintError)
 {
     LoopbackPrinter broken(LoopbackPrinter::Conduct::ClosesAfter, 10);
@@ -330,8 +331,8 @@ TEST_F(CommitEndToEnd, TicketsThePrinterDidNotTakeWholeAreToldAsAPrintError)
     EXPECT_TRUE(printer.received().isEmpty());
 
     ASSERT_EQ(boxes.Shown().size(), 1);
-    EXPECT_EQ(boxes.Shown()[0].Text,
-              QStringLiteral("Een fout heeft plaatsgevonden. Controleer of de printer op het ingevulde ip adres bereikbaar is."));
+    EXPECT_EQ(boxes.Shown()[0].Text, QStringLiteral("De printer reageert niet. Mogelijk is een deel van de opdracht al "
+                                                    "afgedrukt; controleer dit voordat u opnieuw afdrukt."));
     EXPECT_TRUE(told.contains(QStringLiteral("Start printen ticket(s)"))) << told.join(u'|').toStdString();
     for (const QString &text : told)
         EXPECT_FALSE(text.startsWith(QStringLiteral("Klaar met printen"))) << text.toStdString();
