@@ -63,6 +63,11 @@ struct FakeTerminalPayment
     QString eventDetails;                        // its EventDetails (URL-encoded)
     bool loseAnswer = false;                     // do the payment, then close the connection unanswered
     bool statusInProgress = false;               // status requests for it answer "InProgress"
+    bool statusNotFound = false;                 // status requests for it answer "NotFound"
+    // Do the payment, then answer with this HTTP status instead of its response (0: off), as a
+    // proxy or the service failing on the way back does.
+    int answerHttpStatus = 0;
+    QByteArray answerBody;                       // do the payment, then answer this text with 200
 };
 
 // A payment request the fake terminal received and decided, as a status request finds it.
@@ -74,6 +79,7 @@ struct FakeTerminalRecord
     QJsonObject amounts;         // AmountsReq as the till sent it
     bool answerLost = false;     // its answer never reached the till
     bool statusInProgress = false;  // its status stays "InProgress", as a terminal still busy says
+    bool statusNotFound = false;    // its status lookup answers "NotFound", though it was decided
 };
 
 // The payment provider's cloud terminal, as the till reaches it through "sync".

@@ -99,11 +99,16 @@ FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
     record.amounts = object(object(object(request, "PaymentRequest"), "PaymentTransaction"), "AmountsReq");
     record.answerLost = outcome.loseAnswer;
     record.statusInProgress = outcome.statusInProgress;
+    record.statusNotFound = outcome.statusNotFound;
     terminal.payments << record;
     if (record.result.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0)
         terminal.chargedServiceIds << serviceId;
     if (outcome.loseAnswer)
         return lost();
+    if (outcome.answerHttpStatus != 0)
+        return FakeResponse::raw("Request failed", "text/plain", outcome.answerHttpStatus);
+    if (!outcome.answerBody.isEmpty())
+        return FakeResponse::raw(outcome.answerBody, "application/json");
     if (outcome.eventNotification) {
         return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIRequest"), QJsonObject{
             {QStringLiteral("MessageHeader"), header(request, QStringLiteral("Event"))},
@@ -118,7 +123,8 @@ FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
 }
 
 // What the terminal knows of an earlier payment, from its own record: the payment's response
-// repeated, or "NotFound" when that service id never reached it.
+// repeated, or "NotFound" when that service id never reached it (or its record is scripted to
+// be out of the lookup's reach).
 FakeResponse transactionStatus(FakeTerminal &terminal, const QJsonObject &request)
 {
     const QJsonObject reference = object(object(request, "TransactionStatusRequest"), "MessageReference");
@@ -131,7 +137,7 @@ FakeResponse transactionStatus(FakeTerminal &terminal, const QJsonObject &reques
             {QStringLiteral("Result"), QStringLiteral("Failure")},
             {QStringLiteral("ErrorCondition"), QStringLiteral("InProgress")},
             {QStringLiteral("AdditionalResponse"), QStringLiteral("message=Transaction%20in%20progress")}});
-    } else if (record) {
+    } else if (record && !record->statusNotFound) {
         status.insert(QStringLiteral("Response"), QJsonObject{{QStringLiteral("Result"), QStringLiteral("Success")}});
         status.insert(QStringLiteral("RepeatedMessageResponse"), QJsonObject{
             {QStringLiteral("MessageHeader"), QJsonObject{

@@ -4,7 +4,9 @@
 // A request whose amount ends in 13 cents is declined (result 1), so the demo can show both.
 // The first request of an order whose amount ends in 14 cents is taken (ACK) and answered
 // with only part of a frame, as a terminal that charged and lost its answer on the way: the
-// till must ask the cashier.
+// till must ask the cashier. A request whose amount ends in 15 cents is taken, but its ACK is
+// lost on the way; the approval follows at once: the till must take it as the answer of that
+// one transaction.
 
 #include <cstdio>
 #include <cstring>
@@ -40,7 +42,8 @@ constexpr const char *Usage =
     "Usage: tillora-pin-simulator [PATH-FILE]\n"
     "Plays a PIN terminal on a new pseudo-terminal until it is stopped. The path of the\n"
     "terminal's device side goes to PATH-FILE (when given) and to the output. Every payment\n"
-    "is approved, except amounts ending in 13 cents, which are declined.\n";
+    "is approved, except amounts ending in 13 cents, which are declined. Amounts ending in\n"
+    "14 cents lose their first answer, amounts ending in 15 cents their ACK.\n";
 
 void Send(int fd, const std::string &bytes)
 {
@@ -97,7 +100,12 @@ int main(int argc, char **argv)
                     break;
                 const std::string cents = pending.substr(14, 11);
                 const std::string order = pending.substr(45, 6);
-                Send(master, std::string(1, ACK));
+                if (cents.compare(9, 2, "15") == 0) {
+                    std::printf("tillora-pin-simulator: payment of %s cents taken, its ACK lost\n", cents.c_str());
+                    std::fflush(stdout);
+                } else {
+                    Send(master, std::string(1, ACK));
+                }
                 if (cents.compare(9, 2, "14") == 0 && silentOrders.insert(order).second) {
                     std::printf("tillora-pin-simulator: payment of %s cents taken, answer cut off\n", cents.c_str());
                     std::fflush(stdout);

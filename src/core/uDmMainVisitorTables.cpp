@@ -140,6 +140,9 @@ QList<FieldDef> orderPaymentFields()
         // The last attempt of the cloud terminal's payment of this row, kept once its outcome is
         // unknown: the next payment for the row gets a later one, so a service id of its own.
         field("TerminalAttempt", F::Integer),
+        // What a PIN terminal approved for a payment of unknown outcome when it was not the
+        // amount asked: the cashier's "paid" books this amount. Empty otherwise.
+        field("TerminalAmount", F::Currency),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "payments/AdyenTerminalMessages.h"
 
+#include "payments/PinOutcomeRules.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -228,6 +230,27 @@ std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray 
             ValueAnyCase(MemberAnyCase(MemberAnyCase(root, "SaleToPOIRequest"), "EventNotification"), "EventDetails");
         status.Reason = AdyenUrlDecode(details.toString());
     }
+    // A refusal is a result, or an event that says why; JSON that holds neither is no verdict.
+    const TPinTerminalAnswer answer =
+        !result.isEmpty() || !status.Reason.isEmpty() ? TPinTerminalAnswer::Refused : TPinTerminalAnswer::None;
+    if (PinPaymentVerdict(true, answer) == TPinPaymentVerdict::Unknown) {
+        status.OutcomeUnknown = true;
+        status.Reason = AdyenErrorReason();
+    }
+    return status;
+}
+
+TTerminalOrderStatus EvaluateAdyenPaymentReply(int httpStatus, const QByteArray &body)
+{
+    if (httpStatus >= 200 && httpStatus < 300) {
+        if (const std::optional<TTerminalOrderStatus> read = EvaluateAdyenPaymentAnswer(body))
+            return *read;
+    }
+    // No answer, an error status (a 4xx as much as a 5xx: the service or a proxy may have
+    // passed the request on before it failed) or a body that cannot be read.
+    TTerminalOrderStatus status;
+    status.Reason = AdyenErrorReason();
+    status.OutcomeUnknown = PinPaymentVerdict(true, TPinTerminalAnswer::None) == TPinPaymentVerdict::Unknown;
     return status;
 }
 
@@ -276,11 +299,10 @@ TTerminalPaymentCheck EvaluateAdyenTransactionStatusAnswer(const QByteArray &bod
     const QJsonObject status = Member(Member(document.object(), "SaleToPOIResponse"), "TransactionStatusResponse");
     const QJsonObject response = Member(status, "Response");
     const QString result = response.value(QLatin1String("Result")).toString();
-    if (result.toLower() != QLatin1String("success")) {
-        if (response.value(QLatin1String("ErrorCondition")).toString() == QLatin1String("NotFound"))
-            check.Fate = TTerminalPaymentFate::NotPaid;
+    // A status that does not repeat the payment's own response (NotFound, InProgress, ...) tells
+    // nothing of it: NotFound may mean only that the lookup cannot reach it any more.
+    if (result.toLower() != QLatin1String("success"))
         return check;
-    }
     const QJsonObject payment = Member(
         Member(Member(status, "RepeatedMessageResponse"), "RepeatedResponseMessageBody"), "PaymentResponse");
     const QJsonObject paymentResponse = Member(payment, "Response");
@@ -289,12 +311,19 @@ TTerminalPaymentCheck EvaluateAdyenTransactionStatusAnswer(const QByteArray &bod
         return check;
     check.Payment.AdditionalResponse =
         AdyenUrlDecode(paymentResponse.value(QLatin1String("AdditionalResponse")).toString());
-    if (paymentResult.toLower() == QLatin1String("success")) {
+    const bool success = paymentResult.toLower() == QLatin1String("success");
+    switch (PinPaymentVerdict(true, success ? TPinTerminalAnswer::Approved : TPinTerminalAnswer::Refused)) {
+    case TPinPaymentVerdict::Paid:
         check.Fate = TTerminalPaymentFate::Paid;
         check.Payment.Status = TTerminalOrderResultStatus::torSuccess;
-    } else {
+        break;
+    case TPinPaymentVerdict::Refused:
         check.Fate = TTerminalPaymentFate::NotPaid;
         check.Payment.Reason = AdyenPairValue(check.Payment.AdditionalResponse, QStringLiteral("refusalReason"));
+        break;
+    case TPinPaymentVerdict::NotSent:
+    case TPinPaymentVerdict::Unknown:
+        break;
     }
     return check;
 }

@@ -21,7 +21,7 @@ struct TTerminalOrderStatus {
     QString Reason;              // shown under "Aansturen PIN terminal mislukt."
     QString AdditionalResponse;  // the terminal's additional response, URL-decoded
     // The request may have reached the terminal but no verdict came back (no connection, a
-    // time-out, a server error, an answer that is not JSON): the card may have been charged.
+    // time-out, an HTTP error, an answer that cannot be read): the card may have been charged.
     bool OutcomeUnknown = false;
 };
 
@@ -78,9 +78,15 @@ QString AdyenLoggableResponse(const QString &decodedAdditionalResponse);
 
 // Reads the answer of a payment that arrived whole with a success status: a result of
 // "success" in any letter case succeeds; otherwise the refusal reason of the additional
-// response, else the event details of an event notification. Nothing when the answer is not
-// a JSON object (the caller reports AdyenErrorReason()).
+// response, else the event details of an event notification. A JSON object with neither a
+// result nor a reason is no verdict: OutcomeUnknown with AdyenErrorReason(). Nothing when the
+// answer is not a JSON object.
 std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray &body);
+
+// The whole reply to a payment request that was sent: its HTTP status (0: none came: a lost
+// connection, a time-out) and body. Only the terminal's verdict read from a 2xx answer
+// decides; every other reply leaves the outcome unknown (PinOutcomeRules).
+TTerminalOrderStatus EvaluateAdyenPaymentReply(int httpStatus, const QByteArray &body);
 
 // The transaction status request for the payment `referencedServiceId`, itself sent with the
 // new service id `serviceId`.
@@ -92,15 +98,15 @@ QByteArray AdyenTransactionStatusBody(const QString &tilloraName, const QString 
 // What the terminal knows of an earlier payment.
 enum class TTerminalPaymentFate {
     Paid,     // the terminal repeats the payment's success: the card was charged
-    NotPaid,  // the payment failed or never reached the terminal
-    Unknown   // no readable verdict (still in progress, no answer, not JSON)
+    NotPaid,  // the terminal refused the payment
+    Unknown   // no verdict of the terminal (not found, still in progress, no answer, not JSON)
 };
 struct TTerminalPaymentCheck {
     TTerminalPaymentFate Fate = TTerminalPaymentFate::Unknown;
     TTerminalOrderStatus Payment;  // the repeated payment's verdict when the terminal had one
 };
 
-// Reads the answer of a transaction status request: the repeated payment response's result
-// ("success" in any letter case) decides; "NotFound" means the payment never reached the
-// terminal; anything else leaves the fate unknown.
+// Reads the answer of a transaction status request: only the repeated payment response's own
+// result decides ("success" in any letter case: paid; another result: refused). Anything else
+// ("NotFound" included) leaves the fate unknown.
 TTerminalPaymentCheck EvaluateAdyenTransactionStatusAnswer(const QByteArray &body);

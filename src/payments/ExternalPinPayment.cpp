@@ -106,7 +106,10 @@ void TExternalPinPayment::Checked(const TTerminalPaymentCheck &check)
         MarkPaid();
         return;
     case TTerminalPaymentFate::NotPaid:
-        // The lost payment's own reason stays: the terminal did not charge it.
+        // The terminal refused the payment: its reason, when it gave one, is what the cashier
+        // reads; a plain retry may follow.
+        if (!check.Payment.Reason.isEmpty())
+            m_status.Reason = check.Payment.Reason;
         SetState(TState::Failed);
         return;
     case TTerminalPaymentFate::Unknown:

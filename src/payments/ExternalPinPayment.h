@@ -8,12 +8,13 @@
 // the terminal then answers decides. A success, also one that arrives after an abort, marks
 // the row complete (ExtenalIsComplete) exactly once, so the commit never charges it again.
 //
-// A payment whose answer is lost (no connection, a time-out, an unreadable answer) may have
-// charged the card, so no new payment follows blindly: the terminal is asked what became of
-// it first. Paid there counts as paid here; only a payment the terminal did not charge, or
-// whose fate it cannot tell, leaves the row of unknown outcome: the next Start() sends nothing
-// and asks the cashier first (Resolve): paid records the row once, with the amount asked; not
-// paid sends a new payment with a later attempt, so a new service id.
+// A payment without the terminal's verdict (no connection, a time-out, an HTTP error, an
+// unreadable answer) may have charged the card, so no new payment follows blindly: the
+// terminal is asked what became of it first. Paid there counts as paid here, a refusal there
+// allows a plain retry; a status that does not repeat the payment's own result (NotFound
+// included) leaves the row of unknown outcome: the next Start() sends nothing and asks the
+// cashier first (Resolve): paid records the row once; not paid sends a new payment with a later
+// attempt, so a new service id.
 
 #include "payments/PinPaymentRow.h"
 #include "payments/uAdyenTerminalPayment.h"
@@ -55,6 +56,8 @@ public:
     Currency Amount() const { return m_amount; }
     // The terminal's verdict on the last attempt.
     const TTerminalOrderStatus &Status() const { return m_status; }
+    // What the terminal said of the row, for the cashier's question (PinOutcomeQuestionDetail).
+    QString QuestionDetail() const { return PinOutcomeQuestionDetail(m_payments, m_payments.rowOfBookmark(m_row)); }
 
     // Runs after every change of state.
     std::function<void()> OnChanged;

@@ -100,8 +100,15 @@ QString PinAnswerMismatchText(const TTransactionResponse &response, int64_t requ
         return QStringLiteral("Het antwoord van de PIN terminal heeft een onleesbaar bedrag; het te betalen bedrag is %1. ")
                    .arg(asked)
             + check;
-    const QString answered = Currency::fromCents(response._amountCents).toDisplayText();
     if (response._amountCents != requestedCents)
-        return QStringLiteral("De PIN terminal antwoordde %1, het te betalen bedrag is %2. ").arg(answered, asked) + check;
+        return PinReportedAmountText(Currency::fromCents(response._amountCents), Currency::fromCents(requestedCents))
+            + u' ' + check;
+    const QString answered = Currency::fromCents(response._amountCents).toDisplayText();
     return QStringLiteral("Het antwoord van de PIN terminal (%1) is onvolledig. ").arg(answered) + check;
+}
+
+QString PinReportedAmountText(Currency answered, Currency asked)
+{
+    return QStringLiteral("De PIN terminal antwoordde %1, het te betalen bedrag is %2.")
+        .arg(answered.toDisplayText(), asked.toDisplayText());
 }

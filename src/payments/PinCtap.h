@@ -81,6 +81,10 @@ TTransactionResponse ParseTransactionResponse(const QByteArray &frame);
 // amount never confirms).
 bool ResponseConfirmsPayment(const TTransactionResponse &response, int64_t requestedCents);
 
+// "De PIN terminal antwoordde € 12,00, het te betalen bedrag is € 12,34." (the answered amount
+// first).
+QString PinReportedAmountText(Currency answered, Currency asked);
+
 // Why an approval does not mark the payment: the amount the terminal answered (or that it is
 // unreadable) beside the amount asked, or an answer that is not whole; the cashier is told to
 // look at the terminal.

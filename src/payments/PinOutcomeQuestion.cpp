@@ -3,9 +3,12 @@
 #include "payments/PinPaymentRow.h"
 #include "ui/TLComponents.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TPinOutcomeQuestion::TPinOutcomeQuestion(QWidget *parent)
     : QWidget(parent)
@@ -18,6 +21,12 @@ TPinOutcomeQuestion::TPinOutcomeQuestion(QWidget *parent)
     lblQuestion->setAlignment(Qt::AlignCenter);
     lblQuestion->setWordWrap(true);
     column->addWidget(lblQuestion);
+    lblDetail = new QLabel(this);
+    lblDetail->setObjectName(QStringLiteral("lblDetail"));
+    lblDetail->setAlignment(Qt::AlignCenter);
+    lblDetail->setWordWrap(true);
+    lblDetail->hide();
+    column->addWidget(lblDetail);
     btnWasPaid = new TTLButton(PinOutcomePaidText(), TTLButtonType::btNormalButton, this);
     btnWasPaid->setObjectName(QStringLiteral("btnWasPaid"));
     btnPayAgain = new TTLButton(PinOutcomePayAgainText(), TTLButtonType::btNormalButton, this);
@@ -33,11 +42,40 @@ TPinOutcomeQuestion::TPinOutcomeQuestion(QWidget *parent)
     hide();
 }
 
-void TPinOutcomeQuestion::Ask(std::function<void(bool paid)> answered)
+void TPinOutcomeQuestion::Ask(std::function<void(bool paid)> answered, const QString &detail)
 {
     fAnswered = std::move(answered);
+    lblDetail->setText(detail);
+    lblDetail->setVisible(!detail.isEmpty());
     // Neither answer is the default: a stray Enter must not decide about money.
     show();
+    FitButtons();
+}
+
+void TPinOutcomeQuestion::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FitButtons();
+}
+
+void TPinOutcomeQuestion::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        FitButtons();
+}
+
+void TPinOutcomeQuestion::FitButtons()
+{
+    for (TTLButton *button : {btnWasPaid, btnPayAgain}) {
+        if (!button)
+            continue;
+        button->ensurePolished();
+        const int typeWidth = TTLButton::SizeForType(button->TLButtonType(), button->size()).width();
+        const int width = std::max(typeWidth, button->CaptionFitWidth());
+        if (button->width() != width || button->minimumWidth() != button->maximumWidth())
+            button->setFixedWidth(width);
+    }
 }
 
 void TPinOutcomeQuestion::Answer(bool paid)

@@ -1,11 +1,14 @@
 #include "payments/PinPaymentRow.h"
 
 #include "core/uDataHelper.h"
+#include "payments/PinCtap.h"
 
 namespace {
 const QString kComplete = QStringLiteral("ExtenalIsComplete");
 const QString kUnknown = QStringLiteral("ExternalChargeUnknown");
 const QString kAttempt = QStringLiteral("TerminalAttempt");
+const QString kTerminalAmount = QStringLiteral("TerminalAmount");
+const QString kAmount = QStringLiteral("Amount");
 } // namespace
 
 int PinPaymentRow(const MemTable &payments)
@@ -31,15 +34,37 @@ int PinRowAttempt(const MemTable &payments, int row)
     return payments.valueAt(row, kAttempt).toInt();
 }
 
-bool RecordPinRowOutcome(MemTable &payments, const Bookmark &row, TPinRowOutcome outcome, int attempt)
+std::optional<Currency> PinRowTerminalAmount(const MemTable &payments, int row)
+{
+    if (row < 0 || row >= payments.recordCount() || !payments.hasField(kTerminalAmount))
+        return std::nullopt;
+    const QVariant amount = payments.valueAt(row, kTerminalAmount);
+    if (amount.isNull() || !amount.canConvert<Currency>())
+        return std::nullopt;
+    return amount.value<Currency>();
+}
+
+bool RecordPinRowOutcome(MemTable &payments, const Bookmark &row, TPinRowOutcome outcome, int attempt,
+                         std::optional<Currency> terminalAmount)
 {
     bool saved = false;
     DoWithBookmark(payments, [&] {
-        if (!payments.gotoBookmark(row) || !payments.edit())
+        if (!payments.gotoBookmark(row))
+            return;
+        const std::optional<Currency> answered = PinRowTerminalAmount(payments, payments.recNo() - 1);
+        if (!payments.edit())
             return;
         bool set = true;
-        if (outcome == TPinRowOutcome::Paid)
+        if (outcome == TPinRowOutcome::Paid) {
             set = payments.setValue(kComplete, true);
+            // The terminal's word on the amount, not the till's.
+            if (answered)
+                set = payments.setValue(kAmount, QVariant::fromValue(*answered)) && set;
+        }
+        if (payments.hasField(kTerminalAmount)) {
+            const bool keep = outcome == TPinRowOutcome::Unknown && terminalAmount;
+            set = payments.setValue(kTerminalAmount, keep ? QVariant::fromValue(*terminalAmount) : QVariant()) && set;
+        }
         if (payments.hasField(kUnknown) || outcome == TPinRowOutcome::Unknown)
             set = payments.setValue(kUnknown, outcome == TPinRowOutcome::Unknown) && set;
         if (attempt > 0 && payments.hasField(kAttempt))
@@ -66,4 +91,14 @@ QString PinOutcomePaidText()
 QString PinOutcomePayAgainText()
 {
     return QStringLiteral("Nee, opnieuw pinnen");
+}
+
+QString PinOutcomeQuestionDetail(const MemTable &payments, int row)
+{
+    const std::optional<Currency> answered = PinRowTerminalAmount(payments, row);
+    if (!answered)
+        return {};
+    const Currency asked = payments.valueAt(row, kAmount).value<Currency>();
+    return PinReportedAmountText(*answered, asked)
+        + QStringLiteral(" Met \"%1\" wordt %2 geboekt.").arg(PinOutcomePaidText(), answered->toDisplayText());
 }

@@ -6,13 +6,17 @@
 // request and then silence, an answer that cannot be read or names another amount, a lost
 // answer whose status cannot be had) leaves the row "of unknown outcome" (ExternalChargeUnknown).
 // Such a row is never sent to a terminal again before the cashier has said what the terminal
-// did: paid (the row is complete, with the amount the till asked for) or not paid (a new
-// transaction may go out). Until then the row counts as money taken: it is not wiped, changed
-// or dropped for a reservation.
+// did: paid (the row is complete, with the amount the terminal answered when it approved
+// another amount than asked, else the amount asked) or not paid (a new transaction may go
+// out). Until then the row counts as money taken: it is not wiped, changed or dropped for a
+// reservation.
 
+#include "platform/Currency.h"
 #include "platform/MemTable.h"
 
 #include <QString>
+
+#include <optional>
 
 // The row the terminal pays next: the first one for the PIN terminal that is not complete;
 // -1 when there is none.
@@ -29,11 +33,21 @@ enum class TPinRowOutcome {
     NotPaid   // the cashier says the terminal did not charge it: a new transaction may go out
 };
 
+// The amount the terminal approved for a row of unknown outcome when it was not the amount
+// asked; nothing otherwise.
+std::optional<Currency> PinRowTerminalAmount(const MemTable &payments, int row);
+
 // Writes the outcome on `row` (and the attempt, when above 0); false when the row is gone or
-// could not be saved. The table's current row stays where it was.
-bool RecordPinRowOutcome(MemTable &payments, const Bookmark &row, TPinRowOutcome outcome, int attempt = 0);
+// could not be saved. The table's current row stays where it was. Unknown keeps
+// `terminalAmount` (an approval of another amount) for the cashier's answer; Paid makes that
+// amount the row's amount, so the order shows what is still due or to be paid back.
+bool RecordPinRowOutcome(MemTable &payments, const Bookmark &row, TPinRowOutcome outcome, int attempt = 0,
+                         std::optional<Currency> terminalAmount = std::nullopt);
 
 // The cashier's question about a payment of unknown outcome, and its two answers.
 QString PinOutcomeQuestionText();
+// What the terminal said of the row, shown with the question: the amount it approved beside
+// the amount asked, and what "Ja, betaald" books; empty when it approved no other amount.
+QString PinOutcomeQuestionDetail(const MemTable &payments, int row);
 QString PinOutcomePaidText();
 QString PinOutcomePayAgainText();

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSerialPort>
 
 namespace {
@@ -10,28 +11,49 @@ namespace {
 // Waits are sliced so that an abandoned transaction lets go of its port quickly.
 constexpr int kSliceMs = 50;
 
+class TSystemPinLinkClock : public TPinLinkClock {
+public:
+    TSystemPinLinkClock() { m_started.start(); }
+    qint64 NowMs() const override { return m_started.elapsed(); }
+    void WaitForBytes(QSerialPort &port, qint64 deadlineMs) override
+    {
+        port.waitForReadyRead(int(qBound(qint64(1), deadlineMs - NowMs(), qint64(kSliceMs))));
+    }
+
+private:
+    QElapsedTimer m_started;
+};
+
+// What the link waits with: the port, the clock, the limits and the control flags.
+struct TLink {
+    QSerialPort &Port;
+    TPinLinkClock &Clock;
+    const TPinLinkTimeouts &Timeouts;
+    const TPinTransactionControl &Control;
+};
+
 enum class TByte { Read, TimedOut, Failed };
 
-TByte ReadByte(QSerialPort &port, char *byte, int timeoutMs, const TPinTransactionControl &control)
+TByte ReadByte(TLink &link, char *byte, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    const qint64 deadline = link.Clock.NowMs() + timeoutMs;
     for (;;) {
-        if (port.bytesAvailable() > 0)
-            return port.getChar(byte) ? TByte::Read : TByte::Failed;
-        if (control.Abandoned())
+        if (link.Port.bytesAvailable() > 0)
+            return link.Port.getChar(byte) ? TByte::Read : TByte::Failed;
+        if (link.Control.Abandoned())
             return TByte::Failed;
-        if (port.error() != QSerialPort::NoError && port.error() != QSerialPort::TimeoutError) {
+        if (link.Port.error() != QSerialPort::NoError && link.Port.error() != QSerialPort::TimeoutError) {
             Log::info(QStringLiteral("Pin aborted"));
             return TByte::Failed;
         }
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0)
+        if (link.Clock.NowMs() >= deadline)
             return TByte::TimedOut;
-        port.clearError();
-        port.waitForReadyRead(int(qMin<qint64>(left, kSliceMs)));
+        link.Port.clearError();
+        link.Clock.WaitForBytes(link.Port, deadline);
     }
 }
 
+// Writes are bounded by the operating system's time, not the protocol's.
 bool WriteAll(QSerialPort &port, const QByteArray &bytes, int timeoutMs)
 {
     if (port.write(bytes) != bytes.size())
@@ -44,95 +66,126 @@ bool WriteAll(QSerialPort &port, const QByteArray &bytes, int timeoutMs)
     return true;
 }
 
-enum class TLine { Quiet, AckSeen, Failed };
+void ClearInput(QSerialPort &port)
+{
+    port.clear(QSerialPort::Input);
+    port.readAll();
+}
+
+enum class TLine { Quiet, AckSeen, AnswerStarted, Failed };
 
 // After a reply that is not an ACK: reads on until no byte has come for QuietMs, then clears
 // the input, so the resend meets a silent line and no leftover byte passes for its reply. An
-// ACK among the bytes means the terminal did take the request after all. A line that never
-// goes quiet within AckMs fails the step.
-TLine WaitForQuietLine(QSerialPort &port, const TPinLinkTimeouts &timeouts, const TPinTransactionControl &control)
+// ACK among the bytes means the terminal did take the request after all; an STX, that its
+// answer is coming (the ACK was garbled). A line that never goes quiet within AckMs fails.
+TLine WaitForQuietLine(TLink &link)
 {
-    QDeadlineTimer deadline(timeouts.AckMs);
+    const qint64 deadline = link.Clock.NowMs() + link.Timeouts.AckMs;
     for (;;) {
         char byte = 0;
-        switch (ReadByte(port, &byte, timeouts.QuietMs, control)) {
+        switch (ReadByte(link, &byte, link.Timeouts.QuietMs)) {
         case TByte::TimedOut:
-            port.clear(QSerialPort::Input);
-            port.readAll();
+            ClearInput(link.Port);
             return TLine::Quiet;
         case TByte::Failed:
             return TLine::Failed;
         case TByte::Read:
             if (byte == PinCtap::ACK)
                 return TLine::AckSeen;
-            if (deadline.hasExpired())
+            if (byte == PinCtap::STX)
+                return TLine::AnswerStarted;
+            if (link.Clock.NowMs() >= deadline)
                 return TLine::Failed;
             break;
         }
     }
 }
 
-TTransactionResult SendRequest(QSerialPort &port, const QByteArray &frame, const TPinLinkTimeouts &timeouts,
-                               TPinTransactionControl &control, bool *stopped)
+enum class TSent {
+    Accepted,       // ACK
+    AnswerStarted,  // the answer's STX came where the ACK was due: the ACK was lost
+    AckLost,        // no reply byte in time: the terminal may have taken the request
+    Failed,         // the port failed
+    Stopped         // resending stopped before the terminal took the request
+};
+
+TSent SendRequest(TLink &link, const QByteArray &frame, bool *mayHaveReached)
 {
     // A byte left over from an earlier payment must never read as this one's ACK.
-    port.clear(QSerialPort::AllDirections);
-    port.readAll();
+    link.Port.clear(QSerialPort::AllDirections);
+    link.Port.readAll();
+    // A reply that was not a plain NAK may have been a garbled ACK: the terminal may be in the
+    // transaction whatever it answers to the resends.
+    bool garbled = false;
     for (;;) {
-        if (control.ResendStopped()) {
-            *stopped = true;
-            return TTransactionResult::Other;
+        if (link.Control.ResendStopped())
+            return TSent::Stopped;
+        if (!WriteAll(link.Port, frame, link.Timeouts.AckMs)) {
+            // Part of a frame may have gone out; the terminal takes none without its checksum.
+            return TSent::Failed;
         }
-        if (!WriteAll(port, frame, timeouts.AckMs))
-            return TTransactionResult::Timeout;
+        *mayHaveReached = true;
         char reply = 0;
-        if (ReadByte(port, &reply, timeouts.AckMs, control) != TByte::Read)
-            return TTransactionResult::Timeout;
+        switch (ReadByte(link, &reply, link.Timeouts.AckMs)) {
+        case TByte::TimedOut:
+            return TSent::AckLost;
+        case TByte::Failed:
+            return TSent::Failed;
+        case TByte::Read:
+            break;
+        }
         if (reply == PinCtap::ACK)
-            return TTransactionResult::OK;
+            return TSent::Accepted;
+        if (reply == PinCtap::STX)
+            return TSent::AnswerStarted;
         Log::warning(QStringLiteral("PIN terminal replied 0x%1 instead of ACK; the request goes again once the line is quiet.")
                          .arg(int(quint8(reply)), 2, 16, QLatin1Char('0')));
-        switch (WaitForQuietLine(port, timeouts, control)) {
+        garbled = garbled || reply != PinCtap::NAK;
+        switch (WaitForQuietLine(link)) {
         case TLine::Quiet:
+            *mayHaveReached = garbled;
             break;
         case TLine::AckSeen:
-            return TTransactionResult::OK;
+            return TSent::Accepted;
+        case TLine::AnswerStarted:
+            return TSent::AnswerStarted;
         case TLine::Failed:
-            return TTransactionResult::Timeout;
+            return TSent::Failed;
         }
     }
 }
 
-TTransactionResponse ReadResponse(QSerialPort &port, const TPinLinkTimeouts &timeouts, TPinTransactionControl &control)
+// `stxRead`: the answer's STX was already read (it came where the ACK was due).
+TTransactionResponse ReadResponse(TLink &link, bool stxRead)
 {
     int badFrames = 0;
     for (;;) {
         // Up to the next STX: whatever came before it is not part of an answer.
-        QDeadlineTimer answerDeadline(timeouts.FirstByteMs);
-        char byte = 0;
-        do {
-            const qint64 left = answerDeadline.remainingTime();
-            if (left <= 0 || ReadByte(port, &byte, int(left), control) != TByte::Read)
+        const qint64 answerDeadline = link.Clock.NowMs() + link.Timeouts.FirstByteMs;
+        char byte = stxRead ? PinCtap::STX : 0;
+        stxRead = false;
+        while (byte != PinCtap::STX) {
+            const qint64 left = answerDeadline - link.Clock.NowMs();
+            if (left <= 0 || ReadByte(link, &byte, int(left)) != TByte::Read)
                 return TTransactionResponse(TTransactionResult::Timeout);
-        } while (byte != PinCtap::STX);
+        }
 
         QByteArray frame(1, PinCtap::STX);
         while (frame.size() < PinCtap::ResponseLength) {
-            if (ReadByte(port, &byte, timeouts.InterByteMs, control) != TByte::Read)
+            if (ReadByte(link, &byte, link.Timeouts.InterByteMs) != TByte::Read)
                 return TTransactionResponse(TTransactionResult::Timeout);
             frame.append(byte);
         }
         const bool good = quint8(frame.at(29)) == CalcLrc(frame, 1, 28);
         if (!good) {
             // The rest of a shifted frame would only shift the next one too.
-            port.clear(QSerialPort::Input);
-            port.readAll();
+            ClearInput(link.Port);
         }
-        if (!WriteAll(port, QByteArray(1, good ? PinCtap::ACK : PinCtap::NAK), timeouts.AckMs))
+        if (!WriteAll(link.Port, QByteArray(1, good ? PinCtap::ACK : PinCtap::NAK), link.Timeouts.AckMs))
             return TTransactionResponse(TTransactionResult::Timeout);
         if (good)
             return ParseTransactionResponse(frame);
-        if (++badFrames >= timeouts.MaxBadFrames) {
+        if (++badFrames >= link.Timeouts.MaxBadFrames) {
             Log::warning(QStringLiteral("PIN terminal answer failed its checksum %1 times.").arg(badFrames));
             return TTransactionResponse(TTransactionResult::Timeout);
         }
@@ -167,10 +220,30 @@ TPinTransactionOutcome RunPinTransaction(const QString &portName, int64_t orderI
         port.clearError();
     }
 
-    outcome.SendResult = SendRequest(port, BuildTransactionRequest(orderId, amount), timeouts, control,
-                                     &outcome.StoppedBeforeAccepted);
-    if (outcome.SendResult == TTransactionResult::OK)
-        outcome.Response = ReadResponse(port, timeouts, control);
+    static TSystemPinLinkClock systemClock;
+    TLink link{port, timeouts.Clock ? *timeouts.Clock : systemClock, timeouts, control};
+    const TSent sent = SendRequest(link, BuildTransactionRequest(orderId, amount), &outcome.MayHaveReachedTerminal);
+    switch (sent) {
+    case TSent::Accepted:
+        outcome.SendResult = TTransactionResult::OK;
+        outcome.Response = ReadResponse(link, false);
+        break;
+    case TSent::AnswerStarted:
+    case TSent::AckLost:
+        Log::warning(QStringLiteral("PIN terminal: no ACK for the request; it may have taken it, so nothing is sent "
+                                    "again and its answer is awaited."));
+        outcome.AckLost = true;
+        outcome.SendResult = TTransactionResult::OK;
+        outcome.Response = ReadResponse(link, sent == TSent::AnswerStarted);
+        break;
+    case TSent::Failed:
+        outcome.SendResult = TTransactionResult::Timeout;
+        break;
+    case TSent::Stopped:
+        outcome.SendResult = TTransactionResult::Other;
+        outcome.StoppedBeforeAccepted = true;
+        break;
+    }
     port.close();
     return outcome;
 }

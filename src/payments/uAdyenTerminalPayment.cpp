@@ -232,24 +232,15 @@ void TAdyenTerminalPayment::FinishPayment(QNetworkReply *reply)
     TOrderFinished finished = std::move(m_paymentFinished);
     m_paymentFinished = nullptr;
 
-    TTerminalOrderStatus status;
-    status.Reason = AdyenErrorReason();
-    // Only a verdict read from the terminal, or a refusal of the request itself (4xx), tells
-    // that the card was not charged.
-    status.OutcomeUnknown = true;
     const int httpStatus = HttpStatus(reply);
     const QByteArray body = reply->readAll();
-    if (httpStatus >= 200 && httpStatus < 300) {
-        if (const std::optional<TTerminalOrderStatus> read = EvaluateAdyenPaymentAnswer(body))
-            status = *read;
-        else
-            Log::error(QStringLiteral("Terminal payment %1: the answer is not JSON.").arg(m_paymentServiceId));
-    } else if (httpStatus != 0) {
-        status.OutcomeUnknown = httpStatus >= 500;
-        Log::error(QStringLiteral("Terminal payment %1: http status %2.").arg(m_paymentServiceId).arg(httpStatus));
-    } else {
+    const TTerminalOrderStatus status = EvaluateAdyenPaymentReply(httpStatus, body);
+    if (httpStatus == 0)
         Log::error(QStringLiteral("Terminal payment %1: %2").arg(m_paymentServiceId, reply->errorString()));
-    }
+    else if (httpStatus < 200 || httpStatus >= 300)
+        Log::error(QStringLiteral("Terminal payment %1: http status %2.").arg(m_paymentServiceId).arg(httpStatus));
+    else if (status.OutcomeUnknown)
+        Log::error(QStringLiteral("Terminal payment %1: the answer holds no verdict.").arg(m_paymentServiceId));
     if (status.Status == TTerminalOrderResultStatus::torSuccess)
         Log::info(QStringLiteral("Terminal payment %1: success.").arg(m_paymentServiceId));
     else if (httpStatus >= 200 && httpStatus < 300)

@@ -147,7 +147,7 @@ void TFormPinExternal::ShowState()
         lblReason->hide();
         btnRetryPayment->hide();
         btnNo->show();
-        Question->Ask([this](bool paid) { fPayment->Resolve(paid); });
+        Question->Ask([this](bool paid) { fPayment->Resolve(paid); }, fPayment->QuestionDetail());
         break;
     case S::NothingToPay:
     case S::Succeeded:

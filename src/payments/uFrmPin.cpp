@@ -100,13 +100,13 @@ void TFrmPin::StartPinTerminal()
     fRow = Payments->bookmarkAt(row);
     const Currency amount = Payments->valueAt(row, QStringLiteral("Amount")).value<Currency>();
     if (PinRowOutcomeUnknown(*Payments, row)) {
-        AskOutcome(amount);
+        AskOutcome(amount, PinOutcomeQuestionDetail(*Payments, row));
         return;
     }
     SetPinTerminal(OrderId, amount);
 }
 
-void TFrmPin::AskOutcome(Currency amount)
+void TFrmPin::AskOutcome(Currency amount, const QString &detail)
 {
     Log::warning(QStringLiteral("PIN payment of %1 for order %2 has an unknown outcome: the cashier is asked before "
                                 "anything is sent.")
@@ -115,7 +115,7 @@ void TFrmPin::AskOutcome(Currency amount)
     lblMessage->hide();
     lblReason->hide();
     btnYes->hide();
-    Question->Ask([this, amount](bool paid) { OutcomeAnswered(paid, amount); });
+    Question->Ask([this, amount](bool paid) { OutcomeAnswered(paid, amount); }, detail);
 }
 
 void TFrmPin::OutcomeAnswered(bool paid, Currency amount)
@@ -123,9 +123,10 @@ void TFrmPin::OutcomeAnswered(bool paid, Currency amount)
     if (!Payments)
         return;
     if (paid) {
+        const std::optional<Currency> answered = PinRowTerminalAmount(*Payments, Payments->rowOfBookmark(fRow));
         if (RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Paid))
             Log::warning(QStringLiteral("PIN payment of %1 for order %2 recorded as paid on the cashier's word.")
-                             .arg(amount.toInvariantText())
+                             .arg(answered.value_or(amount).toInvariantText())
                              .arg(OrderId));
         else
             Log::error(QStringLiteral("PIN payment of order %1: its payment row could not be marked.").arg(OrderId));
@@ -163,7 +164,7 @@ void TFrmPin::SetPinTerminal(int64_t orderId, Currency amount)
 void TFrmPin::Finished(const TPinTransactionOutcome &outcome)
 {
     fRunning = false;
-    if (outcome.StoppedBeforeAccepted) {
+    if (outcome.Verdict() == TPinPaymentVerdict::NotSent && outcome.StoppedBeforeAccepted) {
         // The terminal never took the request: nothing to tell, the close goes ahead.
         close();
         return;
@@ -179,7 +180,11 @@ void TFrmPin::Finished(const TPinTransactionOutcome &outcome)
         return;
     }
     if (outcome.OutcomeUnknown()) {
-        if (!Payments || !RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Unknown))
+        // An approval of another amount is kept: the cashier's "paid" books what the terminal said.
+        const int64_t otherCents = outcome.ApprovedOtherCents();
+        const std::optional<Currency> answered =
+            otherCents >= 0 ? std::optional<Currency>(Currency::fromCents(otherCents)) : std::nullopt;
+        if (!Payments || !RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Unknown, 0, answered))
             Log::error(QStringLiteral("PIN payment of order %1 has an unknown outcome, but its payment row could not "
                                       "be marked.")
                            .arg(OrderId));

@@ -54,7 +54,7 @@ private:
     // The row is paid (or there was none): closes and lets the commit go on.
     void FinishPaid();
     // The row's earlier transaction may have charged: the cashier says whether it did.
-    void AskOutcome(Currency amount);
+    void AskOutcome(Currency amount, const QString &detail);
     void OutcomeAnswered(bool paid, Currency amount);
 
     std::shared_ptr<TShared> fShared;

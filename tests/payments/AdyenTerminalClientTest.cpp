@@ -56,14 +56,24 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
         std::function<void(FakeServer &, TAdyenTerminalPayment &)> arrange;
         bool success;
         QString reason;
+        bool unknown;  // no verdict of the terminal: the card may have been charged
+    };
+    // The terminal charges the card, then answers this way instead of with its response.
+    auto chargedThen = [](int httpStatus, const QByteArray &body = {}) {
+        return [httpStatus, body](FakeServer &s, TAdyenTerminalPayment &) {
+            FakeTerminalPayment charged;
+            charged.answerHttpStatus = httpStatus;
+            charged.answerBody = body;
+            s.state().terminal.nextPayments << charged;
+        };
     };
     const Case cases[] = {
-        {"success", {}, true, ""},
+        {"success", {}, true, "", false},
         {"refused with a reason",
          [](FakeServer &s, TAdyenTerminalPayment &) {
              s.state().terminal.nextPayments << refusedPayment("tid=9&refusalReason=Not%20enough%20balance");
          },
-         false, "Not enough balance"},
+         false, "Not enough balance", false},
         {"event notification",
          [](FakeServer &s, TAdyenTerminalPayment &) {
              FakeTerminalPayment busy;
@@ -71,23 +81,28 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
              busy.eventDetails = "message=Terminal%20in%20use";
              s.state().terminal.nextPayments << busy;
          },
-         false, "message=Terminal in use"},
+         false, "message=Terminal in use", false},
         {"an answer that is not JSON",
          [](FakeServer &s, TAdyenTerminalPayment &) {
              FakeScript script;
              script.body = QByteArray("<html>gateway</html>");
              s.script("sync", script);
          },
-         false, AdyenErrorReason()},
-        {"401", [](FakeServer &s, TAdyenTerminalPayment &) { s.script401("sync"); }, false, AdyenErrorReason()},
+         false, AdyenErrorReason(), true},
+        {"401", [](FakeServer &s, TAdyenTerminalPayment &) { s.script401("sync"); }, false, AdyenErrorReason(), true},
+        {"charged, then 404", chargedThen(404), false, AdyenErrorReason(), true},
+        {"charged, then 408", chargedThen(408), false, AdyenErrorReason(), true},
+        {"charged, then 502", chargedThen(502), false, AdyenErrorReason(), true},
+        {"charged, then JSON without a verdict", chargedThen(0, R"({"SaleToPOIResponse":{}})"), false,
+         AdyenErrorReason(), true},
         {"a closed socket", [](FakeServer &s, TAdyenTerminalPayment &) { s.scriptDrop("sync"); }, false,
-         AdyenErrorReason()},
+         AdyenErrorReason(), true},
         {"a hang past the time-out",
          [](FakeServer &s, TAdyenTerminalPayment &t) {
              s.scriptDelay("sync", 600000);
              t.SetTimeoutMs(300);
          },
-         false, AdyenErrorReason()},
+         false, AdyenErrorReason(), true},
     };
     for (const Case &c : cases) {
         server->clearScripts();
@@ -103,6 +118,7 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
         EXPECT_EQ(call.calls, 1) << c.what;
         EXPECT_EQ(call.status.Status == TTerminalOrderResultStatus::torSuccess, c.success) << c.what;
         EXPECT_EQ(call.status.Reason, c.reason) << c.what;
+        EXPECT_EQ(call.status.OutcomeUnknown, c.unknown) << c.what;
         ASSERT_FALSE(server->requestsFor("sync").isEmpty()) << c.what;
         const RecordedRequest sent = server->requestsFor("sync").first();
         EXPECT_EQ(sent.rawHeader("x-api-key"), kApiKey.toUtf8()) << c.what << ": the key goes as it is";

@@ -103,7 +103,8 @@ TEST(AdyenTerminalMessages, TransactionStatusRequestAndItsAnswers)
         {answer(R"({"Result":"success"})",
                 R"({"Result":"Failure","AdditionalResponse":"refusalReason=Not%20enough%20balance"})"),
          TTerminalPaymentFate::NotPaid, "Not enough balance"},
-        {answer(R"({"Result":"Failure","ErrorCondition":"NotFound"})", "{}"), TTerminalPaymentFate::NotPaid, ""},
+        // NotFound is no verdict on the payment: the lookup may no longer reach a charged one.
+        {answer(R"({"Result":"Failure","ErrorCondition":"NotFound"})", "{}"), TTerminalPaymentFate::Unknown, ""},
         {answer(R"({"Result":"Failure","ErrorCondition":"InProgress"})", "{}"), TTerminalPaymentFate::Unknown, ""},
         {answer(R"({"Result":"Success"})", "{}"), TTerminalPaymentFate::Unknown, ""},
         {"<html>busy</html>", TTerminalPaymentFate::Unknown, ""},
@@ -201,6 +202,16 @@ TEST(AdyenTerminalMessages, PaymentAnswers)
     }
     for (const char *notJson : {"", "<html>Bad gateway</html>", "[1,2]", R"({"SaleToPOIResponse":)"})
         EXPECT_FALSE(EvaluateAdyenPaymentAnswer(notJson).has_value()) << notJson;
+    for (const Case &c : cases)
+        EXPECT_FALSE(EvaluateAdyenPaymentAnswer(c.body)->OutcomeUnknown) << c.what << ": the terminal's own verdict";
+    // JSON that holds neither a result nor a reason is no verdict on the payment.
+    for (const char *noVerdict : {"{}", R"({"SaleToPOIResponse":{"PaymentResponse":{"Response":{}}}})",
+                                  R"({"SaleToPOIRequest":{"EventNotification":{"EventToNotify":"Reject"}}})"}) {
+        const std::optional<TTerminalOrderStatus> status = EvaluateAdyenPaymentAnswer(noVerdict);
+        ASSERT_TRUE(status.has_value()) << noVerdict;
+        EXPECT_TRUE(status->OutcomeUnknown) << noVerdict;
+        EXPECT_EQ(status->Reason, AdyenErrorReason()) << noVerdict;
+    }
 
     EXPECT_EQ(AdyenLoggableResponse("tid=1&cardHolderName=J Jansen&result=Refused&refusalReason=Blocked&iban=NL01"),
               "result=Refused&refusalReason=Blocked");
@@ -243,4 +254,40 @@ TEST(AdyenTerminalMessages, NarrowPaperAndBarcodes)
     EXPECT_EQ(prefix.size(), 7);
     for (QChar c : prefix)
         EXPECT_TRUE(PrintServiceIdAlphabet().contains(c));
+}
+
+// Once the payment request was sent, only the terminal's verdict in a 2xx answer decides;
+// every other reply leaves the outcome unknown, a 4xx as much as a 5xx or no answer at all.
+TEST(AdyenTerminalMessages, PaymentRepliesWithoutTheTerminalsVerdictAreUnknown)
+{
+    const QByteArray refused =
+        R"({"SaleToPOIResponse":{"PaymentResponse":{"Response":{"Result":"Failure","AdditionalResponse":"refusalReason=Declined"}}}})";
+    const QByteArray paid = R"({"SaleToPOIResponse":{"PaymentResponse":{"Response":{"Result":"Success"}}}})";
+    const struct {
+        int http;
+        QByteArray body;
+        bool success;
+        bool unknown;
+        const char *reason;
+    } cases[] = {
+        {200, paid, true, false, ""},
+        {200, refused, false, false, "Declined"},
+        {202, refused, false, false, "Declined"},
+        {200, "<html>proxy</html>", false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {200, "{}", false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {0, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        // An error status says nothing of the terminal, even with a refusal in its body.
+        {400, refused, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {401, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {404, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {408, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {500, paid, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {503, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+    };
+    for (const auto &c : cases) {
+        const TTerminalOrderStatus status = EvaluateAdyenPaymentReply(c.http, c.body);
+        EXPECT_EQ(status.Status == TTerminalOrderResultStatus::torSuccess, c.success) << c.http << " " << c.body.toStdString();
+        EXPECT_EQ(status.OutcomeUnknown, c.unknown) << c.http << " " << c.body.toStdString();
+        EXPECT_EQ(status.Reason, QString::fromUtf8(c.reason)) << c.http << " " << c.body.toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 #include "payments/uFrmPin.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
+#include "payments/PinQuestionRead.h"
 #include "ui/FrameFactory.h"
 #include "ui/TLComponents.h"
 
@@ -26,6 +27,7 @@ protected:
         payments.addField("Amount", FieldType::Currency);
         payments.addField("ExtenalIsComplete", FieldType::Boolean);
         payments.addField("ExternalChargeUnknown", FieldType::Boolean);
+        payments.addField("TerminalAmount", FieldType::Currency);
         payments.open();
     }
 
@@ -39,13 +41,17 @@ protected:
         ASSERT_TRUE(payments.post());
     }
 
-    TFrmPin *open()
+    TFrmPin *open(std::shared_ptr<TPinLinkClock> clock = {})
     {
         auto *dialog = TFormBase::CreateModalSubForm<TFrmPin>(host.get());
         dialog->Payments = &payments;
         dialog->OrderId = 1234567;
         dialog->PortName = terminal.path();
         dialog->Timeouts = {300, 600, 200, 3};
+        if (clock) {
+            dialog->Timeouts = {};  // the Part's own waits, on the test's clock
+            dialog->Timeouts.Clock = clock;
+        }
         dialog->IsCompleted = [this](bool ok) { completed += ok ? 1 : 0; };
         dialog->show();
         dialog->StartPinTerminal();
@@ -80,7 +86,9 @@ TEST_F(FrmPinDialog, OutcomesOnScreenAndOnTheRow)
          "C-Tap protocol sendmessage: Timeout\r\n\r\nTijdslimiet is verstreken. Controleer PIN terminal of er betaald is."},
         {"short answer", {{kAck}, {PinAnswer(1234, '0').left(25)}, {}}, false, true,
          "C-Tap protocol sendmessage: Timeout\r\n\r\nTijdslimiet is verstreken. Controleer PIN terminal of er betaald is."},
-        {"silent terminal", {{}, {}, {}}, false, false, "C-Tap protocol sendmessage: Timeout"},
+        // No ACK: the terminal may have taken the request; its silence is the answer's time-out.
+        {"silent terminal", {{}, {}, {}}, false, true,
+         "C-Tap protocol sendmessage: Timeout\r\n\r\nTijdslimiet is verstreken. Controleer PIN terminal of er betaald is."},
         {"other amount", {{kAck}, {PinAnswer(1200, '0')}, {}}, false, true,
          "C-Tap protocol sendmessage: OK\r\n\r\nDe PIN terminal antwoordde \u20ac 12,00, het te betalen bedrag is "
          "\u20ac 12,34. Controleer PIN terminal of er betaald is."},
@@ -156,6 +164,7 @@ TEST_F(FrmPinDialog, AckThenSilenceIsSettledByTheCashierBeforeAnythingIsSentAgai
                   "Is er op de pinterminal betaald? Controleer de bon of het journaal van de terminal.");
         EXPECT_EQ(dialog->Question->btnWasPaid->text(), "Ja, betaald");
         EXPECT_EQ(dialog->Question->btnPayAgain->text(), "Nee, opnieuw pinnen");
+        EXPECT_FALSE(dialog->Question->lblDetail->isVisible()) << "the terminal said nothing";
         dialog->StartPinTerminal();  // a second start while asking sends nothing either
         EXPECT_FALSE(dialog->Running());
         EXPECT_EQ(sent(), 1);
@@ -227,3 +236,147 @@ TEST_F(FrmPinDialog, TheMainWindowReachesTheDialogsThroughTheFactory)
     EXPECT_EQ(ok, 1);
     EXPECT_TRUE(terminal.requests().isEmpty());
 }
+
+// The terminal takes the request but its ACK is lost; the cashier tries to close meanwhile.
+// The till sends nothing more: the answer that follows is recorded once, a refusal shows as
+// one, and silence ends in the answer's time-out with the row of unknown outcome.
+TEST_F(FrmPinDialog, ALostAckStartsOneTransactionAndItsAnswerIsRecordedOnce)
+{
+    const struct {
+        const char *name;
+        QByteArray answer;  // empty: the terminal stays silent
+        bool paid;
+        bool unknown;
+        const char *message;
+    } cases[] = {
+        {"then approves", PinAnswer(1234, '0'), true, false, nullptr},
+        {"then refuses", PinAnswer(1234, '1'), false, false,
+         "C-Tap protocol sendmessage: NotOK\r\n\r\nUitlezen pinpas niet gelukt."},
+        {"then stays silent", {}, false, true,
+         "C-Tap protocol sendmessage: Timeout\r\n\r\nTijdslimiet is verstreken. Controleer PIN terminal of er betaald is."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        payments.emptyDataSet();
+        addRow(true, "12.34");
+        completed = 0;
+        const qsizetype before = terminal.requests().size();
+        PinTerminalSimulator::Script script{{kAck}, {}, {}};
+        script.DropAck = true;
+        script.HoldAnswer = true;
+        if (!c.answer.isEmpty())
+            script.Answers = {c.answer};
+        terminal.setScript(script);
+        auto clock = std::make_shared<ManualPinLinkClock>();
+        QPointer<TFrmPin> dialog = open(clock);
+        ASSERT_TRUE(clock->ExpireNextWait()) << "the ack wait";
+        dialog->close();
+        EXPECT_TRUE(dialog && dialog->isVisible()) << "no close while the terminal may answer";
+        if (c.answer.isEmpty())
+            ASSERT_TRUE(clock->ExpireNextWait()) << "the answer wait";
+        else
+            terminal.releaseAnswer();
+        ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->Running(); }));
+        testsupport::processDeferredDeletes();
+        EXPECT_EQ(terminal.requests().size() - before, 1) << "one transaction";
+        EXPECT_EQ(complete(0), c.paid);
+        EXPECT_EQ(unknown(0), c.unknown);
+        EXPECT_EQ(completed, c.paid ? 1 : 0) << "recorded once";
+        if (c.paid) {
+            EXPECT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+            continue;
+        }
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->lblMessage->text(), QString::fromUtf8(c.message));
+        dialog->close();
+        EXPECT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+    }
+}
+
+// The terminal approves another amount than asked. The next start asks, with the amount the
+// terminal answered beside the amount asked; "Ja, betaald" books the terminal's amount (the
+// order then shows what is still due or to be paid back), "Nee, opnieuw pinnen" sends one new
+// transaction for the amount asked.
+TEST_F(FrmPinDialog, AnotherAmountIsShownWithTheQuestionAndPaidBooksWhatTheTerminalSaid)
+{
+    const struct {
+        const char *name;
+        int64_t answeredCents;
+        bool paid;
+        const char *booked;
+        int requests;
+    } cases[] = {
+        {"less, the terminal charged", 1200, true, "12.00", 1},
+        {"more, the terminal charged", 1500, true, "15.00", 1},
+        {"less, the terminal did not charge", 1200, false, "12.34", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        payments.emptyDataSet();
+        addRow(true, "12.34");
+        completed = 0;
+        const qsizetype before = terminal.requests().size();
+        auto sent = [&] { return int(terminal.requests().size() - before); };
+        terminal.setScript({{kAck}, {PinAnswer(c.answeredCents, '0')}, {}});
+        QPointer<TFrmPin> dialog = open();
+        ASSERT_TRUE(waitUntil([&] { return !dialog->Running(); }));
+        EXPECT_TRUE(unknown(0));
+        EXPECT_FALSE(complete(0));
+        EXPECT_EQ(payments.valueAt(0, "TerminalAmount").value<Currency>(), Currency::fromCents(c.answeredCents));
+        dialog->close();
+        ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+
+        terminal.setScript({{kAck}, {PinAnswer(1234, '0')}, {}});
+        dialog = open();
+        ASSERT_TRUE(dialog->Question->isVisible());
+        const QString answered = Currency::fromCents(c.answeredCents).toDisplayText();
+        EXPECT_EQ(dialog->Question->lblDetail->text(),
+                  "De PIN terminal antwoordde " + answered + ", het te betalen bedrag is \u20ac 12,34. Met \"Ja, "
+                  "betaald\" wordt " + answered + " geboekt.");
+        EXPECT_TRUE(dialog->Question->lblDetail->isVisible());
+        EXPECT_EQ(sent(), 1);
+        QTest::mouseClick(c.paid ? dialog->Question->btnWasPaid : dialog->Question->btnPayAgain, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+        EXPECT_TRUE(complete(0));
+        EXPECT_FALSE(unknown(0));
+        EXPECT_TRUE(payments.valueAt(0, "TerminalAmount").isNull());
+        EXPECT_EQ(payments.valueAt(0, "Amount").value<Currency>(), Currency::parse(c.booked).value());
+        EXPECT_EQ(sent(), c.requests);
+        EXPECT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+        EXPECT_EQ(completed, 1) << "recorded once";
+    }
+}
+
+namespace {
+
+using testsupport::WindowSize;
+
+// Both answers of the question, and what the terminal said, read whole at the till's own size
+// and at its minimum.
+class FrmPinQuestionRead : public FrmPinDialog, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(FrmPinQuestionRead, TheAnswersReadWhole)
+{
+    host->resize(GetParam().width, GetParam().height);
+    addRow(true, "12.34");
+    ASSERT_TRUE(payments.edit());
+    payments.setValue("ExternalChargeUnknown", true);
+    payments.setValue("TerminalAmount", QVariant::fromValue(Currency::fromCents(1200)));
+    ASSERT_TRUE(payments.post());
+    QPointer<TFrmPin> dialog = open();
+    QCoreApplication::processEvents();
+    ExpectPinQuestionReadsWhole(dialog, dialog->Question, GetParam());
+    EXPECT_TRUE(dialog->Question->lblDetail->isVisible());
+    testsupport::saveScreenshot(host.get(), QStringLiteral("pinquestion"), QStringLiteral("serial"), GetParam());
+    EXPECT_TRUE(terminal.requests().isEmpty());
+    dialog->close();
+    testsupport::processDeferredDeletes();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FrmPinQuestionRead,
+                         ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize> &info) {
+                             return testsupport::WindowSizeName(info.param);
+                         });
+
+} // namespace

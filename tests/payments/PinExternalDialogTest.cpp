@@ -5,6 +5,7 @@
 #include "support/TerminalFixture.h"
 #include "payments/uFormPinExternal.h"
 #include "support/WidgetTestSupport.h"
+#include "payments/PinQuestionRead.h"
 #include "ui/FrameFactory.h"
 
 #include <QLabel>
@@ -223,23 +224,106 @@ TEST_F(PinExternalDialog, AChargeWhoseAnswerIsLostIsFoundByItsStatusAndNotCharge
               "14711");
 }
 
-// The payment's answer is unreadable and the terminal has no record of it: the Part's failure
-// is shown, and the retry charges once.
-TEST_F(PinExternalDialog, APaymentThatNeverChargedIsRetriedAfterItsStatus)
+// The payment's answer is unreadable and the terminal's status lookup does not know it: that
+// is no verdict, so "Opnieuw" asks the cashier first; "Nee, opnieuw pinnen" charges once.
+TEST_F(PinExternalDialog, AnUnreadableAnswerAndAStatusNotFoundAskTheCashierFirst)
 {
     addPayment(2, "25.00");
     server->scriptBroken("sync");
     QPointer<TFormPinExternal> dialog = open();
     ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
     EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
-    EXPECT_EQ(dialog->lblReason->text(), "Excuses. Er heeft een fout plaatsgevonden.");
+    EXPECT_EQ(dialog->lblReason->text(),
+              "De uitkomst van de betaling is onbekend. Controleer de pinterminal voordat u opnieuw pint.");
     EXPECT_EQ(fake().statusServiceIds, QStringList({"14711"}));
     EXPECT_TRUE(fake().chargedServiceIds.isEmpty());
 
     QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+    ASSERT_TRUE(dialog->Question->isVisible());
+    EXPECT_TRUE(fake().chargedServiceIds.isEmpty());
+    QTest::mouseClick(dialog->Question->btnPayAgain, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
     EXPECT_TRUE(rowComplete());
     EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
+}
+
+// The terminal decides the payment, then its answer is no verdict: lost, an HTTP 404, 408 or
+// 500, or JSON without a result. Its status lookup then answers NotFound, repeats the charge,
+// or repeats a refusal. Only the terminal's own refusal allows a plain retry; a charge it
+// repeats is recorded once; every other end asks the cashier before anything reaches the
+// terminal again.
+TEST_F(PinExternalDialog, OnlyTheTerminalsOwnRefusalAllowsAPlainRetry)
+{
+    enum class End { Asked, Paid, Refused };
+    auto payment = [](bool charged, int httpStatus, const QByteArray &body, bool lose, bool statusNotFound) {
+        FakeTerminalPayment p = charged ? FakeTerminalPayment{} : refusedPayment("refusalReason=Declined");
+        p.answerHttpStatus = httpStatus;
+        p.answerBody = body;
+        p.loseAnswer = lose;
+        p.statusNotFound = statusNotFound;
+        return p;
+    };
+    const struct {
+        const char *name;
+        FakeTerminalPayment first;
+        End end;
+    } cases[] = {
+        {"charged, answer lost, status NotFound", payment(true, 0, {}, true, true), End::Asked},
+        {"charged, 404, status NotFound", payment(true, 404, {}, false, true), End::Asked},
+        {"charged, 408, status NotFound", payment(true, 408, {}, false, true), End::Asked},
+        {"charged, 500, status NotFound", payment(true, 500, {}, false, true), End::Asked},
+        {"charged, no verdict, status NotFound", payment(true, 0, R"({"SaleToPOIResponse":{}})", false, true),
+         End::Asked},
+        {"charged, 404, status repeats the charge", payment(true, 404, {}, false, false), End::Paid},
+        {"refused, 408, status repeats the refusal", payment(false, 408, {}, false, false), End::Refused},
+        {"refused", payment(false, 0, {}, false, false), End::Refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearScripts();
+        server->clearRecording();
+        const QString apiKey = fake().apiKey;
+        fake() = FakeTerminal();
+        fake().apiKey = apiKey;
+        main->TableOrderPaymentTypes->emptyDataSet();
+        addPayment(2, "25.00");
+        completed = 0;
+        closed = 0;
+        fake().nextPayments << c.first;
+        QPointer<TFormPinExternal> dialog = open();
+        ASSERT_TRUE(waitUntil([&] { return completed == 1 || (dialog && dialog->btnRetryPayment->isVisible()); }));
+        const bool charged = c.first.result == "Success";
+        EXPECT_EQ(fake().chargedServiceIds, charged ? QStringList({"14711"}) : QStringList());
+        if (c.end == End::Paid) {
+            ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
+            EXPECT_TRUE(rowComplete());
+            EXPECT_EQ(fake().payments.size(), 1) << "one payment reached the terminal";
+            continue;
+        }
+        EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+        EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool(), c.end == End::Asked);
+        if (c.end == End::Refused)
+            EXPECT_EQ(dialog->lblReason->text(), "Declined");
+        const qsizetype requestsBefore = server->requestsFor("sync").size();
+        QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+        if (c.end == End::Refused) {
+            // The terminal's refusal: a plain retry with a new service id.
+            ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+            EXPECT_EQ(fake().chargedServiceIds, QStringList({"24711"}));
+            EXPECT_EQ(fake().payments.size(), 2);
+            EXPECT_TRUE(rowComplete());
+            continue;
+        }
+        EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool(), true);
+        ASSERT_TRUE(dialog->Question->isVisible()) << "the cashier is asked";
+        EXPECT_EQ(server->requestsFor("sync").size(), requestsBefore) << "nothing reaches the terminal";
+        QTest::mouseClick(dialog->Question->btnWasPaid, Qt::LeftButton);
+        testsupport::processDeferredDeletes();
+        ASSERT_TRUE(waitUntil([&] { return completed == 1 && closed == 1; }));
+        EXPECT_TRUE(rowComplete());
+        EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711"})) << "charged once";
+        EXPECT_EQ(fake().payments.size(), 1) << "one payment reached the terminal";
+    }
 }
 
 // A terminal that may have charged (the card is charged, its answer lost or late, and its
@@ -348,3 +432,35 @@ TEST_F(PinExternalDialog, TheNextDialogAsksAndANewPaymentGetsANewServiceId)
     EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711", "24711"}));
     EXPECT_TRUE(rowComplete());
 }
+
+namespace {
+
+using testsupport::WindowSize;
+
+// Both answers of the question read whole at the till's own size and at its minimum.
+class PinExternalQuestionRead : public PinExternalDialog, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(PinExternalQuestionRead, TheAnswersReadWhole)
+{
+    host->resize(GetParam().width, GetParam().height);
+    addPayment(2, "25.00");
+    MemTable &rows = *main->TableOrderPaymentTypes;
+    ASSERT_TRUE(rows.edit());
+    rows.setValue("ExternalChargeUnknown", true);
+    ASSERT_TRUE(rows.post());
+    QPointer<TFormPinExternal> dialog = open();
+    QCoreApplication::processEvents();
+    ExpectPinQuestionReadsWhole(dialog, dialog->Question, GetParam());
+    testsupport::saveScreenshot(host.get(), QStringLiteral("pinquestion"), QStringLiteral("cloud"), GetParam());
+    EXPECT_TRUE(server->requestsFor("sync").isEmpty());
+    QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+    testsupport::processDeferredDeletes();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, PinExternalQuestionRead,
+                         ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize> &info) {
+                             return testsupport::WindowSizeName(info.param);
+                         });
+
+} // namespace

@@ -60,7 +60,9 @@ TEST(PinSerialLink, ScriptsOfTheTerminal)
         // The ACK after the junk is the terminal taking the request: no second transaction.
         {"junk then ack takes the request", {{"?\x06"}, {good}, {}}, TTransactionResult::OK, TTransactionResult::OK, true,
          false, 1, kLinkAck},
-        {"silence", {{}, {}, {}}, TTransactionResult::Timeout, TTransactionResult::Other, false, false, 1, {}},
+        // No ACK: the terminal may have taken the request, so none goes again and the silence
+        // ends as the answer's time-out, of unknown outcome.
+        {"silence", {{}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, true, 1, {}},
         {"no answer after ack", {{kLinkAck}, {}, {}}, TTransactionResult::OK, TTransactionResult::Timeout, false, true, 1, {}},
         {"bad lrc is read again", {{kLinkAck}, {PinAnswer(1234, '0', false), good}, {}}, TTransactionResult::OK,
          TTransactionResult::OK, true, false, 1, kLinkNak + kLinkAck},
@@ -128,8 +130,109 @@ TEST(PinSerialLink, AStaleAckBeforeThePaymentApprovesNothing)
     terminal.send(QByteArray(3, PinCtap::ACK) + PinAnswer(1234, '0'));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the kernel queue them
     const TPinTransactionOutcome outcome = Pay(terminal);
-    EXPECT_EQ(outcome.SendResult, TTransactionResult::Timeout);
+    EXPECT_TRUE(outcome.AckLost);
+    EXPECT_EQ(outcome.Response._result, TTransactionResult::Timeout) << "the stale answer was cleared";
     EXPECT_FALSE(outcome.Paid());
+    EXPECT_TRUE(outcome.OutcomeUnknown());
+}
+
+// The terminal takes the request but its ACK never reaches the till. Whatever the terminal
+// then answers is this transaction's answer, taken once; no second request goes out while an
+// answer may still come, and a terminal that stays silent ends in the answer's time-out. The
+// link's clock is manual: each time-out is reached only when the test expires that wait.
+TEST(PinSerialLink, ALostAckStartsOneTransaction)
+{
+    enum class Then { AnswersAtOnce, AnswersLater, StaysSilent };
+    const struct {
+        const char *name;
+        Then then;
+        QByteArray answer;
+        bool paid;
+        bool unknown;
+        TTransactionResult result;
+        QByteArray handshakes;
+    } cases[] = {
+        {"approval where the ack was due", Then::AnswersAtOnce, PinAnswer(1234, '0'), true, false,
+         TTransactionResult::OK, kLinkAck},
+        {"approval after the ack wait", Then::AnswersLater, PinAnswer(1234, '0'), true, false, TTransactionResult::OK,
+         kLinkAck},
+        {"refusal after the ack wait", Then::AnswersLater, PinAnswer(1234, '1'), false, false,
+         TTransactionResult::NotOK, kLinkAck},
+        {"other amount after the ack wait", Then::AnswersLater, PinAnswer(1200, '0'), false, true,
+         TTransactionResult::OK, kLinkAck},
+        {"silence", Then::StaysSilent, {}, false, true, TTransactionResult::Timeout, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PinTerminalSimulator terminal;
+        PinTerminalSimulator::Script script{{kLinkAck}, {}, {}};
+        script.DropAck = true;
+        script.HoldAnswer = c.then == Then::AnswersLater;
+        if (!c.answer.isEmpty())
+            script.Answers = {c.answer};
+        terminal.setScript(script);
+        auto clock = std::make_shared<ManualPinLinkClock>();
+        TPinLinkTimeouts timeouts;  // the Part's own waits, on the manual clock
+        timeouts.Clock = clock;
+        TPinTransactionControl control;
+        TPinTransactionOutcome outcome;
+        std::unique_ptr<QThread> running(QThread::create([&] {
+            outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), timeouts, control);
+        }));
+        running->start();
+        if (c.then != Then::AnswersAtOnce) {
+            ASSERT_TRUE(clock->ExpireNextWait()) << "the ack wait";
+            EXPECT_EQ(clock->NowMs(), timeouts.AckMs);
+            // The till waits for the answer now; closing the dialog sends nothing either.
+            control.StopResending();
+            if (c.then == Then::AnswersLater) {
+                terminal.releaseAnswer();
+            } else {
+                ASSERT_TRUE(clock->ExpireNextWait()) << "the answer wait";
+                EXPECT_EQ(clock->NowMs(), timeouts.AckMs + timeouts.FirstByteMs) << "the Part's answer time-out";
+            }
+        }
+        ASSERT_TRUE(running->wait(10000));
+        EXPECT_TRUE(outcome.AckLost);
+        EXPECT_EQ(outcome.SendResult, TTransactionResult::OK);
+        EXPECT_EQ(outcome.Response._result, c.result);
+        EXPECT_EQ(outcome.Paid(), c.paid);
+        EXPECT_EQ(outcome.OutcomeUnknown(), c.unknown);
+        EXPECT_EQ(terminal.requests().size(), 1) << "one transaction";
+        waitUntil([&] { return terminal.handshakes().size() >= c.handshakes.size(); }, 1000);
+        EXPECT_EQ(terminal.handshakes(), c.handshakes) << "the answer is taken once";
+    }
+}
+
+// Which ends leave the outcome unknown: only a frame the terminal plainly refused (NAK) and
+// nothing after it keeps a payment that was never sent.
+TEST(PinSerialLink, OnlyAPlainRefusalOfTheFrameMeansNothingWasSent)
+{
+    const struct {
+        const char *name;
+        QList<QByteArray> replies;
+        bool unknown;
+    } cases[] = {
+        {"naks until stopped", {kLinkNak}, false},
+        {"junk, then naks until stopped", {"?", kLinkNak}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PinTerminalSimulator terminal;
+        terminal.setScript({c.replies, {}, {}});
+        TPinTransactionControl control;
+        TPinTransactionOutcome outcome;
+        std::unique_ptr<QThread> running(QThread::create([&] {
+            outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortTimeouts(), control);
+        }));
+        running->start();
+        ASSERT_TRUE(waitUntil([&] { return terminal.requests().size() >= 3; }));
+        control.StopResending();
+        ASSERT_TRUE(running->wait(5000));
+        EXPECT_TRUE(outcome.StoppedBeforeAccepted);
+        EXPECT_FALSE(outcome.Paid());
+        EXPECT_EQ(outcome.OutcomeUnknown(), c.unknown);
+    }
 }
 
 TEST(PinSerialLink, StoppingEndlessNaksEndsTheTaskAndFreesThePort)

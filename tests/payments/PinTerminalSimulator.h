@@ -4,6 +4,10 @@
 // open /dev/ttyUSB0, and a small thread on the master side plays the terminal by a script.
 
 #include "payments/PinCtap.h"
+#include "payments/PinSerialLink.h"
+#include "support/TestSupport.h"
+
+#include <QSerialPort>
 
 #include <QByteArray>
 #include <QList>
@@ -46,6 +50,10 @@ public:
         QList<QByteArray> Answers;
         // Bytes sent before the first answer (a shifted stream).
         QByteArray BeforeAnswer;
+        // The terminal takes the request, but its ACK never reaches the till.
+        bool DropAck = false;
+        // The first answer waits for releaseAnswer(), as a cardholder still typing.
+        bool HoldAnswer = false;
     };
 
     PinTerminalSimulator()
@@ -84,6 +92,12 @@ public:
     }
     // Puts bytes on the line now, as a terminal that babbles between payments would.
     void send(const QByteArray &bytes) { write(bytes); }
+    // Sends the held first answer (Script::HoldAnswer).
+    void releaseAnswer()
+    {
+        std::lock_guard lock(m_mutex);
+        SendAnswer();
+    }
 
 private:
     void write(const QByteArray &bytes)
@@ -128,12 +142,14 @@ private:
         if (replies.isEmpty())
             return;
         const QByteArray reply = replies.at(qMin(int(m_requests.size()) - 1, int(replies.size()) - 1));
-        write(reply);
+        const bool takes = reply.endsWith(PinCtap::ACK);
+        write(takes && m_script.DropAck ? reply.chopped(1) : reply);
         // A reply that ends in ACK (also after junk) starts the transaction.
-        if (reply.endsWith(PinCtap::ACK)) {
+        if (takes) {
             m_answersSent = 0;
             write(m_script.BeforeAnswer);
-            SendAnswer();
+            if (!m_script.HoldAnswer)
+                SendAnswer();
         }
     }
 
@@ -163,4 +179,29 @@ private:
     QList<QByteArray> m_requests;
     QByteArray m_handshakes;
     int m_answersSent = 0;
+};
+
+// The link's clock for tests: its time moves only when the test expires the wait the link is
+// in, so a time-out is reached at once and never early.
+class ManualPinLinkClock : public TPinLinkClock {
+public:
+    qint64 NowMs() const override { return m_now; }
+    void WaitForBytes(QSerialPort &port, qint64 deadlineMs) override
+    {
+        m_deadline = deadlineMs;
+        port.waitForReadyRead(5);
+    }
+    // Waits until the link waits for a moment past now, then moves the clock to that moment;
+    // false when the link starts no such wait.
+    bool ExpireNextWait()
+    {
+        if (!testsupport::waitUntil([this] { return m_deadline > m_now; }))
+            return false;
+        m_now = m_deadline.load();
+        return true;
+    }
+
+private:
+    std::atomic<qint64> m_now{0};
+    std::atomic<qint64> m_deadline{0};
 };
