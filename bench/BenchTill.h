@@ -24,9 +24,18 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define TILLORA_CALLGRIND_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define TILLORA_CALLGRIND_TOGGLE() ((void)0)
+#endif
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +52,32 @@ inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 2000
     }
     return true;
 }
+
+// Switches a profiler on or off around the timed part of a benchmark:
+// - perf, listening on the control file named by TILLORA_PERF_CONTROL
+//   (perf record -D -1 --control fifo:<ctl> ..., or perf stat -D -1 --control fifo:<ctl> ...);
+// - callgrind started with --collect-atstart=no (outside valgrind this does nothing).
+class TProfilerSwitch {
+public:
+    TProfilerSwitch() : m_control(qEnvironmentVariable("TILLORA_PERF_CONTROL"))
+    {
+        if (!m_control.fileName().isEmpty() && !m_control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            std::fprintf(stderr, "profiler control %s: %s\n", qPrintable(m_control.fileName()),
+                         qPrintable(m_control.errorString()));
+    }
+    void set(bool on)
+    {
+        if (m_control.isOpen())
+            m_control.write(on ? "enable\n" : "disable\n");
+        if (on != m_on)
+            TILLORA_CALLGRIND_TOGGLE();
+        m_on = on;
+    }
+
+private:
+    QFile m_control;
+    bool m_on = false;
+};
 
 inline QString certDir()
 {

@@ -4,6 +4,9 @@
 // Target: grouping by day at most 5 ms. The reference, measured in the same run: the rows
 // sorted by their day (a stable sort of the row numbers on the day's value), the least any
 // grouping does.
+// Left out: loading the season from the server and its first bind (bench_sales_ready times the
+// programme list's start), and the screen's own flush (offscreen platform). Run alone on an idle
+// machine: the figures are wall-clock times.
 
 #include "platform/LocalZone.h"
 #include "BenchVerdict.h"

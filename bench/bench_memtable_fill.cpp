@@ -1,6 +1,8 @@
 // Filling the products list from the server's answer is the till's hottest data path.
 // Target: MemTable::fillFromJson (parse included) at most half of QJsonDocument::fromJson
 // alone on the same body.
+// Left out: the network and the request around the answer (bench_request_queue), the grids bound
+// to the table (bench_sales_ready). The figures are processor times of this thread.
 
 #include "platform/LocalZone.h"
 #include "platform/MemTable.h"

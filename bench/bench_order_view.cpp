@@ -1,7 +1,11 @@
 // The order panel refreshes after every add, delete and check mark: the grouped view of the
-// lines and the totals. Target (of the order view's issue): both together under 5 ms for an
-// order of 500 lines, the most a member without room maps may hold. The reference, measured in
-// the same run: one plain copy of the 500 lines into another table.
+// lines and the totals. Target: both together at most 1 ms (90th percentile) for an order of
+// 500 lines, the most a member without room maps may hold. The reference, measured in the same
+// run: one plain copy of the 500 lines into another table.
+//
+// Left out: the server's answer and the fill of the order's lines from it, the order panel's
+// widgets (their bind and repaint: bench_sales_order_add times the whole add), and the
+// processes that share the machine (run it on an idle one: the figures are wall-clock times).
 
 #include "platform/LocalZone.h"
 #include "BenchVerdict.h"
@@ -22,7 +26,7 @@
 namespace {
 
 constexpr int LineCount = 500;
-constexpr double TargetMs = 5.0;
+constexpr double TargetMs = 1.0;
 
 // Tickets of twelve shows, products among them, some booked back and taken, and a few rebook
 // lines, as a long evening at a busy counter would leave them.

@@ -1,6 +1,8 @@
 // Per-request cost of the memory-table road (queue, result, log and broadcast, fill) against
 // a plain request on the same loopback TLS connection to the fake server. Target: a queued
 // table request costs at most 1.5 times the plain request (the reference).
+// Left out: the size of real answers (a small answer, so the road's own cost shows; the fill of
+// big answers is bench_memtable_fill), and any widget bound to the table.
 #include "platform/LocalZone.h"
 #include "BenchVerdict.h"
 #include "FakeServer.h"

@@ -2,10 +2,13 @@
 // logged in against the fake ticketing server in this process (on a thread of its own), timed from the add until the
 // window has repainted with the new line. Orders of 5, 50, 150 and 300 lines; beside them a
 // bare HTTPS GET to the same server over the same kind of connection, as the floor.
-// Target: median at most 15 ms at 300 lines; the reference beside it is the median add at 5
-// lines, what every add costs whatever the order's length.
+// Targets: median at most 15 ms at 300 lines on a quiet machine; and at most 5 ms more than the
+// median add at 5 lines (what every add costs whatever the order's length), which holds on a
+// busy machine too, as both are measured in the same minutes.
 //
-// Run alone on an idle machine: the figures are wall-clock times of one thread.
+// Left out: the server's own work on its thread (the bare GET beside it shows the floor of a
+// round trip), the cashier's click before the add starts, and the growing of the order between
+// the sizes. Run alone on an idle machine: the figures are wall-clock times of one thread.
 //
 // Profiling only the timed adds: start the benchmark under
 //   perf record -D -1 --control fifo:<ctl> ...   with TILLORA_PERF_CONTROL=<ctl>
@@ -59,6 +62,7 @@
 namespace {
 
 constexpr double TargetLargeMs = 15.0;
+constexpr double TargetOverSmallMs = 5.0;
 
 // Knows when the window last finished a repaint: an update request to a top-level widget is
 // where the backing store paints every dirty region.
@@ -242,25 +246,6 @@ bool growTo(int lines, const QList<Sellable> &shows)
     return true;
 }
 
-// Switches a profiler that listens on the control file named by TILLORA_PERF_CONTROL on or off.
-class ProfilerSwitch {
-public:
-    ProfilerSwitch() : m_control(qEnvironmentVariable("TILLORA_PERF_CONTROL"))
-    {
-        if (!m_control.fileName().isEmpty() && !m_control.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            std::fprintf(stderr, "profiler control %s: %s\n", qPrintable(m_control.fileName()),
-                         qPrintable(m_control.errorString()));
-    }
-    void set(bool on)
-    {
-        if (m_control.isOpen())
-            m_control.write(on ? "enable\n" : "disable\n");
-    }
-
-private:
-    QFile m_control;
-};
-
 // After the window handled the answer (the busy mask went at answerHandledNs): the repaints
 // it asked for, until one round of events asks for none. The first of them may already have
 // run while the caller waited for the mask to go.
@@ -368,7 +353,7 @@ int main(int argc, char **argv)
         QObject::connect(&running, &FakeServer::requestReceived, &running,
                          [&receivedNs](const FakeRequest &) { receivedNs = app()->clock.nsecsElapsed(); });
     });
-    ProfilerSwitch profiler;
+    benchtill::TProfilerSwitch profiler;
     bool profiling = false;
     auto timedAdd = [&](const Sellable &s) -> double {
         makeCurrent(s);
@@ -496,9 +481,13 @@ int main(int argc, char **argv)
         if (lines == 300)
             largeMedian = add.median;
     }
-    if (largeMedian)
+    if (largeMedian) {
         PrintVerdictMs("add at 300 lines (median)", *largeMedian, "the add at 5 lines", smallMedian.value_or(0),
                        TargetLargeMs);
+        const double extra = *largeMedian - smallMedian.value_or(0);
+        std::printf("add at 300 lines over the add at 5 lines: %.3f ms, target <= %.1f ms: %s\n", extra,
+                    TargetOverSmallMs, smallMedian && extra <= TargetOverSmallMs ? "MET" : "NOT MET");
+    }
 
     delete window.data();
     return 0;

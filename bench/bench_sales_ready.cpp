@@ -1,15 +1,30 @@
-// From the user login's completion to the first idle moment of the till: the real main window
-// with every subsystem's frames, logged in against the fake ticketing server in this process,
-// for a member that opens on the programme list. The server answers from a thread of its own,
-// as a real server answers from its own machine: its work is not the till's, but the till's
-// wall time still holds every wait for an answer (the server's reading, answering and the
-// transfer over TLS on loopback). Timed from the login's message until the
-// start of work is done (reference tables loaded, programme list shown), the window repainted
-// and a round of events finds nothing left to do.
-// The figure: a catalogue of 20,000 products and 3,000 shows. The reference, in the same run:
-// the demo's small catalogue. Target: the big catalogue ready in at most 150 ms.
+// From the user login's answer to the programme list painted: the real main window with every
+// subsystem's frames, logged in against the fake ticketing server in this process, for a member
+// that opens on the programme list. Timed from the login's message (the answer of the user
+// login, as the login dialog publishes it) until the programme list's grid has painted its
+// rows: the start of work, the reference tables, the shows, their binding and the paint.
+// The server answers from a thread of its own, as a real server answers from its own machine:
+// its work is not the till's, but the till's wall time still holds every wait for an answer
+// (the server's reading, answering and the transfer over TLS on loopback).
 //
-// Run alone on an idle machine: the figures are wall-clock times.
+// The headline: the FIRST login of a process, the one a cashier has after starting the till
+// (nothing warm yet: fonts, styles, icons and the frames built on first use), with a
+// catalogue of 20,000 products and 3,000 shows. Each first login runs in a process of its own
+// (this program started again with --first-login); the verdict asks all of them to meet the
+// target. Beside it, in this process: warm logins (a fresh window each time) with the big
+// catalogue and with the demo's small one.
+// Target: the first login with the big catalogue ready in at most 150 ms.
+//
+// Left out: the member login and the till's choice before the user login (the dialog's part),
+// the program's start (bench_start), and what the till does after the paint on the next turns
+// of its event loop (printed beside as "idle", not judged).
+// Offscreen platform; run alone on an idle machine: the figures are wall-clock times.
+//
+// Usage: bench_sales_ready [warm rounds, default 7] [--first-logins N, default 5]
+//        bench_sales_ready --first-login     one first login only (for a profiler):
+//   valgrind --tool=callgrind --collect-atstart=no --separate-threads=yes bench_sales_ready --first-login
+//   perf stat -e instructions -D -1 --control fifo:<ctl> ... with TILLORA_PERF_CONTROL=<ctl>
+// The profiler is switched on for the timed part of the first login only.
 
 #include "platform/LocalZone.h"
 #include "BenchTill.h"
@@ -18,9 +33,11 @@
 #include "platform/TMsg.h"
 #include "sales/uFormMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -39,16 +56,30 @@ constexpr double TargetMs = 150.0;
 constexpr int BigShowCount = 3000;
 constexpr int BigProductCount = 20000;
 
-// Counts the events it delivers, so a round of events that delivered none is known.
+// Counts the events it delivers, so a round of events that delivered none is known, and keeps
+// when the programme list's grid last finished a paint with rows in it.
 class CountingApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
         ++events;
-        return QApplication::notify(receiver, event);
+        const bool result = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Paint && isProgrammeListWithRows(receiver))
+            listPaintedNs = clock.nsecsElapsed();
+        return result;
     }
     qint64 events = 0;
+    QElapsedTimer clock;
+    qint64 listPaintedNs = -1;
+
+private:
+    static bool isProgrammeListWithRows(QObject *receiver)
+    {
+        auto *view = qobject_cast<QAbstractItemView *>(receiver->parent());
+        return view && view->viewport() == receiver && view->objectName() == QLatin1String("GridShowList")
+               && view->model() && view->model()->rowCount() > 0;
+    }
 };
 
 CountingApplication *app() { return static_cast<CountingApplication *>(QCoreApplication::instance()); }
@@ -111,6 +142,36 @@ void useCatalogue(FakeServer &server, const Catalogue &catalogue)
 using benchtill::certDir;
 using benchtill::waitUntil;
 
+namespace {
+
+struct Login {
+    double paintedMs = -1;  // to the programme list painted: the figure
+    double idleMs = -1;     // to the first idle moment after it
+};
+
+// Runs this program again for one first login in a process of its own.
+std::optional<Login> firstLoginInOwnProcess(const QString &program)
+{
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments({QStringLiteral("--first-login")});
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return std::nullopt;
+    // The child's last line: "first login: <painted ms> <idle ms>".
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("first login: "))
+            continue;
+        const QList<QByteArray> parts = line.mid(13).trimmed().split(' ');
+        if (parts.size() == 2)
+            return Login{parts[0].toDouble(), parts[1].toDouble()};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // As the program body starts.
@@ -118,7 +179,31 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CountingApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 7;
+    application.clock.start();
+    const QStringList args = application.arguments();
+    const bool firstLoginOnly = args.contains(QStringLiteral("--first-login"));
+    int firstLogins = 5;
+    int rounds = 7;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--first-logins") && i + 1 < args.size())
+            firstLogins = std::max(1, args.at(++i).toInt());
+        else if (args.at(i).toInt() > 0)
+            rounds = std::max(3, args.at(i).toInt());
+    }
+
+    // The first logins, each in a process of its own, before this process warms anything.
+    std::vector<double> firstMs, firstIdleMs;
+    if (!firstLoginOnly) {
+        for (int run = 0; run < firstLogins; ++run) {
+            const std::optional<Login> login = firstLoginInOwnProcess(QCoreApplication::applicationFilePath());
+            if (!login) {
+                std::fprintf(stderr, "the first login of a process did not get ready\n");
+                return 1;
+            }
+            firstMs.push_back(login->paintedMs);
+            firstIdleMs.push_back(login->idleMs);
+        }
+    }
 
     benchtill::TServerThread serverThread;
     Catalogue demo;
@@ -138,11 +223,12 @@ int main(int argc, char **argv)
     const Catalogue big = bigCatalogue(demo);
 
     benchtill::TBenchTill till(serverThread.server());
+    benchtill::TProfilerSwitch profiler;
 
     // One start of the window and one login, as at the start of the till: the member and the
     // user as the dialog does them (untimed), then the timed start of work from the dialog's
-    // message until the till is idle. Each round has a window of its own.
-    auto startAndLogin = [&]() -> double {
+    // message until the programme list has painted its rows. Each round has a window of its own.
+    auto startAndLogin = [&]() -> Login {
         // As at the program's start: no shows loaded yet.
         till.showsModule.Reset();
         if (till.showsModule.TableShows->isActive())
@@ -152,50 +238,77 @@ int main(int argc, char **argv)
         window->show();
         QApplication::setActiveWindow(window);
         untilIdle();
-        auto done = [&window](double ms) {
+        auto done = [&window](Login login) {
             delete window.data();
             untilIdle();
-            return ms;
+            return login;
         };
         if (!till.LogIn())
-            return done(-1);
+            return done({});
         untilIdle();
-        QElapsedTimer timer;
-        timer.start();
+        application.listPaintedNs = -1;
+        const qint64 startNs = application.clock.nsecsElapsed();
+        profiler.set(true);
         TMsg::Send(TLoginSuccesFullMessage{});
-        const bool ready = waitUntil([&] {
+        const bool painted = waitUntil([&] { return application.listPaintedNs >= 0; });
+        profiler.set(false);
+        const bool ready = painted && waitUntil([&] {
             return window->fTilloraState.isEmpty() && !window->IsBusyMaskShown() && till.showsModule.TableShows->isActive();
         });
         if (!ready)
-            return done(-1);
+            return done({});
+        const double paintedMs = (application.listPaintedNs - startNs) / 1e6;
         untilIdle();
-        return done(timer.nsecsElapsed() / 1e6);
+        return done({paintedMs, (application.clock.nsecsElapsed() - startNs) / 1e6});
     };
 
-    // One untimed round warms the caches of the process (fonts, styles, icons).
+    if (firstLoginOnly) {
+        serverThread.onServer([&big](FakeServer &server) { useCatalogue(server, big); });
+        const Login login = startAndLogin();
+        if (login.paintedMs < 0) {
+            std::fprintf(stderr, "the first login did not get ready\n");
+            return 1;
+        }
+        std::printf("first login: %.1f %.1f\n", login.paintedMs, login.idleMs);
+        return 0;
+    }
+
+    // One untimed round warms the caches of the process (fonts, styles, icons) for the warm logins.
     serverThread.onServer([&demo](FakeServer &server) { useCatalogue(server, demo); });
-    if (startAndLogin() < 0) {
-        std::fprintf(stderr, "the first login did not get ready\n");
+    if (startAndLogin().paintedMs < 0) {
+        std::fprintf(stderr, "the warm-up login did not get ready\n");
         return 1;
     }
-    std::vector<double> demoMs, bigMs;
+    std::vector<double> demoMs, bigMs, bigIdleMs;
     for (int round = 0; round < rounds; ++round) {
         for (const bool isBig : {false, true}) {
             serverThread.onServer([&](FakeServer &server) { useCatalogue(server, isBig ? big : demo); });
-            const double ms = startAndLogin();
-            if (ms < 0) {
+            const Login login = startAndLogin();
+            if (login.paintedMs < 0) {
                 std::fprintf(stderr, "the login did not get ready (%s catalogue)\n", isBig ? "big" : "demo");
                 return 1;
             }
-            (isBig ? bigMs : demoMs).push_back(ms);
+            (isBig ? bigMs : demoMs).push_back(login.paintedMs);
+            if (isBig)
+                bigIdleMs.push_back(login.idleMs);
         }
     }
-    std::printf("ready after the user login (offscreen, a fresh window each time, %d logins each, medians)\n", rounds);
-    const bool met = median(bigMs) <= TargetMs;
-    std::printf("ready with %d products and %d shows: %.1f ms (reference, the demo catalogue: %.1f ms, %.2fx), "
-                "target <= %.0f ms: %s\n",
-                BigProductCount, BigShowCount, median(bigMs), median(demoMs),
-                median(demoMs) > 0 ? median(bigMs) / median(demoMs) : 0.0, TargetMs, met ? "MET" : "NOT MET");
 
+    std::printf("ready after the user login: from the login's answer to the programme list painted "
+                "(offscreen, %d products and %d shows)\n", BigProductCount, BigShowCount);
+    std::printf("first login of a process, %d processes:", firstLogins);
+    int met = 0;
+    for (size_t i = 0; i < firstMs.size(); ++i) {
+        std::printf(" %.1f", firstMs[i]);
+        met += firstMs[i] <= TargetMs ? 1 : 0;
+    }
+    std::printf(" ms (idle after: median %.1f ms)\n", median(firstIdleMs));
+    std::printf("warm logins, %d each, medians: %.1f ms (idle after %.1f ms); the demo catalogue %.1f ms\n", rounds,
+                median(bigMs), median(bigIdleMs), median(demoMs));
+    const double worst = *std::max_element(firstMs.begin(), firstMs.end());
+    std::printf("first login ready: median %.1f ms, slowest %.1f ms (reference, a warm login: %.1f ms, %.2fx), "
+                "target <= %.0f ms in every run: %d of %d: %s\n",
+                median(firstMs), worst, median(bigMs), median(bigMs) > 0 ? median(firstMs) / median(bigMs) : 0.0,
+                TargetMs, met, int(firstMs.size()), met == int(firstMs.size()) ? "MET" : "NOT MET");
     return 0;
 }

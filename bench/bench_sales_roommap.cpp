@@ -2,6 +2,8 @@
 // 1 and 0.3, and one step of a rubber-band drag across half the hall (the band's hit tests
 // and the repaint of the area it swept). Targets: a full repaint under 8 ms, a drag step under
 // 4 ms; beside them, painting the same number of plain rectangles as the floor.
+// Left out: loading the seats from the server and building the map from them, and the screen's
+// own flush (offscreen platform). Run alone on an idle machine: the figures are wall-clock times.
 
 #include "platform/LocalZone.h"
 #include "BenchVerdict.h"

@@ -1,11 +1,16 @@
-// The cold start to the login dialog, against a bare Qt Widgets program that opens one dialog:
-// both run several times in turn under Xvfb, timed from the process start to the first paint
-// of their dialog; beside it the resident memory once that first screen has settled. Each
-// program reports through TILLORA_FIRST_PAINT_REPORT (ui/FirstPaintProbe.h).
+// The cold start to the login dialog on the screen, against a bare Qt Widgets program with a
+// window of the till's own size that shows one login form: both run several times in turn under
+// Xvfb, timed from the process start until the frame that first shows their login form has
+// reached the screen (painted and flushed to the display); beside it the resident memory once
+// that first screen has settled. Each program reports through TILLORA_FIRST_PAINT_REPORT
+// (ui/FirstPaintProbe.h).
 // Targets: the till's median start at most 1.5 times the bare program's, its memory at the
 // login dialog at most 2 times.
 //
-// Without Xvfb (apt-get install xvfb) the benchmark says so and measures nothing.
+// Left out: the login itself (bench_sales_ready times from the user login on), the settings of
+// a till that has run before (each start gets a fresh home) and the disk's cold cache (one
+// untimed start of each program first). Without Xvfb (apt-get install xvfb) the benchmark
+// says so and measures nothing.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -161,14 +166,14 @@ int main(int argc, char **argv)
 
     const double startRatio = median(tillMs) / median(bareMs);
     const double memoryRatio = median(tillRss) / median(bareRss);
-    std::printf("start to the first painted dialog under Xvfb, %d starts each (medians)\n", rounds);
+    std::printf("start to the login dialog on the screen under Xvfb, %d starts each (medians)\n", rounds);
     std::printf("%-28s %10s %10s %10s\n", "", "start ms", "VmRSS MB", "VmHWM MB");
     std::printf("%-28s %10.1f %10.1f %10.1f\n", "till (login dialog)", median(tillMs), median(tillRss), median(tillHwm));
-    std::printf("%-28s %10.1f %10.1f %10.1f\n", "reference: bare dialog", median(bareMs), median(bareRss),
+    std::printf("%-28s %10.1f %10.1f %10.1f\n", "reference: bare window+form", median(bareMs), median(bareRss),
                 median(bareHwm));
-    std::printf("start:  %.2fx the reference, target <= %.1fx: %s\n", startRatio, StartTargetRatio,
-                startRatio <= StartTargetRatio ? "MET" : "NOT MET");
-    std::printf("memory: %.2fx the reference, target <= %.1fx: %s\n", memoryRatio, MemoryTargetRatio,
-                memoryRatio <= MemoryTargetRatio ? "MET" : "NOT MET");
+    std::printf("start:  %.1f ms (reference %.1f ms), %.2fx the reference, target <= %.1fx: %s\n", median(tillMs),
+                median(bareMs), startRatio, StartTargetRatio, startRatio <= StartTargetRatio ? "MET" : "NOT MET");
+    std::printf("memory: %.1f MB (reference %.1f MB), %.2fx the reference, target <= %.1fx: %s\n", median(tillRss),
+                median(bareRss), memoryRatio, MemoryTargetRatio, memoryRatio <= MemoryTargetRatio ? "MET" : "NOT MET");
     return 0;
 }

@@ -44,21 +44,37 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (m_painted) {
+            // The paint of the watched widget, its children's and the flush of the window to
+            // the screen run in one go; the first other event comes after: the frame is out.
+            if (event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest
+                && event->type() != QEvent::UpdateLater)
+                Report();
+            return false;
+        }
         if (event->type() == QEvent::Paint && watched->inherits(m_watchedClass)) {
-            const qint64 paintedNs = monotonicNs();
-            qApp->removeEventFilter(this);
-            // The memory is read once the first screen has settled (its queued work done).
-            QTimer::singleShot(500, this, [this, paintedNs] {
-                QFile report(m_reportFile);
-                if (report.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    report.write(QByteArray::number(paintedNs) + ' ' + memoryLine() + '\n');
-            });
+            m_painted = true;
+            // Whatever else is queued, this is delivered on the event loop's next turn.
+            QTimer::singleShot(0, this, [] {});
         }
         return false;
     }
 
 private:
+    void Report()
+    {
+        const qint64 shownNs = monotonicNs();
+        qApp->removeEventFilter(this);
+        // The memory is read once the first screen has settled (its queued work done).
+        QTimer::singleShot(500, this, [this, shownNs] {
+            QFile report(m_reportFile);
+            if (report.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                report.write(QByteArray::number(shownNs) + ' ' + memoryLine() + '\n');
+        });
+    }
+
     const char *m_watchedClass;
+    bool m_painted = false;
     QString m_reportFile;
 };
 

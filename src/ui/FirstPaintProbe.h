@@ -1,11 +1,12 @@
 #pragma once
 
 // A start-up probe for the start benchmark. When the environment names a report file in
-// TILLORA_FIRST_PAINT_REPORT, the program writes to it the monotonic clock at the first paint
-// of a widget of the watched class, and its resident memory a moment later, when that first
-// screen has settled. Without the variable nothing is installed and nothing is checked.
+// TILLORA_FIRST_PAINT_REPORT, the program writes to it the monotonic clock when the first frame
+// with a widget of the watched class has reached the screen (its paint and the window's flush
+// done), and its resident memory a moment later, when that first screen has settled. Without
+// the variable nothing is installed and nothing is checked.
 //
-// The report is one line: "<paint monotonic ns> <VmRSS kB> <VmHWM kB>".
+// The report is one line: "<frame shown monotonic ns> <VmRSS kB> <VmHWM kB>".
 
 // `watchedClass`: the class name (QObject::inherits) whose first paint counts.
 void InstallFirstPaintProbe(const char *watchedClass);
