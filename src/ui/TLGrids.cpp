@@ -470,15 +470,22 @@ void TTLGrid::ApplyRowLayout()
     }
     if (m_dataRowHeight) {
         // Every resized row costs the header a round of its own: rows that already have their
-        // height keep it.
+        // height keep it. A header that may paint works out where each resized row stands on
+        // screen, which walks every row before it: thousands of rows would cost a walk each.
+        // Quiet while the heights are set, the header is laid out and painted once afterwards.
         QHeaderView *rowHeader = verticalHeader();
         const int plain = rowHeader->defaultSectionSize();
+        const bool headerPaints = rowHeader->updatesEnabled();
+        if (headerPaints)
+            rowHeader->setUpdatesEnabled(false);
         for (int row = 0; row < rows; ++row) {
             const int dataRow = DataRowOf(row);
             const int height = dataRow >= 0 ? m_dataRowHeight(dataRow) : plain;
             if (rowHeader->sectionSize(row) != height)
                 rowHeader->resizeSection(row, height);
         }
+        if (headerPaints)
+            rowHeader->setUpdatesEnabled(true);
     }
 }
 
