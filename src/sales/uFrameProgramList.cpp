@@ -227,7 +227,6 @@ TFrameProgramListClassic::TFrameProgramListClassic(QWidget *parent) : TframeBase
     body->addWidget(GridShowList, 3);
     layout->addLayout(body, 1);
 
-    BuildRangePopup();
     CreateTables();
     LoadIcons();
     if (dmHelper)
@@ -362,6 +361,10 @@ void TFrameProgramListClassic::BuildGroupBar(QVBoxLayout *layout)
 
 void TFrameProgramListClassic::BuildRangePopup()
 {
+    // Built when the range box is first clicked: until then no one sees the calendar, and a
+    // frame without it is ready sooner. Until then PopupDateRange and its controls are null.
+    if (PopupDateRange)
+        return;
     // A panel raised over the frame rather than a window of its own: it stays where the
     // cashier expects it and never blocks.
     PopupDateRange = new QFrame(this);
@@ -386,6 +389,7 @@ void TFrameProgramListClassic::BuildRangePopup()
     layout->addLayout(buttons);
     PopupDateRange->hide();
 }
+
 
 void TFrameProgramListClassic::LoadIcons()
 {
@@ -465,6 +469,7 @@ void TFrameProgramListClassic::LoadDefaultPeriod()
 
 void TFrameProgramListClassic::OpenRangePopup()
 {
+    BuildRangePopup();
     PlaceRangePopup();
     PopupDateRange->show();
     PopupDateRange->raise();
@@ -479,6 +484,9 @@ void TFrameProgramListClassic::PlaceRangePopup()
 
 void TFrameProgramListClassic::RangeOkClick()
 {
+    // Only an open popup has an "Ok" to click; a popup never built has no marked days.
+    if (!PopupDateRange)
+        return;
     PopupDateRange->hide();
     QDate first;
     QDate last;
@@ -494,14 +502,16 @@ void TFrameProgramListClassic::RangeOkClick()
 
 void TFrameProgramListClassic::RangeCancelClick()
 {
-    PopupDateRange->hide();
+    if (PopupDateRange)
+        PopupDateRange->hide();
     tbShowsRangeSelect->clear();
 }
 
 void TFrameProgramListClassic::ClearRangeClick()
 {
     tbShowsRangeSelect->clear();
-    PopupDateRange->hide();
+    if (PopupDateRange)
+        PopupDateRange->hide();
     LoadDefaultPeriod();
     ApplyShowFilter();
 }
@@ -789,8 +799,11 @@ void TFrameProgramListClassic::ClearSearchControls()
     tbSearchEdit->clear();
     SelectFirstGenre();
     tbShowsRangeSelect->clear();
-    TCalendarModelHelper::SetShowEvents(CalendarDateRange, true);
-    PopupDateRange->hide();
+    // A popup not built yet shows its marked days when it is built.
+    if (PopupDateRange) {
+        TCalendarModelHelper::SetShowEvents(CalendarDateRange, true);
+        PopupDateRange->hide();
+    }
 }
 
 // ------------------------------------------------------------------------------ grouping
@@ -863,7 +876,7 @@ void TFrameProgramListClassic::StartHeaderDrag(int section)
 bool TFrameProgramListClassic::eventFilter(QObject *watched, QEvent *event)
 {
     // Children announce themselves while the frame is still being built.
-    if (!GridShowList || !PopupDateRange)
+    if (!GridShowList || !btnCollapsAll)
         return TframeBase::eventFilter(watched, event);
     if (watched == GridShowList->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_pressPos = static_cast<QMouseEvent *>(event)->position().toPoint();
@@ -927,6 +940,6 @@ bool TFrameProgramListClassic::eventFilter(QObject *watched, QEvent *event)
 void TFrameProgramListClassic::resizeEvent(QResizeEvent *event)
 {
     TframeBase::resizeEvent(event);
-    if (PopupDateRange->isVisible())
+    if (PopupDateRange && PopupDateRange->isVisible())
         PlaceRangePopup();
 }

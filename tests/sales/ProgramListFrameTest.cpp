@@ -275,11 +275,19 @@ TEST_F(ProgramListFrameTest, PickedRangeLoadsThePickedDaysAlsoAfterMidnight)
     const QDate today = QDate::currentDate();
     ScopedFixedClock clock(QDateTime(today, QTime(1, 30)));
     createFrame();
+    // Nobody sees the calendar before the range box is clicked: a fresh frame has not built it,
+    // and emptying the search controls or cancelling does not build it either.
+    EXPECT_EQ(frame->PopupDateRange, nullptr);
+    frame->ClearSearchControls();
+    frame->RangeCancelClick();
+    frame->RangeOkClick();
+    EXPECT_EQ(frame->PopupDateRange, nullptr);
     const QDate first = today.addDays(2);
     const QDate last = today.addDays(3);
-    TCalendarModelHelper::SetEvents(frame->CalendarDateRange, {first, today.addDays(3)});
     frame->OpenRangePopup();
+    ASSERT_NE(frame->CalendarDateRange, nullptr);
     EXPECT_TRUE(frame->PopupDateRange->isVisible());
+    TCalendarModelHelper::SetEvents(frame->CalendarDateRange, {first, today.addDays(3)});
     server->clearRecording();
     frame->RangeOkClick();
     EXPECT_FALSE(frame->PopupDateRange->isVisible());
