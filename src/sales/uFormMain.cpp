@@ -626,7 +626,8 @@ void TfrmMain::CreateFrames()
     });
 
     // A tab shows its frame whichever way it became the current one.
-    for (QWidget *page : {TabItemList, TabItemProducts, TabItemCollectors, TabItemVisitor, TabItemHistory})
+    for (QWidget *page : {TabItemList, TabItemRoommap, TabItemHorecaRetail, TabItemProducts, TabItemCollectors,
+                          TabItemVisitor, TabItemHistory})
         page->installEventFilter(this);
 }
 
@@ -634,6 +635,10 @@ void TfrmMain::BuildFrameOfPage(const QObject *page)
 {
     if (page == TabItemList)
         FrameProgramList.EnsureBuilt();
+    else if (page == TabItemRoommap)
+        FrameRoommap.EnsureBuilt();
+    else if (page == TabItemHorecaRetail)
+        FrameHorecaRetail.EnsureBuilt();
     else if (page == TabItemProducts)
         FrameProducts.EnsureBuilt();
     else if (page == TabItemCollectors)

@@ -345,7 +345,8 @@ void TfrmMain::ShowPriceChangeDialog(const TOrderItem &item)
             DoWithBookmark(lines, [&] {
                 if (lines.locate({QStringLiteral("TicketTypeId"), QStringLiteral("IsProduct")}, {item.TicketTypeId, true})) {
                     bookPrice = lines.asCurrency(QStringLiteral("BookingPrice"));
-                    if (self->FrameHorecaRetail)
+                    // A hospitality frame never built knows no product's price rule.
+                    if (self->FrameHorecaRetail.IsBuilt())
                         variablePriceAsBookPrice = self->FrameHorecaRetail->VariablePriceAsBookPrice(item.TicketTypeId);
                 }
             });

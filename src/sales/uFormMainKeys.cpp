@@ -112,8 +112,8 @@ bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers m
 
     // A field that takes text keeps its keys: what the cashier (or the scanner) types there.
     const bool typedInAField = focused && TakesTypedText(focused);
-    if (MemberOption(QStringLiteral("HasBarRegisterModule")) && FrameHorecaRetail
-        && ActiveLeftTab() == TLeftTab::HorecaRetail) {
+    if (MemberOption(QStringLiteral("HasBarRegisterModule")) && ActiveLeftTab() == TLeftTab::HorecaRetail
+        && FrameHorecaRetail) {
         QLineEdit *box = FrameHorecaRetail->SearchEdit();
         if (typedInAField && focused != box)
             return false;

@@ -227,7 +227,7 @@ void TfrmMain::MakeCurrentShowComplete()
 
 void TfrmMain::ReloadSeatMapIfActive()
 {
-    if (MemberOption(QStringLiteral("HasRoommap")) && FrameRoommap && ActiveLeftTab() == TLeftTab::Roommap)
+    if (MemberOption(QStringLiteral("HasRoommap")) && ActiveLeftTab() == TLeftTab::Roommap && FrameRoommap)
         FrameRoommap->LoadSeatmap();
 }
 
@@ -247,7 +247,8 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
         return;
     ShowBusyMask(true, QString());
     QString hotSeats;
-    if (MemberOption(QStringLiteral("HasRoommap")) && FrameRoommap)
+    // A room map not built yet has no seats picked.
+    if (MemberOption(QStringLiteral("HasRoommap")) && FrameRoommap.IsBuilt())
         hotSeats = FrameRoommap->GetHotSeatIdsCsv();
     const int count = FrameTicketTypes ? FrameTicketTypes->AmountTickets() : 1;
     if (FrameOrderItems)
@@ -277,7 +278,7 @@ void TfrmMain::OrderAddItem(const TOrderItem *OrderItem, bool UpdateCapacityTota
                 self->FrameTicketTypes->SetAmountTickets(1);
             self->RefreshOrderView(lastOrderDetailId);
             // New lines without a seat: the room map offers "Lock" for them.
-            if (self->FrameRoommap && self->ActiveLeftTab() == TLeftTab::Roommap)
+            if (self->ActiveLeftTab() == TLeftTab::Roommap && self->FrameRoommap)
                 self->FrameRoommap->DetermineVisibilitySeatLockButton();
             self->BindCapacityGrid();
             if (self->FrameTicketTypes)

@@ -265,8 +265,8 @@ TLeftTabFlags TfrmMain::TabsWithFrames() const
     set(TLeftTab::Matrix, dayView);
     set(TLeftTab::Schedule, dayView);
     set(TLeftTab::List, FrameProgramList.IsAvailable());
-    set(TLeftTab::Roommap, FrameRoommap || fFactory.HasFrame(TMainFrameKind::Roommap));
-    set(TLeftTab::HorecaRetail, FrameHorecaRetail || fFactory.HasFrame(TMainFrameKind::HorecaRetail));
+    set(TLeftTab::Roommap, FrameRoommap.IsAvailable() || fFactory.HasFrame(TMainFrameKind::Roommap));
+    set(TLeftTab::HorecaRetail, FrameHorecaRetail.IsAvailable() || fFactory.HasFrame(TMainFrameKind::HorecaRetail));
     set(TLeftTab::Products, FrameProducts.IsAvailable());
     set(TLeftTab::Collectors, FrameCollecting.IsAvailable());
     set(TLeftTab::Visitor, FrameVisitor.IsAvailable());
@@ -299,31 +299,56 @@ void TfrmMain::CreateMemberFrames()
         PlaceFrame(FrameOneDay.widget(), tab);
     }
 
-    if (MemberOption(QStringLiteral("HasRoommap")) && !FrameRoommap) {
+    const auto buildRoommap = [this] {
+        // Only for a logged-on member with room maps; asked again later, it tries again.
+        if (!FramesWanted() || !MemberOption(QStringLiteral("HasRoommap")))
+            return false;
         FrameRoommap = fFactory.CreateFrame<IRoommapFrame>(TMainFrameKind::Roommap, TabItemRoommap);
-        if (FrameRoommap) {
-            PlaceFrame(FrameRoommap.widget(), TabItemRoommap);
-            FrameRoommap->SelectedSeatCountChanged = [this](int count) {
-                if (FrameTicketTypes)
-                    FrameTicketTypes->SetAmountTickets(count == 0 ? 1 : count);
-            };
-            FrameRoommap->FreeReservedSeatsInOrderInShow = [this] {
-                RefreshOrderView(-1);
-                SendNotification(QStringLiteral("Stoelen vrijgegeven."), TNotificationType::Information);
-            };
-            FrameRoommap->AfterLockSeats = [this] { RefreshOrderView(0); };
-            FrameRoommap->AfterUnlockSeats = [this] { RefreshOrderView(-1); };
-            FrameRoommap->SelectOrder = [this](int orderId) { LoadOrderItems(orderId); };
-            FrameRoommap->CapacitiesAreUpdated = [this] { LoadShowStatus(true); };
-        }
-    }
+        if (!FrameRoommap.IsBuilt())
+            return false;
+        PlaceFrame(FrameRoommap.widget(), TabItemRoommap);
+        FrameRoommap->SelectedSeatCountChanged = [this](int count) {
+            if (FrameTicketTypes)
+                FrameTicketTypes->SetAmountTickets(count == 0 ? 1 : count);
+        };
+        FrameRoommap->FreeReservedSeatsInOrderInShow = [this] {
+            RefreshOrderView(-1);
+            SendNotification(QStringLiteral("Stoelen vrijgegeven."), TNotificationType::Information);
+        };
+        FrameRoommap->AfterLockSeats = [this] { RefreshOrderView(0); };
+        FrameRoommap->AfterUnlockSeats = [this] { RefreshOrderView(-1); };
+        FrameRoommap->SelectOrder = [this](int orderId) { LoadOrderItems(orderId); };
+        FrameRoommap->CapacitiesAreUpdated = [this] { LoadShowStatus(true); };
+        return true;
+    };
+    // The room map is built when its tab is first shown or the show's seats are first asked
+    // for: until then no one sees it, and the start of work is quicker without it.
+    if (MemberOption(QStringLiteral("HasRoommap")) && !FrameRoommap.IsAvailable()
+        && fFactory.HasFrame(TMainFrameKind::Roommap))
+        FrameRoommap.SetBuilder(buildRoommap);
 
-    if (MemberOption(QStringLiteral("HasBarRegisterModule")) && !FrameHorecaRetail) {
-        FrameHorecaRetail = fFactory.CreateFrame<IHorecaRetailFrame>(TMainFrameKind::HorecaRetail, TabItemHorecaRetail);
-        PlaceFrame(FrameHorecaRetail.widget(), TabItemHorecaRetail);
-        FrameHorecaRetailRight =
-            fFactory.CreateFrame<IHorecaRetailRightFrame>(TMainFrameKind::HorecaRetailRight, LayoutHorecaRight);
-        PlaceFrame(FrameHorecaRetailRight.widget(), LayoutHorecaRight);
+    const auto buildHorecaRetail = [this] {
+        if (!FramesWanted() || !MemberOption(QStringLiteral("HasBarRegisterModule")))
+            return false;
+        if (!FrameHorecaRetail.IsBuilt()) {
+            FrameHorecaRetail = fFactory.CreateFrame<IHorecaRetailFrame>(TMainFrameKind::HorecaRetail, TabItemHorecaRetail);
+            PlaceFrame(FrameHorecaRetail.widget(), TabItemHorecaRetail);
+        }
+        if (!FrameHorecaRetailRight.IsBuilt()) {
+            FrameHorecaRetailRight =
+                fFactory.CreateFrame<IHorecaRetailRightFrame>(TMainFrameKind::HorecaRetailRight, LayoutHorecaRight);
+            PlaceFrame(FrameHorecaRetailRight.widget(), LayoutHorecaRight);
+        }
+        return true;
+    };
+    // The hospitality frames likewise, together, when the hospitality tab is first shown or
+    // either frame is first asked for. They listen only in the hospitality mode, which their
+    // tab opens, so a frame not built yet misses nothing.
+    if (MemberOption(QStringLiteral("HasBarRegisterModule"))) {
+        if (!FrameHorecaRetail.IsAvailable() && fFactory.HasFrame(TMainFrameKind::HorecaRetail))
+            FrameHorecaRetail.SetBuilder(buildHorecaRetail);
+        if (!FrameHorecaRetailRight.IsAvailable() && fFactory.HasFrame(TMainFrameKind::HorecaRetailRight))
+            FrameHorecaRetailRight.SetBuilder(buildHorecaRetail);
     }
 }
 
@@ -396,9 +421,10 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
             FrmPinMonitor->StopMonitor();
         if (FrameProgramList)
             FrameProgramList->Restart();
-        if (FrameHorecaRetail)
+        // Frames not built yet have nothing to reset.
+        if (FrameHorecaRetail.IsBuilt())
             FrameHorecaRetail->Reset();
-        if (FrameHorecaRetailRight)
+        if (FrameHorecaRetailRight.IsBuilt())
             FrameHorecaRetailRight->Reset();
         IsHorecaRetailMode = false;
         fLastTicketShowId = 0;
@@ -415,7 +441,8 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
         FrameTicketTypes->SetAmountTickets(1);
     if (FrameOneDay)
         FrameOneDay->Reset();
-    if (MemberOption(QStringLiteral("HasRoommap")) && FrameRoommap)
+    // A room map not built yet has no seats to clear.
+    if (MemberOption(QStringLiteral("HasRoommap")) && FrameRoommap.IsBuilt())
         FrameRoommap->ClearSeatMap();
     UpdateOrderNoteButton();
     ActivateProgramTab();

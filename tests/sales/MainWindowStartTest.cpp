@@ -190,11 +190,20 @@ TEST_F(MainWindowStartTest, TabFramesAreBuiltWhenTheWorkFirstNeedsThem)
     EXPECT_EQ(journal.created[K::ProgramList], 1);
     EXPECT_EQ(journal.created[K::OrderItems], 1);
     EXPECT_EQ(journal.created[K::TicketTypes], 1);
-    for (const K kind : {K::Products, K::Visitor, K::Collecting, K::OrderHistory})
+    // Nor the room map and the hospitality frames, whose tabs are not shown.
+    for (const K kind : {K::Products, K::Visitor, K::Collecting, K::OrderHistory, K::Roommap, K::HorecaRetail,
+                         K::HorecaRetailRight})
         EXPECT_EQ(journal.created[kind], 0) << MainFrameKindName(kind).toStdString();
     // The tabs of frames still to be built show all the same.
     EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Visitor));
     EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Collectors));
+    EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Roommap));
+
+    // The room map stands once its tab is opened, wired and loaded as the tab asks.
+    window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::Roommap));
+    EXPECT_EQ(journal.created[K::Roommap], 1);
+    EXPECT_EQ(journal.count(QStringLiteral("TFrameRoommap.InitSeatMap")), 1);
+    EXPECT_EQ(journal.count(QStringLiteral("TFrameRoommap.LoadSeatmap")), 1);
 
     window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::Visitor));
     EXPECT_EQ(journal.created[K::Visitor], 1);
