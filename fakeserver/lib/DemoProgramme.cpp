@@ -164,9 +164,10 @@ FakeShow smallHallShow(int id, const QDate &day, const Title &title, int soldPer
         ticket(base + 2, "Kind t/m 12", 950, RankFree, GroupStalls, "", 2),
         product(base + 20, "Limonade", 200, 20),
     };
-    // Paid with one strip of the demo's unit card ("Strippenkaart 10 voorstellingen"): the
-    // till asks for the card before the commit.
-    FakeTicketType strip = ticket(base + 3, "Strippenkaart", 250, RankFree, GroupStalls, "", 3);
+    // Paid with one strip of the demo's unit card ("Strippenkaart 10 voorstellingen") and
+    // nothing besides: the till asks for the card before the commit and charges one strip per
+    // ticket apart from the order's payments, so the ticket itself costs nothing.
+    FakeTicketType strip = ticket(base + 3, "Strippenkaart", 0, RankFree, GroupStalls, "", 3);
     strip.walletTypeId = 1;
     show.ticketTypes.append(strip);
     return show;

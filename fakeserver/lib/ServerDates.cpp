@@ -49,5 +49,9 @@ QDateTime parseServerDate(const QString &text)
     QDateTime dateTime = QDateTime::fromString(wallClock, Qt::ISODateWithMs);
     if (!dateTime.isValid())
         dateTime = QDateTime::fromString(wallClock, Qt::ISODate);
+    // A wall clock the local zone skips (the hour the clocks go forward) is still a time of
+    // the venue: held as UTC, whose date and time read that wall clock.
+    if (!dateTime.isValid())
+        dateTime = QDateTime::fromString(wallClock + u'Z', Qt::ISODateWithMs);
     return dateTime;
 }

@@ -5,5 +5,6 @@
 
 // The ticketing server writes and reads its wall clock with a "Z" that does not mean UTC.
 QString serverDateText(const QDateTime &dateTime);
-// Without its zone the text reads as local time, which is what the till meant.
+// Without its zone the text reads as local time, which is what the till meant; a wall clock
+// the local zone skips reads as UTC with that same wall clock.
 QDateTime parseServerDate(const QString &text);

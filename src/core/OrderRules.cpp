@@ -1,5 +1,7 @@
 #include "core/OrderRules.h"
 
+#include "platform/ServerDateTime.h"
+
 #include <QSet>
 
 bool PaymentIsInFutureType(int paymentTypeId)
@@ -28,6 +30,10 @@ bool ShowStartIsSet(const QDateTime &showStart, const QDateTime &now)
 
 QDateTime DayClosureLimit(const QDateTime &showStart)
 {
+    // A start in the hour the local clocks skip is held at the offset before the change
+    // (serverWallClock); its closure is a local wall clock like any other.
+    if (showStart.timeSpec() == Qt::OffsetFromUTC)
+        return serverWallClock(showStart.date().addDays(1), QTime(5, 0));
     // Copying keeps the show's time zone; only the wall clock is set.
     QDateTime limit = showStart;
     limit.setDate(showStart.date().addDays(1));

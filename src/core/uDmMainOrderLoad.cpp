@@ -53,10 +53,17 @@ void TdmMain::OrderLoad(int orderId, TOnResult completion)
             return finish();
         }
 
-        // An order the server does not know replaces nothing: the till keeps what it holds,
-        // above all an open transaction whose seats the server still keeps.
+        // An order the server does not know leaves no order on the till: a finished order or
+        // a reservation goes, as a known order would replace it. What stays: an open
+        // transaction whose seats the server still keeps (no load may take its place), an
+        // order with payments entered on the till (they belong to it), and the till's own
+        // cart without an order number (nothing of the server was loaded that the number
+        // could replace).
         const int loadedId = DataSetIsEmpty(ReqOrderDetails) ? 0 : ReqOrderDetails->asInteger(QStringLiteral("orderId"));
-        if (loadedId == 0 && !AnswerHasRows(m_loadFeeders.front())) {
+        const bool unknown = loadedId == 0 && !AnswerHasRows(m_loadFeeders.front());
+        const bool tillKeepsItsOrder =
+            CurrentOrderId() == 0 || LockedOrderBlocksLoadOf(0) || !DataSetIsEmpty(TableOrderPaymentTypes);
+        if (unknown && tillKeepsItsOrder) {
             for (MemTable *table : filled)
                 table->enableControls();
             SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
@@ -77,6 +84,12 @@ void TdmMain::OrderLoad(int orderId, TOnResult completion)
         for (MemTable *table : filled)
             table->enableControls();
 
+        if (unknown) {
+            SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
+            AutomaticallyDetermineTilloraMode();
+            AddSessionInfoToCrashReport();
+            return finish();
+        }
         TableOrder->append();
         TableOrder->setValue(QStringLiteral("Id"), loadedId);
         TableOrder->setValue(QStringLiteral("Status"), ReqOrderDetails->asInteger(QStringLiteral("orderStatus")));

@@ -54,7 +54,7 @@ TRestTableDesign showsDesign()
 void calcShowFields(MemTable &, CalcRecord &record)
 {
     const QDateTime start = record.asDateTime(QStringLiteral("DateTimeStart"));
-    record.setValue(QStringLiteral("DateShow"), start.isValid() ? QVariant(QDateTime(start.date(), QTime(0, 0))) : QVariant());
+    record.setValue(QStringLiteral("DateShow"), start.isValid() ? QVariant(serverWallClock(start.date(), QTime(0, 0))) : QVariant());
     record.setValue(QStringLiteral("Vpn"), QString::number(record.asInteger(QStringLiteral("LengthPreShow"))) + u'/'
                                                + QString::number(record.asInteger(QStringLiteral("LengthPause"))) + u'/'
                                                + QString::number(record.asInteger(QStringLiteral("LengthAfterShow"))));

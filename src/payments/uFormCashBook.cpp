@@ -401,8 +401,8 @@ void TfrmCashBook::SetPeriodControls()
 
 void TfrmCashBook::ReadPeriod()
 {
-    fFromDateTime = QDateTime(dtFrom->date(), QTime(tmFrom->time().hour(), tmFrom->time().minute()));
-    fToDateTime = QDateTime(dtTo->date(), QTime(tmTo->time().hour(), tmTo->time().minute()));
+    fFromDateTime = serverWallClock(dtFrom->date(), QTime(tmFrom->time().hour(), tmFrom->time().minute()));
+    fToDateTime = serverWallClock(dtTo->date(), QTime(tmTo->time().hour(), tmTo->time().minute()));
 }
 
 void TfrmCashBook::LoadData()

@@ -240,11 +240,11 @@ QVariant convertToFieldType(const QVariant &value, FieldType type, bool *ok)
                 return failed();
             if (dt.timeSpec() == Qt::LocalTime)
                 return value;
-            return QVariant(QDateTime(dt.date(), dt.time()));
+            return QVariant(serverWallClock(dt.date(), dt.time()));
         }
         if (value.typeId() == QMetaType::QDate) {
             const QDate d = value.toDate();
-            return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : failed();
+            return d.isValid() ? QVariant(serverWallClock(d, QTime(0, 0))) : failed();
         }
         if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
             const QString text = value.toString();

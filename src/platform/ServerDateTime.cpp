@@ -24,12 +24,26 @@ bool expect(const char *&p, const char *end, char ch)
     return true;
 }
 
+// A wall clock the local zone skips, held at the offset in force a day before: far enough
+// from any change of the zone's offset, which come months apart.
+QDateTime skippedWallClock(QDate date, QTime time)
+{
+    const qint64 asIfUtc = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    constexpr qint64 MSecsPerDay = 86400000LL;
+    const int offset = QDateTime::fromMSecsSinceEpoch(asIfUtc - MSecsPerDay, Qt::LocalTime).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
+
+} // namespace
+
 // Making a local date-time asks the C library for the zone's offset, which checks the zone
 // file on disk each time: a table of a few thousand rows would do that for every value. A
 // wall-clock time always gets the same answer, so each one is asked once per thread; the
 // cache forgets everything when it grows large.
-QDateTime localDateTime(QDate date, QTime time)
+QDateTime serverWallClock(QDate date, QTime time)
 {
+    if (!date.isValid() || !time.isValid())
+        return {};
     constexpr int MaxCached = 8192;
     thread_local QHash<qint64, QDateTime> cache;
     const qint64 key = date.toJulianDay() * 86400000LL + time.msecsSinceStartOfDay();
@@ -37,12 +51,12 @@ QDateTime localDateTime(QDate date, QTime time)
         return it.value();
     if (cache.size() >= MaxCached)
         cache.clear();
-    const QDateTime made(date, time);
+    QDateTime made(date, time);
+    if (!made.isValid())
+        made = skippedWallClock(date, time);
     cache.insert(key, made);
     return made;
 }
-
-} // namespace
 
 QDateTime parseServerDateTime(const char *text, qsizetype length)
 {
@@ -95,7 +109,7 @@ QDateTime parseServerDateTime(const char *text, qsizetype length)
     const QTime time(hour, minute, second, msec);
     if (!time.isValid())
         return {};
-    return localDateTime(date, time);
+    return serverWallClock(date, time);
 }
 
 QDateTime parseServerDateTime(const QString &text)

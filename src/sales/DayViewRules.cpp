@@ -1,6 +1,7 @@
 #include "sales/DayViewRules.h"
 
 #include "platform/MemTable.h"
+#include "platform/ServerDateTime.h"
 
 #include <QSet>
 
@@ -239,7 +240,7 @@ TScheduleLayout BuildScheduleLayout(const MemTable &shows, const MemTable &locat
         const QDateTime start = dateTimeAt(shows, row, "DateTimeStart");
         QDateTime end = dateTimeAt(shows, row, "DateTimeEnd");
         if (start.isValid() && end.isValid() && end < start)
-            end = QDateTime(start.date().addDays(1), end.time());
+            end = serverWallClock(start.date().addDays(1), end.time());
         const qint64 offset = start.isValid() ? std::max<qint64>(0, layout.Start.secsTo(start) / 60) : 0;
         const qint64 length = start.isValid() && end.isValid() ? std::max<qint64>(0, start.secsTo(end) / 60) : 0;
         TScheduleTile tile;

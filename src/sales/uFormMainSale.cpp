@@ -351,15 +351,17 @@ void TfrmMain::LoadOrderItems(int orderId, std::function<void()> OnFinished)
     ShowBusyMask(true, QString());
     fUserPushedEmailButton = false;
     QPointer<TfrmMain> self(this);
-    dmMain->OrderLoad(orderId, [self, OnFinished](const TServerResult &) {
+    const int heldOrderId = dmMain->CurrentOrderId();
+    dmMain->OrderLoad(orderId, [self, OnFinished, heldOrderId](const TServerResult &) {
         if (!self)
             return;
         self->HideBusyMask();
         if (DataSetIsEmpty(dmMain->TableOrderDetails) && DataSetIsEmpty(dmMain->tblHorecaTablesInOrder))
             SendNotification(QStringLiteral("Niets gevonden."), TNotificationType::Information);
         // The header names the order on the till: the loaded one, or the open one an unknown
-        // number left in place.
-        if (dmMain->CurrentOrderId() > 0)
+        // number left in place. When the number took the till's order away, the header lets
+        // go of it too; the number of the last sale, shown on an empty till, stays.
+        if (dmMain->CurrentOrderId() > 0 || heldOrderId > 0)
             self->SetLastOrderLabel(dmMain->CurrentOrderId());
         self->ShowRightTicketsTab();
         self->RefreshOrderView(0);

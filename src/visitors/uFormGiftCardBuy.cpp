@@ -13,6 +13,7 @@
 #include "ui/TLComponents.h"
 #include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/uFormGiftCardCreate.h"
+#include "platform/ServerDateTime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -708,6 +709,6 @@ void TfrmGiftCardBuy::ValidUntilEdited()
     if (old.isValid() && old.date() == deValidUntil->date())
         return;
     card->edit();
-    card->setValue(QStringLiteral("validUntil"), QDateTime(deValidUntil->date(), old.isValid() ? old.time() : QTime(0, 0)));
+    card->setValue(QStringLiteral("validUntil"), serverWallClock(deValidUntil->date(), old.isValid() ? old.time() : QTime(0, 0)));
     card->post();
 }

@@ -1,4 +1,5 @@
 #include "core/OrderRules.h"
+#include "platform/ServerDateTime.h"
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
@@ -79,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
         ClosureCase{"autumn change closed at 05:00:01", {2026, 10, 24}, {2026, 10, 25}, {5, 0, 1}, true},
         ClosureCase{"a week later", {2026, 3, 10}, {2026, 3, 17}, {12, 0, 0}, true}),
     [](const auto &info) { return testsupport::caseName(info.index, info.param.description); });
+
+// A show the server starts in the hour the local clocks skip (Europe/Amsterdam, last Sunday of
+// March) closes at 05:00 of the local wall clock the next day, as every other show does.
+TEST(OrderRules, AShowInTheSkippedHourClosesAtFiveOnTheLocalClock)
+{
+    testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
+    if (QDateTime(QDate(2027, 3, 28), QTime(2, 40)).isValid())
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+    const QDateTime showStart = parseServerDateTime(QStringLiteral("2027-03-28T02:40:00.000Z"));
+    ASSERT_TRUE(showStart.isValid());
+    const QDate nextDay(2027, 3, 29);
+    EXPECT_EQ(DayClosureLimit(showStart), QDateTime(nextDay, QTime(5, 0)));
+    EXPECT_FALSE(DayClosurePassed(showStart, QDateTime(nextDay, QTime(5, 0))));
+    EXPECT_TRUE(DayClosurePassed(showStart, QDateTime(nextDay, QTime(5, 0, 1))));
+    EXPECT_FALSE(DayClosurePassed(showStart, QDateTime(QDate(2027, 3, 28), QTime(23, 0))));
+}
 
 TEST(OrderRules, AResetShowStartIsNoShowAtAll)
 {

@@ -3,6 +3,7 @@
 #include "core/AppConfig.h"
 #include "core/UpdateRestartGate.h"
 #include "core/updater.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,33 +63,11 @@ TEST_F(UpdaterTest, AReleaseMomentThatHasJustComeCounts)
     EXPECT_EQ(Content("tillora"), "new program");
 }
 
-// Sets the process's time zone for the lifetime of the object.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
-
 TEST_F(UpdaterTest, TheReleaseTextIsTheLocalWallClockEvenWithZ)
 {
     // At 12:00 in Amsterdam (11:00 UTC) a release at "11:30Z" has come on the wall clock; read
     // as UTC it would wait another half hour.
-    ScopedTimeZone amsterdam("Europe/Amsterdam");
+    testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
     const QDateTime noon(QDate(2026, 3, 1), QTime(12, 0));
     if (noon.toUTC().time().hour() != 11)
         GTEST_SKIP() << "no time zone data for Europe/Amsterdam";

@@ -1,4 +1,6 @@
+#include "platform/MemTable.h"
 #include "platform/ServerDateTime.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -57,6 +59,53 @@ TEST(ServerDateTime, WritesTheWallClockWithZAndReadsItBack)
     // A UTC value is written as its own wall clock too: nothing is converted.
     EXPECT_EQ(formatServerDateTime(QDateTime(QDate(2026, 7, 1), QTime(9, 5), Qt::UTC)), "2026-07-01T09:05:00.000Z");
     EXPECT_EQ(formatServerDateTime(QDateTime()), "");
+}
+
+// In Europe/Amsterdam the clocks go from 02:00 to 03:00 on the last Sunday of March; the
+// server still writes times of that hour, and they are read and written as written. The hour
+// that comes twice in October reads as written too. (Times of their own, so no value read
+// earlier under another zone stands in for them.)
+TEST(ServerDateTime, TheHourTheClocksSkipIsReadAndWrittenUnchanged)
+{
+    testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
+    const QDate spring(2027, 3, 28);
+    if (QDateTime(spring, QTime(2, 30)).isValid())
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+
+    const char *texts[] = {
+        "2027-03-28T01:59:59.999Z", "2027-03-28T02:00:00.000Z", "2027-03-28T02:17:41.250Z",
+        "2027-03-28T02:59:59.999Z", "2027-03-28T03:00:00.000Z", "2027-10-31T02:30:00.000Z",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const QDateTime read = parseServerDateTime(QString::fromLatin1(text));
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(formatServerDateTime(read), QString::fromLatin1(text));
+        EXPECT_EQ(read, serverWallClock(read.date(), read.time()));
+    }
+
+    // Against the local clock a skipped time stands inside the change: after the last minute
+    // before it and before the first hour after it (the day's business still adds up).
+    const QDateTime skipped = parseServerDateTime(QStringLiteral("2027-03-28T02:17:41Z"));
+    EXPECT_EQ(skipped.time(), QTime(2, 17, 41));
+    EXPECT_LT(QDateTime(spring, QTime(1, 59)), skipped);
+    EXPECT_LT(skipped, QDateTime(spring, QTime(4, 0)));
+    EXPECT_EQ(skipped.addDays(1).time(), QTime(2, 17, 41));
+
+    // A table holds it as read, from an answer and from a value set, and gives it back.
+    MemTable table(QStringLiteral("shows"));
+    table.addField(QStringLiteral("Start"), FieldType::DateTime);
+    ASSERT_TRUE(table.fillFromJson(QByteArray(R"([{"Start":"2027-03-28T02:17:41.000Z"},{"Start":null}])"), QString()));
+    EXPECT_EQ(formatServerDateTime(table.asDateTime(QStringLiteral("Start"))), "2027-03-28T02:17:41.000Z");
+    table.next();
+    ASSERT_TRUE(table.edit());
+    ASSERT_TRUE(table.setValue(QStringLiteral("Start"), skipped.addSecs(60)));
+    ASSERT_TRUE(table.post());
+    EXPECT_EQ(formatServerDateTime(table.asDateTime(QStringLiteral("Start"))), "2027-03-28T02:18:41.000Z");
+    MemTable copy(QStringLiteral("copy"));
+    copy.copyFrom(table);
+    copy.first();
+    EXPECT_EQ(formatServerDateTime(copy.asDateTime(QStringLiteral("Start"))), "2027-03-28T02:17:41.000Z");
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "MainWindowFixture.h"
 
+#include "DemoCollection.h"
 #include "Envelope.h"
+#include "sales/uFrameOrderItems.h"
 #include "sales/NotificationBanner.h"
 
 #include <QLineEdit>
@@ -172,6 +174,57 @@ TEST_F(MainWindowSearchTest, OrderNumbersAndCardCodesWithoutPromoCodes)
     EXPECT_EQ(server->requestsFor(QStringLiteral("GetOrderDetails")).size(), loads);
     EXPECT_EQ(searches.mid(searches.size() - 3),
               (QStringList{"606431234567890123", "6064312345678901234", "VXabc"}));
+}
+
+// A number the server does not know leaves no order on the till: the finished order or the
+// reservation loaded before goes with its lines and payments, and neither the header nor the
+// order panel names it any more; the number goes on to the search dialog.
+TEST_F(MainWindowSearchTest, AnUnknownOrderNumberLeavesNoOrderLoaded)
+{
+    memberOption("HasPromoCode", false);
+    registerEverySubsystem();
+    factory.RegisterDialog(TMainDialogKind::SearchVisitorsAndOpenOrders, [this](const TDialogRequest &request) {
+        searches.append(request.Args.value(QStringLiteral("SearchText")).toString());
+        return nullptr;
+    });
+    createWindow();
+    login();
+    auto *panel = window->findChild<TframeOrderItems *>();
+    ASSERT_NE(panel, nullptr);
+
+    const struct {
+        const char *name;
+        int orderId;
+    } cases[] = {
+        {"PaidOrder", DemoCollectionIds::PaidOrderId},
+        {"Reservation", DemoCollectionIds::ReservationOrderId},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = QString::number(c.orderId);
+        search(number);
+        ASSERT_EQ(module->CurrentOrderId(), c.orderId);
+        ASSERT_TRUE(module->HasOrderItems());
+        ASSERT_TRUE(window->lblLastOrder->isVisible());
+        ASSERT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(number));
+        ASSERT_TRUE(panel->edOrderNr->isVisible());
+        ASSERT_EQ(panel->edOrderNr->text(), number);
+
+        notes.clear();
+        searches.clear();
+        search(QStringLiteral("987654"));
+        EXPECT_FALSE(notes.filter(QStringLiteral("Niets gevonden")).isEmpty()) << notes.join(u'|').toStdString();
+        EXPECT_EQ(searches, QStringList{QStringLiteral("987654")});
+        EXPECT_EQ(module->CurrentOrderId(), 0);
+        EXPECT_TRUE(DataSetIsEmpty(module->TableOrder));
+        EXPECT_FALSE(module->HasOrderItems());
+        EXPECT_TRUE(DataSetIsEmpty(module->TableOrderPaymenttypesDone));
+        EXPECT_TRUE(DataSetIsEmpty(module->TableOrderDoneInfo));
+        EXPECT_FALSE(window->lblLastOrder->isVisible());
+        EXPECT_FALSE(panel->edOrderNr->isVisible());
+        EXPECT_TRUE(panel->fOrderItemList.isEmpty());
+        EXPECT_EQ(module->CurrentTilloraMode, TTilloraMode::VerkopenNormaal);
+    }
 }
 
 TEST_F(MainWindowSearchTest, AUserWithoutVisitorDataGetsNoSearch)

@@ -4,10 +4,13 @@
 #include "FakeOrders.h"
 #include "MainWindowFixture.h"
 #include "platform/Clock.h"
+#include "platform/OrderedJson.h"
+#include "platform/ServerDateTime.h"
 #include "sales/uFormOrderNote.h"
 #include "sales/uFrameOrderDetailActions.h"
 #include "sales/uFrameOrderItems.h"
 #include "sales/uFrameOrderItemsRows.h"
+#include "ui/TLGridModel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -260,6 +263,61 @@ TEST(OrderNoteHeader, LineBreaksAndControlsNeverReachTheHeader)
     EXPECT_EQ(TfrmOrderNote::NoteForHeader(QStringLiteral("a\r\nb\rc\nd\te\x01" "f")), QStringLiteral("a b c d ef"));
     EXPECT_EQ(TfrmOrderNote::NoteForHeader(QStringLiteral("café")), QStringLiteral("café"));
     EXPECT_EQ(TfrmOrderNote::NoteForHeader(QString(6000, u'x')).size(), 5000);
+}
+
+// In Europe/Amsterdam the clocks skip 02:00 to 02:59 on the last Sunday of March, but a show
+// the server holds may start then. The line read from the server keeps that start: the
+// panel's group shows it, a grid grouped by it names it, and the commit sends it back as the
+// server wrote it.
+TEST_F(OrderPanelEndToEnd, AShowInTheHourTheClocksSkipKeepsItsStartOnScreenAndOnTheWire)
+{
+    testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
+    const QDate spring(2027, 3, 28);
+    const QTime skipped(2, 17, 41);
+    if (QDateTime(spring, skipped).isValid())
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+    createWindow();
+    login();
+    ASSERT_NE(panel(), nullptr);
+    const FakeShow *chosen = chooseShow();
+    ASSERT_NE(chosen, nullptr);
+    FakeShow *show = nullptr;
+    for (FakeShow &candidate : server->state().programme.shows) {
+        if (candidate.id == chosen->id)
+            show = &candidate;
+    }
+    ASSERT_NE(show, nullptr);
+    // The fake server keeps the venue's wall clock; as UTC it can hold the skipped hour.
+    show->start = QDateTime(spring, skipped, Qt::UTC);
+    show->end = QDateTime(spring, QTime(4, 30), Qt::UTC);
+    CurrentShowStart = parseServerDateTime(QStringLiteral("2027-03-28T02:17:41Z"));
+    const FakeTicketType *ticket = nullptr;
+    for (const FakeTicketType &type : show->ticketTypes) {
+        if (type.prio == 1 && !ticket)
+            ticket = &type;
+    }
+    ASSERT_NE(ticket, nullptr);
+    add(itemOf(*show, *ticket));
+
+    const QDateTime start = module->TableOrderDetails->asDateTime(QStringLiteral("ShowDateTimeStart"));
+    ASSERT_TRUE(start.isValid());
+    EXPECT_EQ(start.date(), spring);
+    EXPECT_EQ(start.time(), skipped);
+    ASSERT_EQ(panel()->fOrderItemList.size(), 1);
+    EXPECT_EQ(panel()->fOrderItemList.first()->lblTime->FullText(),
+              QStringLiteral("Start:  zo 28-mrt 2:17 / ") + show->location);
+    EXPECT_EQ(TTLGridModel::textOf(QVariant(start), FieldType::DateTime, QStringLiteral("dd-MM-yyyy HH:mm")),
+              QStringLiteral("28-03-2027 02:17"));
+
+    const qsizetype commits = server->requestsFor(QStringLiteral("CommitOrder")).size();
+    std::optional<TServerResult> committed;
+    module->OrderCommit(false, false, false, false, [&](const TServerResult &result) { committed = result; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return committed.has_value(); }));
+    ASSERT_EQ(server->requestsFor(QStringLiteral("CommitOrder")).size(), commits + 1);
+    const OrderedJson lines = OrderedJson::parse(server->requestsFor(QStringLiteral("CommitOrder")).last().body.toStdString());
+    ASSERT_TRUE(lines.is_array());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["showDateTimeStart"], "2027-03-28T02:17:41.000Z");
 }
 
 } // namespace

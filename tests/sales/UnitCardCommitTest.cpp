@@ -1,5 +1,6 @@
 // A ticket paid with a strip of a unit card, on the logged-in main window: the commit stops at
-// the card scan, and only a scanned card with units lets it go on to the next step.
+// the card scan, only a scanned card with units lets it go on to the next step, and the strip
+// alone pays for the ticket.
 
 #include "MainWindowFixture.h"
 
@@ -62,6 +63,17 @@ protected:
         ASSERT_EQ(module->TableOrderDetails->asInteger(QStringLiteral("WalletTypeId")), 1);
     }
 
+    // The scanner's code goes into the current line's code cell, once the card types are in.
+    static void scanCard(TfrmScanUnitCards *scan, const QString &code)
+    {
+        ASSERT_TRUE(waitUntil([&] { return !scan->IsLoadDataBusy(); }));
+        auto *editor = qobject_cast<QLineEdit *>(scan->GridLines->OpenEditor());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, code);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return scan->btnYes->isEnabled(); })) << scan->SignalText().toStdString();
+    }
+
     std::unique_ptr<TdmCards> cards;
 };
 
@@ -77,13 +89,7 @@ TEST_F(UnitCardCommit, TheCommitWaitsForTheStripCard)
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->Caption(), "Strippenkaart(en) invullen.");
     EXPECT_EQ(window->CommitChain().LastStop().Step, TCommitStep::ValidateUnitCards);
-    // The card types arrive first; then the scanner's code goes into the line's code cell.
-    ASSERT_TRUE(waitUntil([&] { return !scan->IsLoadDataBusy(); }));
-    auto *editor = qobject_cast<QLineEdit *>(scan->GridLines->OpenEditor());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("VXU-0501-2208"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return scan->btnYes->isEnabled(); })) << scan->SignalText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(scanCard(scan, QStringLiteral("VXU-0501-2208")));
     EXPECT_TRUE(server->requestsFor(QStringLiteral("CommitOrder")).isEmpty());
 
     // OK runs the chain again: the line is validated, so it moves on to the charge of the strips.
@@ -93,6 +99,37 @@ TEST_F(UnitCardCommit, TheCommitWaitsForTheStripCard)
     EXPECT_EQ(module->TableOrderDetails->asString(QStringLiteral("ExternalRef1")), "U-0501-2208");
     testsupport::processDeferredDeletes();
     EXPECT_FALSE(scan);
+}
+
+// The demo's strip ticket costs nothing besides its strip: the order's payments come to
+// 0,00, no terminal is asked for money, and the strip is charged once, apart from them.
+TEST_F(UnitCardCommit, TheStripAlonePaysTheTicket)
+{
+    createWindow();
+    window->resize(1448, 776);
+    login();
+    sellStripTicket();
+    EXPECT_TRUE(module->TableOrderDetails->asCurrency(QStringLiteral("SalePrice")).isZero());
+    const int orderId = module->CurrentOrderId();
+
+    window->CommitCurrentOrder();
+    QPointer<TfrmScanUnitCards> scan = window->findChild<TfrmScanUnitCards *>();
+    ASSERT_TRUE(scan);
+    ASSERT_NO_FATAL_FAILURE(scanCard(scan, QStringLiteral("VXU-0501-2208")));
+    QTest::mouseClick(scan->btnYes, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(QStringLiteral("CommitOrder")).isEmpty(); }))
+        << int(window->CommitChain().LastStop().Step);
+
+    const QList<RecordedRequest> charges = server->requestsFor(QStringLiteral("ChargeGiftCard"));
+    ASSERT_EQ(charges.size(), 1);
+    EXPECT_EQ(charges.first().header(QStringLiteral("cardIdentifier")), QStringLiteral("U-0501-2208"));
+    EXPECT_EQ(charges.first().header(QStringLiteral("moneyToCharge")), QStringLiteral("2.50"));
+    EXPECT_EQ(server->requestsFor(QStringLiteral("CommitOrder")).size(), 1);
+    for (const FakeOrderPayment &payment : server->state().orderPayments) {
+        if (payment.orderId == orderId)
+            EXPECT_EQ(testsupport::euros(payment.amount.toLatin1().constData()), Currency()) << payment.paymentTypeId;
+    }
+    EXPECT_TRUE(server->state().terminal.chargedServiceIds.isEmpty());
 }
 
 } // namespace

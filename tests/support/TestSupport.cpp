@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <cctype>
+#include <ctime>
 
 namespace testsupport {
 
@@ -86,6 +87,25 @@ namespace testsupport {
 Currency euros(const char *decimalText)
 {
     return Currency::parse(QString::fromLatin1(decimalText)).value();
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+ScopedTimeZone::ScopedTimeZone(const char *zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone()
+{
+    if (m_had)
+        qputenv("TZ", m_old);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace testsupport

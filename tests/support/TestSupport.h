@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <string>
@@ -44,5 +45,23 @@ namespace testsupport {
 
 // An amount from its decimal text ("12.50"), for fixtures and expectations; the text must parse.
 Currency euros(const char *decimalText);
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// Sets the process's time zone (TZ) for the lifetime of the object and puts back what was
+// there, so a test can read wall clocks as a venue in that zone does.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char *zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
 
 } // namespace testsupport
