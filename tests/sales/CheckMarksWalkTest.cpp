@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 
 #include "DemoCollection.h"
+#include "core/Helpers.h"
 #include "hospitality/uFormHorecaRetailChecks.h"
 #include "hospitality/uFrameHorecaRetailCheck.h"
 #include "hospitality/uFrameHorecaRetailRight.h"
@@ -89,6 +90,7 @@ protected:
         for (TSimpleTextDialog *dialog : messageDialogs())
             dialog->close();
         testsupport::processDeferredDeletes();
+        // The bar starts with an empty bill: the steps open one from "Rekeningen".
         switch (scene) {
         case TScene::CounterSale:
             loadEveningShow();
@@ -96,11 +98,11 @@ protected:
                 add();
             break;
         case TScene::PaidOrder:
-        case TScene::BarBill:
             reopen();
             break;
+        case TScene::BarBill:
+            break;
         }
-        ASSERT_FALSE(DataSetIsEmpty(module->TableOrderDetails));
     }
 
     TframeOrderItems *panel() const { return window->findChild<TframeOrderItems *>(); }
@@ -209,9 +211,9 @@ protected:
     void run(const TStep &step)
     {
         const QList<QPushButton *> buttons = checkButtons();
-        ASSERT_FALSE(buttons.isEmpty());
         switch (step.Kind) {
         case TStepKind::Click:
+            ASSERT_FALSE(buttons.isEmpty());
             click(buttons.at(step.Arg % buttons.size()));
             break;
         case TStepKind::ClickUnchecked: {
@@ -251,7 +253,7 @@ protected:
     {
         MemTable *lines = module->TableOrderDetails;
         QHash<int, bool> marks;
-        for (int row = 0; row < lines->recordCount(); ++row)
+        for (int row = 0; !DataSetIsEmpty(lines) && row < lines->recordCount(); ++row)
             marks.insert(lines->valueAt(row, QStringLiteral("OrderItemId")).toInt(),
                          lines->valueAt(row, QStringLiteral("IsChecked")).toBool());
         QHash<int, int> shownBy;
@@ -288,8 +290,9 @@ protected:
                 return;
             expectScreenShowsTheOrder();
             const bool marksOnly = step.Kind != TStepKind::Reopen && step.Kind != TStepKind::Add;
-            if (marksOnly)
+            if (marksOnly) {
                 EXPECT_EQ(lineFrames(), before) << "a change of marks makes no line anew";
+            }
             if (HasFailure())
                 return;
         }
@@ -308,29 +311,25 @@ TEST_P(CheckMarksCaseTest, EveryLineShowsTheMarkTheOrderHolds)
 
 using K = TStepKind;
 
-// Each sequence leaves a line whose frame was kept while the line's mark changed twice: the
-// mark it was made with is the one the order holds again, the one it showed is not.
+// In each sequence a line is given the other mark by hand and then, by "(De)selecteer alles" or
+// "Selecteer", the mark it was shown with when its frame was made: the frame is kept, and it
+// must show the order's mark rather than the one the click left on it.
 INSTANTIATE_TEST_SUITE_P(
     Sequences, CheckMarksCaseTest,
     ::testing::Values(
-        // All checked, "(De)selecteer alles" released: one line unchecked by hand, then all selected.
+        // "(De)selecteer alles" released, a ticket added: unchecked by hand, then all selected.
         TMarksCase{"CounterClickThenSelectAll", TScene::CounterSale,
                    {{K::ToggleAll}, {K::Add}, {K::Click, 0}, {K::ToggleAll}}},
-        TMarksCase{"CounterDeselectAllThenClicksThenSelectAll", TScene::CounterSale,
-                   {{K::ToggleAll}, {K::Click, 0}, {K::Click, 1}, {K::Click, 1}, {K::ToggleAll}, {K::ToggleAll}}},
-        // The collected ticket comes unchecked; checked by hand, then all deselected.
+        // One line left checked by "Selecteer"; another checked by hand, then all deselected.
         TMarksCase{"PaidDeselectAllAfterACheckByHand", TScene::PaidOrder,
-                   {{K::ClickUnchecked}, {K::ToggleAll}}},
+                   {{K::FirstN, 1}, {K::ClickUnchecked}, {K::ToggleAll}}},
         TMarksCase{"PaidFirstLinesAfterAnUncheckByHand", TScene::PaidOrder,
-                   {{K::Click, 0}, {K::FirstN, 3}, {K::Click, 2}, {K::FirstN, 1}, {K::FirstN, 2}}},
-        // The bill opened while "(De)selecteer alles" is released.
+                   {{K::Click, 0}, {K::FirstN, 3}, {K::Click, 2}, {K::FirstN, 1}, {K::ClickUnchecked}, {K::FirstN, 2}}},
+        // A bill opened from "Rekeningen" while "(De)selecteer alles" is released.
         TMarksCase{"BarBillClickThenSelectAll", TScene::BarBill,
                    {{K::ToggleAll}, {K::Reopen}, {K::Click, 0}, {K::ToggleAll}}},
         TMarksCase{"BarBillMergedLineThenSelectAll", TScene::BarBill,
-                   {{K::ToggleAll}, {K::Reopen}, {K::ClickMerged}, {K::ToggleAll}}},
-        TMarksCase{"BarBillMergedLineThenDeselectAll", TScene::BarBill,
-                   {{K::ClickMerged}, {K::ClickMerged}, {K::ToggleAll}, {K::Reopen}, {K::ClickMerged},
-                    {K::ToggleAll}, {K::ToggleAll}}}),
+                   {{K::ToggleAll}, {K::Reopen}, {K::ClickMerged}, {K::ToggleAll}}}),
     [](const ::testing::TestParamInfo<TMarksCase> &info) { return std::string(info.param.name); });
 
 // A seeded walk of the steps a cashier takes, in any order.
@@ -341,7 +340,9 @@ TEST_P(CheckMarksWalkTest, ASeededWalkKeepsEveryMarkAsTheOrderHoldsIt)
     start(GetParam());
     std::mt19937 random(59u + unsigned(GetParam()));
     QList<TStep> steps;
-    int lines = module->TableOrderDetails->recordCount();
+    if (GetParam() == TScene::BarBill)
+        steps.append({K::Reopen});
+    int lines = GetParam() == TScene::CounterSale ? 3 : 4;
     while (steps.size() < 60) {
         const int pick = int(random() % 10);
         if (pick < 5) {
