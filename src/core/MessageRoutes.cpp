@@ -37,6 +37,7 @@ const TMessageEndpoint WalletsAndPasses{QStringLiteral("TFrameVisitorWalletsAndP
 const TMessageEndpoint VisitorSearch{QStringLiteral("TfrmSearchVisitorsAndOpenOrders"), true};
 const TMessageEndpoint HorecaData{QStringLiteral("TdmHorecaAndRetail"), false};
 const TMessageEndpoint HorecaFrame{QStringLiteral("TFrameHorecaRetail"), false};
+const TMessageEndpoint HorecaRightPanel{QStringLiteral("TFrameHorecaRetailRight (bill copy)"), true};
 const TMessageEndpoint TableReservation{QStringLiteral("TfrmHorecaRetailReserveTable"), false};
 const TMessageEndpoint OpenBills{QStringLiteral("TFormHorecaRetailChecks"), false};
 const TMessageEndpoint DiscountDialog{QStringLiteral("TFormDiscounts"), false};
@@ -68,8 +69,8 @@ std::vector<TMessageRoute> buildRoutes()
         route<TResponseUserSelectedProductForDiscountMessage>("TResponseUserSelectedProductForDiscountMessage",
                                                               {OrderPanel}, {HorecaFrame}),
         route<TRevenueTypeSelectTypeMessage>("TRevenueTypeSelectTypeMessage", {DiscountDialog}, {OrderPanel}),
-        route<TBindCardMessage>("TBindCardMessage", {PaymentDialog, UnitCardScan}, {OrderPanel}),
-        route<TBindTotalsMessage>("TBindTotalsMessage", {UnitCardScan}, {MainWindowHub}),
+        route<TBindCardMessage>("TBindCardMessage", {PaymentDialog, UnitCardScan, HorecaRightPanel}, {OrderPanel}),
+        route<TBindTotalsMessage>("TBindTotalsMessage", {UnitCardScan, HorecaRightPanel}, {MainWindowHub}),
         route<TCommitCurrentOrderMessage>("TCommitCurrentOrderMessage", {PaymentDialog}, {MainWindowHub}),
         route<TVisitorMessage>("TVisitorMessage", {GiftCardBuy, WalletsAndPasses, VisitorSearch}, {MainWindowHub}),
         route<TNewVisitorMessage>("TNewVisitorMessage", {VisitorSearch}, {MainWindowHub}),

@@ -180,21 +180,32 @@ QString TicketManagerTypeName(TTicketManagerType type)
 
 // ---- deleting lines -----------------------------------------------------------------------
 
+int DiscountLineOf(int orderItemId, const QList<TDiscountLink> &lines)
+{
+    if (orderItemId <= 0)
+        return 0;
+    for (const TDiscountLink &line : lines) {
+        if (line.DiscountedDealId == orderItemId)
+            return line.OrderItemId;
+    }
+    return 0;
+}
+
 QList<int> DiscountLinesLeftBehind(const QList<int> &idsToDelete, const QList<TDiscountLink> &lines)
 {
     const QSet<int> deleting(idsToDelete.cbegin(), idsToDelete.cend());
     QList<int> leftBehind;
     for (int id : idsToDelete) {
-        // The first line that discounts this id decides, as a locate would find it.
-        for (const TDiscountLink &line : lines) {
-            if (line.DiscountedDealId != id)
-                continue;
-            if (!deleting.contains(line.OrderItemId))
-                leftBehind.append(line.OrderItemId);
-            break;
-        }
+        const int discount = DiscountLineOf(id, lines);
+        if (discount != 0 && !deleting.contains(discount))
+            leftBehind.append(discount);
     }
     return leftBehind;
+}
+
+QString RemoveProductDiscountFirstText()
+{
+    return QStringLiteral("Verwijder eerst de productkorting.");
 }
 
 // ---- book-back ----------------------------------------------------------------------------

@@ -92,9 +92,18 @@ struct TDiscountLink {
     int DiscountedDealId = 0;  // the line this discount line discounts; 0 for other lines
 };
 
+// The discount line that discounts the line `orderItemId` (the first, as a locate finds it);
+// 0 when no line does.
+int DiscountLineOf(int orderItemId, const QList<TDiscountLink> &lines);
+
 // The discount lines that would be left behind: lines that discount one of the ids while
 // not being among the ids themselves, one entry per deleted id that has such a line.
 QList<int> DiscountLinesLeftBehind(const QList<int> &idsToDelete, const QList<TDiscountLink> &lines);
+
+// Why a line that carries a product discount is neither taken off nor marked (damaged,
+// promotion, own use): its discount would stay behind as money off a line that is gone or
+// costs nothing.
+QString RemoveProductDiscountFirstText();
 
 // ---- book-back
 

@@ -220,6 +220,12 @@ public:
     void OrderSelectAllItems(bool select, int count = 0);
     void SetAllCheckedToFalse();
     bool SetIsCheckedFlag(int orderItemId, bool checked);
+    // The check mark the order holds for a line; nothing when the order has no such line.
+    std::optional<bool> OrderItemIsChecked(int orderItemId) const;
+    // The order's lines as the discount rules see them: each with the line it discounts.
+    QList<TDiscountLink> OrderDiscountLinks() const;
+    // A product discount line of the order discounts the line.
+    bool OrderLineCarriesDiscount(int orderItemId) const;
     bool SomeCartItemsAreUnchecked() const;
     void OrderCalcTotals();
     // The checked lines that are neither booked back nor rebook lines, counted in the table.

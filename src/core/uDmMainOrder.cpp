@@ -282,6 +282,12 @@ bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAd
             completion(&result, 0, false);
         return false;
     }
+    // A marking (damaged, promotion, own use) puts an existing line at no price: a product
+    // discount on that line would stay behind as money off nothing, and the bill would go
+    // below zero. Whatever sends the marking, the discount goes first.
+    if (item && item->DoUpdateExisting && item->RevenueType != int(TRevenueType::rtStandard)
+        && OrderLineCarriesDiscount(item->OrgOrderDetailId))
+        return refuse(RemoveProductDiscountFirstText());
 
     // The lines count as the table holds them now: the totals are refreshed by whoever shows
     // them, and an add that bypasses the screen must meet the same maximum.
@@ -520,11 +526,7 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
         return;
     }
 
-    QList<TDiscountLink> links;
-    const DetailFields f(*TableOrderDetails);
-    for (int row = 0; row < TableOrderDetails->recordCount(); ++row)
-        links.append({intAt(*TableOrderDetails, row, f.OrderItemId), intAt(*TableOrderDetails, row, f.DiscountedDealId)});
-    if (!DiscountLinesLeftBehind(ids, links).isEmpty()) {
+    if (!DiscountLinesLeftBehind(ids, OrderDiscountLinks()).isEmpty()) {
         SendNotification(QStringLiteral("Een kortingsregel kan alleen samen met de regel waarop de korting geldt "
                                         "worden verwijderd. Selecteer beide regels."),
                          TNotificationType::ErrorPopup);
@@ -678,6 +680,33 @@ bool TdmMain::SetIsCheckedFlag(int orderItemId, bool checked)
     if (OnTotalsChanged)
         OnTotalsChanged();
     return row >= 0;
+}
+
+std::optional<bool> TdmMain::OrderItemIsChecked(int orderItemId) const
+{
+    if (DataSetIsEmpty(TableOrderDetails))
+        return std::nullopt;
+    const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {orderItemId});
+    if (row < 0)
+        return std::nullopt;
+    return TableOrderDetails->valueAt(row, QStringLiteral("IsChecked")).toBool();
+}
+
+QList<TDiscountLink> TdmMain::OrderDiscountLinks() const
+{
+    QList<TDiscountLink> links;
+    if (DataSetIsEmpty(TableOrderDetails))
+        return links;
+    const DetailFields f(*TableOrderDetails);
+    links.reserve(TableOrderDetails->recordCount());
+    for (int row = 0; row < TableOrderDetails->recordCount(); ++row)
+        links.append({intAt(*TableOrderDetails, row, f.OrderItemId), intAt(*TableOrderDetails, row, f.DiscountedDealId)});
+    return links;
+}
+
+bool TdmMain::OrderLineCarriesDiscount(int orderItemId) const
+{
+    return DiscountLineOf(orderItemId, OrderDiscountLinks()) != 0;
 }
 
 bool TdmMain::SomeCartItemsAreUnchecked() const

@@ -287,13 +287,10 @@ int TdmHorecaAndRetail::NewestFreeOrderLineOfProduct(int ticketTypeId) const
     const QList<int> ids = OrderLinesOfProduct(ticketTypeId);
     if (ids.isEmpty())
         return 0;
-    MemTable *lines = dmMain->TableOrderDetails;
-    QList<int> pointedAt;
-    for (int row = 0; row < lines->recordCount(); ++row)
-        pointedAt.append(lines->valueAt(row, QStringLiteral("discountedDealId")).toInt());
+    const QList<TDiscountLink> links = dmMain->OrderDiscountLinks();
     int newest = 0;
     for (int id : ids) {
-        if (id > newest && !pointedAt.contains(id))
+        if (id > newest && DiscountLineOf(id, links) == 0)
             newest = id;
     }
     return newest;

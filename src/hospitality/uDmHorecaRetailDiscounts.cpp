@@ -154,11 +154,11 @@ void TdmHorecaAndRetail::TryAddProductDiscountToOrder(const TResponseUserSelecte
         Log(QStringLiteral("qryShopGetFreeOrderIdForProductDiscount: %1").arg(error), LogLevel::Error);
         return;
     }
-    MemTable *lines = dmMain->TableOrderDetails;
+    const QList<TDiscountLink> links = dmMain->OrderDiscountLinks();
     int freeOrderItemId = 0;
     for (int row = 0; row < qryShopGetFreeOrderIdForProductDiscount->recordCount() && freeOrderItemId == 0; ++row) {
         const int candidate = qryShopGetFreeOrderIdForProductDiscount->valueAt(row, QStringLiteral("OrderItemId")).toInt();
-        if (candidate > 0 && lines->findRow({QStringLiteral("discountedDealId")}, {candidate}) < 0)
+        if (candidate > 0 && DiscountLineOf(candidate, links) == 0)
             freeOrderItemId = candidate;
     }
     qryShopGetFreeOrderIdForProductDiscount->close();

@@ -358,7 +358,7 @@ void TFrameHorecaRetail::DeleteProductFromCart(int TicketTypeId)
     if (orderItemId <= 0) {
         // Lines there are, each with its discount: the cashier learns why none went.
         if (!fDm->OrderLinesOfProduct(TicketTypeId).isEmpty())
-            SendNotification(QStringLiteral("Verwijder eerst de productkorting."), TNotificationType::Information);
+            SendNotification(RemoveProductDiscountFirstText(), TNotificationType::Information);
         return;
     }
     MemTable &products = *fDm->TableShopProducts;

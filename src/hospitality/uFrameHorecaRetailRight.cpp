@@ -206,6 +206,10 @@ void TFrameHorecaRetailRight::PrintSelectedShopHorecaBon()
         return;
     }
     dmMain->OrderSelectAllItems(true, 0);
+    // The order now holds every line checked: the cart and its totals show it, so a book-back
+    // after the copy acts on the lines the screen shows selected.
+    TMsg::Send(TBindCardMessage{}, this);
+    TMsg::Send(TBindTotalsMessage{}, this);
     const int orderId = dmMain->CurrentOrderId();
     QPointer<TFrameHorecaRetailRight> self(this);
     dmHorecaAndRetail->GetHorecaRetailPrint(orderId, [self, orderId](const QString &error, const QString &print) {

@@ -191,6 +191,15 @@ QString TOrderPanelLine::LabelStyleName() const
     return {};
 }
 
+bool TOrderPanelLine::SameApartFromCheck(const TOrderPanelLine &other) const
+{
+    if (IsChecked == other.IsChecked)
+        return *this == other;
+    TOrderPanelLine checkedAlike = *this;
+    checkedAlike.IsChecked = other.IsChecked;
+    return checkedAlike == other;
+}
+
 int TOrderPanelGroup::Height() const
 {
     int height = orderpanel::TitleRowHeight + (ShowTimeRow ? orderpanel::TimeRowHeight : 0);

@@ -76,6 +76,9 @@ struct TOrderPanelLine {
     QString LabelStyleName() const; // "_labelBookedBackStyle", "_labelstyleTaken" or empty
 
     bool operator==(const TOrderPanelLine &) const = default;
+    // Everything but the check mark is the same: a frame showing this line shows `other` once
+    // its check button is set, so a change of marks alone rebuilds no frame.
+    bool SameApartFromCheck(const TOrderPanelLine &other) const;
 };
 
 // One show: its title row, time row and lines, newest first as the grouped view gives them.

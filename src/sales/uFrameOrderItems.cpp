@@ -204,6 +204,8 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     }
 
     pnlRebook->setVisible(dmMain->IsRebookActive());
+    // Every line shows the check mark of its grouped row, which is the order's, also a line
+    // whose frame is kept: what a line showed before is never put back.
     BindGroups(BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped, &fLineCache), UserCanEditTicketType());
     BindPaymentsBox();
 
@@ -217,11 +219,6 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     fInMemViewportPos = QPoint();
 
     ApplyFade(LastOrderDetailId);
-
-    for (TFrameOrderItemTicketDetail *line : std::as_const(TicketDetails))
-        line->SetIsChecked(line->fIsCheck);
-    for (TFrameOrderItemProductDetail *line : std::as_const(ProductDetails))
-        line->SetIsChecked(line->fIsCheck);
 }
 
 void TframeOrderItems::BindGroups(const QList<TOrderPanelGroup> &groups, bool canEditTicketType)

@@ -112,6 +112,18 @@ void applyStyleName(const QString &styleName, const QList<QLabel *> &labels)
     }
 }
 
+// Sets the mark of every row of a line in the order and answers the mark the order now holds
+// for the line, so a check button never shows a mark of its own. A line the order no longer
+// has keeps `shown`.
+bool MarkInOrder(const QList<int> &orderItemIds, bool wanted, bool shown)
+{
+    if (!dmMain || orderItemIds.isEmpty())
+        return shown;
+    for (int id : orderItemIds)
+        dmMain->SetIsCheckedFlag(id, wanted);
+    return dmMain->OrderItemIsChecked(orderItemIds.first()).value_or(shown);
+}
+
 QPushButton *checkButton(bool checked, bool enabled, QWidget *parent)
 {
     auto *b = new TOrderPanelButton(parent);
@@ -150,7 +162,6 @@ void FadeInWidget(QWidget *widget, int durationMs, int delayMs)
 TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType,
                                                          QWidget *parent)
     : TOpaqueStyledFrame(parent)
-    , Line(line)
     , fIsCheck(line.IsChecked)
     , OrderItemId(line.OrderItemId)
     , RebookOrderId(line.RebookOrderId)
@@ -159,6 +170,7 @@ TFrameOrderItemTicketDetail::TFrameOrderItemTicketDetail(const TOrderPanelLine &
     , RankId(line.RankId)
     , TicketTypeId(line.TicketTypeId)
     , Count(line.Count)
+    , fLine(line)
 {
     setObjectName(QStringLiteral("TFrameOrderItemTicketDetail"));
     setFixedHeight(line.Height());
@@ -254,16 +266,13 @@ void TFrameOrderItemTicketDetail::SetNameClickable(bool value)
 void TFrameOrderItemTicketDetail::SetIsChecked(bool value)
 {
     fIsCheck = value;
+    fLine.IsChecked = value;
     btnSelect->setChecked(value);
 }
 
 void TFrameOrderItemTicketDetail::btnSelectMouseUp()
 {
-    const bool wanted = !fIsCheck;
-    const bool found = dmMain && dmMain->SetIsCheckedFlag(OrderItemId, wanted);
-    if (found)
-        fIsCheck = wanted;
-    btnSelect->setChecked(fIsCheck);
+    SetIsChecked(MarkInOrder(fLine.OrderItemIds, !fIsCheck, fIsCheck));
 }
 
 void TFrameOrderItemTicketDetail::lblTicketNameClick()
@@ -292,7 +301,6 @@ bool TFrameOrderItemTicketDetail::eventFilter(QObject *watched, QEvent *event)
 
 TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent)
     : TOpaqueStyledFrame(parent)
-    , Line(line)
     , fIsCheck(line.IsChecked)
     , OrderItemId(line.OrderItemId)
     , RebookOrderId(line.RebookOrderId)
@@ -304,6 +312,7 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
     , Total(line.Total)
     , Amount(line.Amount)
     , OrderItemIds(line.OrderItemIds)
+    , fLine(line)
 {
     setObjectName(QStringLiteral("TFrameOrderItemProductDetail"));
     setFixedHeight(line.Height());
@@ -350,6 +359,7 @@ TFrameOrderItemProductDetail::TFrameOrderItemProductDetail(const TOrderPanelLine
 void TFrameOrderItemProductDetail::SetIsChecked(bool value)
 {
     fIsCheck = value;
+    fLine.IsChecked = value;
     btnSelect->setChecked(value);
 }
 
@@ -358,18 +368,14 @@ void TFrameOrderItemProductDetail::btnSelectClick()
     // A line that may not be checked (booked back, rebook, counter line) never marks a row,
     // whatever asks for the click: a booked-back row in the selection would be refunded twice.
     if (!btnSelect->isEnabled()) {
-        btnSelect->setChecked(fIsCheck);
+        SetIsChecked(fIsCheck);
         return;
     }
-    // The button keeps its own pressed state. A merged line stands for all of its rows (rows
-    // only merge when they agree on their check state and on what a check may do): a mark on
-    // the first row alone would leave the others in the selection that is paid, booked back or
-    // deleted while the cashier sees the whole line unchecked.
-    fIsCheck = btnSelect->isChecked();
-    if (!dmMain)
-        return;
-    for (int id : std::as_const(OrderItemIds))
-        dmMain->SetIsCheckedFlag(id, fIsCheck);
+    // The click toggled the button. A merged line stands for all of its rows (rows only merge
+    // when they agree on their check state and on what a check may do): a mark on the first
+    // row alone would leave the others in the selection that is paid, booked back or deleted
+    // while the cashier sees the whole line unchecked.
+    SetIsChecked(MarkInOrder(OrderItemIds, btnSelect->isChecked(), fIsCheck));
 }
 
 void TFrameOrderItemProductDetail::SetAcceptProductDiscountClick(bool value)
@@ -498,14 +504,16 @@ void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTi
     lblTime->setVisible(group.ShowTimeRow);
     btnRoommap->setVisible(group.HasRoommap);
 
-    // The lines: a line the group already shows exactly as wanted keeps its frame; any other
-    // is made anew. Unchanged lines are neither touched nor repainted.
+    // The lines: a line the group already shows as wanted, apart from its check mark, keeps its
+    // frame; any other is made anew. A kept frame shows the mark of the grouped row, which is
+    // the order's: a click or a select-all changed the order, whatever the frame showed before.
+    // Setting the mark a button already shows changes nothing and repaints nothing.
     QHash<qint64, QFrame *> shown;
     shown.reserve(fLineFrames.size());
     for (TFrameOrderItemTicketDetail *ticket : std::as_const(TicketLines))
-        shown.insert(lineKey(ticket->Line), ticket);
+        shown.insert(lineKey(ticket->Line()), ticket);
     for (TFrameOrderItemProductDetail *product : std::as_const(ProductLines))
-        shown.insert(lineKey(product->Line), product);
+        shown.insert(lineKey(product->Line()), product);
     TicketLines.clear();
     ProductLines.clear();
     QList<QWidget *> wanted;
@@ -514,24 +522,29 @@ void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTi
         QFrame *frame = shown.take(lineKey(line));
         if (line.IsShopProductLine) {
             auto *product = static_cast<TFrameOrderItemProductDetail *>(frame);
-            if (product && !(product->Line == line)) {
+            if (product && !product->Line().SameApartFromCheck(line)) {
                 delete product;
                 product = nullptr;
             }
-            if (!product)
+            if (product) {
+                product->SetIsChecked(line.IsChecked);
+            } else {
                 product = new TFrameOrderItemProductDetail(line, LayoutLines);
+            }
             ProductLines.append(product);
             wanted.append(product);
         } else {
             auto *ticket = static_cast<TFrameOrderItemTicketDetail *>(frame);
-            if (ticket && !(ticket->Line == line)) {
+            if (ticket && !ticket->Line().SameApartFromCheck(line)) {
                 delete ticket;
                 ticket = nullptr;
             }
-            if (ticket)
+            if (ticket) {
+                ticket->SetIsChecked(line.IsChecked);
                 ticket->SetNameClickable(canEditTicketType);
-            else
+            } else {
                 ticket = new TFrameOrderItemTicketDetail(line, canEditTicketType, LayoutLines);
+            }
             TicketLines.append(ticket);
             wanted.append(ticket);
         }

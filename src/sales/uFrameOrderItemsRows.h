@@ -2,9 +2,9 @@
 
 // The pieces the order panel stacks: a show group with its ticket and product lines, the
 // payments box and the hospitality tables box. A line frame shows one line of the panel model
-// and keeps it; when the model's line changes, the panel makes a new frame for that line only.
-// A show group updates in place. Parts a line does not show (links, information, seating) are
-// not made at all.
+// and keeps it; when the model's line changes, the panel makes a new frame for that line only,
+// and a change of its check mark alone is set on the line's button. A show group updates in
+// place. Parts a line does not show (links, information, seating) are not made at all.
 
 #include "ui/OpaqueStyledFrame.h"
 #include "ui/uFrameBase.h"
@@ -43,8 +43,8 @@ class TFrameOrderItemTicketDetail : public TOpaqueStyledFrame {
 public:
     TFrameOrderItemTicketDetail(const TOrderPanelLine &line, bool canEditTicketType, QWidget *parent = nullptr);
 
-    const TOrderPanelLine Line;               // what the frame shows
-    bool fIsCheck = true;
+    const TOrderPanelLine &Line() const { return fLine; } // what the frame shows
+    bool fIsCheck = true;                     // what the check button shows (SetIsChecked)
     bool IsLastAdded = false;
     int OrderItemId = 0;
     int RebookOrderId = 0;
@@ -67,10 +67,12 @@ public:
     QPushButton *btnBookedBackIn = nullptr;   // "Teruggeboekt in"
     QPushButton *btnBookbackBy = nullptr;     // "Terugboeking van"
 
+    // Shows `value` on the check button; the order's mark is set by the data module.
     void SetIsChecked(bool value);
     // The name opens the ticket-type list only while the type may be changed.
     void SetNameClickable(bool value);
-    // Toggles the mark through the data module; a line it cannot find keeps its old mark.
+    // Toggles the mark in the order through the data module, then shows the mark the order
+    // holds: a line the order no longer has keeps its old mark.
     void btnSelectMouseUp();
     // Asks for the ticket-type list over the name (only when the type may be changed).
     void lblTicketNameClick();
@@ -79,6 +81,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TOrderPanelLine fLine;
     bool fNameClickable = false;
 };
 
@@ -88,9 +91,9 @@ class TFrameOrderItemProductDetail : public TOpaqueStyledFrame {
 public:
     explicit TFrameOrderItemProductDetail(const TOrderPanelLine &line, QWidget *parent = nullptr);
 
-    const TOrderPanelLine Line;               // what the frame shows
+    const TOrderPanelLine &Line() const { return fLine; } // what the frame shows
     bool fIsShopProduct = true;
-    bool fIsCheck = true;
+    bool fIsCheck = true;                     // what the check button shows (SetIsChecked)
     bool fAcceptProductRevenueClick = false;
     bool fAcceptProductDiscountClick = false;
     bool IsLastAdded = false;
@@ -118,9 +121,12 @@ public:
     QPushButton *btnBookedBackIn = nullptr;
     QPushButton *btnBookbackBy = nullptr;
 
+    // Shows `value` on the check button; the order's marks are set by the data module.
     void SetIsChecked(bool value);
     void SetAcceptProductDiscountClick(bool value);
     void SetAcceptProductRevenueClick(bool value);
+    // Sets the mark the click gave the button on every row of the line through the data
+    // module, then shows the mark the order holds.
     void btnSelectClick();
     // In the discount pick mode answers the hospitality till; otherwise runs OnRevenueClick.
     void lblProductNameClick();
@@ -131,6 +137,8 @@ protected:
 
 private:
     void UpdateNameCursor();
+
+    TOrderPanelLine fLine;
 };
 
 // One show group: title row, time row and its lines.
@@ -154,8 +162,9 @@ public:
     QList<TFrameOrderItemTicketDetail *> TicketLines;
     QList<TFrameOrderItemProductDetail *> ProductLines;
 
-    // Shows `group`: the title, time and badge in place; lines whose model is unchanged keep
-    // their frames, changed and new lines get new frames, lines gone are removed.
+    // Shows `group`: the title, time and badge in place; lines whose model is unchanged apart
+    // from the check mark keep their frames and show the group's mark, changed and new lines
+    // get new frames, lines gone are removed.
     void Update(const TOrderPanelGroup &group, bool canEditTicketType);
 
     bool IsShrunk() const { return height() != OriginalHeight; }

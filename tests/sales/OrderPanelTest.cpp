@@ -210,6 +210,40 @@ TEST_F(OrderPanel, CheckMarkFollowsTheDataModuleAndIsUndoneForAMissingLine)
     EXPECT_FALSE(first->btnSelect->isChecked());
 }
 
+// A line clicked to the other mark, then every line given its first mark again: the line keeps
+// its frame and shows the order's mark, not the one it showed before.
+TEST_F(OrderPanel, AKeptLineShowsTheMarkTheOrderHoldsAfterASelectAll)
+{
+    for (const bool select : {true, false}) {
+        SCOPED_TRACE(select ? "select all" : "deselect all");
+        QJsonObject newest = line(102, 1, "Hamlet", 1, "Normaal", "10");
+        QJsonObject oldest = line(101, 1, "Hamlet", 1, "Normaal", "10");
+        QJsonObject cola = shopLine(202, 7, "Cola", "2.5");
+        QJsonObject colaToo = shopLine(201, 7, "Cola", "2.5");
+        for (QJsonObject *row : {&newest, &oldest, &cola, &colaToo})
+            (*row)["IsChecked"] = select;
+        order(3, {cola, colaToo, newest, oldest});
+        panel->Bind(-1);
+        ASSERT_EQ(panel->TicketDetails.size(), 2);
+        ASSERT_EQ(panel->ProductDetails.size(), 1);
+        QPointer<TFrameOrderItemTicketDetail> ticket = panel->TicketDetails.first();
+        QPointer<TFrameOrderItemProductDetail> merged = panel->ProductDetails.first();
+        QTest::mouseClick(ticket->btnSelect, Qt::LeftButton);
+        QTest::mouseClick(merged->btnSelect, Qt::LeftButton);
+        ASSERT_EQ(ticket->btnSelect->isChecked(), !select);
+        ASSERT_EQ(merged->btnSelect->isChecked(), !select);
+
+        module->OrderSelectAllItems(select, 0);
+        panel->Bind(-1);
+        EXPECT_EQ(panel->TicketDetails.first(), ticket.data()) << "a change of marks makes no line anew";
+        EXPECT_EQ(panel->ProductDetails.first(), merged.data());
+        for (TFrameOrderItemTicketDetail *shown : panel->TicketDetails)
+            EXPECT_EQ(shown->btnSelect->isChecked(), select) << shown->OrderItemId;
+        EXPECT_EQ(merged->btnSelect->isChecked(), select);
+        EXPECT_EQ(merged->fIsCheck, select);
+    }
+}
+
 TEST_F(OrderPanel, DiscountPickAnswersWithTheChosenProductAndEndsAtTheNextBind)
 {
     order(3, {shopLine(202, 7, "Cola", "2.5"), shopLine(201, 8, "Gratis water", "0")});
