@@ -21,11 +21,13 @@
 #include "ui/FontListWarmup.h"
 #include "ui/PlatformMessageBox.h"
 #include "ui/QtTranslations.h"
+#include "ui/WidgetHelpers.h"
 #include "visitors/uDmGiftcardAndWallets.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
@@ -71,6 +73,10 @@ int main(int argc, char **argv)
     RegisterVisitorsFramesAndDialogs(frameFactory());
     RegisterHospitalityFramesAndDialogs(frameFactory());
     QPointer<TfrmMain> window = new TfrmMain;
+    // The window's own size, no larger than the screen's room (and never below its minimum),
+    // in the middle of it: on a smaller screen the cashier sees the whole window, dialogs too.
+    if (const QScreen *screen = window->screen())
+        window->setGeometry(CentreWithin(screen->availableGeometry(), window->size(), window->minimumSize()));
     window->show();
     const int exitCode = app.exec();
     delete window.data();

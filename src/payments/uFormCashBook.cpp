@@ -7,6 +7,7 @@
 #include "ui/PrinterChoice.h"
 #include "ui/TLComponents.h"
 #include "ui/WidgetHelpers.h"
+#include "ui/WidgetHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "payments/CashBookPrint.h"
@@ -255,6 +256,8 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
         button->setAutoExclusive(true);
     }
     btnOwnPaymentTypes->setChecked(true);
+    for (TTLButton *button : {btnOwnPaymentTypes, btnAllPaymentTypes})
+        FitButtonToText(button);
     btnRefresh = new TTLButton(QStringLiteral("Vernieuwen"), TTLButtonType::btNormalButton, panel);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnPrint = new TTLButton(QStringLiteral("Afdrukken"), TTLButtonType::btNormalButton, panel);

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/SteppableTimer.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "core/uCommon.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
@@ -57,7 +58,8 @@ TfrmScanning::TfrmScanning(QWidget *parent)
     inputRow->addWidget(lblBarcodeValue, 1);
     btnGotoOrder = new TTLButton(QStringLiteral("Open deze transactie"), TTLButtonType::btNormalButton, LayoutContent);
     btnGotoOrder->setObjectName(QStringLiteral("btnGotoOrder"));
-    btnGotoOrder->setMinimumWidth(180);
+    // The whole caption reads: the button takes the size that holds it.
+    FitButtonToText(btnGotoOrder);
     btnGotoOrder->setEnabled(false);
     inputRow->addWidget(btnGotoOrder);
     content->addLayout(inputRow);

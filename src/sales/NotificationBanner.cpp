@@ -178,9 +178,15 @@ void TNotificationBanner::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!m_fullText.isEmpty()) {
-        const bool settled = !IsSliding() && m_labelMargin == SlideInEnd();
+        // A line on its way in or standing in ends where the new width puts it: the end worked
+        // out for the old width would leave it cut by the banner's edge (the banner narrows
+        // when a control beside it shows, say the last order's number after a sale).
+        const bool slidingIn = IsSliding() && faNotifyLabel->endValue().toInt() >= 0;
+        const bool standingIn = !IsSliding() && m_labelMargin >= 0;
         FitToRoom();
-        if (settled)
+        if (slidingIn)
+            faNotifyLabel->setEndValue(SlideInEnd());
+        else if (standingIn)
             m_labelMargin = SlideInEnd();
     }
     PlaceLabel();

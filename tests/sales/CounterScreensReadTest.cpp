@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
@@ -375,6 +376,13 @@ protected:
         shoot(QStringLiteral("count-box"));
         QTest::mouseClick(popup->findChild<QToolButton *>(QStringLiteral("btnCountOk")), Qt::LeftButton);
         EXPECT_FALSE(popup->isVisible());
+        // Escape closes it too, from the count box that has the focus or from the box itself.
+        for (QWidget *target : {static_cast<QWidget *>(types->AmountBox()), static_cast<QWidget *>(popup)}) {
+            QTest::mouseClick(types->CountButton(), Qt::LeftButton);
+            ASSERT_TRUE(popup->isVisible());
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_FALSE(popup->isVisible()) << target->objectName().toStdString();
+        }
     }
 
     // The ticket types with the categories as the cashier chose (a column at the left), then

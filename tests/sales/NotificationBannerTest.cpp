@@ -136,4 +136,34 @@ TEST_F(NotificationBannerTest, LongLineIsWrittenSmallerOverMoreLinesBeforeItIsCu
     }
 }
 
+// The banner narrows while a line is in it (the last order's number shows beside it after a
+// sale, "Actie codes" after a promo code): the line ends whole inside the narrower banner,
+// whether it was still sliding in or already stood.
+TEST_F(NotificationBannerTest, ALineStaysWholeWhenTheBannerNarrowsUnderIt)
+{
+    struct Case {
+        const char *when;
+        bool slideFinishedFirst;
+        int narrowTo;
+    };
+    for (const Case &c : {Case{"during the slide-in", false, 220}, Case{"after the slide-in", true, 220},
+                          Case{"to two lines, during the slide-in", false, 130},
+                          Case{"to two lines, after the slide-in", true, 130}}) {
+        SCOPED_TRACE(c.when);
+        banner.resize(400, 50);
+        banner.ShowLine(QStringLiteral("De bestelling is afgerond."), 0xFFFFFFFF, 0);
+        if (c.slideFinishedFirst)
+            banner.FinishSlide();
+        banner.resize(c.narrowTo, 50);
+        QCoreApplication::processEvents();
+        banner.FinishSlide();
+        EXPECT_FALSE(banner.IsElided());
+        EXPECT_EQ(banner.LabelMargin(), banner.SlideInEnd());
+        const QRect room = banner.RectNotifyTitleContainer->rect();
+        EXPECT_TRUE(room.contains(banner.lblNotifyTitle->geometry()))
+            << banner.lblNotifyTitle->text().toStdString() << " at " << banner.lblNotifyTitle->x() << " in "
+            << room.width();
+    }
+}
+
 } // namespace
