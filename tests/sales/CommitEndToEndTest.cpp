@@ -144,9 +144,9 @@ protected:
         return pin;
     }
 
-    // The cloud terminal charges the card, its answer is lost and its status cannot be had;
-    // then the cashier commits again and answers the question.
-    void secondCommitAfterAnUnknownCloudOutcome(bool terminalCharged)
+    // The cloud terminal charges the card, its answer is lost and its status cannot be had (in
+    // progress, or not found); then the cashier commits again and answers the question.
+    void secondCommitAfterAnUnknownCloudOutcome(bool terminalCharged, bool statusNotFound = false)
     {
         start(true);
         const Currency total = sellTwoTickets();
@@ -154,7 +154,8 @@ protected:
         const QString first = QStringLiteral("1%1").arg(orderId);
         FakeTerminalPayment lost;
         lost.loseAnswer = true;
-        lost.statusInProgress = true;
+        lost.statusInProgress = !statusNotFound;
+        lost.statusNotFound = statusNotFound;
         fakeTerminal().nextPayments << lost;
 
         splitPayAndCommit();
@@ -348,6 +349,50 @@ TEST_F(CommitEndToEnd, ASecondCommitAfterAnUnknownOutcomeAsksAndYesCommitsWithou
 TEST_F(CommitEndToEnd, ASecondCommitAfterAnUnknownOutcomeAsksAndNoChargesWithANewServiceId)
 {
     secondCommitAfterAnUnknownCloudOutcome(false);
+}
+
+// The terminal's status lookup does not find the charged payment: no plain retry, the second
+// commit asks, and "Ja, betaald" commits without a second charge.
+TEST_F(CommitEndToEnd, ASecondCommitAfterAChargeWhoseStatusIsNotFoundAsksAndYesCommitsWithoutASecondCharge)
+{
+    secondCommitAfterAnUnknownCloudOutcome(true, true);
+}
+
+// The serial terminal approves less than asked. Nothing is committed; the second commit asks,
+// showing both amounts, sends nothing to the terminal, and "Ja, betaald" books what the
+// terminal approved: the chain then stops at the totals, the rest still due.
+TEST_F(CommitEndToEnd, AnotherAmountFromTheSerialTerminalIsBookedAsTheTerminalSaidAndTheRestStaysDue)
+{
+    PinTerminalSimulator pinTerminal;
+    setting(QStringLiteral("PIN_COM_Port"), pinTerminal.path());
+    start(false);
+    const Currency total = sellTwoTickets();
+    const Currency pinAmount = total - Currency::fromUnits(20);
+    const Currency approved = pinAmount - Currency::fromUnits(1);
+    pinTerminal.setScript({{QByteArray(1, PinCtap::ACK)}, {PinAnswer(approved.cents(), '0')}, {}});
+
+    splitPayAndCommit();
+    QPointer<TFrmPin> pin;
+    ASSERT_TRUE(waitUntil([&] {
+        pin = window->findChild<TFrmPin *>();
+        return pin && !pin->Running() && pin->btnYes->isVisible();
+    }));
+    pin = commitAgainAfterClosing(pin, pin->btnYes);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->Question->lblDetail->text(),
+              QStringLiteral("De PIN terminal antwoordde %1, het te betalen bedrag is %2. Met \"Ja, betaald\" wordt %1 "
+                             "geboekt.")
+                  .arg(approved.toDisplayText(), pinAmount.toDisplayText()));
+    QTest::mouseClick(pin->Question->btnWasPaid, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !window->findChild<TFrmPin *>(); }));
+    EXPECT_EQ(pinTerminal.requests().size(), 1) << "one transaction";
+    EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty()) << "the order is not paid in full";
+    module->OrderCalcTotals();
+    EXPECT_EQ(module->CurrentSumSelectedOrderDetails - module->CurrentSumOrderPaymenTypes, Currency::fromUnits(1));
+    const MemTable &rows = *module->TableOrderPaymentTypes;
+    const int pinRow = rows.recordCount() - 1;
+    EXPECT_EQ(rows.valueAt(pinRow, "Amount").value<Currency>(), approved);
+    EXPECT_TRUE(rows.valueAt(pinRow, "ExtenalIsComplete").toBool());
 }
 
 // The serial terminal takes the request and falls silent: the warning stays, nothing is
