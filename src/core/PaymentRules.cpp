@@ -44,8 +44,3 @@ bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplet
     return isPin && amount > Currency() && !externalIsComplete;
 }
 
-bool PaymentRowMayBeDiscarded(bool externalIsComplete, bool chargeOutcomeUnknown)
-{
-    // A charge that may have gone through is money that may have moved.
-    return !externalIsComplete && !chargeOutcomeUnknown;
-}

@@ -41,6 +41,3 @@ bool HotPaymentIsPin(int paymentTypeId, bool tillHasPinTerminal);
 // Still to be paid on the terminal: a PIN payment of more than nothing that is not done yet.
 bool PaymentIsForPinTerminal(bool isPin, Currency amount, bool externalIsComplete);
 
-// Whether a payment row may be dropped when the order becomes a reservation. A row whose
-// external payment (terminal, card) is complete stands for money already taken: it stays.
-bool PaymentRowMayBeDiscarded(bool externalIsComplete, bool chargeOutcomeUnknown = false);

@@ -77,8 +77,11 @@ void TdmMain::ConfigureRestClient()
 
 // ---- Reset -------------------------------------------------------------------------------
 
-void TdmMain::ResetTillora(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset)
+bool TdmMain::ResetTillora(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset)
 {
+    // Money that moved keeps the order, its payment rows and the login it belongs to.
+    if (RefuseDropOfMovedMoney())
+        return false;
     ResetCounterState();
     if (ResetAlsoPreInits)
         ResetLoginData();
@@ -88,6 +91,7 @@ void TdmMain::ResetTillora(bool ResetAlsoPreInits, bool ClearCapacityAndTicketIn
     if (!isRebookReset)
         ResetVisitorAndRebook();
     AddSessionInfoToCrashReport();
+    return true;
 }
 
 void TdmMain::ResetCounterState()
@@ -154,13 +158,16 @@ void TdmMain::ResetLoginData()
     LastCommitedOrderId = 0;
 }
 
-void TdmMain::OrderRemoveAllOrderInfo(bool isRebookReset)
+bool TdmMain::OrderRemoveAllOrderInfo(bool isRebookReset)
 {
+    if (RefuseDropOfMovedMoney())
+        return false;
     TableOrder->close();
     TableOrderDetails->close();
     // A rebook carries the payments already entered into the new order.
     if (!isRebookReset)
         TableOrderPaymentTypes->close();
+    return true;
 }
 
 void TdmMain::ResetCapacityAndTicketInfo(bool ClearCapacityAndTicketInfo)

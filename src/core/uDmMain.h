@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MovedMoney.h"
 #include "core/ServerChoice.h"
 #include "core/ServerResult.h"
 #include "core/uCommon.h"
@@ -120,9 +121,10 @@ public:
     void PreLoad(TOnResult OnFinished);
 
     // Back to the state before login (true, true, false), or a lighter reset between orders.
-    void ResetTillora(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset);
+    // Both refuse (false, nothing changed) while the order holds money that moved.
+    bool ResetTillora(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset);
     void CloseVisitor();
-    void OrderRemoveAllOrderInfo(bool isRebookReset);
+    bool OrderRemoveAllOrderInfo(bool isRebookReset);
 
     // The user holds the right (its name is among the roles, compared without regard to case).
     // Moves `TableRoles`'s cursor to the matching row.
@@ -159,6 +161,7 @@ public:
         NoOpenOrder,  // nothing was held open: the till may reset
         Discarded,    // the server let go of it: the till may reset
         Kept,         // the server still holds it (refused, failed, or lines left): keep it
+        Refused,      // it holds money that moved: nothing was sent, and the cashier was told
     };
     // bookbackedOrderId is -1 when nothing was sent.
     using TOnBookedBack = std::function<void(const TServerResult &result, int bookbackedOrderId)>;
@@ -209,7 +212,8 @@ public:
     std::optional<TOrderItem> AddAutomaticProductCostForReservationIfNecessary();
     // Derives CurrentTilloraMode and OrderLineCounts from the order, its lines and the visitor.
     void AutomaticallyDetermineTilloraMode();
-    // Deletes one line, or (id 0 or less) the checked lines; all lines delete the order.
+    // Deletes one line, or (id 0 or less) the checked lines; all lines delete the order. A
+    // deletion that would throw away money that moved is refused (selectionRefused).
     void OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion);
     // Discards the open transaction (status 3) on the server. Only NoOpenOrder and Discarded
     // let a caller forget the order: with Kept the server still holds it with its seats.
@@ -267,7 +271,8 @@ public:
     void UpdateTicketStatus(TTicketSetStatusType statusType, std::function<void(bool done)> completion);
     void GetOrderIdFromOrderDetailId(int orderDetailId, bool reversed, std::function<void(int orderId)> completion);
     void GetOrderIdFromRebookOrderId(int orderId, bool bookedBackOrder, std::function<void(int orderId)> completion);
-    // Loads an order with its lines, visitor, payments made and hospitality tables.
+    // Loads an order with its lines, visitor, payments made and hospitality tables. Another
+    // order than the one on the till is refused while this one holds money that moved.
     void OrderLoad(int orderId, TOnResult completion);
     // The checked lines and all payment rows as the server reads them.
     QList<TOrderDetail> GetSelectedOrderItems() const;
@@ -364,6 +369,17 @@ public:
     void DiscardOpenOrderPayments();
     // Drops every payment row that stands for no money taken; answers how many rows stay.
     int DiscardPaymentsNotTaken();
+    // The money that moved for the order on the till and that no commit has handed to the
+    // server yet (MovedMoney.h): the payment rows and lines are its only record, so every step
+    // that would drop the order or its payment rows asks RefuseDropOfMovedMoney first. Once
+    // the order is committed its payments are the server's.
+    TMovedMoney OrderMovedMoney() const;
+    bool OrderHoldsMovedMoney() const { return OrderMovedMoney() != TMovedMoney::None; }
+    // True (refused) when the order holds such money: the cashier is told what to do instead,
+    // through the message box, and nothing is sent to the server.
+    bool RefuseDropOfMovedMoney();
+    // Another order than this one would take its place (the same order may be read again).
+    bool MovedMoneyBlocksLoadOf(int nextOrderId) const;
     bool MemberHasPinAnPaymenttypesHasAPinPayment();
     // The payments registered for an order; OnFinished runs whatever the result.
     void GetPaymenttypesForOrder(int orderId, TOnResult OnFinished);

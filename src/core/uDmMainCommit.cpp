@@ -245,6 +245,9 @@ void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, b
     ReqCommitOrder->RestRequestExecuteAsync([this, completion = std::move(completion)](const TServerResult &result) {
         TableOrderDetails->enableControls();
         Log(commitResponseText(*ReqCommitOrder));
+        // The server took the order with its payments: from here on it holds their record.
+        if (!result.HasError())
+            LastCommitedOrderId = CurrentOrderId();
         if (completion)
             completion(result);
         TMsg::Send(TOrderIsCommitedMessage{});

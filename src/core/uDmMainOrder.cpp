@@ -519,6 +519,12 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
     const QList<int> ids = orderItemId > 0 ? QList<int>{orderItemId} : CheckedOrderItemIds();
     if (ids.isEmpty())
         return report(false, false);
+    // A line whose strip card was charged is that charge's record.
+    for (int id : ids) {
+        const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {id});
+        if (OrderLineHoldsMovedMoney(*TableOrderDetails, row) && RefuseDropOfMovedMoney())
+            return report(false, true);
+    }
 
     // Every line, and no table booking that would go with the order: the order goes.
     if (ids.size() == TableOrderDetails->recordCount() && DataSetIsEmpty(tblHorecaTablesInOrder)) {
@@ -537,6 +543,12 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
 
 void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
 {
+    // The order goes with its payment rows: not while they record money that moved.
+    if (RefuseDropOfMovedMoney()) {
+        if (completion)
+            completion(false, true);
+        return;
+    }
     TRestParams &params = ReqDiscardOrder->RestRequestParams();
     params.SetValue(QStringLiteral("orderId"), CurrentOrderId());
     params.SetValue(QStringLiteral("activeShowId"), CurrentShowId);
@@ -601,6 +613,9 @@ void TdmMain::DeleteAllPendingLockedItems(std::function<void(TPendingDiscard out
         if (completion)
             completion(outcome);
     };
+    // Whatever the server holds, the till would reset after it: not over money that moved.
+    if (RefuseDropOfMovedMoney())
+        return report(TPendingDiscard::Refused);
     if (OrderStatus() != 3)
         return report(TPendingDiscard::NoOpenOrder);
     // An open order whose lines are all gone still holds its place on the server.

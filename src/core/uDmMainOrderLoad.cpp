@@ -26,6 +26,12 @@ int answeredOrderId(const TVXRestFDMemTable &table)
 
 void TdmMain::OrderLoad(int orderId, TOnResult completion)
 {
+    // The order that holds money that moved stays on the till; nothing is asked.
+    if (MovedMoneyBlocksLoadOf(orderId) && RefuseDropOfMovedMoney()) {
+        if (completion)
+            completion(TServerResult::MakeError(MovedMoneyBlocksDropText(OrderMovedMoney())));
+        return;
+    }
     // Read after the answer; an earlier load's must not stand in for a refused one.
     ReqOrderDetails->close();
     ReqOrderDetails->RestRequestParams().SetValue(QStringLiteral("orderId"), orderId);

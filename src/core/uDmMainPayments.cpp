@@ -4,6 +4,8 @@
 #include "core/uDmMain.h"
 
 #include "core/Helpers.h"
+#include "core/MessageBoxService.h"
+#include "core/MovedMoney.h"
 #include "core/PaymentRules.h"
 #include "core/RestClientMain.h"
 #include "core/VeltrixRest.h"
@@ -76,8 +78,7 @@ int TdmMain::DiscardPaymentsNotTaken()
         rows.cancel();
     QList<Bookmark> discard;
     for (int row = 0; row < rows.recordCount(); ++row) {
-        if (PaymentRowMayBeDiscarded(rows.valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool(),
-                                     rows.valueAt(row, QStringLiteral("ExternalChargeUnknown")).toBool()))
+        if (!PaymentRowHoldsMovedMoney(rows, row))
             discard << rows.bookmarkAt(row);
     }
     if (!discard.isEmpty()) {
@@ -103,6 +104,29 @@ void TdmMain::DiscardOpenOrderPayments()
         SendNotification(QStringLiteral("Betalingen die al voldaan zijn, blijven bij de bestelling staan."),
                          TNotificationType::Warning);
     }
+}
+
+TMovedMoney TdmMain::OrderMovedMoney() const
+{
+    // The commit handed the payments to the server, which now holds their record.
+    if (CurrentOrderId() > 0 && CurrentOrderId() == LastCommitedOrderId)
+        return TMovedMoney::None;
+    return MovedMoneyIn(TableOrderPaymentTypes, TableOrderDetails);
+}
+
+bool TdmMain::RefuseDropOfMovedMoney()
+{
+    const TMovedMoney moved = OrderMovedMoney();
+    if (moved == TMovedMoney::None)
+        return false;
+    Log(QStringLiteral("Order %1 holds money that moved: it is not thrown away").arg(CurrentOrderId()), LogLevel::Warning);
+    ShowPlatformMessage(nullptr, TMessageBoxKind::Warning, QStringLiteral("Niet mogelijk"), MovedMoneyBlocksDropText(moved));
+    return true;
+}
+
+bool TdmMain::MovedMoneyBlocksLoadOf(int nextOrderId) const
+{
+    return !(nextOrderId > 0 && nextOrderId == CurrentOrderId()) && OrderHoldsMovedMoney();
 }
 
 bool TdmMain::MemberHasPinAnPaymenttypesHasAPinPayment()

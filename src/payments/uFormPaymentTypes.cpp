@@ -1,6 +1,7 @@
 #include "payments/uFormPaymentTypes.h"
 
 #include "core/Helpers.h"
+#include "core/MovedMoney.h"
 #include "core/PaymentRules.h"
 #include "core/uDataHelper.h"
 #include "core/VeltrixRest.h"
@@ -496,9 +497,7 @@ void TfrmPaymentTypes::GridClicked(int viewRow, int viewColumn)
 bool TfrmPaymentTypes::RefuseChangeOfTakenPayment(int row)
 {
     const MemTable &rows = Rows();
-    if (row < 0 || row >= rows.recordCount()
-        || PaymentRowMayBeDiscarded(rows.valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool(),
-                                    rows.valueAt(row, QStringLiteral("ExternalChargeUnknown")).toBool()))
+    if (!PaymentRowHoldsMovedMoney(rows, row))
         return false;
     // The terminal or a card has taken this money (or may have): the row is its record.
     ShowMessage(QStringLiteral("Deze betaling is al voldaan of de uitkomst is nog niet bekend: "

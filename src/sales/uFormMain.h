@@ -161,7 +161,7 @@ public:
     // =====================================================================================
 
     // Begins a login: also the logout and the server-connection entry. Refused while a
-    // transaction is active.
+    // transaction is active or the order holds money that moved.
     void StartLogin();
     // The self-update check; after an installed update the program restarts as soon as no
     // transaction is open (never in the middle of one).
@@ -172,7 +172,8 @@ public:
     // On TLoginSuccesFullMessage: headers, title, rights and options, then PreLoad.
     void DoStartTillora();
     void SetSecurityInGUI();
-    void ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset);
+    // False (nothing reset) while the order holds money that moved.
+    bool ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset);
     void TabControlMainLeftChange();
     void ActivateProgramTab();
     // Makes the tab active when it is visible; returns whether it did.

@@ -60,6 +60,9 @@ void TfrmMain::btnRefreshClick()
         if (!self)
             return;
         self->HideBusyMask();
+        // The order holds money that moved: it stays as it is, and the cashier has been told.
+        if (outcome == TdmMain::TPendingDiscard::Refused)
+            return;
         if (outcome == TdmMain::TPendingDiscard::Kept) {
             // The server still holds the order with its seats: clearing the screen would
             // orphan it there and let the cashier log out past it.

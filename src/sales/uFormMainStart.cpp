@@ -65,11 +65,15 @@ void storeSetting(const QString &field, const QVariant &value)
 
 bool TfrmMain::TransactionIsActive() const
 {
-    return dmMain && OrderStatusBlocksRestart(dmMain->OrderStatus());
+    // Money that moved holds the till as an open transaction does (a restart would lose it).
+    return dmMain && (OrderStatusBlocksRestart(dmMain->OrderStatus()) || dmMain->OrderHoldsMovedMoney());
 }
 
 bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
 {
+    // Said first: it tells the cashier what to do with the money.
+    if (dmMain && dmMain->MovedMoneyBlocksLoadOf(nextOrderId) && dmMain->RefuseDropOfMovedMoney())
+        return true;
     if (dmMain && dmMain->LockedOrderBlocksLoadOf(nextOrderId)) {
         ShowTextMessage(TdmMain::LockedOrderBlocksLoadText(), QString(), false, false, true);
         return true;
@@ -80,6 +84,9 @@ bool TfrmMain::OpenTransactionBlocks(int nextOrderId)
 
 bool TfrmMain::FormCloseQuery()
 {
+    // Nothing is kept at exit: money that moved would be recorded nowhere.
+    if (dmMain && dmMain->RefuseDropOfMovedMoney())
+        return false;
     // The server may hold an order in this till's name that the till has not found yet.
     if (!TransactionIsActive())
         return !(dmMain && dmMain->RefuseWhileOrderOutcomeUnknown());
@@ -91,6 +98,8 @@ bool TfrmMain::FormCloseQuery()
 
 void TfrmMain::StartLogin()
 {
+    if (dmMain && dmMain->RefuseDropOfMovedMoney())
+        return;
     if (TransactionIsActive()) {
         ShowTextMessage(QStringLiteral("Er is nog een transactie actief. Je kunt nog niet uitloggen. Wis eerst de "
                                        "transactie voordat je uitlogt."),
@@ -384,8 +393,11 @@ void TfrmMain::SetSecurityInGUI()
 
 // ---- Reset ---------------------------------------------------------------------------------
 
-void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset)
+bool TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketInfo, bool isRebookReset)
 {
+    // The screens stay with the order that holds money that moved, as its data does.
+    if (dmMain && dmMain->RefuseDropOfMovedMoney())
+        return false;
     fMainSearchingBusy = false;
     fTilloraState.insert(TTilloraState::tlsReset);
     fUserPushedEmailButton = false;
@@ -459,6 +471,7 @@ void TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
     fTilloraState.remove(TTilloraState::tlsReset);
     fShowListIsDirty = false;
     TillBecameIdle();
+    return true;
 }
 
 // ---- Tabs ----------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/MessageBoxService.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -12,7 +13,8 @@ class TPlatformMessageBoxService final : public TMessageBoxService {
 public:
     void Show(QWidget *parent, const TMessageBoxRequest &request, TMessageBoxDone done) override
     {
-        auto *box = new QMessageBox(parent);
+        // A notice from the engine names no window: it stands over the one in use.
+        auto *box = new QMessageBox(parent ? parent : QApplication::activeWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowTitle(request.Title);
         box->setText(request.Text);

@@ -492,7 +492,11 @@ TEST_F(DmMainOrder, TheReservationTypeDropsOpenPaymentsButKeepsMoneyTaken)
     main->SetHotPaymentTypeId(PaymentTypeReservation);
     EXPECT_EQ(changed, 1);
 
-    main->ResetTillora(false, false, false);
+    // The money taken holds the till; once its row is gone the reset clears the type.
+    EXPECT_FALSE(main->ResetTillora(false, false, false));
+    EXPECT_EQ(main->HotPaymentTypeId(), PaymentTypeReservation);
+    main->TableOrderPaymentTypes->emptyDataSet();
+    EXPECT_TRUE(main->ResetTillora(false, false, false));
     EXPECT_EQ(main->HotPaymentTypeId(), NoHotPaymentTypeId);
 }
 

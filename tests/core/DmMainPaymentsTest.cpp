@@ -1,4 +1,5 @@
 #include "DmMainVisitorSideFixture.h"
+#include "core/MessageBoxService.h"
 #include "core/PaymentRules.h"
 #include "core/uCommon.h"
 #include "platform/TMsg.h"
@@ -6,6 +7,9 @@
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -276,6 +280,195 @@ TEST_F(DmMainPayments, AResetForARebookKeepsThePaymentRows)
     EXPECT_EQ(amounts(), (QList<Currency>{euros("10.00")}));
     main->ResetTillora(false, false, false);
     EXPECT_FALSE(main->TableOrderPaymentTypes->isActive());
+}
+
+} // namespace
+
+namespace {
+
+// The notices the data module shows through the message box, answered at once.
+class RecordedNotices final : public TMessageBoxService {
+public:
+    explicit RecordedNotices(QStringList &texts) : m_texts(texts) {}
+    void Show(QWidget *, const TMessageBoxRequest &request, TMessageBoxDone done) override
+    {
+        m_texts << request.Text;
+        if (done)
+            done(TMessageBoxAnswer::Ok);
+    }
+
+private:
+    QStringList &m_texts;
+};
+
+class DmMainMovedMoney : public DmMainPayments {
+protected:
+    void SetUp() override
+    {
+        DmMainPayments::SetUp();
+        previous = setMessageBoxService(std::make_unique<RecordedNotices>(notices));
+        openOrder();
+    }
+
+    // An open order of two lines.
+    void openOrder()
+    {
+        main->TableOrder->open();
+        main->TableOrder->append();
+        main->TableOrder->setValue("Id", OrderId);
+        main->TableOrder->setValue("Status", 3);
+        ASSERT_TRUE(main->TableOrder->post());
+        main->TableOrderDetails->open();
+        for (int id : {StripLine, PlainLine}) {
+            main->TableOrderDetails->append();
+            main->TableOrderDetails->setValue("OrderItemId", id);
+            main->TableOrderDetails->setValue("OrderId", OrderId);
+            main->TableOrderDetails->setValue("IsChecked", true);
+            ASSERT_TRUE(main->TableOrderDetails->post());
+        }
+    }
+
+    void TearDown() override
+    {
+        setMessageBoxService(std::move(previous));
+        DmMainPayments::TearDown();
+    }
+
+    // Sets flags on the newest payment row, or on the strip card's line.
+    static void mark(MemTable &table, QList<QPair<const char *, QVariant>> values)
+    {
+        ASSERT_TRUE(table.edit());
+        for (const auto &[name, value] : values)
+            table.setValue(name, value);
+        ASSERT_TRUE(table.post());
+    }
+    void markLine(const char *flag)
+    {
+        ASSERT_TRUE(main->TableOrderDetails->locate("OrderItemId", StripLine));
+        mark(*main->TableOrderDetails, {{flag, true}});
+    }
+
+    static constexpr int OrderId = 4711;
+    static constexpr int StripLine = 1;
+    static constexpr int PlainLine = 2;
+    QStringList notices;
+    std::unique_ptr<TMessageBoxService> previous;
+};
+
+const QString PinTakenText = QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de "
+                                            "betaling terug.");
+const QString CardTakenText = QStringLiteral("Er is al betaald met een cadeaukaart, wallet of strippenkaart. Rond de "
+                                             "bestelling af of boek de betaling terug.");
+
+// Every step of the data module that would drop the order or its payment rows asks the one
+// rule; each refuses with the text of the money that moved and sends nothing.
+TEST_F(DmMainMovedMoney, EveryDropOfTheOrderIsRefusedWhileItHoldsMoneyThatMoved)
+{
+    MemTable &rows = *main->TableOrderPaymentTypes;
+    const struct {
+        const char *name;
+        std::function<void()> money;
+        TMovedMoney kind;
+    } cases[] = {
+        {"PinTaken", [&] { ASSERT_TRUE(enter(2, "40.00", {}, "0", true)); }, TMovedMoney::Terminal},
+        {"PinOutcomeUnknown",
+         [&] {
+             ASSERT_TRUE(enter(2, "40.00"));
+             mark(rows, {{"ExternalChargeUnknown", true}});
+         },
+         TMovedMoney::Terminal},
+        {"WalletCharged",
+         [&] {
+             ASSERT_TRUE(enter(12, "5.00", "VXW-0501-7731", "20.00", true));
+             mark(rows, {{"ExternalTypeId", 2}});
+         },
+         TMovedMoney::Card},
+        {"WalletOutcomeUnknown",
+         [&] {
+             ASSERT_TRUE(enter(12, "5.00", "VXW-0501-7731", "20.00"));
+             mark(rows, {{"ExternalTypeId", 2}, {"ExternalChargeUnknown", true}});
+         },
+         TMovedMoney::Card},
+        // The terminal's text leads: it is the money most likely to be asked about.
+        {"WalletChargedAndPinUnknown",
+         [&] {
+             ASSERT_TRUE(enter(12, "5.00", "VXW-0501-7731", "20.00", true));
+             mark(rows, {{"ExternalTypeId", 2}});
+             ASSERT_TRUE(enter(2, "35.00"));
+             mark(rows, {{"ExternalChargeUnknown", true}});
+         },
+         TMovedMoney::Terminal},
+        {"StripCardCharged", [&] { markLine("InternalCardIsComplete"); }, TMovedMoney::Card},
+        {"StripCardOutcomeUnknown", [&] { markLine("InternalCardChargeUnknown"); }, TMovedMoney::Card},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.close();
+        rows.open();
+        main->OrderSelectAllItems(true);
+        for (int row = 0; row < main->TableOrderDetails->recordCount(); ++row) {
+            main->TableOrderDetails->setRecNo(row + 1);
+            mark(*main->TableOrderDetails, {{"InternalCardIsComplete", false}, {"InternalCardChargeUnknown", false}});
+        }
+        c.money();
+        notices.clear();
+        const qsizetype sent = server->requests().size();
+        ASSERT_EQ(main->OrderMovedMoney(), c.kind);
+
+        EXPECT_FALSE(main->ResetTillora(false, true, false));
+        EXPECT_FALSE(main->ResetTillora(true, true, false));
+        EXPECT_FALSE(main->ResetTillora(false, true, true));
+        EXPECT_FALSE(main->OrderRemoveAllOrderInfo(false));
+        std::optional<TdmMain::TPendingDiscard> pending;
+        main->DeleteAllPendingLockedItems([&](TdmMain::TPendingDiscard outcome) { pending = outcome; });
+        EXPECT_EQ(pending, TdmMain::TPendingDiscard::Refused);
+        std::optional<bool> refused;
+        main->OrderDeleteItems(0, [&](bool deleted, bool selectionRefused) { refused = selectionRefused && !deleted; });
+        EXPECT_EQ(refused, true);
+        std::optional<TServerResult> load;
+        main->OrderLoad(9001, [&](const TServerResult &result) { load = result; });
+        ASSERT_TRUE(load.has_value());
+        EXPECT_TRUE(load->HasError());
+
+        const QString text = c.kind == TMovedMoney::Terminal ? PinTakenText : CardTakenText;
+        EXPECT_EQ(notices, QStringList(7, text));
+        EXPECT_EQ(server->requests().size(), sent);
+        EXPECT_EQ(main->CurrentOrderId(), OrderId);
+        EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
+        EXPECT_TRUE(main->TableOrderPaymentTypes->isActive());
+    }
+}
+
+// A strip card's line is that charge's record: it is not deleted on its own either, while a
+// line without one may go.
+TEST_F(DmMainMovedMoney, AStripCardLineChargedIsNotDeletedOnItsOwn)
+{
+    markLine("InternalCardIsComplete");
+    const qsizetype sent = server->requests().size();
+    std::optional<bool> refused;
+    main->OrderDeleteItems(StripLine, [&](bool, bool selectionRefused) { refused = selectionRefused; });
+    EXPECT_EQ(refused, true);
+    EXPECT_EQ(notices, QStringList{CardTakenText});
+    EXPECT_EQ(server->requests().size(), sent);
+    EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
+}
+
+// Nothing taken, or taken and handed to the server by a commit: the order may go.
+TEST_F(DmMainMovedMoney, AnOrderWithoutMoneyTakenOrCommittedMayGo)
+{
+    ASSERT_TRUE(enter(1, "10.00"));
+    EXPECT_EQ(main->OrderMovedMoney(), TMovedMoney::None);
+    EXPECT_TRUE(main->ResetTillora(false, true, false));
+    EXPECT_FALSE(main->TableOrderPaymentTypes->isActive());
+
+    openOrder();
+    main->TableOrderPaymentTypes->open();
+    ASSERT_TRUE(enter(2, "40.00", {}, "0", true));
+    main->LastCommitedOrderId = OrderId;
+    EXPECT_EQ(main->OrderMovedMoney(), TMovedMoney::None);
+    EXPECT_TRUE(main->ResetTillora(false, true, false));
+    EXPECT_EQ(main->CurrentOrderId(), 0);
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 } // namespace

@@ -19,7 +19,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-constexpr int GiftCardPayment = 3;   // "Cadeaubon"
 const QString Card = QStringLiteral("VXW-AUTO-0001");
 
 class AutoChargeCommit : public MainWindowFixture {
@@ -30,13 +29,7 @@ protected:
         cards = std::make_unique<TdmCards>();
         RegisterVisitorsFramesAndDialogs(factory);
         useAllTestFrames();
-        FakeCard card;
-        card.kind = 3;
-        card.id = QStringLiteral("W-AUTO");
-        card.code = Card;
-        card.typeId = 2;
-        card.currentBalance = QStringLiteral("200.00");
-        server->state().cards.cards.append(card);
+        addGiftCard(server->state(), Card);
         createWindow();
         window->resize(1448, 776);
         login(19);   // a till without a PIN terminal
@@ -60,17 +53,7 @@ protected:
         module->OrderCalcTotals();
         total = module->CurrentSumSelectedOrderDetails;
 
-        MemTable &rows = *module->TableOrderPaymentTypes;
-        if (!rows.isActive())
-            rows.open();
-        rows.append();
-        rows.setValue(QStringLiteral("PaymentTypeId"), GiftCardPayment);
-        rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(total));
-        rows.setValue(QStringLiteral("ExternalTypeId"), 2);
-        rows.setValue(QStringLiteral("ExternalRef1"), Card);
-        rows.setValue(QStringLiteral("CardCurrentBalance"), QVariant::fromValue(Currency::fromUnits(200)));
-        rows.setValue(QStringLiteral("ExternalIsOK"), true);
-        ASSERT_TRUE(rows.post());
+        ASSERT_TRUE(payWithGiftCard(*module, Card, total));
     }
 
     TfrmGiftcardAutoCharge *chargeDialog() const { return window->findChild<TfrmGiftcardAutoCharge *>(); }

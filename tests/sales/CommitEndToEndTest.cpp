@@ -4,131 +4,22 @@
 // printer (a loopback listener). When the terminal's answer is lost, nothing is committed, and
 // the retry charges and commits once.
 
-#include "MainWindowFixture.h"
+#include "SaleWithTerminalFixture.h"
 
-#include "payments/PaymentsRegistrations.h"
-#include "payments/PrintOutput.h"
-#include "payments/uFormPaymentTypes.h"
 #include "payments/PinTerminalSimulator.h"
 #include "payments/uFormPinExternal.h"
 #include "payments/uFrmPin.h"
-#include "sales/uFormMainSaleLayout.h"
-#include "support/LoopbackPrinter.h"
-#include "support/TerminalFixture.h"
-#include "ui/uFormNumberPad.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 using namespace salestest;
 using testsupport::waitUntil;
 
 namespace {
 
-constexpr int Cash = 1;
-constexpr int Pin = 2;
-
-class CommitEndToEnd : public MainWindowFixture {
+class CommitEndToEnd : public SaleWithTerminal {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        terminal = std::make_unique<TerminalOnFakeServer>(*server);
-        setting(QStringLiteral("ExternalPinUID"), QStringLiteral("V400m-346123456"));
-        setting(QStringLiteral("PrinterTicketTypeId"), PrinterKind::BocaNetwork);
-        setting(QStringLiteral("PrinterHorecaTypeId"), PrinterKind::None);
-        setting(QStringLiteral("PrinterIpAddress"), QStringLiteral("127.0.0.1"));
-        setting(QStringLiteral("PrinterIpPort"), printer.port());
-        RegisterPaymentsFramesAndDialogs(factory);
-        useAllTestFrames();
-    }
-
-    // The till pays PIN rows on the cloud terminal when the member has its key, else on the
-    // serial terminal of the settings.
-    void start(bool cloudTerminal)
-    {
-        memberOption("AdyenApiKey", cloudTerminal ? TerminalOnFakeServer::kApiKey : QString());
-        createWindow();
-        window->resize(1448, 776);
-        login();
-    }
-
-    void TearDown() override
-    {
-        terminal.reset();
-        MainWindowFixture::TearDown();
-    }
-
-    TicketTypesFrame *ticketTypes() const { return frameOf<TicketTypesFrame>(TMainFrameKind::TicketTypes); }
-
-    // Two tickets of this evening's show in a new order; the order's total.
-    Currency sellTwoTickets()
-    {
-        const FakeShow *chosen = nullptr;
-        for (const FakeShow &show : server->state().programme.shows) {
-            if (show.start.date() == QDate::currentDate() && show.start.time().hour() >= 18) {
-                chosen = &show;
-                break;
-            }
-        }
-        EXPECT_NE(chosen, nullptr);
-        if (!chosen)
-            return {};
-        CurrentShowId = chosen->id;
-        CurrentShowTitle = chosen->title;
-        CurrentShowStart = chosen->start;
-        window->LoadShowStatus(true);
-        EXPECT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
-        ticketTypes()->Amount = 2;
-        window->OrderAddItem(nullptr, true);
-        EXPECT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() > 0; }));
-        module->OrderCalcTotals();
-        return module->CurrentSumSelectedOrderDetails;
-    }
-
-    TTLButton *typeButton(TfrmPaymentTypes *dialog, int paymentTypeId) const
-    {
-        for (TTLButton *button : dialog->PaymentTypeButtons()) {
-            if (button->property("Tag").toInt() == paymentTypeId)
-                return button;
-        }
-        return nullptr;
-    }
-
-    // "Meer": 20,00 in cash, the rest on PIN, then "OK + Betalen".
-    void splitPayAndCommit()
-    {
-        ASSERT_FALSE(window->SaleScreen()->btnPaymentMore->isHidden());
-        window->btnPaymentMoreClick();
-        QPointer<TfrmPaymentTypes> dialog = window->findChild<TfrmPaymentTypes *>();
-        ASSERT_TRUE(dialog);
-        ASSERT_TRUE(waitUntil([&] { return !dialog->IsLoadDataBusy(); }));
-        ASSERT_TRUE(typeButton(dialog, Cash));
-        ASSERT_TRUE(typeButton(dialog, Pin));
-        QTest::mouseClick(typeButton(dialog, Cash), Qt::LeftButton);
-        QTest::mouseClick(dialog->btnEditAmount, Qt::LeftButton);
-        auto *pad = dialog->findChild<TfrmEditNumber *>();
-        ASSERT_TRUE(pad);
-        pad->EditNumber->setText(QStringLiteral("20,00"));
-        pad->DoOk();
-        QTest::mouseClick(typeButton(dialog, Pin), Qt::LeftButton);
-        ASSERT_TRUE(dialog->btnCommitOrder->isEnabled()) << dialog->lblTotal->text().toStdString();
-        QTest::mouseClick(dialog->btnCommitOrder, Qt::LeftButton);
-    }
-
-    QList<FakeOrderPayment> paymentsOf(int orderId) const
-    {
-        QList<FakeOrderPayment> payments;
-        for (const FakeOrderPayment &payment : server->state().orderPayments) {
-            if (payment.orderId == orderId)
-                payments.append(payment);
-        }
-        return payments;
-    }
-
-    FakeTerminal &fakeTerminal() { return server->state().terminal; }
-
     // The cashier gives up on the PIN dialog and presses the pay button again: the commit's
     // chain runs from the top and opens the PIN dialog anew.
     template <class TPinDialog>
@@ -191,8 +82,6 @@ protected:
         EXPECT_FALSE(window->findChild<TFormPinExternal *>());
     }
 
-    LoopbackPrinter printer;
-    std::unique_ptr<TerminalOnFakeServer> terminal;
 };
 
 TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndItsTicketsPrinted)

@@ -227,6 +227,36 @@ inline TOrderItem firstTicketOfTheProgramme(const FakeState &state)
     return item;
 }
 
+// A wallet gift card of 200,00 (payment type 3, "Cadeaubon") that the commit charges itself.
+constexpr int GiftCardPaymentTypeId = 3;
+inline void addGiftCard(FakeState &state, const QString &code)
+{
+    FakeCard card;
+    card.kind = 3;
+    card.id = QStringLiteral("W-") + code;
+    card.code = code;
+    card.typeId = 2;
+    card.currentBalance = QStringLiteral("200.00");
+    state.cards.cards.append(card);
+}
+
+// The order paid whole with that card, as the payment dialog leaves the row once the card is
+// validated.
+inline bool payWithGiftCard(TdmMain &module, const QString &code, Currency amount)
+{
+    MemTable &rows = *module.TableOrderPaymentTypes;
+    if (!rows.isActive())
+        rows.open();
+    rows.append();
+    rows.setValue(QStringLiteral("PaymentTypeId"), GiftCardPaymentTypeId);
+    rows.setValue(QStringLiteral("Amount"), QVariant::fromValue(amount));
+    rows.setValue(QStringLiteral("ExternalTypeId"), 2);
+    rows.setValue(QStringLiteral("ExternalRef1"), code);
+    rows.setValue(QStringLiteral("CardCurrentBalance"), QVariant::fromValue(Currency::fromUnits(200)));
+    rows.setValue(QStringLiteral("ExternalIsOK"), true);
+    return rows.post();
+}
+
 inline void PrintTo(TLeftTab tab, std::ostream *os)
 {
     *os << LeftTabName(tab).toStdString();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class MemTable;
+
+// Money that moved: a payment row whose terminal or card took the money, or may have taken it
+// (its outcome is unknown), and an order line whose strip card was charged or may have been.
+// Until a commit hands such rows to the server they are the only record of that money: a row
+// of this kind is never wiped, and an order that holds one is never thrown away.
+
+// What kind of money moved, the terminal's first: its text leads.
+enum class TMovedMoney { None, Terminal, Card };
+
+// The visible payment row.
+bool PaymentRowHoldsMovedMoney(const MemTable &payments, int row);
+// The order line: its strip card was charged, or may have been.
+bool OrderLineHoldsMovedMoney(const MemTable &lines, int row);
+
+// The money that moved in the payment rows and lines (every row counts, whatever filter a
+// screen put on a table); either table may be null or closed.
+// A PIN payment (a row without a card type) is the terminal's; any other row or line a card's.
+TMovedMoney MovedMoneyIn(MemTable *payments, MemTable *lines);
+
+// What the cashier is told when a step would throw such money away, and what to do instead.
+QString MovedMoneyBlocksDropText(TMovedMoney kind);

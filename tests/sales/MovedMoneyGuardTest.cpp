@@ -1,0 +1,318 @@
+// An order that holds money that moved is never thrown away. After a terminal's unknown
+// outcome (cloud and serial), a PIN payment taken whose commit the server refused, or a gift
+// card charged whose commit was refused, every road on the window that would drop the order
+// or its payment rows is refused with the text that says what to do: the order, its lines
+// and its payment rows stay, and nothing about the order reaches the server.
+
+#include "SaleWithTerminalFixture.h"
+
+#include "DemoProgramme.h"
+#include "DemoVisitors.h"
+#include "FakeOrders.h"
+#include "payments/PinTerminalSimulator.h"
+#include "payments/uFormPinExternal.h"
+#include "payments/uFrmPin.h"
+#include "visitors/VisitorsRegistrations.h"
+#include "visitors/uFormGiftCardAutoCharge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace salestest;
+using testsupport::waitUntil;
+
+namespace {
+
+enum class MovedBy { CloudUnknown, SerialUnknown, TakenPinCommitRefused, CardChargedCommitRefused };
+
+const char *movedByName(MovedBy by)
+{
+    switch (by) {
+    case MovedBy::CloudUnknown: return "CloudUnknown";
+    case MovedBy::SerialUnknown: return "SerialUnknown";
+    case MovedBy::TakenPinCommitRefused: return "TakenPinCommitRefused";
+    case MovedBy::CardChargedCommitRefused: return "CardChargedCommitRefused";
+    }
+    return "";
+}
+
+const QString PinText = QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de betaling terug.");
+const QString CardText = QStringLiteral("Er is al betaald met een cadeaukaart, wallet of strippenkaart. Rond de bestelling "
+                                        "af of boek de betaling terug.");
+const QString GiftCard = QStringLiteral("VXW-AUTO-0001");
+
+// What the till holds of one payment row.
+struct PaymentRowState {
+    int paymentTypeId = 0;
+    Currency amount;
+    bool complete = false;
+    bool unknown = false;
+    bool operator==(const PaymentRowState &) const = default;
+};
+
+// What changes or replaces an order on the server, or moves money.
+const QStringList OrderSteps = {QStringLiteral("DiscardOrder"),       QStringLiteral("DiscardOrderItems"),
+                                QStringLiteral("GetOrderDetails"),    QStringLiteral("CommitOrder"),
+                                QStringLiteral("BookbackOrderItems"), QStringLiteral("ChargeGiftCard"),
+                                QStringLiteral("sync")};
+
+// The resource a recorded request asked for.
+QString resourceOf(const RecordedRequest &request)
+{
+    return request.path.section(u'/', -1);
+}
+
+class MovedMoneyGuard : public SaleWithTerminal {
+protected:
+    void TearDown() override
+    {
+        OnAutoChargeDone = nullptr;
+        SaleWithTerminal::TearDown();
+    }
+
+    // Sells two tickets and lets money move the given way; the order stays open on the till.
+    void letMoneyMove(MovedBy by)
+    {
+        switch (by) {
+        case MovedBy::CloudUnknown: return cloudChargesAndItsOutcomeIsLost();
+        case MovedBy::SerialUnknown: return serialTakesTheRequestAndFallsSilent();
+        case MovedBy::TakenPinCommitRefused: return pinPaidAndTheCommitRefused();
+        case MovedBy::CardChargedCommitRefused: return cardChargedAndTheCommitRefused();
+        }
+    }
+
+    // The demo's scenario: the terminal charges 1,14 and its answer is lost.
+    void cloudChargesAndItsOutcomeIsLost()
+    {
+        start(true);
+        const Currency total = sellTwoTickets();
+        fakeTerminal().demoLostAnswerCents = QStringLiteral("14");
+        splitPayAndCommit((total - Currency::fromCents(114)).toDutchNumberText());
+        QPointer<TFormPinExternal> pin;
+        ASSERT_TRUE(waitUntil([&] {
+            pin = window->findChild<TFormPinExternal *>();
+            return pin && pin->btnRetryPayment->isVisible();
+        }));
+        ASSERT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+        // The cashier gives up on the question for now ("Annuleren").
+        QTest::mouseClick(pin->btnNo, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !pin; }));
+    }
+
+    void serialTakesTheRequestAndFallsSilent()
+    {
+        serialTerminal = std::make_unique<PinTerminalSimulator>();
+        setting(QStringLiteral("PIN_COM_Port"), serialTerminal->path());
+        setting(QStringLiteral("PinAckTimeoutMs"), 300);
+        setting(QStringLiteral("PinAnswerTimeoutMs"), 600);
+        setting(QStringLiteral("PinInterByteTimeoutMs"), 200);
+        start(false);
+        sellTwoTickets();
+        serialTerminal->setScript({{QByteArray(1, PinCtap::ACK)}, {}, {}});
+        splitPayAndCommit();
+        QPointer<TFrmPin> pin;
+        ASSERT_TRUE(waitUntil([&] {
+            pin = window->findChild<TFrmPin *>();
+            return pin && !pin->Running() && pin->btnYes->isVisible();
+        }));
+        ASSERT_EQ(serialTerminal->requests().size(), 1);
+        QTest::mouseClick(pin->btnYes, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !pin; }));
+    }
+
+    void pinPaidAndTheCommitRefused()
+    {
+        start(true);
+        sellTwoTickets();
+        server->scriptStatus(QStringLiteral("CommitOrder"), 200, Notification::Error, QStringLiteral("Geweigerd."));
+        splitPayAndCommit();
+        ASSERT_TRUE(waitUntil([&] {
+            testsupport::processDeferredDeletes();
+            return server->requestsFor("CommitOrder").size() == 1 && !window->IsBusyMaskShown()
+                && !window->findChild<TFormPinExternal *>();
+        }));
+        ASSERT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+        server->clearScripts();
+    }
+
+    void cardChargedAndTheCommitRefused()
+    {
+        cards = std::make_unique<TdmCards>();
+        RegisterVisitorsFramesAndDialogs(factory);
+        useAllTestFrames();
+        addGiftCard(server->state(), GiftCard);
+        start(false, 19);  // a till without a PIN terminal
+        ASSERT_TRUE(payWithGiftCard(*module, GiftCard, sellTwoTickets()));
+        server->scriptStatus(QStringLiteral("CommitOrder"), 200, Notification::Error, QStringLiteral("Geweigerd."));
+        window->CommitCurrentOrder();
+        ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && !window->IsBusyMaskShown(); }));
+        ASSERT_EQ(server->state().cards.chargeCount(GiftCard), 1);
+        server->clearScripts();
+        if (QPointer<TfrmGiftcardAutoCharge> dialog = window->findChild<TfrmGiftcardAutoCharge *>()) {
+            dialog->close();
+            ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+        }
+    }
+
+    QList<PaymentRowState> paymentRows() const
+    {
+        QList<PaymentRowState> rows;
+        const MemTable &table = *module->TableOrderPaymentTypes;
+        for (int row = 0; table.isActive() && row < table.recordCount(); ++row) {
+            rows.append({table.valueAt(row, QStringLiteral("PaymentTypeId")).toInt(),
+                         table.valueAt(row, QStringLiteral("Amount")).value<Currency>(),
+                         table.valueAt(row, QStringLiteral("ExtenalIsComplete")).toBool(),
+                         table.valueAt(row, QStringLiteral("ExternalChargeUnknown")).toBool()});
+        }
+        return rows;
+    }
+
+    // Closes whatever message dialog a step left over the window.
+    void closeMessages()
+    {
+        for (TSimpleTextDialog *dialog : messageDialogs())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+
+    std::unique_ptr<PinTerminalSimulator> serialTerminal;
+};
+
+class MovedMoneyRoads : public MovedMoneyGuard, public ::testing::WithParamInterface<MovedBy> {};
+
+TEST_P(MovedMoneyRoads, NoRoadThrowsTheOrderAwayAndNothingGoesToTheServer)
+{
+    const MovedBy by = GetParam();
+    letMoneyMove(by);
+    if (HasFatalFailure())
+        return;
+    closeMessages();
+    const QString text = by == MovedBy::CardChargedCommitRefused ? CardText : PinText;
+
+    const int orderId = module->CurrentOrderId();
+    ASSERT_GT(orderId, 0);
+    ASSERT_EQ(module->OrderStatus(), 3);
+    const int lines = module->TableOrderDetails->recordCount();
+    ASSERT_EQ(lines, 2);
+    const QList<PaymentRowState> rows = paymentRows();
+    ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [](const PaymentRowState &row) { return row.complete || row.unknown; }));
+    const int serverLines = int(fakeorders::linesOf(server->state(), orderId).size());
+
+    const struct {
+        const char *name;
+        std::function<void()> road;
+        QStringList asks;   // what the road may ask of the server; "*": anything but an order step
+        bool refused;       // false: the road drops nothing, so it goes on without a word
+    } roads[] = {
+        {"DeleteTheCheckedLines",
+         [&] {
+             ASSERT_TRUE(window->SaleScreen()->btnDeleteOrderItems->isEnabled());
+             QTest::mouseClick(window->SaleScreen()->btnDeleteOrderItems, Qt::LeftButton);
+         },
+         {}, true},
+        {"CancelTheOrder", [&] { QTest::mouseClick(window->btnRefresh, Qt::LeftButton); }, {}, true},
+        {"LoadAnotherOrder", [&] { TMsg::Send(TOrderIdMessage{DemoIds::DemoOrderId}); }, {}, true},
+        {"ScanAnotherOrder",
+         [&] {
+             const int shown = int(boxes.Shown().size());
+             window->tbSearch->setText(QString::number(DemoIds::DemoOrderId));
+             QTest::keyClick(window->tbSearch, Qt::Key_Return);
+             ASSERT_TRUE(waitUntil([&] { return boxes.Shown().size() > shown && !window->IsBusyMaskShown(); }));
+         },
+         {QStringLiteral("GetPromoCode")}, true},
+        {"LoadAVisitor",
+         [&] {
+             const int loads = int(server->requestsFor("GetVisitor").size());
+             TMsg::Send(TVisitorMessage{DemoVisitorIds::VanDenBerg});
+             ASSERT_TRUE(waitUntil([&] {
+                 return server->requestsFor("GetVisitor").size() > loads && !window->IsBusyMaskShown();
+             }));
+         },
+         {QStringLiteral("*")}, false},
+        {"StartARebook", [&] { TMsg::Send(TAddRebook{}); }, {}, true},
+        {"LogOutOrChangeUserOrTill",
+         [&] {
+             const int logins = loginDialogsOpened;
+             window->btnMenuLogoutClick();
+             EXPECT_EQ(loginDialogsOpened, logins);
+         },
+         {}, true},
+        {"CloseTheWindow", [&] { EXPECT_FALSE(window->close()); }, {}, true},
+        // Last: the server loses the order. A lost answer reloads it, finds nothing, and the
+        // reset that follows would drop the payments with it.
+        {"ResetAfterALostAnswer",
+         [&] {
+             ASSERT_TRUE(fakeorders::discardOrder(server->state(), orderId).isEmpty());
+             server->scriptDrop(QStringLiteral("AddOrderItem"));
+             const int loads = int(server->requestsFor("GetOrderDetails").size());
+             TMsg::Send(firstTicketOfTheProgramme(server->state()));
+             ASSERT_TRUE(waitUntil([&] {
+                 return server->requestsFor("GetOrderDetails").size() > loads && !module->OrderOutcomeIsUnknown()
+                     && !window->IsBusyMaskShown();
+             }));
+             server->clearScripts();
+         },
+         {QStringLiteral("AddOrderItem"), QStringLiteral("GetOrderDetails")}, true},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        const qsizetype sent = server->requests().size();
+        const int shown = int(boxes.Shown().size());
+        road.road();
+        testsupport::processDeferredDeletes();
+        closeMessages();
+
+        if (road.refused) {
+            ASSERT_EQ(boxes.Shown().size(), shown + 1) << "one refusal, told once";
+            EXPECT_EQ(boxes.Shown().last().Text, text);
+        } else {
+            EXPECT_EQ(boxes.Shown().size(), shown);
+        }
+        while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
+        }
+        EXPECT_EQ(module->CurrentOrderId(), orderId);
+        EXPECT_EQ(module->OrderStatus(), 3);
+        EXPECT_EQ(module->TableOrderDetails->recordCount(), lines);
+        EXPECT_EQ(paymentRows(), rows);
+        EXPECT_TRUE(window->TransactionIsActive());
+        for (qsizetype i = sent; i < server->requests().size(); ++i) {
+            const QString resource = resourceOf(server->requests().at(i));
+            const bool allowed = road.asks.contains(resource)
+                || (road.asks.contains(QStringLiteral("*")) && !OrderSteps.contains(resource));
+            EXPECT_TRUE(allowed) << resource.toStdString() << " reached the server";
+        }
+        if (std::string(road.name) != "ResetAfterALostAnswer")
+            EXPECT_EQ(int(fakeorders::linesOf(server->state(), orderId).size()), serverLines);
+    }
+    EXPECT_TRUE(server->requestsFor("DiscardOrder").isEmpty());
+    EXPECT_TRUE(server->requestsFor("DiscardOrderItems").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, MovedMoneyRoads,
+                         ::testing::Values(MovedBy::CloudUnknown, MovedBy::SerialUnknown, MovedBy::TakenPinCommitRefused,
+                                           MovedBy::CardChargedCommitRefused),
+                         [](const ::testing::TestParamInfo<MovedBy> &info) { return movedByName(info.param); });
+
+// Completing the order is the way out: committed once, with the one charge, after which the
+// till lets go of it as of any sale.
+TEST_F(MovedMoneyGuard, ACommitThatGoesThroughLetsTheTillGoOfTheOrder)
+{
+    pinPaidAndTheCommitRefused();
+    closeMessages();
+    const int orderId = module->CurrentOrderId();
+    const int shown = int(boxes.Shown().size());
+
+    QTest::mouseClick(window->SaleScreen()->btnCommitOrder, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 2 && printer.allClosed(); }));
+    ASSERT_TRUE(waitUntil([&] { return module->CurrentOrderId() == 0 && !window->IsBusyMaskShown(); }));
+    EXPECT_EQ(boxes.Shown().size(), shown);
+    EXPECT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+    EXPECT_EQ(paymentsOf(orderId).size(), 2);
+    EXPECT_FALSE(module->OrderHoldsMovedMoney());
+    EXPECT_FALSE(window->TransactionIsActive());
+    EXPECT_TRUE(window->close());
+}
+
+} // namespace
