@@ -283,8 +283,9 @@ TEST_P(MovedMoneyRoads, NoRoadThrowsTheOrderAwayAndNothingGoesToTheServer)
                 || (road.asks.contains(QStringLiteral("*")) && !OrderSteps.contains(resource));
             EXPECT_TRUE(allowed) << resource.toStdString() << " reached the server";
         }
-        if (std::string(road.name) != "ResetAfterALostAnswer")
+        if (std::string(road.name) != "ResetAfterALostAnswer") {
             EXPECT_EQ(int(fakeorders::linesOf(server->state(), orderId).size()), serverLines);
+        }
     }
     EXPECT_TRUE(server->requestsFor("DiscardOrder").isEmpty());
     EXPECT_TRUE(server->requestsFor("DiscardOrderItems").isEmpty());
