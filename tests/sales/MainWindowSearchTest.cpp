@@ -3,6 +3,7 @@
 // (also when the code look-up failed), order numbers loaded, and one search at a time.
 
 #include "MainWindowFixture.h"
+#include "core/Helpers.h"
 
 #include "DemoCollection.h"
 #include "Envelope.h"
