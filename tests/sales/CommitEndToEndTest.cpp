@@ -115,10 +115,10 @@ TEST_F(CommitEndToEnd, SplitPaidOverCashAndTheCloudTerminalIsCommittedOnceAndIts
     EXPECT_EQ(module->LastCommitedOrderId, orderId);
 }
 
-// The payment request is lost on the way: the terminal's status says it never arrived, so the
-// payment stands as failed, nothing is committed and nothing charged; the retry charges once
+// The payment request is lost on the way: nothing is committed and nothing charged. A status the
+// terminal cannot find is no verdict, so the retry asks first; "Nee, opnieuw pinnen" charges once
 // and the order is committed once.
-TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCommitsOnce)
+TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryAsksThenChargesAndCommitsOnce)
 {
     start(true);
     sellTwoTickets();
@@ -135,7 +135,11 @@ TEST_F(CommitEndToEnd, ALostTerminalAnswerCommitsNothingAndTheRetryChargesAndCom
     EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty());
     EXPECT_TRUE(printer.received().isEmpty());
 
+    // The terminal may have taken the request: "Opnieuw" asks before money moves again.
     QTest::mouseClick(pin->btnRetryPayment, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return pin && pin->Question && pin->Question->btnPayAgain->isVisible(); }));
+    EXPECT_TRUE(fakeTerminal().chargedServiceIds.isEmpty());
+    QTest::mouseClick(pin->Question->btnPayAgain, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return server->requestsFor("CommitOrder").size() == 1 && printer.allClosed(); }));
     testsupport::processDeferredDeletes();
     EXPECT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
