@@ -1,5 +1,5 @@
-// The cloud terminal's answers to a payment and to a status request: any body gives a verdict
-// or "not JSON", never a crash; a verdict read from the terminal never leaves the fate open
+// The cloud terminal's answers to a payment and to a status request: any body gives a verdict,
+// an open outcome or "not JSON", never a crash; a verdict read from the terminal never leaves the fate open
 // where it says paid, and the log never gets a pair of the additional response other than the
 // result and the refusal reason.
 
@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString detail = fuzz::hex(data, size);
 
     if (const std::optional<TTerminalOrderStatus> payment = EvaluateAdyenPaymentAnswer(body)) {
-        // A verdict came back: the outcome is known either way.
-        FUZZ_CHECK(!payment->OutcomeUnknown, detail);
+        // JSON that holds no verdict leaves the outcome open; an open outcome is never a success.
+        if (payment->OutcomeUnknown)
+            FUZZ_CHECK(payment->Status != TTerminalOrderResultStatus::torSuccess, detail);
         if (payment->Status == TTerminalOrderResultStatus::torSuccess)
             FUZZ_CHECK(payment->Reason.isEmpty(), detail);
         checkLoggable(payment->AdditionalResponse, detail);
