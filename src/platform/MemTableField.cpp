@@ -234,7 +234,7 @@ QVariant convertToFieldType(const QVariant &value, FieldType type, bool *ok)
     }
     case FieldType::DateTime: {
         if (value.typeId() == QMetaType::QDateTime) {
-            // Keep the wall clock whatever the spec of the given value: never convert.
+            // Keep the wall clock whatever time zone the given value carries: never convert.
             const QDateTime dt = value.toDateTime();
             if (!dt.isValid())
                 return failed();
