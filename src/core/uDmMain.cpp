@@ -132,7 +132,8 @@ void TdmMain::ResetLoginData()
     TableAccount->close();
     TablePreload->close();
     TableRoles->close();
-    TableProducts->close();
+    m_tableProducts->close();
+    m_productsUnread = false;
     TableBarcodePreChars->close();
     TableBarcodePreChars->setFiltered(false);
     TableGenres->close();

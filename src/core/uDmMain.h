@@ -82,7 +82,11 @@ public:
     // "PreLoad": the whole answer, and the twelve reference tables filled from it.
     TVXRestFDMemTable *TablePreload = nullptr;
     MemTable *TableBarcodePreChars = nullptr;
-    MemTable *TableProducts = nullptr;
+    // The till's products, read from the PreLoad answer the first time they are asked for:
+    // a catalogue of thousands of products costs the start of work a read that the first
+    // screen (the programme) does not need. Every use goes through here, so none can see the
+    // table before the answer it came with was read into it.
+    MemTable *TableProducts();
     MemTable *TableGenres = nullptr;
     MemTable *TableLocation = nullptr;
     MemTable *TablePaymentTypes = nullptr;
@@ -483,6 +487,11 @@ private:
     void ConfigureRestClient();
     QList<MemTable *> ReferenceTables() const;
     QList<TVXRESTResponseDataSetAdapter *> m_referenceAdapters;
+    // Fills the products from PreLoad's answer; unread says that answer is not read into them yet.
+    void ReadProducts();
+    MemTable *m_tableProducts = nullptr;
+    TVXRESTResponseDataSetAdapter *m_productsAdapter = nullptr;
+    bool m_productsUnread = false;
     std::unique_ptr<IDnsResolver> m_dnsResolver;
     int m_resultSubscription = 0;
 

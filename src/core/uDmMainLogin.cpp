@@ -195,13 +195,21 @@ void TdmMain::SpeakForLoggedInUser()
 
 void TdmMain::PreLoad(TOnResult OnFinished)
 {
+    // Products still unread belong to the answer this request replaces.
+    if (m_productsUnread)
+        ReadProducts();
     const QList<MemTable *> tables = ReferenceTables();
     for (MemTable *table : tables)
         table->disableControls();
 
     TablePreload->RestRequestExecuteAsync([this, tables, OnFinished](const TServerResult &result) {
-        // Filled whatever the result: an error answer leaves them open and empty.
+        // Filled whatever the result: an error answer leaves them open and empty. The products
+        // wait for their first use (TableProducts).
         for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (m_referenceAdapters[i] == m_productsAdapter) {
+                m_productsUnread = true;
+                continue;
+            }
             if (!m_referenceAdapters[i]->UpdateDataSet()) {
                 tables[i]->close();
                 tables[i]->open();
@@ -225,6 +233,24 @@ void TdmMain::PreLoad(TOnResult OnFinished)
         if (OnFinished)
             OnFinished(result);
     }, true);
+}
+
+MemTable *TdmMain::TableProducts()
+{
+    if (m_productsUnread)
+        ReadProducts();
+    return m_tableProducts;
+}
+
+void TdmMain::ReadProducts()
+{
+    m_productsUnread = false;
+    m_tableProducts->disableControls();
+    if (!m_productsAdapter->UpdateDataSet()) {
+        m_tableProducts->close();
+        m_tableProducts->open();
+    }
+    m_tableProducts->enableControls();
 }
 
 quint32 TdmMain::PaymentPaletteColor(int counter)

@@ -230,9 +230,10 @@ void TdmMain::CreateLoginTables()
     TablePreload = AddRestTable(QStringLiteral("TablePreload"), preloadDesign());
     TableBarcodePreChars = AddFedTable(QStringLiteral("TableBarcodePreChars"), TablePreload,
         contextDesign("context.barcodePreChars", {field("Id", F::Integer), field("barcodePreChars", F::String, 50)}));
-    TableProducts = AddFedTable(QStringLiteral("TableProducts"), TablePreload,
+    m_tableProducts = AddFedTable(QStringLiteral("TableProducts"), TablePreload,
         contextDesign("context.tilloraProducts", {field("id", F::Integer), field("title", F::String, 250),
                                         field("walletTypeId", F::Integer)}));
+    m_productsAdapter = m_referenceAdapters.last();
     TableGenres = AddFedTable(QStringLiteral("TableGenres"), TablePreload,
         contextDesign("context.genres", {field("id", F::Integer), field("name", F::String, 250), field("sortorder", F::Integer)}));
     TableLocation = AddFedTable(QStringLiteral("TableLocation"), TablePreload,

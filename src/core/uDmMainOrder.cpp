@@ -452,9 +452,9 @@ std::optional<TOrderItem> TdmMain::AddAutomaticProductCostForReservationIfNecess
     item.BTW = type("Tax").value<Currency>();
     item.ShowId = CurrentShowId;
     item.Count = 1;
-    item.ShowTitle = CurrentStatusLoadIsTicket || DataSetIsEmpty(TableProducts)
+    item.ShowTitle = CurrentStatusLoadIsTicket || DataSetIsEmpty(TableProducts())
                          ? CurrentShowTitle
-                         : TableProducts->asString(QStringLiteral("title"));
+                         : TableProducts()->asString(QStringLiteral("title"));
     item.OrderId = CurrentOrderId();
     fHasAlreadyAutomaticallyAddedReservationCosts = true;
     return item;

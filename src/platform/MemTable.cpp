@@ -11,13 +11,7 @@
 
 // ---------------------------------------------------------------- RecordView
 
-int RecordView::fieldIndex(const QString &name) const
-{
-    for (int i = 0; i < m_fields->size(); ++i)
-        if ((*m_fields)[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
+int RecordView::fieldIndex(const QString &name) const { return memtable::fieldNamed(*m_fields, name); }
 
 QVariant RecordView::value(int field) const
 {
@@ -49,7 +43,7 @@ RECORD_READER(QDateTime, asDateTime, readDateTime)
 int FieldSlot::in(const RecordView &record) const
 {
     const QList<FieldDef> &fields = record.fieldDefs();
-    if (m_index < 0 || m_index >= fields.size() || fields[m_index].name.compare(m_name, Qt::CaseInsensitive) != 0)
+    if (m_index < 0 || m_index >= fields.size() || !memtable::sameFieldName(fields[m_index].name, m_name))
         m_index = record.fieldIndex(m_name);
     return m_index;
 }

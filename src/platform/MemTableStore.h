@@ -8,6 +8,25 @@
 #include <memory>
 #include <vector>
 
+namespace memtable {
+// A field's name matches without regard to case. Names of a different length never match and
+// the exact spelling (the usual case) is checked before the slower case-blind comparison, so a
+// look-up by name costs little even in a table of many fields.
+inline bool sameFieldName(const QString &fieldName, const QString &name)
+{
+    return fieldName.size() == name.size()
+           && (fieldName == name || fieldName.compare(name, Qt::CaseInsensitive) == 0);
+}
+
+inline int fieldNamed(const QList<FieldDef> &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (sameFieldName(fields[i].name, name))
+            return i;
+    return -1;
+}
+} // namespace memtable
+
 struct MemTableRow {
     quint64 id = 0;
     // Changes whenever the row's values may have changed, to a number no row had before; a row
@@ -63,13 +82,7 @@ public:
     int rowsTaken = 0;
     std::vector<MemTable *> cursors;
 
-    int fieldIndex(const QString &name) const
-    {
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
+    int fieldIndex(const QString &name) const { return memtable::fieldNamed(fields, name); }
 
     std::unique_ptr<MemTableRow> newRow(QVariantList values)
     {

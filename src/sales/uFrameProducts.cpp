@@ -209,8 +209,8 @@ void TFrameProducts::SendCardMessage(TCardButton button)
 void TFrameProducts::Start()
 {
     TableProductsShadow->close();
-    if (dmMain && dmMain->TableProducts->isActive())
-        TableProductsShadow->copyFrom(*dmMain->TableProducts, false);
+    if (dmMain && dmMain->TableProducts()->isActive())
+        TableProductsShadow->copyFrom(*dmMain->TableProducts(), false);
     else
         TableProductsShadow->open();
     BindProductsGrid();

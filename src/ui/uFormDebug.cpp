@@ -107,7 +107,7 @@ void TfrmDebug::AddMainModuleTables()
         {QStringLiteral("TableAccount"), dmMain->TableAccount},
         {QStringLiteral("TableRoles"), dmMain->TableRoles},
         {QStringLiteral("TableBarcodePreChars"), dmMain->TableBarcodePreChars},
-        {QStringLiteral("TableProducts"), dmMain->TableProducts},
+        {QStringLiteral("TableProducts"), dmMain->TableProducts()},
         {QStringLiteral("TableGenres"), dmMain->TableGenres},
         {QStringLiteral("TableLocation"), dmMain->TableLocation},
         {QStringLiteral("TablePaymentTypes"), dmMain->TablePaymentTypes},

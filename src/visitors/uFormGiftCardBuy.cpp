@@ -649,7 +649,7 @@ void TfrmGiftCardBuy::SellMuseumCard(Currency amount, const QString &reference)
 
 bool TfrmGiftCardBuy::AddProductToOrder(const TGiftCardSaleItem &sale)
 {
-    MemTable *products = dmMain ? dmMain->TableProducts : nullptr;
+    MemTable *products = dmMain ? dmMain->TableProducts() : nullptr;
     const int row = DataSetIsEmpty(products) ? -1 : products->findRow({QStringLiteral("id")}, {sale.ShowId});
     if (row < 0) {
         ShowSimpleMessage(QStringLiteral(

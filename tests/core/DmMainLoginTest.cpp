@@ -437,7 +437,7 @@ TEST_F(DmMainLoginTest, PreLoadFillsTheTwelveTablesAndThePaymentColours)
 
     const QJsonObject context = demoPreloadContext();
     const std::pair<MemTable *, const char *> tables[] = {
-        {module->TableBarcodePreChars, "barcodePreChars"}, {module->TableProducts, "tilloraProducts"},
+        {module->TableBarcodePreChars, "barcodePreChars"}, {module->TableProducts(), "tilloraProducts"},
         {module->TableLocation, "locations"}, {module->TablePaymentTypes, "paymentTypes"},
         {module->TableVisitorChar, "visitorCharacteristic"}, {module->TableSeries, "series"},
         {module->TableTimeSlots, "timeSlots"}, {module->tableGenders, "genders"},
