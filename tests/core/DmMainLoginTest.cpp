@@ -484,6 +484,8 @@ TEST_F(DmMainLoginTest, PreLoadRefusedLeavesTheTablesOpenAndEmptyAndStillFinishe
     EXPECT_TRUE(module->TableExtPinTerminals->isActive());
     EXPECT_EQ(module->TableGenres->recordCount(), 1);
     EXPECT_EQ(module->PaymentColors.size(), 11) << "only the fixed colours";
+    EXPECT_TRUE(module->TableProducts()->isActive());
+    EXPECT_TRUE(module->TableProducts()->isEmpty());
 
     // A dropped connection (no JSON at all) must not leave the previous member's rows behind.
     ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
@@ -493,6 +495,41 @@ TEST_F(DmMainLoginTest, PreLoadRefusedLeavesTheTablesOpenAndEmptyAndStillFinishe
     EXPECT_TRUE(preLoad().HasError());
     EXPECT_TRUE(module->TableSeries->isActive());
     EXPECT_TRUE(module->TableSeries->isEmpty());
+    // The products, still unread from the good answer when the next PreLoad went out, are
+    // those of the dropped answer too: none.
+    EXPECT_TRUE(module->TableProducts()->isActive());
+    EXPECT_TRUE(module->TableProducts()->isEmpty());
+}
+
+// The products are read from the answer they came with when they are first asked for; until
+// then the table holds nothing of it, and a logout drops the unread answer with the rest.
+TEST_F(DmMainLoginTest, ProductsAreReadFromTheirAnswerAtTheirFirstUse)
+{
+    ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
+    ASSERT_FALSE(preLoad().HasError());
+    auto *unread = module->findChild<MemTable *>(QStringLiteral("TableProducts"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(unread);
+    EXPECT_FALSE(unread->isActive());
+
+    const QJsonArray products = demoPreloadContext().value(QStringLiteral("tilloraProducts")).toArray();
+    ASSERT_FALSE(products.isEmpty());
+    MemTable *table = module->TableProducts();
+    EXPECT_EQ(table, unread);
+    ASSERT_TRUE(table->isActive());
+    EXPECT_EQ(table->recordCount(), products.size());
+    EXPECT_EQ(table->asString(QStringLiteral("title")), products.first().toObject().value(QStringLiteral("title")).toString());
+
+    // Read once: a later PreLoad's answer replaces the rows, a reset drops them unread.
+    server->state().preloadContext.insert(QStringLiteral("tilloraProducts"),
+        QJsonArray{QJsonObject{{"id", 900}, {"title", "Limonade"}, {"walletTypeId", 0}}});
+    ASSERT_FALSE(preLoad().HasError());
+    EXPECT_EQ(unread->recordCount(), products.size()) << "the new answer is not read before its use";
+    EXPECT_EQ(module->TableProducts()->recordCount(), 1);
+    EXPECT_EQ(module->TableProducts()->asString(QStringLiteral("title")), QStringLiteral("Limonade"));
+
+    ASSERT_FALSE(preLoad().HasError());
+    module->ResetTillora(true, true, false);
+    EXPECT_FALSE(module->TableProducts()->isActive()) << "nothing of the last login outlives its logout";
 }
 
 // ---- payment colours, without a server ---------------------------------------------------

@@ -6,12 +6,16 @@
 #include "core/uTranslatorHelp.h"
 #include "sales/NotificationBanner.h"
 #include "sales/SaleScreenRules.h"
+#include "sales/uFrameProducts.h"
+#include "ui/TLGrids.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "ui/SelfUpdate.h"
 
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -498,6 +502,58 @@ TEST_F(MainWindowStartTest, SplitterReleaseStoresTheCartWidthInTheSettings)
     const bool maximized = helper->TableSettings->asBoolean(QStringLiteral("CapacityViewMaximized"));
     window->btnSwitchCapviewModeClick();
     EXPECT_EQ(helper->TableSettings->asBoolean(QStringLiteral("CapacityViewMaximized")), !maximized);
+}
+
+// The programme opens before the till's products are read from the login's answer; the
+// cashier who opens the products tab and types a search finds them all the same, and the next
+// login finds its own answer's products, not the last one's.
+TEST_F(MainWindowStartTest, ProductsReadAtTheirFirstUseAreThereForTheSearchOfEachLogin)
+{
+    registerEverySubsystem();
+    setting(QStringLiteral("HasShownPrintWizard"), true);
+    createWindow();
+    login();
+    // The member's notices after the login are read and closed.
+    auto closeNotices = [this] {
+        for (TSimpleTextDialog *dialog : messageDialogs())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+    };
+    closeNotices();
+    auto *products = module->findChild<MemTable *>(QStringLiteral("TableProducts"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(products);
+    EXPECT_FALSE(products->isActive()) << "read before the work needed them";
+
+    auto search = [this](const QString &text) {
+        window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::Products));
+        QCoreApplication::processEvents();
+        auto *frame = frameOf<TFrameProducts>(TMainFrameKind::Products);
+        QStringList titles;
+        if (!frame)
+            return titles;
+        frame->tbFilterProducts->clear();
+        // Typed as the cashier types: into the focused filter, one key after the other.
+        frame->tbFilterProducts->setFocus(Qt::OtherFocusReason);
+        if (!waitUntil([frame] { return QApplication::focusWidget() == frame->tbFilterProducts; }))
+            return titles;
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        for (int row = 0; row < frame->GridProducts->RowCount(); ++row)
+            titles.append(frame->GridProducts->CellText(1, row));
+        return titles;
+    };
+    EXPECT_EQ(search(QStringLiteral("koff")), QStringList{QStringLiteral("Koffie")});
+
+    window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(TLeftTab::List));
+    server->state().preloadContext.insert(QStringLiteral("tilloraProducts"),
+        QJsonArray{QJsonObject{{"id", 900}, {"title", "Limonade"}, {"walletTypeId", 0}},
+                   QJsonObject{{"id", 901}, {"title", "Koffie verkeerd"}, {"walletTypeId", 0}}});
+    window->btnMenuLogoutClick();
+    login();
+    closeNotices();
+    EXPECT_FALSE(products->isActive());
+    EXPECT_EQ(search(QStringLiteral("koff")), QStringList{QStringLiteral("Koffie verkeerd")});
+    EXPECT_EQ(search(QStringLiteral("lim")), QStringList{QStringLiteral("Limonade")});
 }
 
 } // namespace
