@@ -385,9 +385,13 @@ bool TVXRESTResponseDataSetAdapter::UpdateDataSet(QString *error)
         reason = QStringLiteral("the answer is not an object, so it holds no %1").arg(RootElement);
     } else {
         const std::optional<TAnswerRoot> root = FindAnswerRoot(*response, RootElement);
-        filled = root && !root->repeated
-            ? Dataset->fillFromJsonAt(response->Content, RootElement, root->begin, root->end, &reason, RootShape, true)
-            : Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true);
+        if (root && !root->repeated)
+            filled = Dataset->fillFromJsonAt(response->Content, RootElement, root->begin, root->end, &reason, RootShape, true);
+        else if (RootElement.isEmpty() && top.valid)
+            // The whole answer is the root, validated by its outline already.
+            filled = Dataset->fillFromJsonAt(response->Content, RootElement, top.begin, top.end, &reason, RootShape, true);
+        else
+            filled = Dataset->fillFromJson(response->Content, RootElement, &reason, RootShape, true);
     }
     if (filled)
         return true;

@@ -53,6 +53,7 @@ public:
     {
         m_targetBegin = begin;
         m_targetEnd = end;
+        m_knownValid = true;
     }
 
     void setUnchanged(const Unchanged *unchanged)
@@ -86,14 +87,17 @@ public:
     }
 
     // The outline of the object at [begin, end): its members' names, kinds and places.
-    bool outline(qsizetype begin, qsizetype end, jsonoutline::Outline *out)
+    // knownValid: that text lies in a body an outline validated whole.
+    bool outline(qsizetype begin, qsizetype end, bool knownValid, jsonoutline::Outline *out)
     {
+        m_knownValid = knownValid;
         m_p = m_begin + begin;
         m_end = m_begin + end;
         skipWs();
         if (begin == 0 && m_end - m_p >= 3 && memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
             m_p += 3;
         skipWs();
+        out->begin = m_p - m_begin;
         if (m_p >= m_end) {
             fail("empty document");
         } else if (*m_p == '{') {
@@ -109,6 +113,7 @@ public:
                 fail("unexpected text after the document");
         }
         out->valid = m_error.isEmpty();
+        out->end = out->valid ? m_end - m_begin : out->begin;
         out->error = m_error;
         if (!out->valid)
             out->members.clear();
@@ -397,6 +402,8 @@ private:
 
     bool skipContainer(int depth)
     {
+        if (m_knownValid)
+            return skipValidContainer();
         if (depth >= MaxDepth)
             return fail("nesting too deep");
         Scalar ignored;
@@ -437,6 +444,47 @@ private:
             }
             return expect('}', "',' or '}' expected");
         }
+    }
+
+    // In text already validated whole a container ends at its matching bracket: only its
+    // strings need reading, for the brackets they may hold. Several times faster than
+    // validating it again, which matters for the long lists an answer's other tables hold.
+    bool skipValidContainer()
+    {
+        int open = 0;
+        const char *p = m_p;
+        while (p < m_end) {
+            switch (*p++) {
+            case '"':
+                for (;;) {
+                    const void *quote = memchr(p, '"', size_t(m_end - p));
+                    if (!quote)
+                        return fail("unterminated string");
+                    const char *q = static_cast<const char *>(quote);
+                    const char *slashes = q;
+                    while (slashes > p && slashes[-1] == '\\')
+                        --slashes;
+                    p = q + 1;
+                    if ((q - slashes) % 2 == 0)
+                        break;
+                }
+                break;
+            case '{':
+            case '[':
+                ++open;
+                break;
+            case '}':
+            case ']':
+                if (--open == 0) {
+                    m_p = p;
+                    return true;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return fail("container not closed");
     }
 
     bool failShape(const char *what)
@@ -1073,6 +1121,7 @@ private:
     QString m_error;
     qsizetype m_targetBegin = -1;
     qsizetype m_targetEnd = -1;
+    bool m_knownValid = false;      // the text was validated whole: containers are only skipped
     static constexpr qsizetype SearchDistance = 16;
     const Unchanged *m_unchanged = nullptr;
     std::vector<bool> m_taken;              // per row of the last fill: taken by this one
@@ -1129,19 +1178,26 @@ const Member *Outline::find(QStringView name) const
     return nullptr;
 }
 
-Outline readOutline(const QByteArray &body)
-{
-    return readOutline(body, 0, body.size());
-}
-
-Outline readOutline(const QByteArray &body, qsizetype begin, qsizetype end)
+namespace {
+Outline outlineOf(const QByteArray &body, qsizetype begin, qsizetype end, bool knownValid)
 {
     Outline out;
     jsonfill::Result unused;
     const QVariantList noDefaults;
     jsonfill::Reader reader(body, {}, {}, noDefaults, &unused, JsonRootShape::Any, false);
-    reader.outline(begin, end, &out);
+    reader.outline(begin, end, knownValid, &out);
     return out;
+}
+} // namespace
+
+Outline readOutline(const QByteArray &body)
+{
+    return outlineOf(body, 0, body.size(), false);
+}
+
+Outline readOutline(const QByteArray &body, qsizetype begin, qsizetype end)
+{
+    return outlineOf(body, begin, end, true);
 }
 
 QJsonValue scalarValue(const QByteArray &body, const Member &member)

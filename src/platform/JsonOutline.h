@@ -28,13 +28,16 @@ struct Outline {
     bool isObject = false;
     QString error;
     QList<Member> members;  // in the order of the text, one per name
+    qsizetype begin = 0;    // the whole value's text: [begin, end) (of a valid text)
+    qsizetype end = 0;
 
     // Exact name, as QJsonObject compares; null when absent.
     const Member *find(QStringView name) const;
 };
 
 // The outline of `body`, or of the object that lies at [begin, end) of it (offsets stay those
-// of `body`).
+// of `body`): a member's value found in the outline of the body, which validated it whole, so
+// its own containers are only skipped, not validated again.
 Outline readOutline(const QByteArray &body);
 Outline readOutline(const QByteArray &body, qsizetype begin, qsizetype end);
 

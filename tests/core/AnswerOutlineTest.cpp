@@ -175,4 +175,65 @@ TEST(AnswerOutline, AFillFromTheRootsPartEqualsAFillFromTheWhole)
     }
 }
 
+// In an answer validated whole, the fills and the outlines within it only skip the containers
+// they do not read: a bracket or an escaped quote inside a string ends nothing early, and what
+// they read equals what a reading of the whole text gives.
+TEST(AnswerOutline, ContainersOfAValidatedAnswerAreSkippedWhole)
+{
+    const QByteArray body = R"j( {"context":{"noise":[{"t":"]}\"[{","u":"\\"},["\\\\",{"v":"}"}]],)j"
+                            R"j("rows":[{"id":1,"extra":{"a":"]\"}","b":[1,{"c":"\\\\"}]},"name":"x"},)j"
+                            R"j({"id":2,"extra":[],"name":"y\\"}]},"tail":{"k":"]"}} )j";
+    const jsonoutline::Outline outline = jsonoutline::readOutline(body);
+    ASSERT_TRUE(outline.valid);
+    const jsonoutline::Member *context = outline.find(u"context");
+    ASSERT_NE(context, nullptr);
+    const jsonoutline::Outline inner = jsonoutline::readOutline(body, context->begin, context->end);
+    ASSERT_TRUE(inner.valid);
+    ASSERT_EQ(inner.members.size(), 2);
+    const QJsonObject document = QJsonDocument::fromJson(body).object().value(u"context").toObject();
+    for (const jsonoutline::Member &member : inner.members) {
+        const QByteArray text = body.mid(member.begin, member.end - member.begin);
+        EXPECT_EQ(QJsonDocument::fromJson(text).array(), document.value(member.name).toArray()) << member.name.toStdString();
+    }
+
+    auto rowsTable = [] {
+        auto table = std::make_unique<MemTable>();
+        table->addField(QStringLiteral("id"), FieldType::Integer);
+        table->addField(QStringLiteral("extra"), FieldType::Json);
+        table->addField(QStringLiteral("name"), FieldType::String, 40);
+        table->open();
+        return table;
+    };
+    const auto whole = rowsTable();
+    const auto part = rowsTable();
+    const jsonoutline::Member *rows = inner.find(u"rows");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_TRUE(whole->fillFromJson(body, QStringLiteral("context.rows"), nullptr, JsonRootShape::Any, true));
+    ASSERT_TRUE(part->fillFromJsonAt(body, QStringLiteral("context.rows"), rows->begin, rows->end, nullptr,
+                                     JsonRootShape::Any, true));
+    ASSERT_EQ(part->recordCount(), 2);
+    ASSERT_EQ(whole->recordCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        for (const char *field : {"id", "extra", "name"})
+            EXPECT_EQ(part->valueAt(row, QString::fromLatin1(field)), whole->valueAt(row, QString::fromLatin1(field)))
+                << row << " " << field;
+    EXPECT_EQ(part->valueAt(1, QStringLiteral("name")).toString(), QStringLiteral("y\\"));
+
+    // The whole answer as the one row, read from the outline's place of it.
+    auto answerTable = [] {
+        auto table = std::make_unique<MemTable>();
+        table->addField(QStringLiteral("context"), FieldType::Json);
+        table->addField(QStringLiteral("tail"), FieldType::Json);
+        table->open();
+        return table;
+    };
+    const auto wholeAnswer = answerTable();
+    const auto placedAnswer = answerTable();
+    ASSERT_TRUE(wholeAnswer->fillFromJson(body, QString(), nullptr, JsonRootShape::Any, true));
+    ASSERT_TRUE(placedAnswer->fillFromJsonAt(body, QString(), outline.begin, outline.end, nullptr, JsonRootShape::Any, true));
+    ASSERT_EQ(placedAnswer->recordCount(), 1);
+    for (const char *field : {"context", "tail"})
+        EXPECT_EQ(placedAnswer->valueAt(0, QString::fromLatin1(field)), wholeAnswer->valueAt(0, QString::fromLatin1(field))) << field;
+}
+
 } // namespace
