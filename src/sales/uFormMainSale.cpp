@@ -480,9 +480,12 @@ void TfrmMain::ShowVisitorSummaryFull()
 void TfrmMain::HideVisitorSummary()
 {
     PanelVisitorSummary->setFixedWidth(50);
-    // The panel stays, empty; without its frame there is nothing to stand there.
-    PanelVisitorSummary->setVisible(bool(FrameVisitorSummary));
-    if (FrameVisitorSummary)
+    // The panel stays, empty; without its frame there is nothing to stand there. A frame not
+    // built yet is not built to be hidden: it starts without a visitor, as hidden as this
+    // makes it, when a visitor first needs it.
+    const bool built = FrameVisitorSummary.IsBuilt();
+    PanelVisitorSummary->setVisible(built || (FrameVisitorSummary.IsAvailable() && fFactory.HasFrame(TMainFrameKind::VisitorSummary)));
+    if (built)
         FrameVisitorSummary->SetMode(TVisitorSummaryMode::vsmNone);
 }
 

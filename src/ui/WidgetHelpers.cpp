@@ -235,6 +235,11 @@ void TElidedLabel::changeEvent(QEvent *event)
 
 void TElidedLabel::UpdateHint()
 {
+    // A label never given a size has no room to fit its text in yet; the size it gets (its
+    // resize, or its first paint) sets the hint then. Fitting a text to a default size tries
+    // font after font for nothing.
+    if (fOwnHint.isEmpty() && !testAttribute(Qt::WA_Resized) && !isVisible())
+        return;
     const QString hint = !fOwnHint.isEmpty() ? fOwnHint : IsElided() ? text() : QString();
     if (toolTip() != hint)
         setToolTip(hint);

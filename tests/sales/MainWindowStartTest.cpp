@@ -194,10 +194,13 @@ TEST_F(MainWindowStartTest, TabFramesAreBuiltWhenTheWorkFirstNeedsThem)
     EXPECT_EQ(journal.created[K::ProgramList], 1);
     EXPECT_EQ(journal.created[K::OrderItems], 1);
     EXPECT_EQ(journal.created[K::TicketTypes], 1);
-    // Nor the room map and the hospitality frames, whose tabs are not shown.
+    // Nor the room map and the hospitality frames, whose tabs are not shown, nor the visitor
+    // summary while no visitor is loaded: its panel keeps its place, empty.
     for (const K kind : {K::Products, K::Visitor, K::Collecting, K::OrderHistory, K::Roommap, K::HorecaRetail,
-                         K::HorecaRetailRight})
+                         K::HorecaRetailRight, K::VisitorSummary})
         EXPECT_EQ(journal.created[kind], 0) << MainFrameKindName(kind).toStdString();
+    EXPECT_TRUE(window->PanelVisitorSummary->isVisible());
+    EXPECT_EQ(window->PanelVisitorSummary->width(), 50);
     // The tabs of frames still to be built show all the same.
     EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Visitor));
     EXPECT_TRUE(window->IsLeftTabVisible(TLeftTab::Collectors));
