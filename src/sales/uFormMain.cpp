@@ -465,8 +465,22 @@ void TfrmMain::PlaceFrame(QWidget *frame, QWidget *parent)
 bool TfrmMain::FramesWanted() const
 {
     // Nothing stands behind the login mask: a frame is built when a logged-on user's work
-    // first needs it (a window without data module, as in layout tests, builds at once).
-    return !dmMain || dmMain->UserIsLoggedOn;
+    // first needs it (a window without data module, as in layout tests, builds at once), or
+    // ahead of it when every start of work needs it (BuildStartOfWorkFrames).
+    return !dmMain || dmMain->UserIsLoggedOn || fBuildingAhead;
+}
+
+void TfrmMain::BuildStartOfWorkFrames()
+{
+    // Every start of work builds the programme list, the cart and the ticket types (it
+    // restarts, resets and binds them), whichever member logs in: built while the cashier
+    // reads the login dialog, the start of work after the login finds them standing. They
+    // hold nothing of a login before one starts its work with them.
+    const bool wasAhead = std::exchange(fBuildingAhead, true);
+    FrameTicketTypes.EnsureBuilt();
+    FrameOrderItems.EnsureBuilt();
+    FrameProgramList.EnsureBuilt();
+    fBuildingAhead = wasAhead;
 }
 
 template <class Port>
@@ -702,10 +716,12 @@ void TfrmMain::paintEvent(QPaintEvent *event)
         return;
     fFirstFrameOut = true;
     // What the login dialog does not need waits for the first frame: the timer runs when this
-    // paint, the login dialog's included, is done. The sale screen is built while the cashier
-    // reads the dialog, and the update check that the login asked for starts then.
+    // paint, the login dialog's included, is done. The sale screen and the frames every start
+    // of work needs are built while the cashier reads the dialog, and the update check that
+    // the login asked for starts then.
     QTimer::singleShot(0, this, [this] {
         BuildSaleScreenControls();
+        BuildStartOfWorkFrames();
         if (std::exchange(fUpdateCheckAfterFirstFrame, false))
             DoCheckForUpdate();
     });

@@ -371,6 +371,7 @@ private:
     void BuildOverlays();
     void CreateFrames();
     bool FramesWanted() const;
+    void BuildStartOfWorkFrames();
     void BuildFrameOfPage(const QObject *page);
     template <class Port>
     void BuildOnFirstUse(TFrameRef<Port> &frame, TMainFrameKind kind, std::function<void()> build);
@@ -430,6 +431,7 @@ private:
     QWidget *fSaleLeftPane = nullptr;
     TSaleScreenControls *fSaleScreen = nullptr;
     bool fFirstFrameOut = false;
+    bool fBuildingAhead = false;    // the frames every start of work needs, built before it
     bool fUpdateCheckAfterFirstFrame = false;
     int fEmailLanguageIndex = 0;
     QPointer<QWidget> FrmProfile;

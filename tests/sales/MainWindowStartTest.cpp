@@ -6,7 +6,10 @@
 #include "core/uTranslatorHelp.h"
 #include "sales/NotificationBanner.h"
 #include "sales/SaleScreenRules.h"
+#include "sales/uFrameOrderItems.h"
 #include "sales/uFrameProducts.h"
+#include "sales/uFrameProgramList.h"
+#include "sales/uFrameTicketTypes.h"
 #include "ui/TLGrids.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "ui/SelfUpdate.h"
@@ -505,6 +508,43 @@ TEST_F(MainWindowStartTest, SplitterReleaseStoresTheCartWidthInTheSettings)
     const bool maximized = helper->TableSettings->asBoolean(QStringLiteral("CapacityViewMaximized"));
     window->btnSwitchCapviewModeClick();
     EXPECT_EQ(helper->TableSettings->asBoolean(QStringLiteral("CapacityViewMaximized")), !maximized);
+}
+
+// The programme list, the cart and the ticket types, which every start of work needs, are
+// built while the cashier reads the login dialog, before anyone logs in; the start of work
+// uses those very frames, restarted for the member who logged in.
+TEST_F(MainWindowStartTest, StartOfWorkFramesAreBuiltBehindTheLoginDialogAndServeTheLogin)
+{
+    registerEverySubsystem();
+    setting(QStringLiteral("HasShownPrintWizard"), true);
+    memberOption("HasMatrixInSaleScreen", false);
+    memberOption("HasScheduleView", false);
+    createWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(waitUntil([&] { return window->SaleScreenIsBuilt(); }));
+    const QList<TFrameProgramListClassic *> lists = window->findChildren<TFrameProgramListClassic *>();
+    const QList<TframeOrderItems *> carts = window->findChildren<TframeOrderItems *>();
+    const QList<TFrameTicketTypes *> types = window->findChildren<TFrameTicketTypes *>();
+    ASSERT_EQ(lists.size(), 1);
+    ASSERT_EQ(carts.size(), 1);
+    ASSERT_EQ(types.size(), 1);
+    EXPECT_FALSE(module->UserIsLoggedOn);
+    EXPECT_TRUE(window->IsLoginMaskShown());
+    EXPECT_TRUE(visibleTabs().isEmpty()) << "nothing shows before a login";
+
+    login();
+    EXPECT_EQ(window->findChildren<TFrameProgramListClassic *>(), lists);
+    EXPECT_EQ(window->findChildren<TframeOrderItems *>(), carts);
+    EXPECT_EQ(window->findChildren<TFrameTicketTypes *>(), types);
+    EXPECT_EQ(window->ActiveLeftTab(), T::List);
+    // The member's programme, with the member's room-map column.
+    TTLGrid *grid = lists.front()->GridShowList;
+    ASSERT_TRUE(waitUntil([&] { return grid->RowCount() > 0; }));
+    EXPECT_EQ(grid->RowCount(), dmShows->TableShows->recordCount());
+    QStringList headers;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        headers << grid->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_TRUE(headers.contains(QStringLiteral("Zaalplan"))) << headers.join(u',').toStdString();
 }
 
 // The programme opens before the till's products are read from the login's answer; the
