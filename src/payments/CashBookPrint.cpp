@@ -1,5 +1,7 @@
 #include "payments/CashBookPrint.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
@@ -25,6 +27,7 @@ void runPlatformPrintDialog(QWidget *parent, QPrinter *printer, std::function<vo
 {
     auto *dialog = new QPrintDialog(printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    FitPlatformDialogWhenShown(dialog);
     QObject::connect(dialog, &QDialog::accepted, dialog, [accepted = std::move(accepted)] {
         if (accepted)
             accepted();

@@ -282,8 +282,6 @@ void TfrmCashBook::BuildRightPanel(QWidget *panel)
     GridPaymentTypes->setObjectName(QStringLiteral("GridPaymentTypes"));
     GridPaymentTypes->verticalHeader()->setDefaultSectionSize(36);
     GridPaymentTypes->verticalHeader()->hide();
-    // The columns share the room there is, so no amount hides behind a scroll bar.
-    GridPaymentTypes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     GridPaymentTypes->setMinimumHeight(180);
     fPaymentModel = new TCashBookPaymentModel(TablePaymentTypes, this);
     GridPaymentTypes->setModel(fPaymentModel);

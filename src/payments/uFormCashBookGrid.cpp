@@ -5,8 +5,12 @@
 #include "payments/CashBookRules.h"
 
 #include <QColor>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +116,30 @@ TCashBookPaymentGrid::TCashBookPaymentGrid(QWidget *parent) : QTableView(parent)
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void TCashBookPaymentGrid::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
+    // New rows or amounts may ask for wider columns: the layout asks the grid again.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { updateGeometry(); });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+}
+
+QSize TCashBookPaymentGrid::minimumSizeHint() const
+{
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        width += verticalHeader()->sizeHint().width();
+    const QHeaderView *header = horizontalHeader();
+    for (int section = 0; section < header->count(); ++section)
+        if (!header->isSectionHidden(section))
+            width += std::max(header->sectionSizeHint(section), sizeHintForColumn(section));
+    return {width, QTableView::minimumSizeHint().height()};
 }
 
 void TCashBookPaymentGrid::CommitPendingEdit()

@@ -46,6 +46,10 @@ public:
     TCashBookAmountDelegate *AmountDelegate() const { return m_delegate; }
     // Writes a cell still being edited into its row, as leaving the cell would.
     void CommitPendingEdit();
+    // Each column as wide as its caption and its widest amount, the last one taking the rest:
+    // the grid asks for the width that shows them all whole.
+    QSize minimumSizeHint() const override;
+    void setModel(QAbstractItemModel *model) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

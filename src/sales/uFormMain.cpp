@@ -208,9 +208,14 @@ void TfrmMain::BuildTopToolbar()
     row->insertWidget(0, btnRefresh);
     connect(btnRefresh, &QAbstractButton::clicked, this, &TfrmMain::btnRefreshClick);
     lblTitle->hide();
-    // Till and user read whole in a narrow window: the title is written smaller first.
-    if (auto *title = qobject_cast<TElidedLabel *>(lblTitle))
-        title->SetShrinkToFit(7);
+    // Till and user read whole in a narrow window: the title is written smaller first, then
+    // over two lines, never below a size the cashier reads at a glance; the layout gives it at
+    // least the room that takes, the banner beside it yields.
+    if (auto *title = qobject_cast<TElidedLabel *>(lblTitle)) {
+        title->SetShrinkToFit(TitleSmallestPointSize);
+        title->SetMostLines(2);
+        title->setSizePolicy(QSizePolicy::Preferred, title->sizePolicy().verticalPolicy());
+    }
 
     btnPeekActionCodes = new TTLButton(QStringLiteral("Actie codes"), TTLButtonType::btNormalButton, bar);
     btnPeekActionCodes->setObjectName(QStringLiteral("btnPeekActionCodes"));

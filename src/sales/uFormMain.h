@@ -50,6 +50,9 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr, TFrameFactory &factory = frameFactory());
     ~TfrmMain() override;
 
+    // The smallest size the window's title (till and user) is written in.
+    static constexpr qreal TitleSmallestPointSize = 10;
+
     // =====================================================================================
     // Components
     // =====================================================================================

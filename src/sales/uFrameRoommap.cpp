@@ -167,6 +167,13 @@ void TFrameRoommap::CreateComponents()
     top->addWidget(cmbTargetCapacityGroup);
     top->addWidget(btnBlock);
     column->addWidget(ToolbarTop);
+    ToolbarTopLine2 = new QWidget(this);
+    ToolbarTopLine2->setObjectName(QStringLiteral("ToolbarTopLine2"));
+    auto *secondLine = new QHBoxLayout(ToolbarTopLine2);
+    secondLine->setContentsMargins(0, 0, 0, 0);
+    secondLine->addStretch(1);
+    ToolbarTopLine2->hide();
+    column->addWidget(ToolbarTopLine2);
 
     ToolbarActions = new QWidget(this);
     ToolbarActions->setObjectName(QStringLiteral("ToolbarActions"));
@@ -299,9 +306,51 @@ QString TFrameRoommap::GetHotSeatIdsCsv() const
 
 void TFrameRoommap::ShowToolbars(bool visible)
 {
+    fToolbarsShown = visible;
     ToolbarTop->setVisible(visible);
     ToolbarActions->setVisible(visible);
     lblTotal->setVisible(visible);
+    PlaceTopControls();
+}
+
+void TFrameRoommap::resizeEvent(QResizeEvent *event)
+{
+    TframeBase::resizeEvent(event);
+    PlaceTopControls();
+}
+
+void TFrameRoommap::PlaceTopControls()
+{
+    auto *first = static_cast<QBoxLayout *>(ToolbarTop->layout());
+    auto *second = static_cast<QBoxLayout *>(ToolbarTopLine2->layout());
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const int spacing = first->spacing();
+    // The filter boxes lead the first line; the capacity group and "(De)blokkeer" stand at its
+    // right end, after the stretch.
+    const QList<QWidget *> filters{cmbSelectSection, cmbRanks, cmbSelectSeatView};
+    int used = 0;
+    int filtersOnFirst = 0;
+    bool full = false;
+    bool secondHolds = false;
+    for (QWidget *control : {static_cast<QWidget *>(cmbSelectSection), static_cast<QWidget *>(cmbRanks),
+                             static_cast<QWidget *>(cmbSelectSeatView), static_cast<QWidget *>(cmbTargetCapacityGroup),
+                             static_cast<QWidget *>(btnBlock)}) {
+        const bool shown = !control->isHidden();
+        // The width that shows the box's longest entry or the whole caption.
+        const int needs = shown ? QWidgetItem(control).sizeHint().width() + (used > 0 ? spacing : 0) : 0;
+        full = full || used + needs > room;
+        if (!full) {
+            used += needs;
+            const bool filter = filters.contains(control);
+            MoveToLine(control, ToolbarTop, filter ? filtersOnFirst : first->count());
+            filtersOnFirst += filter ? 1 : 0;
+        } else {
+            MoveToLine(control, ToolbarTopLine2, second->count() - 1);
+            secondHolds = secondHolds || shown;
+        }
+    }
+    ToolbarTopLine2->setVisible(fToolbarsShown && secondHolds);
 }
 
 void TFrameRoommap::InitSeatMap()
@@ -331,6 +380,8 @@ void TFrameRoommap::FillCombo(QComboBox *combo, MemTable *table, const QString &
     for (int row = 0; row < table->recordCount(); ++row)
         combo->addItem(table->valueAt(row, nameField).toString(), table->valueAt(row, idField));
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    // Longer entries may no longer fit where the box stands.
+    PlaceTopControls();
 }
 
 void TFrameRoommap::InitRanks()
@@ -363,6 +414,7 @@ void TFrameRoommap::LoadCapacities()
 {
     btnBlock->hide();
     cmbTargetCapacityGroup->hide();
+    PlaceTopControls();
     if (!dmMain->AccountCanEditCapacities())
         return;
     btnBlock->show();
@@ -376,6 +428,7 @@ void TFrameRoommap::LoadCapacities()
     TableCapacityGroups->first();
     FillCombo(cmbTargetCapacityGroup, TableCapacityGroups, QStringLiteral("id"), QStringLiteral("Name"));
     cmbTargetCapacityGroup->show();
+    PlaceTopControls();
 }
 
 int TFrameRoommap::SelectedRankId() const

@@ -47,6 +47,8 @@ public:
 
     // Components.
     QWidget *ToolbarTop = nullptr;
+    // Where the top row's later controls go when the frame is too narrow for the whole row.
+    QWidget *ToolbarTopLine2 = nullptr;
     QWidget *ToolbarActions = nullptr;
     QComboBox *cmbSelectSection = nullptr;
     QComboBox *cmbRanks = nullptr;
@@ -89,7 +91,13 @@ public:
     double Scaling() const;
     void SetScaling(double scale);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // The top row's boxes and buttons, in their order, on the first line as far as they stand
+    // whole there, the rest on the second line.
+    void PlaceTopControls();
     void CreateComponents();
     void CreateTables();
     void BuildSeats();
@@ -112,6 +120,7 @@ private:
 
     bool fIsLoadingRanks = false;
     bool fBusy = false;
+    bool fToolbarsShown = true;
     bool fUnreserveBusy = false;
     TSeatmap fSeatMap{TSeatColorType::Status};
     TVXRESTResponseDataSetAdapter *fLockSeats = nullptr;

@@ -93,6 +93,14 @@ void TPanelPopup::OpenUnder(QWidget *anchor)
     raise();
 }
 
+void TPanelPopup::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return QFrame::keyPressEvent(event);
+    hide();
+    event->accept();
+}
+
 void TPanelPopup::Toggle(QWidget *anchor)
 {
     if (isVisible())

@@ -34,6 +34,10 @@ public:
     void OpenUnder(QWidget *anchor);
     void Toggle(QWidget *anchor);
 
+protected:
+    // Escape closes the popup, wherever in it the focus is, as a click beside it does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QVBoxLayout *m_body = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "ui/PrinterChoice.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -30,6 +31,7 @@ public:
         printer.setFromTo(0, 0);
         auto *dialog = new QPrintDialog(&printer, parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        FitPlatformDialogWhenShown(dialog);
         dialog->setMinMax(1, qMax(1, pageCount));
         dialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
         dialog->setOption(QAbstractPrintDialog::PrintCollateCopies, true);
@@ -44,6 +46,7 @@ public:
     {
         auto *dialog = new QFileDialog(parent, QStringLiteral("Save As"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        FitPlatformDialogWhenShown(dialog);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(QStringLiteral("pdf"));
         dialog->setNameFilters({QStringLiteral("PDF file (*.pdf)"), QStringLiteral("All files( *.*)")});

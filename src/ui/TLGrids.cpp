@@ -499,7 +499,8 @@ void TTLGrid::FitColumnToText(int column, int maxWidth)
     // The style may set the header bold; measured bold, a caption never comes out short.
     QFont headerFont = horizontalHeader()->font();
     headerFont.setBold(true);
-    int needed = QFontMetrics(headerFont).horizontalAdvance(ColumnCaption(column)) + Padding;
+    int needed = QFontMetrics(headerFont).horizontalAdvance(ColumnCaption(column)) + Padding
+        + m_header->filterButtonRoom(logical);
     const QFontMetrics metrics = fontMetrics();
     for (int row = 0; row < RowCount(); ++row)
         needed = std::max(needed, metrics.horizontalAdvance(CellText(column, row)) + Padding);

@@ -91,6 +91,9 @@ public:
     void setSectionFiltered(int section, bool filtered);
     // The filter button's rectangle of a section, in header coordinates (empty when none).
     QRect filterButtonRect(int section) const;
+    // The width a section's filter button takes at its right, with its margin (0 without one):
+    // the caption is written left of it, so a column holds its caption whole only this much wider.
+    int filterButtonRoom(int section) const;
     // The sorted section (-1: none) and its direction, drawn as an arrow beside the filter button.
     void setSortMark(int section, Qt::SortOrder order);
     int sortMarkSection() const { return m_sortSection; }

@@ -1,13 +1,16 @@
 #include "ui/WidgetHelpers.h"
 
 #include "ui/TLComponents.h"
+#include "ui/TextLines.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -117,6 +120,44 @@ QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum)
             shown};
 }
 
+namespace {
+
+// Fits the dialog it watches at its first show, then goes.
+class TPlatformDialogFit : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = static_cast<QWidget *>(watched);
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            button->ensurePolished();
+            button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+        }
+        if (QLayout *layout = dialog->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->size());
+        if (const QScreen *screen = dialog->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        dialog->resize(size);
+        dialog->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+};
+
+} // namespace
+
+void FitPlatformDialogWhenShown(QWidget *dialog)
+{
+    dialog->installEventFilter(new TPlatformDialogFit(dialog));
+}
+
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize)
 {
     while (font.pointSizeF() - 0.5 >= smallestPointSize && QFontMetrics(font).horizontalAdvance(text) > room)
@@ -162,21 +203,78 @@ void TElidedLabel::SetShrinkToFit(qreal smallestPointSize)
     update();
 }
 
+void TElidedLabel::SetMostLines(int lines)
+{
+    fMostLines = std::max(1, lines);
+    UpdateHint();
+    updateGeometry();
+    update();
+}
+
 const TElidedLabel::TFit &TElidedLabel::Fit() const
 {
-    const int room = TextRoom().width();
-    if (fFit.Room == room && fFit.WordWrap == wordWrap() && fFit.SmallestPointSize == fSmallestPointSize
-        && fFit.Text == text() && fFit.Font == font())
+    const QRect textRoom = TextRoom();
+    const int room = textRoom.width();
+    if (fFit.Room == room && fFit.RoomHeight == textRoom.height() && fFit.MostLines == fMostLines
+        && fFit.WordWrap == wordWrap() && fFit.SmallestPointSize == fSmallestPointSize && fFit.Text == text()
+        && fFit.Font == font())
         return fFit;
     fFit.Text = text();
     fFit.Room = room;
+    fFit.RoomHeight = textRoom.height();
+    fFit.MostLines = fMostLines;
     fFit.Font = font();
     fFit.SmallestPointSize = fSmallestPointSize;
     fFit.WordWrap = wordWrap();
     fFit.Shown = fSmallestPointSize <= 0 || fFit.WordWrap ? fFit.Font
                                                           : FontFittingText(fFit.Font, fFit.Text, room, fSmallestPointSize);
+    fFit.Lines = QStringList{fFit.Text};
     fFit.Elided = !fFit.WordWrap && QFontMetrics(fFit.Shown).horizontalAdvance(fFit.Text) > room;
+    if (fFit.Elided && fMostLines > 1 && fSmallestPointSize > 0) {
+        // Over more lines, in the largest size whose lines the label holds.
+        QFont font = fFit.Font;
+        for (qreal size = font.pointSizeF(); size >= fSmallestPointSize; size -= 0.5) {
+            font.setPointSizeF(size);
+            const TTextLines lines = BreakIntoLines(fFit.Text, font, textRoom.size());
+            if (!lines.elided && lines.lines.size() <= fMostLines) {
+                fFit.Shown = font;
+                fFit.Lines = lines.lines;
+                fFit.Elided = false;
+                break;
+            }
+        }
+    }
     return fFit;
+}
+
+QStringList TElidedLabel::ShownLines() const
+{
+    return Fit().Lines;
+}
+
+int TElidedLabel::LeastWidth() const
+{
+    QFont smallest = font();
+    if (fSmallestPointSize > 0)
+        smallest.setPointSizeF(std::min(smallest.pointSizeF(), fSmallestPointSize));
+    const QFontMetrics metrics(smallest);
+    const int whole = metrics.horizontalAdvance(text());
+    if (fMostLines <= 1 || whole == 0)
+        return whole;
+    // The narrowest width whose lines, broken at the spaces, are no more than the most lines.
+    const int height = metrics.lineSpacing() * fMostLines;
+    int low = 1;
+    int high = whole;
+    while (low < high) {
+        const int width = (low + high) / 2;
+        const TTextLines lines = BreakIntoLines(text(), smallest, QSize(width, height));
+        const bool fits = !lines.elided && lines.lines.size() <= fMostLines && lines.size.width() <= width;
+        if (fits)
+            high = width;
+        else
+            low = width + 1;
+    }
+    return low;
 }
 
 QFont TElidedLabel::ShownFont() const
@@ -193,7 +291,10 @@ QSize TElidedLabel::minimumSizeHint() const
 {
     if (wordWrap())
         return QLabel::minimumSizeHint();
-    return {0, QLabel::minimumSizeHint().height()};
+    if (fMostLines <= 1)
+        return {0, QLabel::minimumSizeHint().height()};
+    const QMargins margins = contentsMargins();
+    return {LeastWidth() + margins.left() + margins.right() + 2 * margin(), QLabel::minimumSizeHint().height()};
 }
 
 QSize TElidedLabel::sizeHint() const
@@ -208,14 +309,16 @@ void TElidedLabel::paintEvent(QPaintEvent *event)
     // A text changed through setText reaches here without a call of ours: the hint follows.
     UpdateHint();
     const TFit &fit = Fit();
-    if (!fit.Elided && fit.Shown == font())
+    if (!fit.Elided && fit.Shown == font() && fit.Lines.size() <= 1)
         return QLabel::paintEvent(event);
     const QFont shownFont = fit.Shown;
     QPainter painter(this);
     drawFrame(&painter);
     painter.setFont(shownFont);
     const QRect room = TextRoom();
-    const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
+    const QString shown = fit.Lines.size() > 1
+        ? fit.Lines.join(QLatin1Char('\n'))
+        : painter.fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, room.width()));
     style()->drawItemText(&painter, room, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
                           isEnabled(), shown, foregroundRole());
 }

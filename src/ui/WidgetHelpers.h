@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QRect>
+#include <QStringList>
 
 #include <functional>
 
@@ -44,6 +45,12 @@ QRect PlaceLeftOf(const QRect &anchor, int top, const QSize &size, const QRect &
 // `size` made no larger than `area` (but never below `minimum`) and centred in it.
 QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum);
 
+// A dialog of the platform's own (Qt's print or file dialog) shown in the till's style and
+// language: its buttons were sized before the style's padding, its bold default button and the
+// Dutch captions reached them. When it shows, every button takes at least the width its
+// caption asks, and the dialog the size its layout then asks, within its screen's room.
+void FitPlatformDialogWhenShown(QWidget *dialog);
+
 // A label of one line that shows as much of its text as its width allows, ending in "…", with
 // the whole text in its hint while it is cut. Only the painting is cut: text() stays the whole
 // text, so whoever reads the label reads what was set. Wrapping labels wrap instead.
@@ -62,6 +69,13 @@ public:
     // A text too long for the label is first written smaller, down to `smallestPointSize`,
     // and cut only when it does not fit even then.
     void SetShrinkToFit(qreal smallestPointSize);
+    // A text that does not fit one line even in the smallest size is written over up to
+    // `lines` lines, as large as the label's height lets them be (never below the smallest
+    // size), before anything is cut. The label asks for the width that holds the text whole
+    // in the smallest size over that many lines, so a layout gives it at least that room.
+    void SetMostLines(int lines);
+    // The lines the text is written in (one for a text that fits a line).
+    QStringList ShownLines() const;
     // The font the text is written in.
     QFont ShownFont() const;
 
@@ -79,17 +93,24 @@ private:
     struct TFit {
         QString Text;
         int Room = -1;
+        int RoomHeight = -1;
+        int MostLines = 1;
         QFont Font;
         qreal SmallestPointSize = 0;
         bool WordWrap = false;
         QFont Shown;
+        QStringList Lines;
         bool Elided = false;
     };
     const TFit &Fit() const;
     QRect TextRoom() const;
     void UpdateHint();
 
+    // The width that holds the text whole in the smallest size over the most lines.
+    int LeastWidth() const;
+
     QString fOwnHint;
     qreal fSmallestPointSize = 0;
+    int fMostLines = 1;
     mutable TFit fFit;
 };

@@ -172,9 +172,10 @@ protected:
                 }
             }
         }
-        // The window's title (till and user) reads whole.
+        // The window's title (till and user) reads whole, in a size read at a glance.
         if (auto *title = qobject_cast<TElidedLabel *>(window->lblTitle); title && title->isVisible()) {
             EXPECT_FALSE(title->IsElided()) << title->FullText().toStdString();
+            EXPECT_GE(title->ShownFont().pointSizeF(), TfrmMain::TitleSmallestPointSize) << title->FullText().toStdString();
         }
         TNotificationBanner *banner = window->LayoutNotifyContainer;
         if (banner->IsLineShown()) {

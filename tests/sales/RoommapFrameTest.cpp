@@ -234,8 +234,17 @@ TEST_F(RoommapFrame, SeatNumbersStandApartAndTheButtonsLeaveTheCountClear)
         SCOPED_TRACE(width);
         frame->resize(width, 600);
         QCoreApplication::processEvents();
-        QList<QWidget *> controls{frame->btnLock, frame->btnUnlock, frame->btnFree, frame->btnRefresh,
-                                  frame->btnLegend, frame->lblTotal};
+        QList<QWidget *> controls{frame->btnLock,   frame->btnUnlock,        frame->btnFree,
+                                  frame->btnRefresh, frame->btnLegend,        frame->lblTotal,
+                                  frame->cmbSelectSection, frame->cmbRanks, frame->cmbSelectSeatView,
+                                  frame->cmbTargetCapacityGroup, frame->btnBlock};
+        // The filter boxes show their longest entry whole; where one line cannot hold them all,
+        // the later ones stand on a second line.
+        for (QComboBox *box : {frame->cmbSelectSection, frame->cmbRanks, frame->cmbSelectSeatView,
+                               frame->cmbTargetCapacityGroup})
+            if (box->isVisible()) {
+                EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+            }
         const auto inFrame = [this](const QWidget *w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
         for (QWidget *control : controls) {
             if (!control->isVisible())

@@ -2,9 +2,14 @@
 
 #include "ui/PrinterChoice.h"
 #include "ui/QtTranslations.h"
+#include "ui/WidgetHelpers.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPrintDialog>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +38,41 @@ TEST(QtDialogsInDutch, ThePrintDialogOpensOnTheDefaultPrinterOrElseTheFirst)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ChoosePrinterName(c.printers, c.defaultPrinter), c.chosen) << c.printers.join(',').toStdString();
+}
+
+// Qt's print dialog in Dutch and in the till's style (padding round every caption, the default
+// button bold): every button reads its whole caption ("Eigenschappen", "Afdrukken", ...).
+TEST(QtDialogsInDutch, ThePrintDialogsButtonsReadWholeInTheTillsStyle)
+{
+    ASSERT_TRUE(InstallQtDutchTranslations(*QCoreApplication::instance()));
+    QFile style(QStringLiteral(":/core/styles/dark.qss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    // The application is left as it was found.
+    struct StyleSheetBack {
+        QApplication *app;
+        QString before;
+        ~StyleSheetBack() { app->setStyleSheet(before); }
+    } back{app, app->styleSheet()};
+    app->setStyleSheet(QString::fromUtf8(style.readAll()));
+
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    FitPlatformDialogWhenShown(&dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    int captions = 0;
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        ++captions;
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+    }
+    EXPECT_GE(captions, 3);
+    dialog.close();
 }
 
 } // namespace
