@@ -7,7 +7,6 @@
 #include "ui/PrinterChoice.h"
 #include "ui/TLComponents.h"
 #include "ui/WidgetHelpers.h"
-#include "ui/WidgetHelpers.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "payments/CashBookPrint.h"

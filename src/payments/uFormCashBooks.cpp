@@ -208,13 +208,11 @@ void TfrmCashBooks::BindGrid()
     GridCashBooks->SetFieldHidden(QStringLiteral("kasVerschilEind"), !showTurnover);
     if (GridCashBooks->RowCount() > 0)
         GridCashBooks->SelectRow(0);
-    // Every caption and date reads whole: each column as wide as its widest text, the dialog
-    // as wide as its columns where the window has the room.
+    // Every caption and date reads whole: each column as wide as its widest text; the list
+    // scrolls sideways where the dialog is narrower than its columns.
     for (const TTLGridField &field : std::as_const(options.Fields))
         if (field.Visible)
             GridCashBooks->FitColumnToText(GridCashBooks->ColumnOfCaption(field.DisplayLabel), 0);
-    const int around = width() - GridCashBooks->viewport()->width();
-    WidenWithinHost(GridCashBooks->horizontalHeader()->length() + around);
 }
 
 int TfrmCashBooks::CurrentCashBookId() const

@@ -224,7 +224,9 @@ void TfrmMain::BuildTopToolbar()
     tbSearch = new QLineEdit(bar);
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setPlaceholderText(QStringLiteral("Zoeken of scannen"));
-    tbSearch->setMinimumWidth(160);
+    // In a narrow window the box yields before the title and the banner: what is typed or
+    // scanned there scrolls in it, the title and the banner's line are read.
+    tbSearch->setMinimumWidth(90);
     tbSearch->setMaximumWidth(360);
     btnClearTopSearch = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, bar);
     btnClearTopSearch->setObjectName(QStringLiteral("btnClearTopSearch"));

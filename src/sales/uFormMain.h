@@ -51,7 +51,7 @@ public:
     ~TfrmMain() override;
 
     // The smallest size the window's title (till and user) is written in.
-    static constexpr qreal TitleSmallestPointSize = 10;
+    static constexpr qreal TitleSmallestPointSize = 9;
 
     // =====================================================================================
     // Components

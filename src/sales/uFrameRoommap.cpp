@@ -1,5 +1,6 @@
 #include "sales/uFrameRoommap.h"
 
+#include "ui/ControlLines.h"
 #include "ui/WidgetHelpers.h"
 
 #include "core/Helpers.h"
@@ -167,13 +168,7 @@ void TFrameRoommap::CreateComponents()
     top->addWidget(cmbTargetCapacityGroup);
     top->addWidget(btnBlock);
     column->addWidget(ToolbarTop);
-    ToolbarTopLine2 = new QWidget(this);
-    ToolbarTopLine2->setObjectName(QStringLiteral("ToolbarTopLine2"));
-    auto *secondLine = new QHBoxLayout(ToolbarTopLine2);
-    secondLine->setContentsMargins(0, 0, 0, 0);
-    secondLine->addStretch(1);
-    ToolbarTopLine2->hide();
-    column->addWidget(ToolbarTopLine2);
+    fTopLines = {ToolbarTop};
 
     ToolbarActions = new QWidget(this);
     ToolbarActions->setObjectName(QStringLiteral("ToolbarActions"));
@@ -319,38 +314,62 @@ void TFrameRoommap::resizeEvent(QResizeEvent *event)
     PlaceTopControls();
 }
 
+QWidget *TFrameRoommap::TopLine(int index)
+{
+    while (fTopLines.size() <= index) {
+        auto *line = new QWidget(this);
+        line->setObjectName(QStringLiteral("ToolbarTopLine%1").arg(fTopLines.size() + 1));
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        line->hide();
+        static_cast<QBoxLayout *>(layout())->insertWidget(layout()->indexOf(fTopLines.last()) + 1, line);
+        fTopLines << line;
+    }
+    return fTopLines[index];
+}
+
 void TFrameRoommap::PlaceTopControls()
 {
-    auto *first = static_cast<QBoxLayout *>(ToolbarTop->layout());
-    auto *second = static_cast<QBoxLayout *>(ToolbarTopLine2->layout());
+    // In their order: the filter boxes lead the first line, the capacity group and
+    // "(De)blokkeer" stand at its right end after the stretch; a line further down holds what
+    // the one above has no room for, each box as wide as its longest entry.
+    const QList<QWidget *> controls{cmbSelectSection, cmbRanks, cmbSelectSeatView, cmbTargetCapacityGroup, btnBlock};
+    const int filters = 3;
+    QList<int> widths;
+    for (QWidget *control : controls)
+        widths << (control->isHidden() ? 0 : QWidgetItem(control).sizeHint().width());
     const QMargins margins = layout()->contentsMargins();
-    const int room = width() - margins.left() - margins.right();
-    const int spacing = first->spacing();
-    // The filter boxes lead the first line; the capacity group and "(De)blokkeer" stand at its
-    // right end, after the stretch.
-    const QList<QWidget *> filters{cmbSelectSection, cmbRanks, cmbSelectSeatView};
-    int used = 0;
-    int filtersOnFirst = 0;
-    bool full = false;
-    bool secondHolds = false;
-    for (QWidget *control : {static_cast<QWidget *>(cmbSelectSection), static_cast<QWidget *>(cmbRanks),
-                             static_cast<QWidget *>(cmbSelectSeatView), static_cast<QWidget *>(cmbTargetCapacityGroup),
-                             static_cast<QWidget *>(btnBlock)}) {
-        const bool shown = !control->isHidden();
-        // The width that shows the box's longest entry or the whole caption.
-        const int needs = shown ? QWidgetItem(control).sizeHint().width() + (used > 0 ? spacing : 0) : 0;
-        full = full || used + needs > room;
-        if (!full) {
-            used += needs;
-            const bool filter = filters.contains(control);
-            MoveToLine(control, ToolbarTop, filter ? filtersOnFirst : first->count());
-            filtersOnFirst += filter ? 1 : 0;
-        } else {
-            MoveToLine(control, ToolbarTopLine2, second->count() - 1);
-            secondHolds = secondHolds || shown;
+    const QList<int> lines =
+        LineOfEachControl(widths, ToolbarTop->layout()->spacing(), width() - margins.left() - margins.right());
+    // The layout item each control should stand at; nothing moves when all stand there.
+    QList<QPair<QWidget *, int>> places;
+    for (int i = 0; i < controls.size(); ++i) {
+        int before = 0;
+        for (int j = 0; j < i; ++j)
+            before += lines[j] == lines[i] ? 1 : 0;
+        // On the first line the stretch stands after the filters.
+        places << qMakePair(TopLine(lines[i]), lines[i] == 0 && i >= filters ? before + 1 : before);
+    }
+    bool placed = true;
+    for (int i = 0; i < controls.size(); ++i)
+        placed = placed && controls[i]->parentWidget() == places[i].first
+            && places[i].first->layout()->indexOf(controls[i]) == places[i].second;
+    if (!placed) {
+        for (QWidget *control : controls)
+            control->parentWidget()->layout()->removeWidget(control);
+        for (int i = 0; i < controls.size(); ++i) {
+            const bool shown = !controls[i]->isHidden();
+            static_cast<QBoxLayout *>(places[i].first->layout())->insertWidget(places[i].second, controls[i]);
+            controls[i]->setVisible(shown);
         }
     }
-    ToolbarTopLine2->setVisible(fToolbarsShown && secondHolds);
+    for (int line = 1; line < fTopLines.size(); ++line) {
+        bool holds = false;
+        for (int i = 0; i < controls.size(); ++i)
+            holds = holds || (lines[i] == line && !controls[i]->isHidden());
+        fTopLines[line]->setVisible(fToolbarsShown && holds);
+    }
 }
 
 void TFrameRoommap::InitSeatMap()

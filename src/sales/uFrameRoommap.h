@@ -47,8 +47,6 @@ public:
 
     // Components.
     QWidget *ToolbarTop = nullptr;
-    // Where the top row's later controls go when the frame is too narrow for the whole row.
-    QWidget *ToolbarTopLine2 = nullptr;
     QWidget *ToolbarActions = nullptr;
     QComboBox *cmbSelectSection = nullptr;
     QComboBox *cmbRanks = nullptr;
@@ -95,9 +93,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The top row's boxes and buttons, in their order, on the first line as far as they stand
-    // whole there, the rest on the second line.
+    // The top row's boxes and buttons, in their order, each whole on the first line that has
+    // room for it; lines below the first are made when first needed.
     void PlaceTopControls();
+    QWidget *TopLine(int index);
     void CreateComponents();
     void CreateTables();
     void BuildSeats();
@@ -121,6 +120,8 @@ private:
     bool fIsLoadingRanks = false;
     bool fBusy = false;
     bool fToolbarsShown = true;
+    // The top row's lines, ToolbarTop first.
+    QList<QWidget *> fTopLines;
     bool fUnreserveBusy = false;
     TSeatmap fSeatMap{TSeatColorType::Status};
     TVXRESTResponseDataSetAdapter *fLockSeats = nullptr;

@@ -458,12 +458,6 @@ bool TFrameTicketTypes::eventFilter(QObject *watched, QEvent *event)
         CloseCountPopup();
         return true;
     }
-    // Escape closes the count box as well, keeping the count it shows.
-    if ((watched == spUserAmount || watched == PopupCount) && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        CloseCountPopup();
-        return true;
-    }
     if (watched == spUserAmount && event->type() == QEvent::MouseButtonRelease)
         spUserAmount->selectAll();
     return QWidget::eventFilter(watched, event);

@@ -3,9 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionHeader>
-
-#include <algorithm>
 
 namespace {
 constexpr int FilterButtonWidth = 18;
@@ -81,32 +78,11 @@ void TTLGridHeader::setSortMark(int section, Qt::SortOrder order)
 
 void TTLGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
     const QRect button = filterButtonRect(logicalIndex);
     const bool sorted = logicalIndex == m_sortSection;
-    if (button.isEmpty() && !sorted) {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (button.isEmpty() && !sorted)
         return;
-    }
-    // The section, then its caption in the room left of the marks: a caption written under
-    // the filter button or the sort mark would be hidden by them.
-    const int marksLeft = (button.isEmpty() ? rect.right() - FilterButtonRightMargin : button.left()) - (sorted ? 14 : 0);
-    painter->save();
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    initStyleOptionForIndex(&option, logicalIndex);
-    option.rect = rect;
-    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : option.text;
-    QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
-    label.setRight(std::min(label.right(), marksLeft - 1));
-    option.text.clear();
-    style()->drawControl(QStyle::CE_Header, &option, painter, this);
-    option.rect = label;
-    // The style may write captions bold: measured bold, an elided caption never runs over.
-    QFont bold = font();
-    bold.setBold(true);
-    option.text = QFontMetrics(bold).elidedText(caption, textElideMode(), std::max(0, label.width()));
-    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
-    painter->restore();
     painter->save();
     // The style may leave an empty clip behind after drawing the section.
     painter->setClipRect(rect);

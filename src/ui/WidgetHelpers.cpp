@@ -262,7 +262,11 @@ int TElidedLabel::LeastWidth() const
     if (fMostLines <= 1 || whole == 0)
         return whole;
     // The narrowest width whose lines, broken at the spaces, are no more than the most lines.
-    const int height = metrics.lineSpacing() * fMostLines;
+    // The height of that many lines as the lines are measured (a line's box may stand taller
+    // than the font's line spacing).
+    const int height =
+        metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QStringList(fMostLines, QStringLiteral("X")).join(QLatin1Char('\n')))
+            .height();
     int low = 1;
     int high = whole;
     while (low < high) {

@@ -326,15 +326,6 @@ void TFormBase::KeepOnScreen()
     setGeometry(CentreWithin(shown, size(), minimumSize()));
 }
 
-void TFormBase::WidenWithinHost(int wanted)
-{
-    QWidget *host = parentWidget();
-    if (!host || isWindow() || wanted <= width())
-        return;
-    setGeometry(CentreWithin(host->rect(), QSize(wanted, height()), minimumSize()));
-    KeepOnScreen();
-}
-
 void TFormBase::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -133,10 +133,6 @@ protected:
     // A child form of a host larger than the screen moves (and shrinks when it must) into the
     // part of the host the screen shows.
     void KeepOnScreen();
-    // A child form whose content asks for more width than it has takes it, as far as its host
-    // allows (on the screen), and stays in the middle of the host: a list whose columns read
-    // whole at the window's size scrolls sideways only where the host is narrower.
-    void WidenWithinHost(int wanted);
 
 private:
     static void AttachModalSubForm(TFormBase *host, QWidget *form);

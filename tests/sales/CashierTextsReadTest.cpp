@@ -6,6 +6,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "core/Helpers.h"
+
 #include "payments/uFormCashBook.h"
 #include "payments/uFormCashBookGrid.h"
 #include "payments/uFormCashBooks.h"
@@ -17,9 +19,11 @@
 #include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -188,7 +192,9 @@ TEST_P(CashierTextsReadTest, TheScanningDialogAndTheCashBooksReadWhole)
     start();
     {
         SCOPED_TRACE("scanning (F12)");
-        QTest::keyClick(window, Qt::Key_F12);
+        // Typed where the focus is, as the cashier types it.
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.data(), Qt::Key_F12);
         auto *scanning = window->findChild<TfrmScanning *>();
         ASSERT_TRUE(scanning && scanning->isVisible());
         QCoreApplication::processEvents();
@@ -210,9 +216,9 @@ TEST_P(CashierTextsReadTest, TheScanningDialogAndTheCashBooksReadWhole)
         expectButtonsWhole(books);
         expectHeaderWhole(books->GridCashBooks);
         expectCellsWhole(books->GridCashBooks);
-        // Columns wider than the dialog scroll sideways; at the window's own size they all stand.
-        if (GetParam().width == 1448) {
-            EXPECT_LE(books->GridCashBooks->horizontalHeader()->length(), books->GridCashBooks->viewport()->width());
+        // Columns wider than the dialog scroll sideways.
+        if (books->GridCashBooks->horizontalHeader()->length() > books->GridCashBooks->viewport()->width()) {
+            EXPECT_TRUE(books->GridCashBooks->horizontalScrollBar()->isVisible());
         }
         shoot(window, QStringLiteral("cash-books"));
     }
@@ -244,6 +250,9 @@ class MainWindowFitTest : public MainWindowFixture {};
 TEST_F(MainWindowFitTest, TheWindowFitsTheScreensRoom)
 {
     createWindow();
+    // The size the window is built with, as the program body finds it.
+    const QSize own = window->size();
+    ASSERT_EQ(own, QSize(1448, 776));
     struct Case {
         QRect available;
         QRect expected;
@@ -252,9 +261,8 @@ TEST_F(MainWindowFitTest, TheWindowFitsTheScreensRoom)
                           Case{{0, 30, 1024, 738}, {0, 30, 1024, 738}}, Case{{0, 0, 1448, 776}, {0, 0, 1448, 776}},
                           Case{{0, 0, 640, 480}, {0, 0, 800, 600}}}) {
         SCOPED_TRACE(testing::Message() << c.available.width() << "x" << c.available.height());
-        window->setGeometry(CentreWithin(c.available, window->size(), window->minimumSize()));
-        EXPECT_EQ(window->size(), c.expected.size());
-        EXPECT_EQ(window->pos(), c.expected.topLeft());
+        window->setGeometry(CentreWithin(c.available, own, window->minimumSize()));
+        EXPECT_EQ(window->geometry(), c.expected);
     }
 }
 

@@ -81,3 +81,32 @@ TEST(ElidedLabelTest, ALongTextIsWrittenSmallerBeforeItIsCut)
     label.SetShrinkToFit(6);
     EXPECT_EQ(label.ShownFont(), label.font());
 }
+
+// A label that may take two lines asks for the width that holds its text whole over them in
+// its smallest size, and in that width writes it over two lines, no smaller than that size.
+TEST(ElidedLabelTest, ATextTooLongForOneLineGoesOverTwoBeforeItIsCut)
+{
+    TElidedLabel label(QStringLiteral("Kassa: Kassa Zaal 2 - Gebruiker: Mila Manager"));
+    QFont font = label.font();
+    font.setPointSizeF(12);
+    font.setBold(true);
+    label.setFont(font);
+    label.SetShrinkToFit(10);
+    label.SetMostLines(2);
+    QFont smallest = font;
+    smallest.setPointSizeF(10);
+    const int whole = QFontMetrics(smallest).horizontalAdvance(label.text());
+    const int least = label.minimumSizeHint().width();
+    EXPECT_LT(least, whole * 2 / 3) << "two lines need about half the width of one";
+    label.resize(least, 2 * QFontMetrics(font).lineSpacing() + 4);
+    EXPECT_FALSE(label.IsElided());
+    ASSERT_EQ(label.ShownLines().size(), 2);
+    EXPECT_EQ(label.ShownLines().join(QLatin1Char(' ')), label.text());
+    EXPECT_GE(label.ShownFont().pointSizeF(), 10);
+    for (const QString &line : label.ShownLines())
+        EXPECT_LE(QFontMetrics(label.ShownFont()).horizontalAdvance(line), label.contentsRect().width()) << line.toStdString();
+    // Wide enough for one line: one line, in the label's own size.
+    label.resize(QFontMetrics(font).horizontalAdvance(label.text()) + 10, 40);
+    EXPECT_EQ(label.ShownLines().size(), 1);
+    EXPECT_EQ(label.ShownFont(), label.font());
+}
