@@ -135,7 +135,14 @@ protected:
         auto *dialog = static_cast<QWidget *>(watched);
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             button->ensurePolished();
-            button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+            // The dialog makes a button its default only after this (in its own show), and the
+            // style writes the default button bold: each button is given the room of its
+            // caption in bold, and a little more for the gap the style leaves after an icon.
+            QFont bold = button->font();
+            bold.setBold(true);
+            const int boldExtra = QFontMetrics(bold).size(Qt::TextShowMnemonic, button->text()).width()
+                - button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+            button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width() + std::max(0, boldExtra) + (button->icon().isNull() ? 0 : 8)));
         }
         if (QLayout *layout = dialog->layout()) {
             layout->invalidate();

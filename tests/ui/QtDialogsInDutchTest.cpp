@@ -67,7 +67,13 @@ TEST(QtDialogsInDutch, ThePrintDialogsButtonsReadWholeInTheTillsStyle)
         if (!button->isVisible() || button->text().isEmpty())
             continue;
         ++captions;
-        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        // The caption in bold (as the style writes the default button), its icon and the
+        // style's padding at each side stand inside the button.
+        QFont bold = button->font();
+        bold.setBold(true);
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        EXPECT_LE(QFontMetrics(bold).size(Qt::TextShowMnemonic, button->text()).width() + icon + 16, button->width())
+            << button->text().toStdString();
         EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())))
             << button->text().toStdString();
     }
