@@ -261,6 +261,16 @@ QStringList TElidedLabel::ShownLines() const
 
 int TElidedLabel::LeastWidth() const
 {
+    // Layouts ask for it often; it changes only with the text, the font or the fitting.
+    if (fLeast.Width >= 0 && fLeast.Text == text() && fLeast.Font == font() && fLeast.SmallestPointSize == fSmallestPointSize
+        && fLeast.MostLines == fMostLines)
+        return fLeast.Width;
+    fLeast = {text(), font(), fSmallestPointSize, fMostLines, MeasureLeastWidth()};
+    return fLeast.Width;
+}
+
+int TElidedLabel::MeasureLeastWidth() const
+{
     QFont smallest = font();
     if (fSmallestPointSize > 0)
         smallest.setPointSizeF(std::min(smallest.pointSizeF(), fSmallestPointSize));

@@ -108,6 +108,15 @@ private:
 
     // The width that holds the text whole in the smallest size over the most lines.
     int LeastWidth() const;
+    int MeasureLeastWidth() const;
+    struct TLeast {
+        QString Text;
+        QFont Font;
+        qreal SmallestPointSize = 0;
+        int MostLines = 1;
+        int Width = -1;
+    };
+    mutable TLeast fLeast;
 
     QString fOwnHint;
     qreal fSmallestPointSize = 0;
