@@ -51,14 +51,28 @@ TRestTableDesign showsDesign()
     return design;
 }
 
-void calcShowFields(MemTable &, CalcRecord &record)
-{
-    const QDateTime start = record.asDateTime(QStringLiteral("DateTimeStart"));
-    record.setValue(QStringLiteral("DateShow"), start.isValid() ? QVariant(serverWallClock(start.date(), QTime(0, 0))) : QVariant());
-    record.setValue(QStringLiteral("Vpn"), QString::number(record.asInteger(QStringLiteral("LengthPreShow"))) + u'/'
-                                               + QString::number(record.asInteger(QStringLiteral("LengthPause"))) + u'/'
-                                               + QString::number(record.asInteger(QStringLiteral("LengthAfterShow"))));
-}
+// Runs for every show of every load (thousands): field numbers are found once.
+struct ShowCalc {
+    FieldSlot start{QStringLiteral("DateTimeStart")};
+    FieldSlot dateShow{QStringLiteral("DateShow")};
+    FieldSlot vpn{QStringLiteral("Vpn")};
+    FieldSlot preShow{QStringLiteral("LengthPreShow")};
+    FieldSlot pause{QStringLiteral("LengthPause")};
+    FieldSlot afterShow{QStringLiteral("LengthAfterShow")};
+
+    void operator()(MemTable &, CalcRecord &record) const
+    {
+        const QDateTime startsAt = record.value(start.in(record)).toDateTime();
+        record.setValue(dateShow.in(record),
+                        startsAt.isValid() ? QVariant(serverWallClock(startsAt.date(), QTime(0, 0))) : QVariant());
+        QString lengths = QString::number(record.value(preShow.in(record)).toInt());
+        lengths += u'/';
+        lengths += QString::number(record.value(pause.in(record)).toInt());
+        lengths += u'/';
+        lengths += QString::number(record.value(afterShow.in(record)).toInt());
+        record.setValue(vpn.in(record), lengths);
+    }
+};
 
 QString quotedLike(const QString &word)
 {
@@ -94,7 +108,7 @@ void TdmShows::ConfigureTables()
     TableShows = new TVXRestFDMemTable(QStringLiteral("TableShows"), this);
     TableShows->setObjectName(QStringLiteral("TableShows"));
     TableShows->Configure(showsDesign(), mainRestClient());
-    TableShows->setCalcFieldsHandler(calcShowFields);
+    TableShows->setCalcFieldsHandler(ShowCalc{});
     TableShows->setIndexFieldNames(QStringLiteral("DateTimeStart"));
 }
 
