@@ -137,7 +137,12 @@ protected:
     void click(QAbstractButton *button)
     {
         // A line frame shows once the panel's bind has laid it out, which a busy machine defers.
+        // The click goes where the cashier's would, to whatever the window shows at the
+        // button's centre: a button a list has scrolled out of sight is scrolled to first.
         ASSERT_TRUE(waitUntil([&] { return button->isVisible(); })) << button->objectName().toStdString();
+        testsupport::scrollIntoSight(button);
+        ASSERT_TRUE(waitUntil([&] { return testsupport::clickReaches(button); }))
+            << button->objectName().toStdString() << " is covered";
         QTest::mouseClick(button, Qt::LeftButton);
         waitIdle();
     }
@@ -325,7 +330,16 @@ INSTANTIATE_TEST_SUITE_P(
         TMarksCase{"PaidDeselectAllAfterACheckByHand", TScene::PaidOrder,
                    {{K::FirstN, 1}, {K::ClickUnchecked}, {K::ToggleAll}}},
         TMarksCase{"PaidFirstLinesAfterAnUncheckByHand", TScene::PaidOrder,
-                   {{K::Click, 0}, {K::FirstN, 3}, {K::Click, 2}, {K::FirstN, 1}, {K::ClickUnchecked}, {K::FirstN, 2}}}),
+                   {{K::Click, 0}, {K::FirstN, 3}, {K::Click, 2}, {K::FirstN, 1}, {K::ClickUnchecked}, {K::FirstN, 2}}},
+        // A bill opened from "Rekeningen" while "(De)selecteer alles" is released.
+        TMarksCase{"BarBillClickThenSelectAll", TScene::BarBill,
+                   {{K::ToggleAll}, {K::Reopen}, {K::Click, 0}, {K::ToggleAll}}},
+        TMarksCase{"BarBillMergedLineThenSelectAll", TScene::BarBill,
+                   {{K::ToggleAll}, {K::Reopen}, {K::ClickMerged}, {K::ToggleAll}}},
+        // The merged line unchecked and checked again, the bill opened anew, then all deselected.
+        TMarksCase{"BarBillMergedLineThenDeselectAll", TScene::BarBill,
+                   {{K::Reopen}, {K::ClickMerged}, {K::ClickMerged}, {K::ToggleAll}, {K::Reopen}, {K::ClickMerged},
+                    {K::ToggleAll}, {K::ToggleAll}}}),
     [](const ::testing::TestParamInfo<TMarksCase> &info) { return std::string(info.param.name); });
 
 // A seeded walk of the steps a cashier takes, in any order.
@@ -358,7 +372,7 @@ TEST_P(CheckMarksWalkTest, ASeededWalkKeepsEveryMarkAsTheOrderHoldsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CheckMarksWalkTest,
-                         ::testing::Values(TScene::CounterSale, TScene::PaidOrder),
+                         ::testing::Values(TScene::CounterSale, TScene::PaidOrder, TScene::BarBill),
                          [](const ::testing::TestParamInfo<TScene> &info) {
                              switch (info.param) {
                              case TScene::CounterSale: return std::string("CounterSale");

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 
@@ -113,6 +114,25 @@ HostForm::~HostForm()
 void processDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void scrollIntoSight(QWidget *control)
+{
+    // A layout not yet run would put the control at its default place.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget *above = control->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(above); area && area->widget() && area->widget()->isAncestorOf(control))
+            area->ensureWidgetVisible(control, 0, 0);
+    }
+}
+
+bool clickReaches(const QWidget *control)
+{
+    if (!control->isVisible())
+        return false;
+    const QWidget *top = control->window();
+    const QWidget *hit = top->childAt(control->mapTo(top, control->rect().center()));
+    return hit == control || control->isAncestorOf(hit);
 }
 
 } // namespace testsupport

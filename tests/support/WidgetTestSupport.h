@@ -85,6 +85,14 @@ void saveScreenshot(QWidget *widget, const QString &prefix, const QString &name,
 // Runs the deferred deletions (closed dialogs free themselves with deleteLater).
 void processDeferredDeletes();
 
+// Scrolls each scroll area the control lies in until the control shows whole (as far as the
+// area's viewport allows), as a cashier scrolls a list to the card he wants.
+void scrollIntoSight(QWidget *control);
+// Whether a click at the control's centre reaches it: QTest delivers a mouse click to whatever
+// the window shows at that point, so a control scrolled out of sight or covered by another
+// gets no click. False while the control is hidden.
+bool clickReaches(const QWidget *control);
+
 // The visible child widgets of a type, in creation order.
 template <class T>
 QList<T *> visibleChildren(const QWidget *parent)
