@@ -275,9 +275,10 @@ TEST_F(FrmPinDialog, ALostAckStartsOneTransactionAndItsAnswerIsRecordedOnce)
         if (c.answer.isEmpty())
             ASSERT_TRUE(clock->ExpireNextWait()) << "the answer wait";
         else
-            terminal.releaseAnswer();
+            ASSERT_TRUE(terminal.releaseAnswer()) << "the terminal took the request";
         ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->Running(); }));
         testsupport::processDeferredDeletes();
+        terminal.waitForRequests(before + 1);
         EXPECT_EQ(terminal.requests().size() - before, 1) << "one transaction";
         EXPECT_EQ(complete(0), c.paid);
         EXPECT_EQ(unknown(0), c.unknown);

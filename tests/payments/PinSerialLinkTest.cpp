@@ -186,7 +186,7 @@ TEST(PinSerialLink, ALostAckStartsOneTransaction)
             // The till waits for the answer now; closing the dialog sends nothing either.
             control.StopResending();
             if (c.then == Then::AnswersLater) {
-                terminal.releaseAnswer();
+                ASSERT_TRUE(terminal.releaseAnswer()) << "the terminal took the request";
             } else {
                 ASSERT_TRUE(clock->ExpireNextWait()) << "the answer wait";
                 EXPECT_EQ(clock->NowMs(), timeouts.AckMs + timeouts.FirstByteMs) << "the Part's answer time-out";
@@ -198,6 +198,7 @@ TEST(PinSerialLink, ALostAckStartsOneTransaction)
         EXPECT_EQ(outcome.Response._result, c.result);
         EXPECT_EQ(outcome.Paid(), c.paid);
         EXPECT_EQ(outcome.OutcomeUnknown(), c.unknown);
+        terminal.waitForRequests(1);
         EXPECT_EQ(terminal.requests().size(), 1) << "one transaction";
         waitUntil([&] { return terminal.handshakes().size() >= c.handshakes.size(); }, 1000);
         EXPECT_EQ(terminal.handshakes(), c.handshakes) << "the answer is taken once";

@@ -78,11 +78,19 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_script = std::move(script);
+        m_taken = false;
     }
     QList<QByteArray> requests() const
     {
         std::lock_guard lock(m_mutex);
         return m_requests;
+    }
+    // Waits until the terminal has read `count` request frames in all: a transaction the till
+    // ends on its own time-out (a silent terminal, a manual clock) may end before the terminal
+    // has read the till's last bytes. False when fewer came.
+    bool waitForRequests(qsizetype count)
+    {
+        return testsupport::waitUntil([&] { return requests().size() >= count; }, 5000);
     }
     // The handshake bytes the till sent after answers (ACK / NAK).
     QByteArray handshakes() const
@@ -92,11 +100,19 @@ public:
     }
     // Puts bytes on the line now, as a terminal that babbles between payments would.
     void send(const QByteArray &bytes) { write(bytes); }
-    // Sends the held first answer (Script::HoldAnswer).
-    void releaseAnswer()
+    // Sends the held first answer (Script::HoldAnswer) once the terminal has taken the request
+    // of this script: a cardholder answers a payment the terminal shows, never one still on the
+    // line. False when no request was taken.
+    bool releaseAnswer()
     {
+        if (!testsupport::waitUntil([this] {
+                std::lock_guard lock(m_mutex);
+                return m_taken;
+            }, 5000))
+            return false;
         std::lock_guard lock(m_mutex);
         SendAnswer();
+        return true;
     }
 
 private:
@@ -146,6 +162,7 @@ private:
         write(takes && m_script.DropAck ? reply.chopped(1) : reply);
         // A reply that ends in ACK (also after junk) starts the transaction.
         if (takes) {
+            m_taken = true;
             m_answersSent = 0;
             write(m_script.BeforeAnswer);
             if (!m_script.HoldAnswer)
@@ -179,6 +196,7 @@ private:
     QList<QByteArray> m_requests;
     QByteArray m_handshakes;
     int m_answersSent = 0;
+    bool m_taken = false;  // a request of the current script was taken
 };
 
 // The link's clock for tests: its time moves only when the test expires the wait the link is
