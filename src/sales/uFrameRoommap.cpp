@@ -161,6 +161,8 @@ void TFrameRoommap::CreateComponents()
     cmbTargetCapacityGroup = combo("cmbTargetCapacityGroup", ToolbarTop);
     btnBlock = new TTLButton(QStringLiteral("(De)blokkeer"), TTLButtonType::btNormalButton, ToolbarTop);
     btnBlock->setObjectName(QStringLiteral("btnBlock"));
+    // The whole caption reads: the button takes the size that holds it.
+    FitButtonToText(btnBlock);
     top->addWidget(cmbSelectSection);
     top->addWidget(cmbRanks);
     top->addWidget(cmbSelectSeatView);

@@ -245,6 +245,11 @@ TEST_F(RoommapFrame, SeatNumbersStandApartAndTheButtonsLeaveTheCountClear)
             if (box->isVisible()) {
                 EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
             }
+        // Every button's caption reads whole, "(De)blokkeer" too.
+        for (QWidget *control : controls)
+            if (auto *button = qobject_cast<TTLButton *>(control); button && button->isVisible()) {
+                EXPECT_FALSE(button->IsCaptionElided()) << button->text().toStdString();
+            }
         const auto inFrame = [this](const QWidget *w) { return QRect(w->mapTo(frame, QPoint(0, 0)), w->size()); };
         for (QWidget *control : controls) {
             if (!control->isVisible())
