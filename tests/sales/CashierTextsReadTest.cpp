@@ -1,7 +1,7 @@
 // The texts a cashier must read, at the window's own size and at its minimum, in the whole
 // window as the program body builds it: the title (till and user) beside a banner line, the
-// banner after a sale and after a promo code, the scanning dialog, the cash books and the count
-// box. Each text fits its control (measured with the control's own font), no control stands
+// banner after a sale and after a promo code, the scanning dialog, the cash books and the room
+// map. Each text fits its control (measured with the control's own font), no control stands
 // over another, each stands inside the window; a picture of each screen is saved.
 
 #include "MainWindowFixture.h"
@@ -13,12 +13,14 @@
 #include "payments/uFormCashBooks.h"
 #include "payments/uFormScanning.h"
 #include "sales/NotificationBanner.h"
+#include "sales/uFrameRoommap.h"
 #include "sales/uFrameTicketTypes.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -236,6 +238,51 @@ TEST_P(CashierTextsReadTest, TheScanningDialogAndTheCashBooksReadWhole)
         expectApartAndInside({book->btnOwnPaymentTypes, book->btnAllPaymentTypes}, window);
         shoot(window, QStringLiteral("cash-book"));
     }
+}
+
+// The room map of a grand-hall show, as the cashier opens it (F5): its filter boxes show their
+// longest entry whole and its buttons their whole caption, none over another, all inside the
+// tab; in a narrow window the boxes the first line cannot hold stand on the lines below.
+TEST_P(CashierTextsReadTest, TheRoomMapsBoxesAndButtonsReadWholeAndApart)
+{
+    start();
+    const FakeShow *hall = nullptr;
+    for (const FakeShow &show : server->state().programme.shows)
+        if (!hall && show.roommapId > 0 && show.start > QDateTime::currentDateTime())
+            hall = &show;
+    ASSERT_TRUE(hall);
+    CurrentShowId = hall->id;
+    CurrentShowTitle = hall->title;
+    CurrentShowStart = hall->start;
+    CurrentShowLocation = hall->location;
+    window->ShowSeatmap();
+    ASSERT_TRUE(waitUntil([&] { return window->ActiveLeftTab() == TLeftTab::Roommap && !window->IsBusyMaskShown(); }));
+    auto *map = window->findChild<TFrameRoommap *>();
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(waitUntil([&] { return !map->IsBusy() && !map->SeatMap().Seats.empty() && map->cmbRanks->count() > 0; }));
+    SettlePendingLayouts();
+    QCoreApplication::processEvents();
+    const QList<QWidget *> controls{map->cmbSelectSection, map->cmbRanks, map->cmbSelectSeatView,
+                                    map->cmbTargetCapacityGroup, map->btnBlock, map->btnLock,
+                                    map->btnUnlock, map->btnFree, map->btnRefresh, map->btnLegend, map->lblTotal};
+    const QRect tab = rectIn(map, window);
+    for (QWidget *control : controls) {
+        if (!control->isVisible())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        if (auto *box = qobject_cast<QComboBox *>(control)) {
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->currentText().toStdString();
+        }
+        if (auto *button = qobject_cast<TTLButton *>(control)) {
+            EXPECT_FALSE(button->IsCaptionElided()) << button->text().toStdString();
+        }
+        EXPECT_TRUE(tab.contains(rectIn(control, window)));
+        for (QWidget *other : controls)
+            if (other != control && other->isVisible()) {
+                EXPECT_FALSE(rectIn(control, window).intersects(rectIn(other, window))) << other->objectName().toStdString();
+            }
+    }
+    shoot(window, QStringLiteral("room-map"));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, CashierTextsReadTest,
