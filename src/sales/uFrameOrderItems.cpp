@@ -528,8 +528,18 @@ void TframeOrderItems::btnOriginalRebookOrderClick()
 
 void TframeOrderItems::PlaceNoItemsLabel()
 {
-    const int lineHeight = lblNoItems->heightForWidth(width());
-    lblNoItems->setGeometry(0, height() / 3, width(), qMax(40, lineHeight));
+    // A third down the lines' view, and below what stands at its top (a bar order's tables
+    // box): the hint is never written over it.
+    if (layout())
+        layout()->activate();
+    const QRect view(ScrollBox->mapTo(this, QPoint(0, 0)), ScrollBox->size());
+    int top = view.top() + view.height() / 3;
+    // (A box made by this bind shows once the event loop runs; it stands there already.)
+    if (frmOrderTables)
+        top = std::max(top, view.top() + std::max(frmOrderTables->sizeHint().height(), frmOrderTables->height())
+                                + fContentLayout->spacing() + 8);
+    const int lineHeight = std::max(40, lblNoItems->heightForWidth(width()));
+    lblNoItems->setGeometry(0, std::min(top, height() - lineHeight), width(), lineHeight);
 }
 
 void TframeOrderItems::resizeEvent(QResizeEvent *event)

@@ -342,6 +342,22 @@ TEST_F(OrderPanel, EmptyOrderShowsTheHintOrTheTableBoxWithItsCancelButton)
     const QList<QLabel *> seats = panel->frmOrderTables->findChildren<QLabel *>(QStringLiteral("lblSeats"));
     ASSERT_EQ(seats.size(), 1);
     EXPECT_EQ(seats.first()->text(), QStringLiteral("-"));
+    // The hint stands in the lines' view below the tables box, in a tall cart and a short one,
+    // bound at that height or resized to it.
+    for (const int height : {600, 300, 220}) {
+        SCOPED_TRACE(height);
+        for (const bool bindAfter : {false, true}) {
+            panel->resize(400, height);
+            if (bindAfter)
+                panel->Bind(-1);
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(panel->lblNoItems->isHidden());
+            const QRect tables(panel->frmOrderTables->mapTo(panel, QPoint(0, 0)), panel->frmOrderTables->size());
+            EXPECT_FALSE(panel->lblNoItems->geometry().intersects(tables))
+                << "hint at " << panel->lblNoItems->y() << ", tables box down to " << tables.bottom();
+            EXPECT_LE(panel->lblNoItems->geometry().bottom(), panel->height() - 1);
+        }
+    }
 }
 
 TEST_F(OrderPanel, CollapsedGroupsStayCollapsedAcrossBinds)
