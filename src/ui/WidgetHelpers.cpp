@@ -122,7 +122,29 @@ QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum)
 
 namespace {
 
-// Fits the dialog it watches at its first show, then goes.
+// The room between the parts of a platform dialog when its screen is too short for the room
+// its own layouts leave: the parts move together, none is cut.
+constexpr int TightSpacing = 2;
+constexpr int TightMargin = 4;
+
+// Moves the parts of `dialog` closer together when the screen's room is lower than the height
+// its layouts need ("Opties >>" of the print dialog adds its tabs below the printer).
+void tightenToHeight(QWidget *dialog, int height)
+{
+    if (!dialog->layout() || dialog->minimumSizeHint().height() <= height)
+        return;
+    for (QLayout *layout : dialog->findChildren<QLayout *>()) {
+        layout->setSpacing(std::min(layout->spacing(), TightSpacing));
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(std::min(m.left(), TightMargin), std::min(m.top(), TightMargin),
+                                   std::min(m.right(), TightMargin), std::min(m.bottom(), TightMargin));
+        layout->invalidate();
+    }
+    dialog->layout()->activate();
+}
+
+// Fits the dialog it watches at its first show (its buttons, its size) and keeps it on its
+// screen whenever it grows or shrinks.
 class TPlatformDialogFit : public QObject {
 public:
     using QObject::QObject;
@@ -130,9 +152,21 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show)
-            return false;
         auto *dialog = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && !fShown) {
+            fShown = true;
+            sizeButtons(dialog);
+            keepOnScreen(dialog);
+        } else if (event->type() == QEvent::Resize && fShown && dialog->isVisible() && !fPlacing) {
+            // The dialog's own layout grows it where it stands; it is placed once it has.
+            QMetaObject::invokeMethod(this, [this, dialog] { keepOnScreen(dialog); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static void sizeButtons(QWidget *dialog)
+    {
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             button->ensurePolished();
             // The dialog makes a button its default only after this (in its own show), and the
@@ -148,17 +182,37 @@ protected:
             layout->invalidate();
             layout->activate();
         }
-        QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->size());
-        if (const QScreen *screen = dialog->screen())
-            size = size.boundedTo(screen->availableGeometry().size());
-        dialog->resize(size);
-        dialog->removeEventFilter(this);
-        deleteLater();
-        return false;
     }
+
+    void keepOnScreen(QWidget *dialog)
+    {
+        if (const QScreen *screen = dialog->screen()) {
+            fPlacing = true;
+            KeepDialogWithin(dialog, screen->availableGeometry());
+            fPlacing = false;
+        }
+    }
+
+    bool fShown = false;
+    bool fPlacing = false;
 };
 
 } // namespace
+
+void KeepDialogWithin(QWidget *dialog, const QRect &area)
+{
+    // The window's frame (its title bar) stands inside the area too.
+    const QRect frame = dialog->frameGeometry();
+    const QRect inner = dialog->geometry();
+    const QRect room = area.marginsRemoved(QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                    frame.right() - inner.right(), frame.bottom() - inner.bottom()));
+    tightenToHeight(dialog, room.height());
+    const QSize size = dialog->sizeHint().expandedTo(dialog->minimumSizeHint()).expandedTo(dialog->size()).boundedTo(room.size());
+    const QRect at(inner.topLeft(), size);
+    const QRect placed = room.contains(at) ? at : CentreWithin(room, size, dialog->minimumSize());
+    if (placed != inner)
+        dialog->setGeometry(placed);
+}
 
 void FitPlatformDialogWhenShown(QWidget *dialog)
 {

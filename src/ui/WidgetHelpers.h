@@ -48,8 +48,15 @@ QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum);
 // A dialog of the platform's own (Qt's print or file dialog) shown in the till's style and
 // language: its buttons were sized before the style's padding, its bold default button and the
 // Dutch captions reached them. When it shows, every button takes at least the width its
-// caption asks, and the dialog the size its layout then asks, within its screen's room.
+// caption asks, and the dialog the size its layout then asks, within its screen's room. Whenever
+// it grows or shrinks later ("Opties >>") it stays wholly on its screen, its parts moved closer
+// together where the screen is lower than they stand apart.
 void FitPlatformDialogWhenShown(QWidget *dialog);
+
+// `dialog` at the size its layout asks, within `area` (a screen's room), and wholly inside it:
+// where it stands when it fits there, else in the middle; its parts moved closer together when
+// the area is lower than they stand apart.
+void KeepDialogWithin(QWidget *dialog, const QRect &area);
 
 // A label of one line that shows as much of its text as its width allows, ending in "…", with
 // the whole text in its hint while it is cut. Only the painting is cut: text() stays the whole

@@ -81,4 +81,63 @@ TEST(QtDialogsInDutch, ThePrintDialogsButtonsReadWholeInTheTillsStyle)
     dialog.close();
 }
 
+// The print dialog stands wholly on its screen as it opens, once "Opties >>" has added its tabs
+// and once they are folded away again; kept within 800x600 (the till's smallest screen) every
+// button stands whole inside it, none over another.
+TEST(QtDialogsInDutch, ThePrintDialogStaysOnALowScreenWithItsOptionsOpenOrClosed)
+{
+    ASSERT_TRUE(InstallQtDutchTranslations(*QCoreApplication::instance()));
+    QFile style(QStringLiteral(":/core/styles/dark.qss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    struct StyleSheetBack {
+        QApplication *app;
+        QString before;
+        ~StyleSheetBack() { app->setStyleSheet(before); }
+    } back{app, app->styleSheet()};
+    app->setStyleSheet(QString::fromUtf8(style.readAll()));
+
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    FitPlatformDialogWhenShown(&dialog);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QRect screen = dialog.screen()->availableGeometry();
+    const QRect smallest(0, 0, 800, 600);
+    QAbstractButton *options = nullptr;
+    for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+        if (button->text().startsWith(QStringLiteral("&Opties")))
+            options = button;
+    ASSERT_TRUE(options);
+    for (const char *step : {"opened", "options open", "options closed"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) != "opened")
+            options->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+        KeepDialogWithin(&dialog, smallest);
+        QCoreApplication::processEvents();
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_TRUE(smallest.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+        QList<QAbstractButton *> shown;
+        for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+            if (button->isVisible() && !button->text().isEmpty())
+                shown.append(button);
+        for (QAbstractButton *button : shown) {
+            const QRect at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog.rect().contains(at)) << button->text().toStdString();
+            EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
+            for (QAbstractButton *other : shown)
+                if (other != button && other->parentWidget() == button->parentWidget()) {
+                    EXPECT_FALSE(button->geometry().intersects(other->geometry()))
+                        << button->text().toStdString() << " over " << other->text().toStdString();
+                }
+        }
+    }
+    dialog.close();
+}
+
 } // namespace
