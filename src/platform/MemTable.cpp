@@ -383,6 +383,18 @@ CURRENT_READER(Currency, asCurrency, readCurrency)
 CURRENT_READER(QDateTime, asDateTime, readDateTime)
 #undef CURRENT_READER
 
+#define NUMBERED_READER(Type, Name, Reader)                                              \
+    Type MemTable::Name(int field) const                                                 \
+    {                                                                                    \
+        if (field < 0 || field >= m_store->fields.size())                                \
+            return Type();                                                               \
+        return memtablevalues::Reader(value(field), m_store->fields[field].type);        \
+    }
+NUMBERED_READER(QString, asString, readString)
+NUMBERED_READER(int, asInteger, readInteger)
+NUMBERED_READER(QDateTime, asDateTime, readDateTime)
+#undef NUMBERED_READER
+
 bool MemTable::setValue(int field, const QVariant &value)
 {
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) {

@@ -164,6 +164,11 @@ public:
     double asFloat(const QString &name) const;
     Currency asCurrency(const QString &name) const;
     QDateTime asDateTime(const QString &name) const;
+    // By the field's number, for code that reads the same fields of many rows and finds their
+    // numbers once (fieldIndex); an unknown number reads as the empty value, like a null.
+    QString asString(int field) const;
+    int asInteger(int field) const;
+    QDateTime asDateTime(int field) const;
     // Requires Edit or Insert state; converts to the field's type. False (value unchanged)
     // when not editing, for an unknown field or an unreadable value.
     bool setValue(int field, const QVariant &value);

@@ -594,7 +594,7 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
     // the clock and the member's options once per row.
     const QDateTime now = Clock::now();
     const bool hasRoommap = MemberOption(QStringLiteral("HasRoommap"));
-    options.OnDataRow = [this, now, hasRoommap](int row) { OnShowRow(row, now, hasRoommap); };
+    options.OnDataRow = [this, at = ShowRowFields(), now, hasRoommap](int row) { OnShowRow(row, at, now, hasRoommap); };
     m_rowLooks.clear();
     m_rowLooks.reserve(shows->recordCount());
     m_rowToSelect = -1;
@@ -605,19 +605,25 @@ void TFrameProgramListClassic::Bind(bool RemoveColumns)
         GridShowList->SelectDataRow(m_rowToSelect);
 }
 
-void TFrameProgramListClassic::OnShowRow(int dataRow, const QDateTime &now, bool hasRoommap)
+TFrameProgramListClassic::TShowRowFields TFrameProgramListClassic::ShowRowFields() const
+{
+    const MemTable *shows = dmShows->TableShows;
+    const auto at = [shows](const char *name) { return shows->fieldIndex(QString::fromLatin1(name)); };
+    return {at("Title"), at("SubTitle"), at("capacity"), at("DateTimeStart"), at("Memo"), at("RoommapId"), at("Id")};
+}
+
+void TFrameProgramListClassic::OnShowRow(int dataRow, const TShowRowFields &at, const QDateTime &now, bool hasRoommap)
 {
     MemTable *shows = dmShows->TableShows;
     TProgramRowLook look;
-    const QString title = shows->asString(QStringLiteral("Title"));
-    const QString subTitle = shows->asString(QStringLiteral("SubTitle"));
+    const QString title = shows->asString(at.Title);
+    const QString subTitle = shows->asString(at.SubTitle);
     look.Height = PL::RowHeight(subTitle);
     look.TitleText = PL::TitleText(title, subTitle);
-    look.FontColour = PL::RowColour(shows->asInteger(QStringLiteral("capacity")),
-                                    shows->asDateTime(QStringLiteral("DateTimeStart")), now, IsDarkStyle);
-    look.HasMemoIcon = !shows->asString(QStringLiteral("Memo")).trimmed().isEmpty() && !fDocumentBitmap.isNull();
-    look.HasRoommapIcon = hasRoommap && shows->asInteger(QStringLiteral("RoommapId")) > 0 && !fRoomMapBitmap.isNull();
-    const int id = shows->asInteger(QStringLiteral("Id"));
+    look.FontColour = PL::RowColour(shows->asInteger(at.Capacity), shows->asDateTime(at.Start), now, IsDarkStyle);
+    look.HasMemoIcon = !shows->asString(at.Memo).trimmed().isEmpty() && !fDocumentBitmap.isNull();
+    look.HasRoommapIcon = hasRoommap && shows->asInteger(at.RoommapId) > 0 && !fRoomMapBitmap.isNull();
+    const int id = shows->asInteger(at.Id);
     m_rowLooks.insert(id, look);
     if (m_rowToSelect < 0 && CurrentShowId != 0 && id == CurrentShowId)
         m_rowToSelect = dataRow;

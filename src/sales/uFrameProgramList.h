@@ -149,7 +149,12 @@ private:
     void CreateTables();
     void InitShowColumns();
     void LoadIcons();
-    void OnShowRow(int dataRow, const QDateTime &now, bool hasRoommap);
+    // The fields a row's look reads, found by name once per bind rather than for every show.
+    struct TShowRowFields {
+        int Title, SubTitle, Capacity, Start, Memo, RoommapId, Id;
+    };
+    TShowRowFields ShowRowFields() const;
+    void OnShowRow(int dataRow, const TShowRowFields &at, const QDateTime &now, bool hasRoommap);
     void OnGridCellClick(int column, int row);
     void OnIconClick(int column, int row);
     void FillGenres();
