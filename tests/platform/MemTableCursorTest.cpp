@@ -539,3 +539,22 @@ TEST_F(ProductsTable, ChangeSignalsNameTheVisibleRow)
 }
 
 } // namespace
+
+// A field's number reads what its name reads, row after row, whatever the case the number was
+// found with; a number the table does not have reads as the empty value.
+TEST_F(ProductsTable, ReadsByFieldNumberAsByName)
+{
+    const int id = table.fieldIndex("id"), name = table.fieldIndex("NAME"), changed = table.fieldIndex("Changed");
+    for (table.first(); !table.eof(); table.next()) {
+        EXPECT_EQ(table.asInteger(id), table.asInteger("Id"));
+        EXPECT_EQ(table.asString(name), table.asString("Name"));
+        EXPECT_EQ(table.asString(id), table.asString("Id"));
+        EXPECT_EQ(table.asDateTime(changed), table.asDateTime("Changed"));
+    }
+    table.first();
+    for (const int missing : {-1, table.fieldCount(), 99}) {
+        EXPECT_EQ(table.asInteger(missing), 0) << missing;
+        EXPECT_EQ(table.asString(missing), QString()) << missing;
+        EXPECT_FALSE(table.asDateTime(missing).isValid()) << missing;
+    }
+}
