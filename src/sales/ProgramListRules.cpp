@@ -13,7 +13,11 @@ QString TitleText(const QString &title, const QString &subTitle)
 {
     if (subTitle.trimmed().isEmpty())
         return title;
-    return title + QStringLiteral(" - ") + subTitle;
+    // Made in one piece: a list binds thousands of these.
+    QString text;
+    text.reserve(title.size() + 3 + subTitle.size());
+    text.append(title).append(QLatin1String(" - ")).append(subTitle);
+    return text;
 }
 
 std::optional<QColor> RowColour(int available, const QDateTime &start, const QDateTime &now, bool darkStyle)
