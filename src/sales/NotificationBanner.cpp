@@ -4,6 +4,7 @@
 #include "ui/TextLines.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,6 +12,9 @@
 #include <QPropertyAnimation>
 
 namespace {
+
+// The text's room inside the rounded rectangle.
+const QMargins TextRoomInset(TNotificationBanner::RectPadding, 1, TNotificationBanner::RectPadding, 1);
 
 QString colorText(quint32 argb)
 {
@@ -38,6 +42,7 @@ TNotificationBanner::TNotificationBanner(QWidget *parent)
     lblNotifyTitle->setObjectName(QStringLiteral("lblNotifyTitle"));
     lblNotifyTitle->setTextFormat(Qt::PlainText);
     lblNotifyTitle->setWordWrap(false);
+    RectNotifyTitleContainer->installEventFilter(this);
 
     faNotifyLabel = new QPropertyAnimation(this, "labelMargin", this);
     faNotifyLabel->setObjectName(QStringLiteral("faNotifyLabel"));
@@ -59,9 +64,9 @@ void TNotificationBanner::ShowLine(const QString &text, quint32 textColor, quint
     m_textColor = colorText(textColor);
     m_fullText = text;
     show();
-    FitToRoom();
     RectNotifyTitleContainer->show();
     lblNotifyTitle->show();
+    FitToRoom();
 
     // The new text starts just inside the right end, wherever the previous one was.
     faNotifyLabel->stop();
@@ -81,6 +86,7 @@ void TNotificationBanner::Clear()
     lblNotifyTitle->setToolTip(QString());
     setToolTip(QString());
     hide();
+    SetWholeLineHeight(0);
 }
 
 QString TNotificationBanner::Text() const
@@ -90,8 +96,19 @@ QString TNotificationBanner::Text() const
 
 void TNotificationBanner::FitToRoom()
 {
-    const QRect room = TextRoom();
     QFont font = lblNotifyTitle->font();
+    // What the whole line takes in the smallest size at this width, however high: the room
+    // the banner asks of the bar that holds it. It depends on the width alone, so the bar's
+    // growing never asks for more again.
+    font.setPointSizeF(SmallestPointSize);
+    const QMargins margins = layout()->contentsMargins();
+    const int outside = margins.top() + margins.bottom() + TextRoomInset.top() + TextRoomInset.bottom();
+    // A line that has slid out asks for nothing.
+    SetWholeLineHeight(RectNotifyTitleContainer->isHidden()
+                           ? 0
+                           : BreakIntoLines(m_fullText, font, QSize(TextRoom().width(), QWIDGETSIZE_MAX)).size.height() + outside);
+
+    const QRect room = TextRoom();
     font.setPointSizeF(LargestPointSize);
     TTextLines fitted;
     // A line longer than the banner is written smaller, over as many lines as the banner is
@@ -118,7 +135,7 @@ void TNotificationBanner::FitToRoom()
 
 QRect TNotificationBanner::TextRoom() const
 {
-    return RectNotifyTitleContainer->rect().adjusted(RectPadding, 1, -RectPadding, -1);
+    return RectNotifyTitleContainer->rect() - TextRoomInset;
 }
 
 bool TNotificationBanner::IsElided() const
@@ -170,17 +187,36 @@ void TNotificationBanner::TimerNotifyTimer()
 
 void TNotificationBanner::faNotifyLabelFinish()
 {
-    if (m_labelMargin < 0)
+    if (m_labelMargin < 0) {
         RectNotifyTitleContainer->hide();
+        SetWholeLineHeight(0);
+    }
 }
 
-void TNotificationBanner::resizeEvent(QResizeEvent *event)
+void TNotificationBanner::SetWholeLineHeight(int height)
 {
-    QWidget::resizeEvent(event);
+    if (height == m_wholeLineHeight)
+        return;
+    m_wholeLineHeight = height;
+    emit WholeLineHeightChanged(height);
+}
+
+bool TNotificationBanner::eventFilter(QObject *watched, QEvent *event)
+{
+    // The rectangle follows the banner's size through the layout, sometimes only after the
+    // banner's own resize: the line is fitted to the rectangle as it stands.
+    if (watched == RectNotifyTitleContainer && event->type() == QEvent::Resize)
+        RefitToRectangle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TNotificationBanner::RefitToRectangle()
+{
     if (!m_fullText.isEmpty()) {
-        // A line on its way in or standing in ends where the new width puts it: the end worked
-        // out for the old width would leave it cut by the banner's edge (the banner narrows
-        // when a control beside it shows, say the last order's number after a sale).
+        // A line on its way in or standing in ends where the new size puts it: the end worked
+        // out for the old size would leave it cut by the banner's edge (the banner narrows
+        // when a control beside it shows, say the last order's number after a sale, and grows
+        // higher with the bar for a long line).
         const bool slidingIn = IsSliding() && faNotifyLabel->endValue().toInt() >= 0;
         const bool standingIn = !IsSliding() && m_labelMargin >= 0;
         FitToRoom();

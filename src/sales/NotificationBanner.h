@@ -40,6 +40,10 @@ public:
     // what does not fit even then is cut with "…" (IsElided), the whole line in the hint.
     QString Text() const;
     bool IsElided() const;
+    // The height the banner takes to show its whole line, in its smallest size, at its present
+    // width; 0 while no line stands in it. The bar that holds the banner grows to this height
+    // while it is more than the bar's own: a refusal is read without a touch.
+    int WholeLineHeight() const { return m_wholeLineHeight; }
     bool IsLineShown() const;
     bool IsSliding() const;
 
@@ -58,23 +62,28 @@ public:
     void faNotifyLabelFinish();
 
 signals:
+    // WholeLineHeight changed.
+    void WholeLineHeightChanged(int height);
     // The cashier touched a cut line: the whole line is to be shown.
     void WholeTextRequested(const QString &text);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     int TextWidth() const;
     void FitToRoom();
+    void RefitToRectangle();
     QRect TextRoom() const;
     void PlaceLabel();
     void Slide(int to);
+    void SetWholeLineHeight(int height);
 
     int m_labelMargin = 0;
     QString m_fullText;
     QSize m_textSize;
     QString m_textColor;
     bool m_elided = false;
+    int m_wholeLineHeight = 0;
 };

@@ -196,7 +196,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::BuildTopToolbar()
 {
     auto *bar = TLToolbar3;
-    bar->setFixedHeight(50);
+    bar->setFixedHeight(TopBarHeight);
     QHBoxLayout *row = bar->ContentLayout();
     // The base put the title, a stretch, the loading indicator and the close button in the row;
     // the main window's controls go around them.
@@ -242,6 +242,12 @@ void TfrmMain::BuildTopToolbar()
     LayoutNotifyContainer = new TNotificationBanner(bar);
     connect(LayoutNotifyContainer, &TNotificationBanner::WholeTextRequested, this, [this](const QString &text) {
         ShowTextMessage(text, Translate(TLangRes::Information), false, false, true);
+    });
+    // A line the banner cannot show whole in the bar's own height (a server's refusal in a
+    // narrow window) makes the bar higher while it stands; then the bar is as it was. The other
+    // controls keep their height and stay in the middle of the bar.
+    connect(LayoutNotifyContainer, &TNotificationBanner::WholeLineHeightChanged, this, [this, bar](int height) {
+        bar->setFixedHeight(qMax(TopBarHeight, height));
     });
     lblLastOrder = new QLineEdit(bar);
     lblLastOrder->setObjectName(QStringLiteral("lblLastOrder"));

@@ -52,6 +52,8 @@ public:
 
     // The smallest size the window's title (till and user) is written in.
     static constexpr qreal TitleSmallestPointSize = 9;
+    // The top bar's height; it grows only while the banner needs more for its whole line.
+    static constexpr int TopBarHeight = 50;
 
     // =====================================================================================
     // Components

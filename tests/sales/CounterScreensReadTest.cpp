@@ -879,6 +879,52 @@ TEST_P(CounterScreensReadTest, APromoCodesLineReadsWholeOnceActieCodesShows)
     shoot(QStringLiteral("promo-code"));
 }
 
+// A server's refusal reads whole without a touch, beside "Actie codes" and the last order's
+// number: the top bar grows while the line stands and is its own height again once it has gone.
+TEST_P(CounterScreensReadTest, ARefusalInTheBannerReadsWholeBesideEveryTopBarControl)
+{
+    startAs(19, QStringLiteral("manager"));
+    showTab(TLeftTab::List);
+    ASSERT_TRUE(waitUntil([&] { return shows->TableShows->isActive() && shows->TableShows->recordCount() > 0; }));
+    window->SetLastOrderLabel(20006);
+    window->tbSearch->setFocus();
+    window->tbSearch->setText(QStringLiteral("VOORJAAR"));
+    QTest::keyClick(window->tbSearch, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return window->btnPeekActionCodes->isVisible() && !window->IsBusyMaskShown(); }));
+    TNotificationBanner *banner = window->LayoutNotifyContainer;
+    struct Case {
+        const char *name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"refusal-short", QStringLiteral("Er zijn niet genoeg plaatsen vrij (nog 0 beschikbaar).")},
+        {"refusal-long", QStringLiteral("De voorstelling Romeo en Julia van maandag 14 december 20:15 is al voorbij; "
+                                        "er worden geen kaarten meer voor verkocht.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SendNotification(c.text, TNotificationType::Error);
+        banner->FinishSlide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner->Text(), c.text);
+        expectTopBarReadable();
+        expectScreenReadable(QString::fromLatin1(c.name));
+        EXPECT_GE(window->TLToolbar3->height(), TfrmMain::TopBarHeight);
+        shoot(QString::fromLatin1(c.name));
+        // Once the line has slid out the bar is as high as it always is.
+        banner->TimerNotifyTimer();
+        banner->FinishSlide();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->TLToolbar3->height(), TfrmMain::TopBarHeight);
+    }
+    // A line the bar holds in its own height leaves the bar as it is.
+    SendNotification(QStringLiteral("Opgeslagen."), TNotificationType::Information);
+    banner->FinishSlide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->TLToolbar3->height(), TfrmMain::TopBarHeight);
+    expectTopBarReadable();
+}
+
 // The dialogs of the counter: every caption and column header reads whole, the dialog inside
 // the window.
 TEST_P(CounterScreensReadTest, TheScanningDialogAndTheCashBooksReadWhole)
