@@ -20,8 +20,10 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Veltrix"));
     auto *centre = new QGridLayout(&window);
-    // The form is a panel of the window, not a window of its own.
-    auto *dialog = new QDialog(&window, Qt::Widget);
+    // The form is a panel of the window, not a window of its own: a QDialog made with the flag
+    // Qt::Widget is still a dialog window, so the flags are set after it is made.
+    auto *dialog = new QDialog(&window);
+    dialog->setWindowFlags(Qt::Widget);
     dialog->setWindowTitle(QStringLiteral("Inloggen"));
     auto *form = new QFormLayout(dialog);
     form->addRow(QStringLiteral("Gebruiker"), new QLineEdit(dialog));
