@@ -12,6 +12,8 @@
 // untimed start of each program first). Without Xvfb (apt-get install xvfb) the benchmark
 // says so and measures nothing.
 
+#include "ui/FirstPaintProbe.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -23,7 +25,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -31,13 +32,6 @@ namespace {
 
 constexpr double StartTargetRatio = 1.5;
 constexpr double MemoryTargetRatio = 2.0;
-
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 struct Run {
     double startMs = 0;
@@ -84,7 +78,7 @@ std::optional<Run> startOnce(const QString &program, const QProcessEnvironment &
     process.setProgram(program);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    const qint64 startedNs = monotonicNs();
+    const qint64 startedNs = FirstPaintClockNs();
     process.start();
     if (!process.waitForStarted(10000))
         return std::nullopt;

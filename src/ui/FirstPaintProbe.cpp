@@ -10,13 +10,6 @@
 
 namespace {
 
-qint64 monotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 // VmRSS and VmHWM of this process in kB, as /proc reports them (0 when unknown).
 QByteArray memoryLine()
 {
@@ -63,7 +56,7 @@ public:
 private:
     void Report()
     {
-        const qint64 shownNs = monotonicNs();
+        const qint64 shownNs = FirstPaintClockNs();
         qApp->removeEventFilter(this);
         // The memory is read once the first screen has settled (its queued work done).
         QTimer::singleShot(500, this, [this, shownNs] {
@@ -86,4 +79,11 @@ void InstallFirstPaintProbe(const char *watchedClass)
     if (reportFile.isEmpty() || !qApp)
         return;
     new TFirstPaintProbe(watchedClass, reportFile);
+}
+
+qint64 FirstPaintClockNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }

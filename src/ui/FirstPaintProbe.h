@@ -8,5 +8,11 @@
 //
 // The report is one line: "<frame shown monotonic ns> <VmRSS kB> <VmHWM kB>".
 
+#include <QtGlobal>
+
 // `watchedClass`: the class name (QObject::inherits) whose first paint counts.
 void InstallFirstPaintProbe(const char *watchedClass);
+
+// The clock of the report's first field (CLOCK_MONOTONIC, in ns): one clock for every process
+// of the machine, so the program that started the till reads the report against its own start.
+qint64 FirstPaintClockNs();

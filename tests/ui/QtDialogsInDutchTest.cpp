@@ -40,22 +40,39 @@ TEST(QtDialogsInDutch, ThePrintDialogOpensOnTheDefaultPrinterOrElseTheFirst)
         EXPECT_EQ(ChoosePrinterName(c.printers, c.defaultPrinter), c.chosen) << c.printers.join(',').toStdString();
 }
 
+// Qt's dialogs in Dutch and in the till's dark style for one test; the application's style
+// sheet is put back as it was found.
+class TillsDutchLook {
+public:
+    bool Apply()
+    {
+        fApp = qobject_cast<QApplication *>(QCoreApplication::instance());
+        QFile style(QStringLiteral(":/core/styles/dark.qss"));
+        if (!fApp || !InstallQtDutchTranslations(*fApp) || !style.open(QIODevice::ReadOnly))
+            return false;
+        fBefore = fApp->styleSheet();
+        fApplied = true;
+        fApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        return true;
+    }
+    ~TillsDutchLook()
+    {
+        if (fApplied)
+            fApp->setStyleSheet(fBefore);
+    }
+
+private:
+    QApplication *fApp = nullptr;
+    QString fBefore;
+    bool fApplied = false;
+};
+
 // Qt's print dialog in Dutch and in the till's style (padding round every caption, the default
 // button bold): every button reads its whole caption ("Eigenschappen", "Afdrukken", ...).
 TEST(QtDialogsInDutch, ThePrintDialogsButtonsReadWholeInTheTillsStyle)
 {
-    ASSERT_TRUE(InstallQtDutchTranslations(*QCoreApplication::instance()));
-    QFile style(QStringLiteral(":/core/styles/dark.qss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    // The application is left as it was found.
-    struct StyleSheetBack {
-        QApplication *app;
-        QString before;
-        ~StyleSheetBack() { app->setStyleSheet(before); }
-    } back{app, app->styleSheet()};
-    app->setStyleSheet(QString::fromUtf8(style.readAll()));
+    TillsDutchLook look;
+    ASSERT_TRUE(look.Apply());
 
     QPrinter printer;
     QPrintDialog dialog(&printer);
@@ -86,17 +103,8 @@ TEST(QtDialogsInDutch, ThePrintDialogsButtonsReadWholeInTheTillsStyle)
 // button stands whole inside it, none over another.
 TEST(QtDialogsInDutch, ThePrintDialogStaysOnALowScreenWithItsOptionsOpenOrClosed)
 {
-    ASSERT_TRUE(InstallQtDutchTranslations(*QCoreApplication::instance()));
-    QFile style(QStringLiteral(":/core/styles/dark.qss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    struct StyleSheetBack {
-        QApplication *app;
-        QString before;
-        ~StyleSheetBack() { app->setStyleSheet(before); }
-    } back{app, app->styleSheet()};
-    app->setStyleSheet(QString::fromUtf8(style.readAll()));
+    TillsDutchLook look;
+    ASSERT_TRUE(look.Apply());
 
     QPrinter printer;
     QPrintDialog dialog(&printer);
