@@ -1,5 +1,7 @@
 #include "core/CardsModuleHook.h"
 
+#include "core/ServerResult.h"
+
 namespace {
 
 std::function<void(bool)> &closeAllTablesHook()
@@ -11,6 +13,12 @@ std::function<void(bool)> &closeAllTablesHook()
 TCardLookup &lookupHook()
 {
     static TCardLookup hook;
+    return hook;
+}
+
+TCardCancelCharge &cancelHook()
+{
+    static TCardCancelCharge hook;
     return hook;
 }
 
@@ -48,4 +56,19 @@ void CardsLookup(TGiftCardKind kind, const QString &code, TCardLookupDone done)
     answer.FailText = QStringLiteral("Kaarten kunnen in deze kassa niet worden opgezocht.");
     if (done)
         done(answer);
+}
+
+void SetCardsCancelCharge(TCardCancelCharge cancel)
+{
+    cancelHook() = std::move(cancel);
+}
+
+void CardsCancelCharge(TGiftCardKind kind, const QString &code, const QString &orderRef, TCardCancelDone done)
+{
+    if (const TCardCancelCharge &hook = cancelHook()) {
+        hook(kind, code, orderRef, std::move(done));
+        return;
+    }
+    if (done)
+        done(TServerResult::MakeError(QStringLiteral("Kaartbetalingen kunnen in deze kassa niet worden teruggeboekt.")));
 }

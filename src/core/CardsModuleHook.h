@@ -39,3 +39,13 @@ using TCardLookup = std::function<void(TGiftCardKind kind, const QString &code, 
 void SetCardsLookup(TCardLookup lookup);
 bool CardsLookupAvailable();
 void CardsLookup(TGiftCardKind kind, const QString &code, TCardLookupDone done);
+
+// A card charge is cancelled through the cards module the same way ("CancelGiftCardPurchase"):
+// the module installs its cancel while it lives. `done` receives the request's result; without
+// a module the cancel is refused.
+class TServerResult;
+using TCardCancelDone = std::function<void(const TServerResult &result)>;
+using TCardCancelCharge = std::function<void(TGiftCardKind kind, const QString &code, const QString &orderRef,
+                                             TCardCancelDone done)>;
+void SetCardsCancelCharge(TCardCancelCharge cancel);
+void CardsCancelCharge(TGiftCardKind kind, const QString &code, const QString &orderRef, TCardCancelDone done);

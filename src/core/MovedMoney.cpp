@@ -11,9 +11,11 @@ bool flagAt(const MemTable &table, int row, const QString &field)
 
 } // namespace
 
+const QString HandedToServerField = QStringLiteral("HandedToServer");
+
 bool PaymentRowHoldsMovedMoney(const MemTable &payments, int row)
 {
-    if (row < 0 || row >= payments.recordCount())
+    if (row < 0 || row >= payments.recordCount() || flagAt(payments, row, HandedToServerField))
         return false;
     // A charge that may have gone through is money that may have moved.
     return flagAt(payments, row, QStringLiteral("ExtenalIsComplete"))
@@ -22,7 +24,7 @@ bool PaymentRowHoldsMovedMoney(const MemTable &payments, int row)
 
 bool OrderLineHoldsMovedMoney(const MemTable &lines, int row)
 {
-    if (row < 0 || row >= lines.recordCount())
+    if (row < 0 || row >= lines.recordCount() || flagAt(lines, row, HandedToServerField))
         return false;
     return flagAt(lines, row, QStringLiteral("InternalCardIsComplete"))
         || flagAt(lines, row, QStringLiteral("InternalCardChargeUnknown"));

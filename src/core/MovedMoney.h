@@ -7,7 +7,13 @@ class MemTable;
 // Money that moved: a payment row whose terminal or card took the money, or may have taken it
 // (its outcome is unknown), and an order line whose strip card was charged or may have been.
 // Until a commit hands such rows to the server they are the only record of that money: a row
-// of this kind is never wiped, and an order that holds one is never thrown away.
+// of this kind is never wiped, and an order that holds one is never thrown away. A commit the
+// server took marks the rows it sent (HandedToServerField): from then on the server holds their
+// record, and only those rows are let go. The way out without a commit is a book-back of the row
+// (MovedMoneyBookBack.h), which removes it or clears the line's charge.
+
+// The row's money is recorded by the server: a commit it took carried this payment row or line.
+extern const QString HandedToServerField;
 
 // What kind of money moved, the terminal's first: its text leads.
 enum class TMovedMoney { None, Terminal, Card };

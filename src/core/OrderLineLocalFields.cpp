@@ -35,6 +35,7 @@ const QStringList &TOrderLineLocalFields::OwnFields()
         QStringLiteral("InternalCardIsComplete"),
         QStringLiteral("InternalCardAmountPerUnit"),
         QStringLiteral("InternalCardChargeUnknown"),
+        QStringLiteral("HandedToServer"),
         QStringLiteral("InterSolveChosenVoucherTitle"),
         QStringLiteral("CancelExternalType"),
     };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/CommitOutcome.h"
 #include "core/MovedMoney.h"
+#include "core/MovedMoneyBookBack.h"
 #include "core/ServerChoice.h"
 #include "core/ServerResult.h"
 #include "core/uCommon.h"
@@ -375,8 +377,8 @@ public:
     int DiscardPaymentsNotTaken();
     // The money that moved for the order on the till and that no commit has handed to the
     // server yet (MovedMoney.h): the payment rows and lines are its only record, so every step
-    // that would drop the order or its payment rows asks RefuseDropOfMovedMoney first. Once
-    // the order is committed its payments are the server's.
+    // that would drop the order or its payment rows asks RefuseDropOfMovedMoney first. The rows
+    // a commit the server took carried are the server's (HandedToServer), and no others.
     TMovedMoney OrderMovedMoney() const;
     bool OrderHoldsMovedMoney() const { return OrderMovedMoney() != TMovedMoney::None; }
     // True (refused) when the order holds such money: the cashier is told what to do instead,
@@ -384,6 +386,8 @@ public:
     bool RefuseDropOfMovedMoney();
     // Another order than this one would take its place (the same order may be read again).
     bool MovedMoneyBlocksLoadOf(int nextOrderId) const;
+    // Who books back money that moved, and for which order: the log's record of the book-back.
+    TBookBackContext BookBackContext() const;
     bool MemberHasPinAnPaymenttypesHasAPinPayment();
     // The payments registered for an order; OnFinished runs whatever the result.
     void GetPaymenttypesForOrder(int orderId, TOnResult OnFinished);
@@ -528,6 +532,10 @@ private:
     void BindOrderRequest(TVXRestFDMemTable *request);
     void OrderAddItemFinished(const TServerResult &result, const TOrderItem &item, TOnOrderItemAdded completion);
     void SendDiscardOrder(TOnOrderItemsDeleted completion);
+    // A line to delete whose strip card was charged: a user with the right to book back is
+    // offered the book-back of the charge, and the deletion goes on once it went through.
+    void OfferLineBookBack(const TMovedMoneyRow &line, int orderItemId, TOnOrderItemsDeleted completion);
+    void ConfirmLineBookBack(const TMovedMoneyRow &line, int orderItemId, TOnOrderItemsDeleted completion);
     void SendDiscardOrderItems(const QList<int> &ids, TOnOrderItemsDeleted completion);
     QList<int> CheckedOrderItemIds() const;
     void ResetOrderState();
@@ -541,6 +549,8 @@ private:
     int fUnknownOrderId = 0;
     QList<int> fUnknownLineIds;
     bool fUnknownAddSent = false;
+    // The order as it stood before the last commit went out, and the rows that commit carried.
+    TCommitSnapshot fCommitSnapshot;
     void CloseOrderLoadedRequests();
     int fHotPaymentTypeId = NoHotPaymentTypeId;
     bool fHasAlreadyAutomaticallyAddedReservationCosts = false;

@@ -4,6 +4,8 @@
 
 #include "core/uDmMain.h"
 
+#include "core/CommitOutcome.h"
+
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "core/VeltrixRest.h"
@@ -240,14 +242,25 @@ void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, b
     params.SetValue(QStringLiteral("eTicketCulture"), EmailCultureTemplate);
     Log(commitParamsText(params, lines, payments));
 
+    QList<int> lineIds;
+    for (const TOrderDetail &line : lines)
+        lineIds.append(line.OrderItemId);
+    // A lost answer is judged against the order as it stood before the commit went out.
+    fCommitSnapshot = TakeCommitSnapshot(TableOrder, TableOrderDetails, TableOrderPaymentTypes, CurrentOrderId(),
+                                         lineIds);
+
     TableOrderDetails->disableControls();
     BindOrderRequest(ReqCommitOrder);
     ReqCommitOrder->RestRequestExecuteAsync([this, completion = std::move(completion)](const TServerResult &result) {
         TableOrderDetails->enableControls();
         Log(commitResponseText(*ReqCommitOrder));
-        // The server took the order with its payments: from here on it holds their record.
-        if (!result.HasError())
+        // The server took the order with the rows the commit carried: from here on it holds
+        // their record, and the till lets go of exactly those rows.
+        if (!result.HasError()) {
             LastCommitedOrderId = CurrentOrderId();
+            MarkHandedToServer(TableOrderPaymentTypes, fCommitSnapshot.PaymentRowIds, TableOrderDetails,
+                               fCommitSnapshot.LineIds);
+        }
         if (completion)
             completion(result);
         TMsg::Send(TOrderIsCommitedMessage{});

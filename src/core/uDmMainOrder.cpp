@@ -4,6 +4,8 @@
 
 #include "core/uDmMain.h"
 
+#include "core/MessageBoxService.h"
+
 #include "core/OrderDetailsGrouping.h"
 #include "core/OrderLineLocalFields.h"
 
@@ -519,10 +521,18 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
     const QList<int> ids = orderItemId > 0 ? QList<int>{orderItemId} : CheckedOrderItemIds();
     if (ids.isEmpty())
         return report(false, false);
-    // A line whose strip card was charged is that charge's record.
+    // A line whose strip card was charged is that charge's record: it goes only after the
+    // charge was booked back.
     for (int id : ids) {
         const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {id});
-        if (OrderLineHoldsMovedMoney(*TableOrderDetails, row) && RefuseDropOfMovedMoney())
+        const std::optional<TMovedMoneyRow> charged = MovedMoneyOrderLine(*TableOrderDetails, row);
+        if (!charged)
+            continue;
+        if (IsInRole(TRolls::Terugboeken)) {
+            OfferLineBookBack(*charged, orderItemId, std::move(completion));
+            return;
+        }
+        if (RefuseDropOfMovedMoney())
             return report(false, true);
     }
 
@@ -541,6 +551,57 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
     SendDiscardOrderItems(ids, std::move(completion));
 }
 
+void TdmMain::OfferLineBookBack(const TMovedMoneyRow &line, int orderItemId, TOnOrderItemsDeleted completion)
+{
+    if (!line.OutcomeUnknown) {
+        ConfirmLineBookBack(line, orderItemId, std::move(completion));
+        return;
+    }
+    // Whether the strip was taken at all is settled first: not taken, the line goes as any other.
+    AskPlatformQuestion(nullptr, QStringLiteral("Uitkomst van de afwaardering"),
+                        ChargeUnknownQuestion(line.Reference, line.Amount.toDisplayText()),
+                        [this, line, orderItemId, completion = std::move(completion)](bool taken) mutable {
+                            if (!SettleUnknownRow(*TableOrderDetails, line, taken)) {
+                                if (completion)
+                                    completion(false, true);
+                                return;
+                            }
+                            if (!taken) {
+                                OrderDeleteItems(orderItemId, std::move(completion));
+                                return;
+                            }
+                            TMovedMoneyRow charged = line;
+                            charged.OutcomeUnknown = false;
+                            ConfirmLineBookBack(charged, orderItemId, std::move(completion));
+                        });
+}
+
+void TdmMain::ConfirmLineBookBack(const TMovedMoneyRow &line, int orderItemId, TOnOrderItemsDeleted completion)
+{
+    AskPlatformQuestion(
+        nullptr, QStringLiteral("Strippenkaart terugboeken"),
+        QStringLiteral("Van deze regel is de strippenkaart al afgewaardeerd. ") + CardBookBackQuestion(line),
+        [this, line, orderItemId, completion = std::move(completion)](bool yes) mutable {
+            if (!yes) {
+                if (completion)
+                    completion(false, true);
+                return;
+            }
+            BookBackCardCharge(*TableOrderDetails, line, BookBackContext(),
+                               [this, orderItemId, completion = std::move(completion)](bool bookedBack,
+                                                                                      const QString &text) mutable {
+                                   SendNotification(text, bookedBack ? TNotificationType::Information
+                                                                     : TNotificationType::ErrorPopup);
+                                   if (!bookedBack) {
+                                       if (completion)
+                                           completion(false, true);
+                                       return;
+                                   }
+                                   OrderDeleteItems(orderItemId, std::move(completion));
+                               });
+        });
+}
+
 void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
 {
     // The order goes with its payment rows: not while they record money that moved.
@@ -556,12 +617,13 @@ void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
     ReqDiscardOrder->RestRequestExecuteAsync(
         [this, completion = std::move(completion)](const TServerResult &result) {
             RefillFromRoot(m_discardCapacities);
-            // The order still exists on the server after a refusal: the till keeps it. After a
-            // lost answer it may be gone: the server is asked, before the caller hears of it,
-            // so the caller sees the outcome is unknown and leaves the telling to the reload.
+            // After a refusal the till reads the order back: the server may still hold it (the
+            // till keeps it) or may have dropped it already (its hold ran out; the till lets
+            // it go too). After a lost answer it may be gone: the server is asked, before the
+            // caller hears of it, so the caller sees the outcome is unknown and leaves the
+            // telling to the reload.
             if (result.HasError()) {
-                if (result.OutcomeUnknown)
-                    OrderNeedsReload(QStringLiteral("DiscardOrder"), true);
+                OrderNeedsReload(QStringLiteral("DiscardOrder"), result.OutcomeUnknown);
                 if (completion)
                     completion(false, false);
                 RebuildCapacitiesView();

@@ -98,6 +98,8 @@ QList<FieldDef> orderDetailFields()
         field("InternalCardAmountPerUnit", F::Integer),
         // The unit's charge was sent but no clear answer came: it may have gone through.
         field("InternalCardChargeUnknown", F::Boolean),
+        // A commit the server took carried this line: the server holds the record of its charge.
+        field("HandedToServer", F::Boolean),
         field("IntersolveIssuedVoucherId", F::String, 100),
         field("IntersolveVoucherLeadingDigits", F::String, 50),
         field("InterSolveChosenVoucherTitle", F::String, 250),
@@ -200,6 +202,7 @@ void TdmMain::CreateOrderTables()
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardOk"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardIsComplete"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardChargeUnknown"), false);
+    TableOrderDetails->setFieldDefault(QStringLiteral("HandedToServer"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("IsRebook"), false);
     TableOrderDetails->setIndexFieldNames(QStringLiteral("OrderItemId:D"));
 

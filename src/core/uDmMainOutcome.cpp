@@ -193,9 +193,19 @@ void TdmMain::SettleOrderOutcome(int orderId, bool orderExists)
     // What decides money (sold or not, booked back or not, added or not) is a popup to confirm;
     // a plain reload is a notice.
     TNotificationType shownAs = TNotificationType::InformationPopUp;
-    if (fUnknownResource == QLatin1String("CommitOrder") && orderExists && status != 3) {
+    // The commit did its work only when the order changed the way a commit changes it: an
+    // open order that is no longer open, a reservation now paid, lines newly handed over.
+    const bool commitDone = fUnknownResource == QLatin1String("CommitOrder") && orderExists
+                            && fCommitSnapshot.OrderId == orderId
+                            && CommitChangedOrder(fCommitSnapshot, status,
+                                                  TableOrder->value(QStringLiteral("IsPayed")).toBool(),
+                                                  TableOrderDetails);
+    if (commitDone) {
         reloaded.CommitFoundFinished = true;
-        // The payments went with the commit; entered again they would be taken twice.
+        // The payments went with the commit: the server holds their record, and entered again
+        // they would be taken twice.
+        MarkHandedToServer(TableOrderPaymentTypes, fCommitSnapshot.PaymentRowIds, TableOrderDetails,
+                           fCommitSnapshot.LineIds);
         if (TableOrderPaymentTypes->isActive())
             TableOrderPaymentTypes->emptyDataSet();
         LastCommitedOrderId = orderId;

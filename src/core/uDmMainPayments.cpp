@@ -108,9 +108,7 @@ void TdmMain::DiscardOpenOrderPayments()
 
 TMovedMoney TdmMain::OrderMovedMoney() const
 {
-    // The commit handed the payments to the server, which now holds their record.
-    if (CurrentOrderId() > 0 && CurrentOrderId() == LastCommitedOrderId)
-        return TMovedMoney::None;
+    // Rows a commit handed to the server are the server's; every other row is the till's.
     return MovedMoneyIn(TableOrderPaymentTypes, TableOrderDetails);
 }
 
@@ -122,6 +120,14 @@ bool TdmMain::RefuseDropOfMovedMoney()
     Log(QStringLiteral("Order %1 holds money that moved: it is not thrown away").arg(CurrentOrderId()), LogLevel::Warning);
     ShowPlatformMessage(nullptr, TMessageBoxKind::Warning, QStringLiteral("Niet mogelijk"), MovedMoneyBlocksDropText(moved));
     return true;
+}
+
+TBookBackContext TdmMain::BookBackContext() const
+{
+    TBookBackContext context;
+    context.OrderId = CurrentOrderId();
+    context.User = DataSetIsEmpty(TableAccount) ? QString() : TableAccount->asString(QStringLiteral("name"));
+    return context;
 }
 
 bool TdmMain::MovedMoneyBlocksLoadOf(int nextOrderId) const

@@ -143,6 +143,11 @@ QList<FieldDef> orderPaymentFields()
         // What a PIN terminal approved for a payment of unknown outcome when it was not the
         // amount asked: the cashier's "paid" books this amount. Empty otherwise.
         field("TerminalAmount", F::Currency),
+        // The reference under which the PIN terminal knows this payment: the order number it
+        // was sent with, or the cloud terminal's service id. A refund on the terminal uses it.
+        field("TerminalReference", F::String, 50),
+        // A commit the server took carried this row: the server holds the record of its money.
+        field("HandedToServer", F::Boolean),
     };
 }
 
@@ -262,6 +267,7 @@ void TdmMain::CreateVisitorTables()
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExtenalIsComplete"), false);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("PinByHotButton"), false);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalChargeUnknown"), false);
+    TableOrderPaymentTypes->setFieldDefault(QStringLiteral("HandedToServer"), false);
     TableOrderPaymentTypes->setCalcFieldsHandler([this](MemTable &, CalcRecord &record) {
         QString name;
         if (m_paymentTypesLookup->isActive()) {

@@ -63,6 +63,8 @@ void TExternalPinPayment::Resolve(bool paid)
 void TExternalPinPayment::Send()
 {
     ++m_attempt;
+    if (!RecordPinRowReference(m_payments, m_row, AdyenServiceId(m_attempt, m_orderId)))
+        Log::warning(QStringLiteral("Terminal payment %1%2: its reference could not be noted.").arg(m_attempt).arg(m_orderId));
     SetState(TState::Paying);
     m_terminal.SendOrder(m_orderId, m_attempt, m_amount, m_posHandleReceipt,
                          [this](const TTerminalOrderStatus &status) { Finished(status); });

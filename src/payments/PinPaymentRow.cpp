@@ -9,7 +9,29 @@ const QString kUnknown = QStringLiteral("ExternalChargeUnknown");
 const QString kAttempt = QStringLiteral("TerminalAttempt");
 const QString kTerminalAmount = QStringLiteral("TerminalAmount");
 const QString kAmount = QStringLiteral("Amount");
+const QString kReference = QStringLiteral("TerminalReference");
 } // namespace
+
+bool RecordPinRowReference(MemTable &payments, const Bookmark &row, const QString &reference)
+{
+    if (!payments.hasField(kReference))
+        return false;
+    bool saved = false;
+    DoWithBookmark(payments, [&] {
+        if (!payments.gotoBookmark(row) || !payments.edit())
+            return;
+        payments.setValue(kReference, reference);
+        saved = payments.post();
+        if (!saved)
+            payments.cancel();
+    });
+    return saved;
+}
+
+QString SerialTerminalReference(int64_t orderId)
+{
+    return QString::number(qlonglong(orderId)).rightJustified(20, QLatin1Char('0')).right(6);
+}
 
 int PinPaymentRow(const MemTable &payments)
 {

@@ -44,6 +44,13 @@ std::optional<Currency> PinRowTerminalAmount(const MemTable &payments, int row);
 bool RecordPinRowOutcome(MemTable &payments, const Bookmark &row, TPinRowOutcome outcome, int attempt = 0,
                          std::optional<Currency> terminalAmount = std::nullopt);
 
+// Notes on the row the reference under which the terminal knows the payment sent for it (the
+// order number the serial terminal was given, the cloud terminal's service id): a refund on the
+// terminal itself is found by it. False when the row is gone.
+bool RecordPinRowReference(MemTable &payments, const Bookmark &row, const QString &reference);
+// The order number as the serial terminal receives it: its last six digits.
+QString SerialTerminalReference(int64_t orderId);
+
 // The cashier's question about a payment of unknown outcome, and its two answers.
 QString PinOutcomeQuestionText();
 // What the terminal said of the row, shown with the question: the amount it approved beside

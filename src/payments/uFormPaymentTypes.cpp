@@ -1,12 +1,16 @@
 #include "payments/uFormPaymentTypes.h"
 
 #include "core/Helpers.h"
+#include "core/MessageBoxService.h"
 #include "core/MovedMoney.h"
+#include "core/MovedMoneyBookBack.h"
 #include "core/PaymentRules.h"
 #include "core/uDataHelper.h"
 #include "core/VeltrixRest.h"
 #include "core/uDmMain.h"
 #include "payments/PaymentDialogRules.h"
+#include "payments/PinCtap.h"
+#include "payments/PinPaymentRow.h"
 #include "platform/Clock.h"
 #include "platform/DutchDates.h"
 #include "platform/MemTableModel.h"
@@ -34,6 +38,11 @@ constexpr int CinemaVoucherExternalType = 10;
 QString YesNo(bool value)
 {
     return value ? QStringLiteral("Ja") : QStringLiteral("Nee");
+}
+
+QString BookBackCaption()
+{
+    return QStringLiteral("Terugboeken");
 }
 
 bool RowHasInvalidCard(const MemTable &rows, int row)
@@ -70,8 +79,10 @@ public:
         if (!index.isValid())
             return {};
         if (index.column() == DeleteColumn()) {
+            // A row whose money moved is not wiped: it is booked back.
             if (role == Qt::DisplayRole)
-                return QStringLiteral("Wissen");
+                return table() && PaymentRowHoldsMovedMoney(*table(), index.row()) ? BookBackCaption()
+                                                                                     : QStringLiteral("Wissen");
             if (role == Qt::TextAlignmentRole)
                 return int(Qt::AlignCenter);
         }
@@ -183,7 +194,8 @@ TfrmPaymentTypes::TfrmPaymentTypes(QWidget *parent)
         for (int visual = 0; visual < order.size(); ++visual)
             header->moveSection(header->visualIndex(order[visual]), visual);
         header->setSectionResizeMode(QHeaderView::Interactive);
-        header->resizeSection(fModel->DeleteColumn(), 80);
+        header->resizeSection(fModel->DeleteColumn(),
+                              std::max(80, DataGridOrderPayments->fontMetrics().horizontalAdvance(BookBackCaption()) + 24));
         header->resizeSection(order[1], 170);
         header->resizeSection(order[2], 150);
         header->setStretchLastSection(true);
@@ -483,8 +495,10 @@ void TfrmPaymentTypes::GridClicked(int viewRow, int viewColumn)
         return;
     MemTable &rows = Rows();
     if (viewColumn == fModel->DeleteColumn()) {
-        if (RefuseChangeOfTakenPayment(viewRow))
+        if (PaymentRowHoldsMovedMoney(rows, viewRow)) {
+            BookBackRow(viewRow);
             return;
+        }
         DeletePaymentRow(rows.bookmarkAt(viewRow));
         return;
     }
@@ -503,6 +517,99 @@ bool TfrmPaymentTypes::RefuseChangeOfTakenPayment(int row)
     ShowMessage(QStringLiteral("Deze betaling is al voldaan of de uitkomst is nog niet bekend: "
                                "de regel kan niet worden gewist of gewijzigd."));
     return true;
+}
+
+void TfrmPaymentTypes::BookBackRow(int row)
+{
+    if (fBookBackRunning)
+        return;
+    const std::optional<TMovedMoneyRow> moved = MovedMoneyPaymentRow(Rows(), row);
+    if (!moved)
+        return;
+    if (!IsInRole(TRolls::Terugboeken)) {
+        ShowMessage(BookBackNeedsRightText());
+        return;
+    }
+    if (!moved->OutcomeUnknown) {
+        ConfirmBookBack(*moved);
+        return;
+    }
+    // Whether the money was taken at all is settled first, as before any other step.
+    QString question;
+    if (moved->Road == TBookBackRoad::Terminal) {
+        question = PinOutcomeQuestionText();
+        if (const std::optional<Currency> answered = PinRowTerminalAmount(Rows(), row))
+            question += QStringLiteral("\n\n") + PinReportedAmountText(*answered, moved->Amount);
+    } else {
+        question = ChargeUnknownQuestion(moved->Reference, moved->Amount.toDisplayText());
+    }
+    const Bookmark mark = Rows().bookmarkAt(row);
+    QPointer<TfrmPaymentTypes> self(this);
+    AskPlatformQuestion(this, QStringLiteral("Uitkomst van de betaling"), question,
+                        [self, moved = *moved, mark](bool taken) {
+                            if (!self || !dmMain)
+                                return;
+                            self->UnknownRowAnswered(moved, mark, taken);
+                        });
+}
+
+void TfrmPaymentTypes::UnknownRowAnswered(const TMovedMoneyRow &moved, Bookmark mark, bool taken)
+{
+    MemTable &rows = Rows();
+    const bool settled = moved.Road == TBookBackRoad::Terminal
+                             ? RecordPinRowOutcome(rows, mark, taken ? TPinRowOutcome::Paid : TPinRowOutcome::NotPaid)
+                             : SettleUnknownRow(rows, moved, taken);
+    SetTotalAndValidate();
+    UpdateCardTotals();
+    if (!settled) {
+        ShowMessage(QStringLiteral("De betaling kon niet worden bijgewerkt."));
+        return;
+    }
+    if (!taken) {
+        ShowMessage(QStringLiteral("De betaling is niet voldaan: de regel kan worden gewist."));
+        return;
+    }
+    // Taken: the row is read again, as the terminal's amount may now stand on it.
+    if (const std::optional<TMovedMoneyRow> paid = MovedMoneyPaymentRow(rows, rows.rowOfBookmark(mark)))
+        ConfirmBookBack(*paid);
+}
+
+void TfrmPaymentTypes::ConfirmBookBack(const TMovedMoneyRow &moved)
+{
+    const bool terminal = moved.Road == TBookBackRoad::Terminal;
+    QPointer<TfrmPaymentTypes> self(this);
+    AskPlatformQuestion(this, terminal ? QStringLiteral("Pinbetaling terugboeken") : QStringLiteral("Kaartbetaling terugboeken"),
+                        terminal ? TerminalBookBackQuestion(moved) : CardBookBackQuestion(moved),
+                        [self, moved](bool yes) {
+                            if (!self || !dmMain || !yes)
+                                return;
+                            self->RunBookBack(moved);
+                        });
+}
+
+void TfrmPaymentTypes::RunBookBack(const TMovedMoneyRow &moved)
+{
+    const TBookBackContext context = dmMain->BookBackContext();
+    if (moved.Road == TBookBackRoad::Terminal) {
+        const bool removed = BookBackTerminalRow(Rows(), moved, context);
+        SetTotalAndValidate();
+        UpdateCardTotals();
+        ShowMessage(removed ? QStringLiteral("De pinbetaling is teruggeboekt.")
+                            : QStringLiteral("De betaling is niet meer gevonden."));
+        return;
+    }
+    fBookBackRunning = true;
+    ShowBusyMask(true, QStringLiteral("Contact maken met externe server."));
+    QPointer<TfrmPaymentTypes> self(this);
+    BookBackCardCharge(Rows(), moved, context, [self](bool, const QString &text) {
+        if (!self)
+            return;
+        self->fBookBackRunning = false;
+        self->HideBusyMask();
+        self->SetTotalAndValidate();
+        self->UpdateCardTotals();
+        self->ShowMessage(text);
+    });
 }
 
 void TfrmPaymentTypes::ManualChangeAmount()

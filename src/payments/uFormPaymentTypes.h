@@ -6,6 +6,7 @@
 // panel to show them, "OK + Betalen" starts the commit as well.
 
 #include "core/CardsModuleHook.h"
+#include "core/MovedMoneyBookBack.h"
 #include "core/uCommon.h"
 #include "platform/MemTable.h"
 #include "ui/uFormBarcode.h"
@@ -55,6 +56,8 @@ public:
     void AddPaymentRow(int PaymentTypeId, const QString &Name);
     // Tells the cashier and answers true when the row (0-based) stands for money taken.
     bool RefuseChangeOfTakenPayment(int row);
+    // A row whose money moved is booked back, never wiped (core/MovedMoneyBookBack.h).
+    void BookBackRow(int row);
     void ManualChangeAmount();
     void UpdateCardTotals();
     Currency GetRemainingAmount() const;
@@ -79,6 +82,9 @@ private:
     // "OK" and "OK + Betalen": refused (and the dialog stays) when the rows may not go as
     // they stand, e.g. a pay-out by a user who lost the right meanwhile.
     bool MayClose();
+    void UnknownRowAnswered(const TMovedMoneyRow &moved, Bookmark mark, bool taken);
+    void ConfirmBookBack(const TMovedMoneyRow &moved);
+    void RunBookBack(const TMovedMoneyRow &moved);
     void CloseAndSend(bool commit);
 
     MemTable &Rows() const;
@@ -88,6 +94,7 @@ private:
     TPaymentRowsModel *fModel = nullptr;
     QPointer<TformGetBarcode> fCardScan;
     bool fMessageSent = false;
+    bool fBookBackRunning = false;
     int fInitialPaymentTypeId = -1;
     QString fInitialPaymentTypeName;
 };

@@ -148,6 +148,8 @@ void TFrmPin::SetPinTerminal(int64_t orderId, Currency amount)
     if (fRunning)
         return;
     Log::info(QStringLiteral("Sending PIN message: %1").arg(orderId));
+    if (Payments && !RecordPinRowReference(*Payments, fRow, SerialTerminalReference(orderId)))
+        Log::warning(QStringLiteral("PIN payment of order %1: the terminal's reference could not be noted.").arg(orderId));
     fRunning = true;
     lblMessage->hide();
     lblReason->hide();

@@ -190,7 +190,7 @@ void TfrmMain::ShowPassPrintingIfAny(int PassId)
     OpenDialog(TMainDialogKind::PassPrinting, request);
 }
 
-void TfrmMain::OrderReloadedAfterUnknown(const TOrderReloaded &reloaded)
+void TfrmMain::OrderReloadedAfterUnknown(const TOrderReloaded &)
 {
     // The busy mask stays with whoever showed it: a step still running keeps it up.
     if (!dmMain)
@@ -204,8 +204,6 @@ void TfrmMain::OrderReloadedAfterUnknown(const TOrderReloaded &reloaded)
     RefreshOrderView(0);
     BindHotPaymentButtons();
     ShowVisitorSummary(false);
+    // A commit found done after all reached the cashier as the data module's popup: once.
     UpdateTotals();
-    // Sold after all: said plainly, as the tickets still have to come out of the printer.
-    if (reloaded.CommitFoundFinished)
-        ShowTextMessage(TdmMain::CommitFoundFinishedText(), QStringLiteral("Bestelling afgerond"), true, true, false);
 }

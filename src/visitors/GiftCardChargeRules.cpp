@@ -104,13 +104,6 @@ QString ChargeUnknownText(const QString &code, const QString &reason)
          + QStringLiteral("<br><br>De kaart wordt niet opnieuw afgewaardeerd zonder dat u dat bevestigt.");
 }
 
-QString ChargeUnknownQuestion(const QString &code, const QString &amountText)
-{
-    return QStringLiteral("Van kaart \"") + code + QStringLiteral("\" is niet bekend of het afwaarderen van ") + amountText
-         + QStringLiteral(" is gelukt. Controleer het saldo of de transacties van de kaart.\n\n"
-                          "Is de kaart afgewaardeerd?");
-}
-
 QString UnitWithoutAmountText(const QString &code)
 {
     return QStringLiteral("Van strippenkaart \"") + code

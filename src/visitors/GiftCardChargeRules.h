@@ -3,6 +3,7 @@
 // The pure half of the automatic card charging: how one answer of "ChargeGiftCard" is read,
 // and the texts the cashier sees.
 
+#include "core/MovedMoneyBookBack.h"
 #include "platform/Currency.h"
 
 #include <QByteArray>
@@ -45,5 +46,5 @@ QString UnitsText(Currency balance, int unitCents);
 // The cashier's texts.
 QString ChargeRefusedText(const QString &code, const QString &serverMessage);
 QString ChargeUnknownText(const QString &code, const QString &reason);
-QString ChargeUnknownQuestion(const QString &code, const QString &amountText);
+// ChargeUnknownQuestion (core/MovedMoneyBookBack.h) asks after a charge of unknown outcome.
 QString UnitWithoutAmountText(const QString &code);

@@ -154,6 +154,8 @@ TdmCards::TdmCards(QObject *parent)
     SetCardsLookup([this](TGiftCardKind kind, const QString &code, TCardLookupDone done) {
         LookUpForPayment(kind, code, std::move(done));
     });
+    SetCardsCancelCharge([this](TGiftCardKind kind, const QString &code, const QString &orderRef,
+                                TCardCancelDone done) { CancelCharge(kind, code, orderRef, std::move(done)); });
 }
 
 TdmCards::~TdmCards()
@@ -162,6 +164,7 @@ TdmCards::~TdmCards()
         dmCards = nullptr;
         SetCardsCloseAllTables({});
         SetCardsLookup({});
+        SetCardsCancelCharge({});
     }
     // The tables go with the module; a request still running on one of them is dropped
     // without its completion (TVXRestFDMemTable's destructor).

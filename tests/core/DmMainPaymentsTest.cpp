@@ -464,7 +464,8 @@ TEST_F(DmMainMovedMoney, AnOrderWithoutMoneyTakenOrCommittedMayGo)
     openOrder();
     main->TableOrderPaymentTypes->open();
     ASSERT_TRUE(enter(2, "40.00", {}, "0", true));
-    main->LastCommitedOrderId = OrderId;
+    // A commit the server took carried the row.
+    mark(*main->TableOrderPaymentTypes, {{"HandedToServer", true}});
     EXPECT_EQ(main->OrderMovedMoney(), TMovedMoney::None);
     EXPECT_TRUE(main->ResetTillora(false, true, false));
     EXPECT_EQ(main->CurrentOrderId(), 0);

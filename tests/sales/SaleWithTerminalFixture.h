@@ -38,12 +38,12 @@ protected:
 
     // The till pays PIN rows on the cloud terminal when the member has its key, else on the
     // serial terminal of the settings.
-    void start(bool cloudTerminal, int tillId = 18)
+    void start(bool cloudTerminal, int tillId = 18, const QString &user = QStringLiteral("kassa"))
     {
         memberOption("AdyenApiKey", cloudTerminal ? TerminalOnFakeServer::kApiKey : QString());
         createWindow();
         window->resize(1448, 776);
-        login(tillId);
+        login(tillId, user);
     }
 
     void TearDown() override

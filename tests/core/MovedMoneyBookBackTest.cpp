@@ -1,0 +1,274 @@
+// The book-back of money that moved before a commit, in the data module: a strip card's charge
+// on a line to delete is cancelled at the card service first (only a cancel that went through
+// lets the line go), and a lost commit is judged by what it changed on the order.
+
+#include "DmMainVisitorSideFixture.h"
+#include "core/CardsModuleHook.h"
+#include "core/CommitOutcome.h"
+#include "core/Helpers.h"
+#include "core/MessageBoxService.h"
+#include "core/MovedMoney.h"
+#include "core/MovedMoneyBookBack.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Questions answered from a script, in order; notices answered at once.
+class ScriptedAnswers final : public TMessageBoxService {
+public:
+    ScriptedAnswers(QList<TMessageBoxAnswer> &answers, QStringList &asked) : m_answers(answers), m_asked(asked) {}
+    void Show(QWidget *, const TMessageBoxRequest &request, TMessageBoxDone done) override
+    {
+        m_asked << request.Text;
+        const TMessageBoxAnswer answer = request.Kind == TMessageBoxKind::Question && !m_answers.isEmpty()
+                                             ? m_answers.takeFirst()
+                                             : TMessageBoxAnswer::Ok;
+        if (done)
+            done(answer);
+    }
+
+private:
+    QList<TMessageBoxAnswer> &m_answers;
+    QStringList &m_asked;
+};
+
+void define(MemTable &table, std::initializer_list<std::pair<const char *, FieldType>> fields)
+{
+    for (const auto &[name, type] : fields)
+        table.addField(QString::fromLatin1(name), type);
+}
+
+struct CancelAsked {
+    TGiftCardKind kind = TGiftCardKind::None;
+    QString code;
+    QString orderRef;
+};
+
+class StripLineBookBack : public DmMainVisitorSide {
+protected:
+    void SetUp() override
+    {
+        DmMainVisitorSide::SetUp();
+        previous = setMessageBoxService(std::make_unique<ScriptedAnswers>(answers, asked));
+        cancelResult.NotificationType = TNotificationType::Information;
+        SetCardsCancelCharge([this](TGiftCardKind kind, const QString &code, const QString &orderRef,
+                                    TCardCancelDone done) {
+            cancels.append({kind, code, orderRef});
+            done(cancelResult);
+        });
+        main->TableOrder->open();
+        main->TableOrder->append();
+        main->TableOrder->setValue("Id", OrderId);
+        main->TableOrder->setValue("Status", 3);
+        ASSERT_TRUE(main->TableOrder->post());
+        main->TableOrderDetails->open();
+        for (int id : {StripLine, OtherStripLine, PlainLine}) {
+            main->TableOrderDetails->append();
+            main->TableOrderDetails->setValue("OrderItemId", id);
+            main->TableOrderDetails->setValue("OrderId", OrderId);
+            main->TableOrderDetails->setValue("IsChecked", id == StripLine);
+            if (id != PlainLine) {
+                main->TableOrderDetails->setValue("ExternalRef1", StripCard);
+                main->TableOrderDetails->setValue("InternalCardOk", true);
+                main->TableOrderDetails->setValue("InternalCardIsComplete", true);
+                main->TableOrderDetails->setValue("InternalCardAmountPerUnit", 250);
+            }
+            ASSERT_TRUE(main->TableOrderDetails->post());
+        }
+    }
+
+    void TearDown() override
+    {
+        SetCardsCancelCharge({});
+        setMessageBoxService(std::move(previous));
+        DmMainVisitorSide::TearDown();
+    }
+
+    void grantBookBack()
+    {
+        MemTable &roles = *main->TableRoles;
+        if (!roles.isActive())
+            roles.open();
+        roles.append();
+        roles.setValue("Rol", QStringLiteral("Terugboeken"));
+        ASSERT_TRUE(roles.post());
+    }
+
+    bool lineFlag(int id, const char *field) const
+    {
+        const int row = main->TableOrderDetails->findRow({"OrderItemId"}, {id});
+        return row >= 0 && main->TableOrderDetails->valueAt(row, field).toBool();
+    }
+
+    // Deletes the checked strip line; true when the road refused it.
+    std::optional<bool> deleteStripLine()
+    {
+        std::optional<bool> refused;
+        main->OrderDeleteItems(StripLine, [&](bool, bool selectionRefused) { refused = selectionRefused; });
+        return refused;
+    }
+
+    static constexpr int OrderId = 4711;
+    static constexpr int StripLine = 1;
+    static constexpr int OtherStripLine = 2;
+    static constexpr int PlainLine = 3;
+    inline static const QString StripCard = QStringLiteral("VXW-0501-7731");
+    QList<TMessageBoxAnswer> answers;
+    QStringList asked;
+    QList<CancelAsked> cancels;
+    TServerResult cancelResult;
+    std::unique_ptr<TMessageBoxService> previous;
+};
+
+// With the right, the charge is cancelled at the card service and the deletion goes on; the
+// service gives back every charge of the order on that card, so each such line is cleared.
+TEST_F(StripLineBookBack, TheChargeIsCancelledFirstAndTheLineThenGoes)
+{
+    grantBookBack();
+    answers = {TMessageBoxAnswer::Yes};
+    deleteStripLine();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("DiscardOrderItems").isEmpty(); }));
+    ASSERT_EQ(cancels.size(), 1);
+    EXPECT_EQ(cancels[0].kind, TGiftCardKind::VeltrixWalletAsUnit);
+    EXPECT_EQ(cancels[0].code, StripCard);
+    EXPECT_EQ(cancels[0].orderRef, QString::number(OrderId));
+    EXPECT_TRUE(asked.first().contains(StripCard)) << asked.join('\n').toStdString();
+    EXPECT_FALSE(lineFlag(OtherStripLine, "InternalCardIsComplete"));
+    EXPECT_FALSE(main->OrderHoldsMovedMoney());
+}
+
+// No right, a "Nee", or a cancel the service refuses: the line and its charge stay, and nothing
+// about the line reaches the server.
+TEST_F(StripLineBookBack, TheLineStaysUnlessTheCancelWentThrough)
+{
+    const struct {
+        const char *name;
+        bool right;
+        QList<TMessageBoxAnswer> answers;
+        bool cancelRefused;
+        int cancelsSent;
+    } cases[] = {
+        {"NoRight", false, {}, false, 0},
+        {"CashierSaysNo", true, {TMessageBoxAnswer::No}, false, 0},
+        {"ServiceRefuses", true, {TMessageBoxAnswer::Yes}, true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.right && DataSetIsEmpty(main->TableRoles))
+            grantBookBack();
+        answers = c.answers;
+        cancels.clear();
+        cancelResult = TServerResult::MakeError(QStringLiteral("Betaling niet gevonden."));
+        if (!c.cancelRefused)
+            cancelResult.NotificationType = TNotificationType::Information;
+        const qsizetype sent = server->requests().size();
+        EXPECT_EQ(deleteStripLine(), true);
+        EXPECT_EQ(cancels.size(), c.cancelsSent);
+        EXPECT_TRUE(lineFlag(StripLine, "InternalCardIsComplete"));
+        EXPECT_EQ(main->TableOrderDetails->recordCount(), 3);
+        EXPECT_EQ(server->requests().size(), sent);
+        EXPECT_EQ(main->OrderMovedMoney(), TMovedMoney::Card);
+    }
+}
+
+// A charge of unknown outcome is settled first: "not charged" lets the line go without a cancel.
+TEST_F(StripLineBookBack, AnUnknownChargeTheCashierSaysDidNotHappenNeedsNoCancel)
+{
+    grantBookBack();
+    MemTable row;
+    row.cloneCursor(*main->TableOrderDetails);
+    ASSERT_TRUE(row.locate("OrderItemId", StripLine));
+    ASSERT_TRUE(row.edit());
+    row.setValue("InternalCardIsComplete", false);
+    row.setValue("InternalCardChargeUnknown", true);
+    ASSERT_TRUE(row.post());
+    answers = {TMessageBoxAnswer::No};
+    deleteStripLine();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("DiscardOrderItems").isEmpty(); }));
+    EXPECT_TRUE(cancels.isEmpty());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.first().endsWith(QStringLiteral("Is de kaart afgewaardeerd?")));
+    EXPECT_FALSE(lineFlag(StripLine, "InternalCardChargeUnknown"));
+}
+
+// A commit marks what it carried: rows the server took are let go, any row added after is not.
+TEST(CommitOutcome, TheServerHoldsOnlyTheRowsTheCommitCarried)
+{
+    MemTable payments;
+    define(payments, {{"Id", FieldType::Integer}, {"ExternalTypeId", FieldType::Integer},
+                           {"ExtenalIsComplete", FieldType::Boolean}, {"ExternalChargeUnknown", FieldType::Boolean},
+                           {"HandedToServer", FieldType::Boolean}});
+    payments.open();
+    for (int id : {1, 2}) {
+        payments.append();
+        payments.setValue("Id", id);
+        payments.setValue("ExtenalIsComplete", true);
+        ASSERT_TRUE(payments.post());
+    }
+    const TCommitSnapshot carried = TakeCommitSnapshot(nullptr, nullptr, &payments, 7, {});
+    EXPECT_EQ(carried.PaymentRowIds, (QList<int>{1, 2}));
+    payments.append();
+    payments.setValue("Id", 3);
+    payments.setValue("ExternalChargeUnknown", true);
+    ASSERT_TRUE(payments.post());
+    MarkHandedToServer(&payments, carried.PaymentRowIds, nullptr, {});
+    EXPECT_FALSE(PaymentRowHoldsMovedMoney(payments, 0));
+    EXPECT_FALSE(PaymentRowHoldsMovedMoney(payments, 1));
+    EXPECT_TRUE(PaymentRowHoldsMovedMoney(payments, 2));
+    EXPECT_EQ(MovedMoneyIn(&payments, nullptr), TMovedMoney::Terminal);
+}
+
+TEST(CommitOutcome, ALostCommitIsDoneOnlyWhenTheOrderChangedAsACommitChangesIt)
+{
+    MemTable lines;
+    define(lines, {{"OrderItemId", FieldType::Integer}, {"TicketTaken", FieldType::Boolean}});
+    lines.open();
+    auto setLines = [&](bool firstTaken, bool secondTaken) {
+        lines.emptyDataSet();
+        for (auto [id, taken] : {std::pair{1, firstTaken}, std::pair{2, secondTaken}}) {
+            lines.append();
+            lines.setValue("OrderItemId", id);
+            lines.setValue("TicketTaken", taken);
+            lines.post();
+        }
+    };
+    const struct {
+        const char *name;
+        int statusBefore;
+        bool paidBefore;
+        bool secondTakenBefore;
+        int statusAfter;
+        bool paidAfter;
+        bool secondTakenAfter;
+        bool done;
+    } cases[] = {
+        {"OpenOrderSold", 3, false, false, 0, true, false, true},
+        {"OpenOrderStillOpen", 3, false, false, 3, false, false, false},
+        {"OpenOrderReserved", 3, false, false, 2, false, false, true},
+        {"ReservationPaidAtPickup", 2, false, false, 0, true, false, true},
+        {"ReservationUntouched", 2, false, false, 2, false, false, false},
+        {"PaidOrderCollected", 0, true, false, 0, true, true, true},
+        {"PaidOrderNotCollected", 0, true, false, 0, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemTable order;
+        define(order, {{"Id", FieldType::Integer}, {"Status", FieldType::Integer}, {"IsPayed", FieldType::Boolean}});
+        order.open();
+        order.append();
+        order.setValue("Id", 7);
+        order.setValue("Status", c.statusBefore);
+        order.setValue("IsPayed", c.paidBefore);
+        ASSERT_TRUE(order.post());
+        setLines(false, c.secondTakenBefore);
+        const TCommitSnapshot before = TakeCommitSnapshot(&order, &lines, nullptr, 7, {2});
+        setLines(false, c.secondTakenAfter);
+        EXPECT_EQ(CommitChangedOrder(before, c.statusAfter, c.paidAfter, &lines), c.done);
+    }
+}
+
+} // namespace
