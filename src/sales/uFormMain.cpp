@@ -246,7 +246,7 @@ void TfrmMain::BuildTopToolbar()
     // A line the banner cannot show whole in the bar's own height (a server's refusal in a
     // narrow window) makes the bar higher while it stands; then the bar is as it was. The other
     // controls keep their height and stay in the middle of the bar.
-    connect(LayoutNotifyContainer, &TNotificationBanner::WholeLineHeightChanged, this, [this, bar](int height) {
+    connect(LayoutNotifyContainer, &TNotificationBanner::WholeLineHeightChanged, this, [bar](int height) {
         bar->setFixedHeight(qMax(TopBarHeight, height));
     });
     lblLastOrder = new QLineEdit(bar);

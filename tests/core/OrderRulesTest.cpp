@@ -87,7 +87,7 @@ TEST(OrderRules, AShowInTheSkippedHourClosesAtFiveOnTheLocalClock)
 {
     testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
     if (QDateTime(QDate(2027, 3, 28), QTime(2, 40)).isValid())
-        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam on this machine (scripts/bootstrap installs tzdata)";
     const QDateTime showStart = parseServerDateTime(QStringLiteral("2027-03-28T02:40:00.000Z"));
     ASSERT_TRUE(showStart.isValid());
     const QDate nextDay(2027, 3, 29);

@@ -70,7 +70,7 @@ TEST_F(UpdaterTest, TheReleaseTextIsTheLocalWallClockEvenWithZ)
     testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
     const QDateTime noon(QDate(2026, 3, 1), QTime(12, 0));
     if (noon.toUTC().time().hour() != 11)
-        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam on this machine (scripts/bootstrap installs tzdata)";
     clock.set(noon);
     PublishSigned(UpdaterText(QStringLiteral("3.3.0"), QStringLiteral("2026-03-01T11:30:00.000Z")), NewProgramArchive());
 

@@ -47,9 +47,9 @@ protected:
         dialog->Payments = &payments;
         dialog->OrderId = 1234567;
         dialog->PortName = terminal.path();
-        dialog->Timeouts = {300, 600, 200, 3};
+        dialog->Timeouts = ShortPinTimeouts();
         if (clock) {
-            dialog->Timeouts = {};  // the Part's own waits, on the test's clock
+            dialog->Timeouts = {};  // the till's own waits, on the test's clock
             dialog->Timeouts.Clock = clock;
         }
         dialog->IsCompleted = [this](bool ok) { completed += ok ? 1 : 0; };

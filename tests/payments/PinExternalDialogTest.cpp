@@ -302,8 +302,9 @@ TEST_F(PinExternalDialog, OnlyTheTerminalsOwnRefusalAllowsAPlainRetry)
         }
         EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
         EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool(), c.end == End::Asked);
-        if (c.end == End::Refused)
+        if (c.end == End::Refused) {
             EXPECT_EQ(dialog->lblReason->text(), "Declined");
+        }
         const qsizetype requestsBefore = server->requestsFor("sync").size();
         QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
         if (c.end == End::Refused) {

@@ -14,20 +14,10 @@ namespace {
 const QByteArray kLinkAck(1, PinCtap::ACK);
 const QByteArray kLinkNak(1, PinCtap::NAK);
 
-TPinLinkTimeouts ShortTimeouts()
-{
-    TPinLinkTimeouts t;
-    t.AckMs = 300;
-    t.FirstByteMs = 600;
-    t.InterByteMs = 200;
-    t.MaxBadFrames = 3;
-    return t;
-}
-
 TPinTransactionOutcome Pay(PinTerminalSimulator &terminal, const char *amount = "12.34", int64_t order = 1234567)
 {
     TPinTransactionControl control;
-    return RunPinTransaction(terminal.path(), order, Currency::parse(amount).value(), ShortTimeouts(), control);
+    return RunPinTransaction(terminal.path(), order, Currency::parse(amount).value(), ShortPinTimeouts(), control);
 }
 
 } // namespace
@@ -117,7 +107,7 @@ TEST(PinSerialLink, PortThatDoesNotOpenIsOther)
 {
     for (const QString &name : {QString(), QStringLiteral("/dev/tillora-no-such-port")}) {
         TPinTransactionControl control;
-        EXPECT_EQ(RunPinTransaction(name, 1, Currency::fromCents(100), ShortTimeouts(), control).SendResult,
+        EXPECT_EQ(RunPinTransaction(name, 1, Currency::fromCents(100), ShortPinTimeouts(), control).SendResult,
                   TTransactionResult::Other)
             << name.toStdString();
     }
@@ -224,7 +214,7 @@ TEST(PinSerialLink, OnlyAPlainRefusalOfTheFrameMeansNothingWasSent)
         TPinTransactionControl control;
         TPinTransactionOutcome outcome;
         std::unique_ptr<QThread> running(QThread::create([&] {
-            outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortTimeouts(), control);
+            outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortPinTimeouts(), control);
         }));
         running->start();
         ASSERT_TRUE(waitUntil([&] { return terminal.requests().size() >= 3; }));
@@ -243,7 +233,7 @@ TEST(PinSerialLink, StoppingEndlessNaksEndsTheTaskAndFreesThePort)
     TPinTransactionControl control;
     TPinTransactionOutcome outcome;
     std::unique_ptr<QThread> running(QThread::create([&] {
-        outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortTimeouts(), control);
+        outcome = RunPinTransaction(terminal.path(), 1234567, Currency::fromCents(1234), ShortPinTimeouts(), control);
     }));
     running->start();
     while (terminal.requests().size() < 5)

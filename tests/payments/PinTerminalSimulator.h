@@ -26,6 +26,17 @@
 
 #include <gtest/gtest.h>
 
+// Waits short enough for a test against the simulator, long enough for a loaded machine.
+inline TPinLinkTimeouts ShortPinTimeouts()
+{
+    TPinLinkTimeouts t;
+    t.AckMs = 300;
+    t.FirstByteMs = 600;
+    t.InterByteMs = 200;
+    t.MaxBadFrames = 3;
+    return t;
+}
+
 // The terminal's 30-byte answer.
 inline QByteArray PinAnswer(int64_t cents, char resultDigit, bool goodLrc = true)
 {

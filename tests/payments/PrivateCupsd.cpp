@@ -49,16 +49,17 @@ PrivateCupsd::~PrivateCupsd()
 
 bool PrivateCupsd::start(const QString &queue, quint16 devicePort, QString *why)
 {
+    // The reason names the missing part: a test that skips on it says what this machine lacks.
+    const auto refuse = [why](const QString &reason) {
+        *why = QStringLiteral("no private CUPS scheduler on this machine: ") + reason;
+        return false;
+    };
     const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/sbin", "/usr/local/sbin"});
     const QString cupsExec = QStringLiteral("/usr/lib/cups/daemon");
-    if (cupsd.isEmpty() || !QFileInfo::exists(cupsExec)) {
-        *why = QStringLiteral("cupsd is not installed (scripts/bootstrap installs cups-daemon)");
-        return false;
-    }
-    if (!m_dir.isValid() || !(m_port = freeLoopbackPort())) {
-        *why = QStringLiteral("no temporary folder or free port");
-        return false;
-    }
+    if (cupsd.isEmpty() || !QFileInfo::exists(cupsExec))
+        return refuse(QStringLiteral("cupsd is not installed (scripts/bootstrap installs cups-daemon)"));
+    if (!m_dir.isValid() || !(m_port = freeLoopbackPort()))
+        return refuse(QStringLiteral("no temporary folder or free port"));
     const QDir root(m_dir.path());
     for (const char *sub : {"etc", "bin/backend", "spool", "cache", "state", "tmp", "log"})
         root.mkpath(QLatin1String(sub));
@@ -81,19 +82,15 @@ bool PrivateCupsd::start(const QString &queue, quint16 devicePort, QString *why)
                      "<Printer " + queue.toUtf8() + ">\nDeviceURI tillora-loopback://127.0.0.1:"
                          + QByteArray::number(devicePort)
                          + "\nState Idle\nAccepting Yes\nShared No\nErrorPolicy abort-job\n</Printer>\n");
-    if (!written) {
-        *why = QStringLiteral("cannot write the private configuration");
-        return false;
-    }
+    if (!written)
+        return refuse(QStringLiteral("cannot write the private configuration"));
     m_process.setProgram(cupsd);
     m_process.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root.filePath(QStringLiteral("etc/cupsd.conf")),
                             QStringLiteral("-s"), root.filePath(QStringLiteral("etc/cups-files.conf"))});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
-    if (!m_process.waitForStarted(5000)) {
-        *why = QStringLiteral("cupsd does not start: ") + m_process.errorString();
-        return false;
-    }
+    if (!m_process.waitForStarted(5000))
+        return refuse(QStringLiteral("cupsd does not start: ") + m_process.errorString());
     const bool up = testsupport::waitUntil([this] {
         if (m_process.state() == QProcess::NotRunning)
             return true;
@@ -101,10 +98,8 @@ bool PrivateCupsd::start(const QString &queue, quint16 devicePort, QString *why)
         probe.connectToHost(QHostAddress::LocalHost, m_port);
         return probe.waitForConnected(200);
     }, 10000);
-    if (!up || m_process.state() == QProcess::NotRunning) {
-        *why = QStringLiteral("cupsd did not come up: ") + QString::fromUtf8(m_process.readAll()) + errorLog();
-        return false;
-    }
+    if (!up || m_process.state() == QProcess::NotRunning)
+        return refuse(QStringLiteral("cupsd did not come up: ") + QString::fromUtf8(m_process.readAll()) + errorLog());
     return true;
 }
 

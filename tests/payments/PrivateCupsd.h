@@ -14,7 +14,8 @@ public:
     PrivateCupsd(const PrivateCupsd &) = delete;
     PrivateCupsd &operator=(const PrivateCupsd &) = delete;
 
-    // False with the reason when cupsd is not installed or does not come up.
+    // False with the reason ("no private CUPS scheduler on this machine: ...") when cupsd is not
+    // installed or does not come up.
     bool start(const QString &queue, quint16 devicePort, QString *why);
     // "127.0.0.1:<port>", for TCupsSpooler.
     QString server() const;

@@ -70,7 +70,7 @@ TEST(ServerDateTime, TheHourTheClocksSkipIsReadAndWrittenUnchanged)
     testsupport::ScopedTimeZone amsterdam("Europe/Amsterdam");
     const QDate spring(2027, 3, 28);
     if (QDateTime(spring, QTime(2, 30)).isValid())
-        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam on this machine (scripts/bootstrap installs tzdata)";
 
     const char *texts[] = {
         "2027-03-28T01:59:59.999Z", "2027-03-28T02:00:00.000Z", "2027-03-28T02:17:41.250Z",

@@ -275,7 +275,7 @@ TEST_F(OrderPanelEndToEnd, AShowInTheHourTheClocksSkipKeepsItsStartOnScreenAndOn
     const QDate spring(2027, 3, 28);
     const QTime skipped(2, 17, 41);
     if (QDateTime(spring, skipped).isValid())
-        GTEST_SKIP() << "no time zone data for Europe/Amsterdam";
+        GTEST_SKIP() << "no time zone data for Europe/Amsterdam on this machine (scripts/bootstrap installs tzdata)";
     createWindow();
     login();
     ASSERT_NE(panel(), nullptr);

@@ -126,8 +126,9 @@ TEST_F(UnitCardCommit, TheStripAlonePaysTheTicket)
     EXPECT_EQ(charges.first().header(QStringLiteral("moneyToCharge")), QStringLiteral("2.50"));
     EXPECT_EQ(server->requestsFor(QStringLiteral("CommitOrder")).size(), 1);
     for (const FakeOrderPayment &payment : server->state().orderPayments) {
-        if (payment.orderId == orderId)
+        if (payment.orderId == orderId) {
             EXPECT_EQ(testsupport::euros(payment.amount.toLatin1().constData()), Currency()) << payment.paymentTypeId;
+        }
     }
     EXPECT_TRUE(server->state().terminal.chargedServiceIds.isEmpty());
 }

@@ -35,7 +35,8 @@ TEST(OpaqueStyledFrameTest, AFrameIsOpaqueExactlyWhileItsStyleGivesItASolidBackg
         host.setStyleSheet(c.sheet);
         frame->ensurePolished();
         EXPECT_EQ(frame->testAttribute(Qt::WA_OpaquePaintEvent), c.opaque);
-        if (c.opaque)
+        if (c.opaque) {
             EXPECT_EQ(host.grab().toImage().pixelColor(60, 45), QColor(QStringLiteral("#1E1F29")));
+        }
     }
 }
