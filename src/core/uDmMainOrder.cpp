@@ -282,6 +282,14 @@ bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAd
             completion(&result, 0, false);
         return false;
     }
+    // A change of an existing line (its price, its count, a marking) would change what a
+    // charged card paid for.
+    if (item && item->DoUpdateExisting && RefuseChangeOfChargedLine(item->OrgOrderDetailId)) {
+        const TServerResult result = TServerResult::MakeError(MovedMoneyBlocksDropText(OrderMovedMoney()));
+        if (completion)
+            completion(&result, 0, false);
+        return false;
+    }
     // A marking (damaged, promotion, own use) puts an existing line at no price: a product
     // discount on that line would stay behind as money off nothing, and the bill would go
     // below zero. Whatever sends the marking, the discount goes first.
@@ -519,10 +527,8 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
     const QList<int> ids = orderItemId > 0 ? QList<int>{orderItemId} : CheckedOrderItemIds();
     if (ids.isEmpty())
         return report(false, false);
-    // A line whose strip card was charged is that charge's record.
     for (int id : ids) {
-        const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {id});
-        if (OrderLineHoldsMovedMoney(*TableOrderDetails, row) && RefuseDropOfMovedMoney())
+        if (RefuseChangeOfChargedLine(id))
             return report(false, true);
     }
 
@@ -539,6 +545,14 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
         return report(false, true);
     }
     SendDiscardOrderItems(ids, std::move(completion));
+}
+
+bool TdmMain::RefuseChangeOfChargedLine(int orderItemId)
+{
+    if (orderItemId <= 0 || !TableOrderDetails->isActive())
+        return false;
+    const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {orderItemId});
+    return OrderLineHoldsMovedMoney(*TableOrderDetails, row) && RefuseDropOfMovedMoney();
 }
 
 void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
