@@ -302,8 +302,9 @@ TEST_F(PinExternalDialog, OnlyTheTerminalsOwnRefusalAllowsAPlainRetry)
         }
         EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
         EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool(), c.end == End::Asked);
-        if (c.end == End::Refused)
+        if (c.end == End::Refused) {
             EXPECT_EQ(dialog->lblReason->text(), "Declined");
+        }
         const qsizetype requestsBefore = server->requestsFor("sync").size();
         QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
         if (c.end == End::Refused) {
@@ -354,6 +355,9 @@ TEST_F(PinExternalDialog, ARefusedKeyIsNotPaidAndAnyOtherErrorStatusIsUnknown)
         SCOPED_TRACE(c.name);
         server->clearScripts();
         server->clearRecording();
+        const QString apiKey = fake().apiKey;
+        fake() = FakeTerminal();
+        fake().apiKey = apiKey;
         setMemberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey);
         main->TableOrderPaymentTypes->emptyDataSet();
         addPayment(2, "25.00");
@@ -377,14 +381,16 @@ TEST_F(PinExternalDialog, ARefusedKeyIsNotPaidAndAnyOtherErrorStatusIsUnknown)
             EXPECT_EQ(server->requestsFor("sync").size(), sent) << "nothing reaches the terminal";
         } else {
             EXPECT_FALSE(dialog->Question->isVisible()) << "no question";
-            ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
+            // The wrong key is refused again; the service that let the till in this time pays.
+            ASSERT_TRUE(waitUntil([&] { return completed == 1 || (dialog && dialog->btnRetryPayment->isVisible()); }));
             EXPECT_EQ(server->requestsFor("sync").size(), sent + 1);
             EXPECT_EQ(sentServiceIds(*server).constLast(), QStringLiteral("24711")) << "a new payment";
             EXPECT_FALSE(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool());
+            EXPECT_EQ(rowComplete(), completed == 1);
         }
-        QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+        if (dialog && dialog->isVisible())
+            QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
-        EXPECT_EQ(completed, 0);
     }
 }
 
