@@ -388,6 +388,10 @@ public:
     bool MovedMoneyBlocksLoadOf(int nextOrderId) const;
     // Who books back money that moved, and for which order: the log's record of the book-back.
     TBookBackContext BookBackContext() const;
+    // True (refused, the cashier told as by RefuseDropOfMovedMoney) when the line's strip card
+    // was charged, or may have been: that line is the charge's record, and its ticket type,
+    // price and count are what was paid for. Every road that deletes or changes a line asks.
+    bool RefuseChangeOfChargedLine(int orderItemId);
     bool MemberHasPinAnPaymenttypesHasAPinPayment();
     // The payments registered for an order; OnFinished runs whatever the result.
     void GetPaymenttypesForOrder(int orderId, TOnResult OnFinished);
@@ -462,7 +466,8 @@ public:
     // Positions TableTicketTypesOnly on the ticket type among the rank's types; asks the server
     // only when show, rank or loaded visitor changed since the last answer.
     void GetTicketTypesOnly(int ShowId, int TicketTypeId, int RankId, std::function<void()> Finished);
-    // Changes the ticket type of an order line; Finished runs whatever the result.
+    // Changes the ticket type of an order line; Finished runs whatever the result, also when
+    // the line's charged card refuses the change (nothing is sent then).
     void UpdateTicketTypeInOrder(int orderId, int orderItemId, int ticketTypeId, Currency salePrice,
                                  Currency bookingPrice, qint16 externalType, const QString &externalRef1,
                                  const QString &externalRef2, bool isTicket, std::function<void()> Finished);

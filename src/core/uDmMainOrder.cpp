@@ -284,6 +284,14 @@ bool TdmMain::OrderAddItem(int itemCount, const QString &seatIds, TOnOrderItemAd
             completion(&result, 0, false);
         return false;
     }
+    // A change of an existing line (its price, its count, a marking) would change what a
+    // charged card paid for.
+    if (item && item->DoUpdateExisting && RefuseChangeOfChargedLine(item->OrgOrderDetailId)) {
+        const TServerResult result = TServerResult::MakeError(MovedMoneyBlocksDropText(OrderMovedMoney()));
+        if (completion)
+            completion(&result, 0, false);
+        return false;
+    }
     // A marking (damaged, promotion, own use) puts an existing line at no price: a product
     // discount on that line would stay behind as money off nothing, and the bill would go
     // below zero. Whatever sends the marking, the discount goes first.
@@ -600,6 +608,14 @@ void TdmMain::ConfirmLineBookBack(const TMovedMoneyRow &line, int orderItemId, T
                                    OrderDeleteItems(orderItemId, std::move(completion));
                                });
         });
+}
+
+bool TdmMain::RefuseChangeOfChargedLine(int orderItemId)
+{
+    if (orderItemId <= 0 || !TableOrderDetails->isActive())
+        return false;
+    const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {orderItemId});
+    return OrderLineHoldsMovedMoney(*TableOrderDetails, row) && RefuseDropOfMovedMoney();
 }
 
 void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)

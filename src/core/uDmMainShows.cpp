@@ -251,6 +251,11 @@ void TdmMain::UpdateTicketTypeInOrder(int orderId, int orderItemId, int ticketTy
                                       Currency bookingPrice, qint16 externalType, const QString &externalRef1,
                                       const QString &externalRef2, bool isTicket, std::function<void()> Finished)
 {
+    if (RefuseChangeOfChargedLine(orderItemId)) {
+        if (Finished)
+            Finished();
+        return;
+    }
     TRestParams &params = ReqUpdateTicketType->RestRequestParams();
     params.SetValue(QStringLiteral("orderId"), orderId);
     params.SetValue(QStringLiteral("orderItemId"), orderItemId);

@@ -72,6 +72,19 @@ QString AdyenErrorReason()
     return QStringLiteral("Excuses. Er heeft een fout plaatsgevonden.");
 }
 
+bool AdyenReplyRefusedBeforeTerminal(int httpStatus)
+{
+    return httpStatus == 401 || httpStatus == 403;
+}
+
+QString AdyenKeyRefusedReason(int httpStatus)
+{
+    return QStringLiteral("De betaaldienst weigert de sleutel van deze kassa (http %1): de betaling heeft de "
+                          "pinterminal niet bereikt en er is niet betaald. Laat de Adyen API-sleutel (AdyenApiKey) in "
+                          "de instellingen van de organisatie in Veltrix controleren.")
+        .arg(httpStatus);
+}
+
 QString AdyenCancelledReason()
 {
     return QStringLiteral("Request cancelled.");
@@ -246,9 +259,15 @@ TTerminalOrderStatus EvaluateAdyenPaymentReply(int httpStatus, const QByteArray 
         if (const std::optional<TTerminalOrderStatus> read = EvaluateAdyenPaymentAnswer(body))
             return *read;
     }
-    // No answer, an error status (a 4xx as much as a 5xx: the service or a proxy may have
-    // passed the request on before it failed) or a body that cannot be read.
     TTerminalOrderStatus status;
+    // The service turned the till away at its door: no terminal can have charged.
+    if (AdyenReplyRefusedBeforeTerminal(httpStatus)) {
+        status.Reason = AdyenKeyRefusedReason(httpStatus);
+        status.OutcomeUnknown = PinPaymentVerdict(false, TPinTerminalAnswer::None) == TPinPaymentVerdict::Unknown;
+        return status;
+    }
+    // No answer, another error status (the service or a proxy may have passed the request on
+    // before it failed) or a body that cannot be read.
     status.Reason = AdyenErrorReason();
     status.OutcomeUnknown = PinPaymentVerdict(true, TPinTerminalAnswer::None) == TPinPaymentVerdict::Unknown;
     return status;

@@ -21,7 +21,8 @@ struct TTerminalOrderStatus {
     QString Reason;              // shown under "Aansturen PIN terminal mislukt."
     QString AdditionalResponse;  // the terminal's additional response, URL-decoded
     // The request may have reached the terminal but no verdict came back (no connection, a
-    // time-out, an HTTP error, an answer that cannot be read): the card may have been charged.
+    // time-out, an HTTP error other than a refused key, an answer that cannot be read): the
+    // card may have been charged.
     bool OutcomeUnknown = false;
 };
 
@@ -34,6 +35,11 @@ struct TAdyenResult {
 // The fixed texts of a failed payment.
 QString AdyenErrorReason();      // "Excuses. Er heeft een fout plaatsgevonden."
 QString AdyenCancelledReason();  // "Request cancelled."
+// The terminal service refused the till's key (HTTP 401) or its access (403): the request
+// went no further than the service, so no terminal saw it. The text names the key's setting,
+// the member's cloud terminal key, where it is put right.
+bool AdyenReplyRefusedBeforeTerminal(int httpStatus);
+QString AdyenKeyRefusedReason(int httpStatus);
 
 // What a payment request carries.
 struct TAdyenPaymentRequest {
@@ -85,7 +91,8 @@ std::optional<TTerminalOrderStatus> EvaluateAdyenPaymentAnswer(const QByteArray 
 
 // The whole reply to a payment request that was sent: its HTTP status (0: none came: a lost
 // connection, a time-out) and body. Only the terminal's verdict read from a 2xx answer
-// decides; every other reply leaves the outcome unknown (PinOutcomeRules).
+// decides; a refusal of the key or access (AdyenReplyRefusedBeforeTerminal) is not paid, with
+// AdyenKeyRefusedReason; every other reply leaves the outcome unknown (PinOutcomeRules).
 TTerminalOrderStatus EvaluateAdyenPaymentReply(int httpStatus, const QByteArray &body);
 
 // The transaction status request for the payment `referencedServiceId`, itself sent with the

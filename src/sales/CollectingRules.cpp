@@ -12,6 +12,18 @@ bool AcceptedIn(TCollectList list, bool ticketTaken, int orderStatus)
     return false;
 }
 
+bool DropTakesLine(TDrop drop, bool ticketTaken, int orderStatus, int externalType)
+{
+    if (ticketTaken)
+        return false;
+    switch (drop) {
+    case TDrop::Reservations: return orderStatus == OrderStatusReservation;
+    case TDrop::WaitingList: return orderStatus == OrderStatusWaitingList;
+    case TDrop::Cineville: return externalType != 0;
+    }
+    return false;
+}
+
 QString DropQuestion(bool isReservation, const QString &showTitle)
 {
     const QString kind = isReservation ? QStringLiteral("reserveringen") : QStringLiteral("wachtrij kaarten");

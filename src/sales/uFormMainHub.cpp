@@ -396,6 +396,8 @@ void TfrmMain::AfterBookback(const TBookbackMessage &message)
 
 void TfrmMain::ConfirmBookbackEmptyReservation()
 {
+    if (dmMain && dmMain->RefuseDropOfMovedMoney())
+        return;
     QPointer<TfrmMain> self(this);
     ShowTextMessage(
         QStringLiteral("Weet u zeker dat u deze tafel boeking wilt verwijderen?"), Translate(TLangRes::AreYouSure), true,

@@ -391,6 +391,10 @@ void TfrmMain::OpenPaymentTypesDialog(int paymentTypeId, const QString &text)
 
 void TfrmMain::btnBookBackOrderItemsClick()
 {
+    // Booking back lines of an order whose payment no commit handed to the server (a
+    // reservation paid at pickup) would drop what that money paid for.
+    if (dmMain && dmMain->RefuseDropOfMovedMoney())
+        return;
     OpenDialog(TMainDialogKind::BookBackOrderItems);
 }
 

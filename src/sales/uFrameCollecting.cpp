@@ -326,9 +326,42 @@ void TframeCollecting::GridCellClick(TTLGrid *grid, int row)
         OnOrderSelected(orderId);
 }
 
+bool TframeCollecting::DropTakesTillsOrder(CollectingRules::TDrop drop) const
+{
+    const int orderId = dmMain->CurrentOrderId();
+    if (orderId <= 0)
+        return false;
+    // The lines as the server listed them at the last load...
+    for (int row = 0; TableOrderDetails->isActive() && row < TableOrderDetails->recordCount(); ++row) {
+        if (TableOrderDetails->valueAt(row, QStringLiteral("OrderId")).toInt() == orderId
+            && CollectingRules::DropTakesLine(drop, TableOrderDetails->valueAt(row, QStringLiteral("TicketTaken")).toBool(),
+                                              TableOrderDetails->valueAt(row, QStringLiteral("OrderStatus")).toInt(),
+                                              TableOrderDetails->valueAt(row, QStringLiteral("ExternalType")).toInt()))
+            return true;
+    }
+    // ...and as the till holds them now: the lists may be older than the order.
+    const MemTable &lines = *dmMain->TableOrderDetails;
+    for (int row = 0; lines.isActive() && row < lines.recordCount(); ++row) {
+        if (lines.valueAt(row, QStringLiteral("ShowId")).toInt() == CurrentShowId
+            && CollectingRules::DropTakesLine(drop, lines.valueAt(row, QStringLiteral("TicketTaken")).toBool(),
+                                              dmMain->OrderStatus(), lines.valueAt(row, QStringLiteral("ExternalType")).toInt()))
+            return true;
+    }
+    return false;
+}
+
+bool TframeCollecting::RefuseDropOfTillsMovedMoney(CollectingRules::TDrop drop)
+{
+    return dmMain && dmMain->OrderHoldsMovedMoney() && DropTakesTillsOrder(drop) && dmMain->RefuseDropOfMovedMoney();
+}
+
 void TframeCollecting::DropReservationOrWaitingList(bool isReservation)
 {
     if (CurrentShowId <= 0)
+        return;
+    // The order on the till would go with the money that moved for it.
+    if (RefuseDropOfTillsMovedMoney(isReservation ? CollectingRules::TDrop::Reservations
+                                                  : CollectingRules::TDrop::WaitingList))
         return;
     const int showId = CurrentShowId;
     QPointer<TframeCollecting> self(this);
@@ -346,7 +379,7 @@ void TframeCollecting::DropReservationOrWaitingList(bool isReservation)
 
 void TframeCollecting::DropCinevilleOrders()
 {
-    if (CurrentShowId <= 0)
+    if (CurrentShowId <= 0 || RefuseDropOfTillsMovedMoney(CollectingRules::TDrop::Cineville))
         return;
     const int showId = CurrentShowId;
     QPointer<TframeCollecting> self(this);

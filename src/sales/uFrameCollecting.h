@@ -2,6 +2,7 @@
 
 #include "ui/uFrameBase.h"
 #include "ui/MainWindowFrames.h"
+#include "sales/CollectingRules.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -58,6 +59,10 @@ private:
     void ClearLists();
     void SendDrop(const QString &resource, const QList<QPair<QString, QString>> &headers);
     void DropFinished(int statusCode, const QString &errorText);
+    // Whether the drop would take a line of the order on the till.
+    bool DropTakesTillsOrder(CollectingRules::TDrop drop) const;
+    // True (refused, the cashier told) when it would, and that order holds money that moved.
+    bool RefuseDropOfTillsMovedMoney(CollectingRules::TDrop drop);
     void GridCellClick(TTLGrid *grid, int row);
 
     QVBoxLayout *fColumn = nullptr;

@@ -345,7 +345,8 @@ void TframeOrderItems::ShowChangeTicketTypeCombobox(const TChangeTicketTypeMessa
         cmbChangeTicketType->setGeometry(at.x(), at.y(), qMax(anchor->width(), 200), anchor->height() + 6);
     }
     fChangeTicketTypeOrderItemId = message.OrderItemId;
-    if (!dmMain)
+    // No choice is offered that the change itself would refuse.
+    if (!dmMain || dmMain->RefuseChangeOfChargedLine(message.OrderItemId))
         return;
     QPointer<TframeOrderItems> self(this);
     dmMain->GetTicketTypesOnly(message.ShowId, message.TicketTypeId, message.RankId, [self] {

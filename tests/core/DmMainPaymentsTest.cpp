@@ -439,18 +439,61 @@ TEST_F(DmMainMovedMoney, EveryDropOfTheOrderIsRefusedWhileItHoldsMoneyThatMoved)
     }
 }
 
-// A strip card's line is that charge's record: it is not deleted on its own either, while a
-// line without one may go.
-TEST_F(DmMainMovedMoney, AStripCardLineChargedIsNotDeletedOnItsOwn)
+// A strip card's line is that charge's record, and what it paid for: it is not deleted on its
+// own, and its ticket type, price and count stay: whichever road asks, nothing is sent.
+TEST_F(DmMainMovedMoney, AChargedStripLineIsNeitherDeletedNorChanged)
 {
-    markLine("InternalCardIsComplete");
-    const qsizetype sent = server->requests().size();
-    std::optional<bool> refused;
-    main->OrderDeleteItems(StripLine, [&](bool, bool selectionRefused) { refused = selectionRefused; });
-    EXPECT_EQ(refused, true);
-    EXPECT_EQ(notices, QStringList{CardTakenText});
-    EXPECT_EQ(server->requests().size(), sent);
-    EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
+    auto lineChange = [&](int orderItemId, auto &&change) {
+        TOrderItem item;
+        item.OrgOrderDetailId = orderItemId;
+        item.TicketTypeId = 100401;
+        item.Count = 1;
+        item.SalePrice = euros("12.50");
+        item.DoUpdateExisting = true;
+        change(item);
+        std::optional<bool> failed;
+        main->OrderAddItem(item.Count, QString(),
+                           [&](const TServerResult *result, int, bool) { failed = result && result->HasError(); }, item);
+        EXPECT_EQ(failed, true) << "the caller hears of the refusal";
+    };
+    const struct {
+        const char *name;
+        std::function<void(int orderItemId)> change;
+    } roads[] = {
+        {"Delete", [&](int id) { main->OrderDeleteItems(id, {}); }},
+        {"TicketType",
+         [&](int id) {
+             bool finished = false;
+             main->UpdateTicketTypeInOrder(OrderId, id, 100402, euros("24.50"), euros("24.50"), 0, QString(), QString(),
+                                           true, [&] { finished = true; });
+             EXPECT_TRUE(finished) << "the caller hears of the refusal";
+         }},
+        {"Price", [&](int id) { lineChange(id, [](TOrderItem &item) { item.SalePrice = euros("1.00"); }); }},
+        {"Count", [&](int id) { lineChange(id, [](TOrderItem &item) { item.Count = 2; }); }},
+        {"Marking",
+         [&](int id) {
+             lineChange(id, [](TOrderItem &item) {
+                 item.SalePrice = Currency();
+                 item.RevenueType = 1;
+             });
+         }},
+    };
+    for (const char *flag : {"InternalCardIsComplete", "InternalCardChargeUnknown"}) {
+        for (const auto &road : roads) {
+            SCOPED_TRACE(std::string(flag) + " " + road.name);
+            main->TableOrderDetails->close();
+            main->TableOrder->close();
+            openOrder();
+            markLine(flag);
+            notices.clear();
+            const qsizetype sent = server->requests().size();
+            road.change(StripLine);
+            EXPECT_EQ(notices, QStringList{CardTakenText});
+            EXPECT_EQ(server->requests().size(), sent);
+            EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
+            EXPECT_TRUE(main->TableOrderDetails->locate("OrderItemId", StripLine));
+        }
+    }
 }
 
 // Nothing taken, or taken and handed to the server by a commit: the order may go.

@@ -647,14 +647,18 @@ protected:
     }
 };
 
-// A ticket type change (the voucher choice of the unit-card scan is one) and a further add
-// both refill every line from the server's answer; what only the till knows of a line whose
-// card was charged (the card flags, the unit amount, its code) stays through both.
+// A ticket type change of another line (the voucher choice of the unit-card scan is one) and a
+// further add both refill every line from the server's answer; what only the till knows of a
+// line whose card was charged (the card flags, the unit amount, its code) stays through both.
+// The charged line's own type stays what was paid for.
 TEST_F(DmMainTicketTypeChange, AChargedLineStaysChargedThroughTypeChangesAndAdds)
 {
     const FakeShow &show = eveningShow();
     const ordertest::Added first = addTickets(show, show.id * 100 + 1, 1);
     ASSERT_FALSE(first.result.HasError()) << first.result.Message.toStdString();
+    const ordertest::Added second = addTickets(show, show.id * 100 + 1, 1);
+    ASSERT_FALSE(second.result.HasError()) << second.result.Message.toStdString();
+    ASSERT_NE(second.orderItemId, first.orderItemId);
     MemTable &lines = *main->TableOrderDetails;
     ASSERT_TRUE(lines.locate(QStringLiteral("OrderItemId"), first.orderItemId));
     lines.edit();
@@ -664,22 +668,27 @@ TEST_F(DmMainTicketTypeChange, AChargedLineStaysChargedThroughTypeChangesAndAdds
     lines.setValue(QStringLiteral("ExternalRef1"), QStringLiteral("VXU-0501-2208"));
     lines.post();
     auto expectCharged = [&] {
+        EXPECT_EQ(lineValue(first.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 1);
         EXPECT_TRUE(lineValue(first.orderItemId, "InternalCardOk").toBool());
         EXPECT_TRUE(lineValue(first.orderItemId, "InternalCardIsComplete").toBool());
         EXPECT_EQ(lineValue(first.orderItemId, "InternalCardAmountPerUnit").toInt(), 250);
         EXPECT_EQ(lineValue(first.orderItemId, "ExternalRef1").toString(), QStringLiteral("VXU-0501-2208"));
     };
 
+    const qsizetype changes = server->requestsFor("OrderItemUpdateTicketType").size();
     changeType(first.orderItemId, *show.ticketType(show.id * 100 + 2));
-    EXPECT_EQ(lineValue(first.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 2);
+    EXPECT_EQ(server->requestsFor("OrderItemUpdateTicketType").size(), changes);
     expectCharged();
 
-    const ordertest::Added second = addTickets(show, show.id * 100 + 1, 1);
-    ASSERT_FALSE(second.result.HasError()) << second.result.Message.toStdString();
-    ASSERT_NE(second.orderItemId, first.orderItemId);
+    changeType(second.orderItemId, *show.ticketType(show.id * 100 + 2));
+    EXPECT_EQ(lineValue(second.orderItemId, "TicketTypeId").toInt(), show.id * 100 + 2);
     expectCharged();
-    EXPECT_FALSE(lineValue(second.orderItemId, "InternalCardOk").toBool());
-    EXPECT_TRUE(lineValue(second.orderItemId, "IsChecked").toBool());
+
+    const ordertest::Added third = addTickets(show, show.id * 100 + 1, 1);
+    ASSERT_FALSE(third.result.HasError()) << third.result.Message.toStdString();
+    expectCharged();
+    EXPECT_FALSE(lineValue(third.orderItemId, "InternalCardOk").toBool());
+    EXPECT_TRUE(lineValue(third.orderItemId, "IsChecked").toBool());
 }
 
 TEST_F(DmMainTicketTypeChange, ThePlaceMovesToTheNewGroupAndAFullGroupRefuses)

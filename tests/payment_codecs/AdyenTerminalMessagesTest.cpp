@@ -256,8 +256,10 @@ TEST(AdyenTerminalMessages, NarrowPaperAndBarcodes)
         EXPECT_TRUE(PrintServiceIdAlphabet().contains(c));
 }
 
-// Once the payment request was sent, only the terminal's verdict in a 2xx answer decides;
-// every other reply leaves the outcome unknown, a 4xx as much as a 5xx or no answer at all.
+// Once the payment request was sent, only the terminal's verdict in a 2xx answer decides; a
+// refused key or access (401, 403) never got past the service: not paid, with the text that
+// names the key. Every other reply leaves the outcome unknown, another 4xx as much as a 5xx
+// or no answer at all.
 TEST(AdyenTerminalMessages, PaymentRepliesWithoutTheTerminalsVerdictAreUnknown)
 {
     const QByteArray refused =
@@ -278,7 +280,14 @@ TEST(AdyenTerminalMessages, PaymentRepliesWithoutTheTerminalsVerdictAreUnknown)
         {0, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
         // An error status says nothing of the terminal, even with a refusal in its body.
         {400, refused, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
-        {401, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
+        {401, {}, false, false,
+         "De betaaldienst weigert de sleutel van deze kassa (http 401): de betaling heeft de pinterminal niet bereikt "
+         "en er is niet betaald. Laat de Adyen API-sleutel (AdyenApiKey) in de instellingen van de organisatie in "
+         "Veltrix controleren."},
+        {403, paid, false, false,
+         "De betaaldienst weigert de sleutel van deze kassa (http 403): de betaling heeft de pinterminal niet bereikt "
+         "en er is niet betaald. Laat de Adyen API-sleutel (AdyenApiKey) in de instellingen van de organisatie in "
+         "Veltrix controleren."},
         {404, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
         {408, {}, false, true, "Excuses. Er heeft een fout plaatsgevonden."},
         {500, paid, false, true, "Excuses. Er heeft een fout plaatsgevonden."},

@@ -89,7 +89,10 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
              s.script("sync", script);
          },
          false, AdyenErrorReason(), true},
-        {"401", [](FakeServer &s, TAdyenTerminalPayment &) { s.script401("sync"); }, false, AdyenErrorReason(), true},
+        {"401", [](FakeServer &s, TAdyenTerminalPayment &) { s.script401("sync"); }, false, AdyenKeyRefusedReason(401),
+         false},
+        {"403", [](FakeServer &s, TAdyenTerminalPayment &) { s.scriptStatus("sync", 403, 2); }, false,
+         AdyenKeyRefusedReason(403), false},
         {"charged, then 404", chargedThen(404), false, AdyenErrorReason(), true},
         {"charged, then 408", chargedThen(408), false, AdyenErrorReason(), true},
         {"charged, then 502", chargedThen(502), false, AdyenErrorReason(), true},

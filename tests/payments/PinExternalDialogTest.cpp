@@ -327,6 +327,73 @@ TEST_F(PinExternalDialog, OnlyTheTerminalsOwnRefusalAllowsAPlainRetry)
     }
 }
 
+// The service turns a request away at its door when it refuses the till's key (401, here the
+// fake terminal's own answer to a wrong key) or its access (403): no terminal saw it, so the
+// row stays unpaid and not of unknown outcome, the cashier reads where the key is set, and
+// "Opnieuw" sends a new payment without a question. A 404 may come after the request reached
+// the terminal: the row is of unknown outcome and "Opnieuw" asks first.
+TEST_F(PinExternalDialog, ARefusedKeyIsNotPaidAndAnyOtherErrorStatusIsUnknown)
+{
+    const QString unknownText =
+        QStringLiteral("De uitkomst van de betaling is onbekend. Controleer de pinterminal voordat u opnieuw pint.");
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        bool unknown;
+        QString told;
+    } cases[] = {
+        {"401: the till's key is not the service's",
+         [&] { setMemberOption("AdyenApiKey", QStringLiteral("AQE-old-key")); }, false,
+         QStringLiteral("De betaaldienst weigert de sleutel van deze kassa (http 401): de betaling heeft de pinterminal "
+                        "niet bereikt en er is niet betaald. Laat de Adyen API-sleutel (AdyenApiKey) in de instellingen "
+                        "van de organisatie in Veltrix controleren.")},
+        {"403", [&] { server->scriptStatus("sync", 403, 2, QStringLiteral("Forbidden")); }, false,
+         AdyenKeyRefusedReason(403)},
+        {"404", [&] { server->scriptStatus("sync", 404, 2, QStringLiteral("Not found")); }, true, unknownText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        server->clearScripts();
+        server->clearRecording();
+        const QString apiKey = fake().apiKey;
+        fake() = FakeTerminal();
+        fake().apiKey = apiKey;
+        setMemberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey);
+        main->TableOrderPaymentTypes->emptyDataSet();
+        addPayment(2, "25.00");
+        completed = 0;
+        closed = 0;
+        c.arrange();
+        QPointer<TFormPinExternal> dialog = open();
+        ASSERT_TRUE(waitUntil([&] { return dialog && dialog->btnRetryPayment->isVisible(); }));
+        EXPECT_EQ(dialog->lblStatus->text(), "Aansturen PIN terminal mislukt.");
+        EXPECT_EQ(dialog->lblReason->text(), c.told);
+        EXPECT_FALSE(rowComplete());
+        EXPECT_EQ(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool(), c.unknown);
+        EXPECT_TRUE(fake().chargedServiceIds.isEmpty());
+        // Only an answer that may come from past the door is looked up at the terminal.
+        EXPECT_EQ(server->requestsFor("sync").size(), c.unknown ? 2 : 1);
+
+        const qsizetype sent = server->requestsFor("sync").size();
+        QTest::mouseClick(dialog->btnRetryPayment, Qt::LeftButton);
+        if (c.unknown) {
+            ASSERT_TRUE(dialog->Question->isVisible()) << "the cashier is asked";
+            EXPECT_EQ(server->requestsFor("sync").size(), sent) << "nothing reaches the terminal";
+        } else {
+            EXPECT_FALSE(dialog->Question->isVisible()) << "no question";
+            // The wrong key is refused again; the service that let the till in this time pays.
+            ASSERT_TRUE(waitUntil([&] { return completed == 1 || (dialog && dialog->btnRetryPayment->isVisible()); }));
+            EXPECT_EQ(server->requestsFor("sync").size(), sent + 1);
+            EXPECT_EQ(sentServiceIds(*server).constLast(), QStringLiteral("24711")) << "a new payment";
+            EXPECT_FALSE(main->TableOrderPaymentTypes->valueAt(0, "ExternalChargeUnknown").toBool());
+            EXPECT_EQ(rowComplete(), completed == 1);
+        }
+        if (dialog && dialog->isVisible())
+            QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+    }
+}
+
 // A terminal that may have charged (the card is charged, its answer lost or late, and its
 // status cannot be had) leaves the row of unknown outcome. "Opnieuw" sends nothing: it asks
 // the cashier first. "Ja, betaald" records the row once with the amount asked, without a new

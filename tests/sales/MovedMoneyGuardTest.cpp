@@ -6,6 +6,9 @@
 
 #include "MovedMoneyFixture.h"
 
+#include "DemoCollection.h"
+#include "sales/uFrameCollecting.h"
+
 #include <gtest/gtest.h>
 
 using namespace salestest;
@@ -147,6 +150,173 @@ TEST_F(MovedMoneyGuard, ACommitThatGoesThroughLetsTheTillGoOfTheOrder)
     EXPECT_FALSE(module->OrderHoldsMovedMoney());
     EXPECT_FALSE(window->TransactionIsActive());
     EXPECT_TRUE(window->close());
+}
+
+// The collectors' drops give up lines of the show on the server. The reservation paid at
+// pickup whose commit the server refused is among what "Laat reserveringen vervallen" drops:
+// refused with the guard's text before the question, and so is booking its lines back. The
+// waiting list and the pass visits do not hold the till's order: they go ahead. Without money
+// on the till the reservation drop goes ahead too.
+class CollectorsDrop : public MovedMoneyGuard {
+protected:
+    // The manager (who may drop) at a till with the cloud terminal; the demo reservation of
+    // tonight's show on the till for pickup, paid by PIN when `pay`, its commit refused.
+    void reservationOnTheTill(bool pay)
+    {
+        memberOption("HasCinevilleCard", true);
+        memberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey);
+        factory.RegisterFrame(TMainFrameKind::Collecting, [](QWidget *parent) -> TMainFrame * {
+            return new TframeCollecting(parent);
+        });
+        createWindow();
+        window->resize(1448, 776);
+        login(18, QStringLiteral("manager"));
+        for (const FakeOrderLine &line : server->state().programme.orderLines) {
+            if (line.orderId == DemoCollectionIds::ReservationOrderId)
+                showId = line.showId;
+        }
+        ASSERT_GT(showId, 0);
+        TMsg::Send(TOrderIdMessage{DemoCollectionIds::ReservationOrderId});
+        ASSERT_TRUE(waitUntil([&] {
+            return module->CurrentOrderId() == DemoCollectionIds::ReservationOrderId && !window->IsBusyMaskShown();
+        }));
+        ASSERT_EQ(module->CurrentTilloraMode, TTilloraMode::AfhalenReservering);
+        if (!pay)
+            return;
+        server->scriptStatus(QStringLiteral("CommitOrder"), 200, Notification::Error, QStringLiteral("Geweigerd."));
+        splitPayAndCommit();
+        ASSERT_TRUE(waitUntil([&] {
+            testsupport::processDeferredDeletes();
+            return server->requestsFor("CommitOrder").size() == 1 && !window->IsBusyMaskShown()
+                && !window->findChild<TFormPinExternal *>();
+        }));
+        ASSERT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+        server->clearScripts();
+        closeMessages();
+        ASSERT_TRUE(module->OrderHoldsMovedMoney());
+    }
+
+    // The collection tab of the reservation's show, its lists loaded.
+    TframeCollecting *collectors()
+    {
+        CurrentShowId = showId;
+        auto *frame = frameOf<TframeCollecting>(TMainFrameKind::Collecting);
+        if (!frame)
+            return nullptr;
+        frame->DoSecurityInits();
+        const qsizetype loads = server->requestsFor("GetOrderDetailsForShow").size();
+        frame->GetOrderDetailsForShow();
+        EXPECT_TRUE(waitUntil([&] {
+            return server->requestsFor("GetOrderDetailsForShow").size() > loads && !frame->TableCollecting->IsBusy();
+        }));
+        QCoreApplication::processEvents();
+        return frame;
+    }
+
+    int reservationLinesOnTheServer() const
+    {
+        return int(fakeorders::linesOf(server->state(), DemoCollectionIds::ReservationOrderId).size());
+    }
+
+    int showId = 0;
+};
+
+TEST_F(CollectorsDrop, TheDropOfTheTillsPaidReservationIsRefusedAndTheOthersGoAhead)
+{
+    reservationOnTheTill(true);
+    if (HasFatalFailure())
+        return;
+    TframeCollecting *frame = collectors();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->btnDropReservations->isEnabled());
+    const QList<PaymentRowState> rows = paymentRows();
+    const int serverLines = reservationLinesOnTheServer();
+    ASSERT_GT(serverLines, 0);
+
+    const struct {
+        const char *name;
+        std::function<void()> road;
+    } refusedRoads[] = {
+        {"LaatReserveringenVervallen", [&] { QTest::mouseClick(frame->btnDropReservations, Qt::LeftButton); }},
+        {"Terugboeken",
+         [&] {
+             ASSERT_TRUE(window->SaleScreen()->btnBookBackOrderItems->isVisible());
+             QTest::mouseClick(window->SaleScreen()->btnBookBackOrderItems, Qt::LeftButton);
+         }},
+    };
+    for (const auto &road : refusedRoads) {
+        SCOPED_TRACE(road.name);
+        const qsizetype sent = server->requests().size();
+        const int shown = int(boxes.Shown().size());
+        road.road();
+        testsupport::processDeferredDeletes();
+        ASSERT_EQ(boxes.Shown().size(), shown + 1) << "one refusal, told once";
+        EXPECT_EQ(boxes.Shown().last().Text, PinText);
+        while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
+        }
+        EXPECT_TRUE(messageDialogs().isEmpty()) << "no question follows";
+        EXPECT_EQ(server->requests().size(), sent) << "nothing reaches the server";
+        EXPECT_EQ(module->CurrentOrderId(), DemoCollectionIds::ReservationOrderId);
+        EXPECT_EQ(paymentRows(), rows);
+        EXPECT_EQ(reservationLinesOnTheServer(), serverLines);
+    }
+
+    // The waiting list and the pass visits of the show hold no line of the till's order.
+    const struct {
+        const char *name;
+        TTLButton *TframeCollecting::*button;
+        const char *resource;
+        int goneOrder;
+    } goAhead[] = {
+        {"LaatWachtrijVervallen", &TframeCollecting::btnDropWaitingList, "DeleteAllReservationsOrWaitingListFromShow",
+         DemoCollectionIds::WaitingListOrderId},
+        {"LaatCinevillersVervallen", &TframeCollecting::btnDropCinevilleorders,
+         "DeleteAllNotTakenCinevilleTicketsFromShow", DemoCollectionIds::CinevilleOrderId},
+    };
+    for (const auto &drop : goAhead) {
+        SCOPED_TRACE(drop.name);
+        collectors();
+        const int shown = int(boxes.Shown().size());
+        QTest::mouseClick(frame->*drop.button, Qt::LeftButton);
+        ASSERT_EQ(messageDialogs().size(), 1) << "the drop's own question";
+        QTest::mouseClick(messageDialogs().constLast()->btnYes, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return server->requestsFor(QString::fromLatin1(drop.resource)).size() == 1 && !frame->TableCollecting->IsBusy()
+                && !window->IsBusyMaskShown();
+        }));
+        testsupport::processDeferredDeletes();
+        EXPECT_EQ(boxes.Shown().size(), shown);
+        // Every line of that order not collected is gone.
+        for (const FakeOrderLine *line : fakeorders::linesOf(server->state(), drop.goneOrder)) {
+            EXPECT_TRUE(server->state().orders.lineStates.value(line->orderItemId).ticketTaken);
+        }
+        EXPECT_EQ(module->CurrentOrderId(), DemoCollectionIds::ReservationOrderId);
+        EXPECT_EQ(paymentRows(), rows);
+        EXPECT_EQ(reservationLinesOnTheServer(), serverLines);
+        server->clearRecording();
+    }
+}
+
+TEST_F(CollectorsDrop, TheDropOfTheTillsReservationWithoutMoneyGoesAhead)
+{
+    reservationOnTheTill(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(module->OrderHoldsMovedMoney());
+    TframeCollecting *frame = collectors();
+    ASSERT_NE(frame, nullptr);
+    const int shown = int(boxes.Shown().size());
+    QTest::mouseClick(frame->btnDropReservations, Qt::LeftButton);
+    ASSERT_EQ(messageDialogs().size(), 1) << "the drop's own question";
+    QTest::mouseClick(messageDialogs().constLast()->btnYes, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return server->requestsFor("DeleteAllReservationsOrWaitingListFromShow").size() == 1
+            && !frame->TableCollecting->IsBusy();
+    }));
+    EXPECT_EQ(server->requestsFor("DeleteAllReservationsOrWaitingListFromShow").constLast().header("isReservation"),
+              QStringLiteral("True"));
+    EXPECT_EQ(boxes.Shown().size(), shown);
+    EXPECT_EQ(reservationLinesOnTheServer(), 0);
 }
 
 } // namespace
