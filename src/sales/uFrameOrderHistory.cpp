@@ -1,6 +1,7 @@
 #include "sales/uFrameOrderHistory.h"
 
 #include "core/Helpers.h"
+#include "ui/ControlLines.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "core/TableDesignHelpers.h"
@@ -95,7 +96,10 @@ void TframeOrderHistory::BuildLayout()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QHBoxLayout();
+    // The search, the period and the filter buttons wrap to a second line where the panel is
+    // narrow, each whole.
+    auto *toolbar = new TControlLinesLayout();
+    toolbar->setSpacing(6);
     root->addLayout(toolbar);
 
     tbSearchEdit = new QLineEdit(this);
@@ -111,7 +115,7 @@ void TframeOrderHistory::BuildLayout()
     searchInner->setContentsMargins(0, 0, 2, 0);
     searchInner->addStretch(1);
     searchInner->addWidget(btnClearShowSearchEdit);
-    toolbar->addWidget(tbSearchEdit, 2);
+    toolbar->addWidget(tbSearchEdit);
 
     tbShowsRangeSelect = new QLineEdit(this);
     tbShowsRangeSelect->setObjectName(QStringLiteral("tbShowsRangeSelect"));
@@ -119,7 +123,7 @@ void TframeOrderHistory::BuildLayout()
     tbShowsRangeSelect->setPlaceholderText(QStringLiteral("Verleden"));
     tbShowsRangeSelect->setMinimumWidth(140);
     tbShowsRangeSelect->installEventFilter(this);
-    toolbar->addWidget(tbShowsRangeSelect, 1);
+    toolbar->addWidget(tbShowsRangeSelect);
 
     PopupCalendarRange = new QFrame(this, Qt::Popup);
     PopupCalendarRange->setObjectName(QStringLiteral("PopupCalendarRange"));
@@ -134,7 +138,7 @@ void TframeOrderHistory::BuildLayout()
         fFilterGroup->addButton(button);
         toolbar->addWidget(button);
     }
-    toolbar->addStretch(1);
+    toolbar->addStretch();
     btnShowListRefresh = new TTLButton(QStringLiteral("Ververs"), TTLButtonType::btNormalButton, this);
     btnShowListRefresh->setObjectName(QStringLiteral("btnShowListRefresh"));
     toolbar->addWidget(btnShowListRefresh);
@@ -213,7 +217,7 @@ void TframeOrderHistory::OpenPastSearch()
 {
     fControlHistoryDateRange->MaxDaysDifference = 31;
     fControlHistoryDateRange->ShowInPopup(
-        PopupCalendarRange,
+        PopupCalendarRange, tbShowsRangeSelect,
         [this](const QString &text, QDate from, QDate to) {
             tbShowsRangeSelect->setText(text);
             const OrderHistoryRules::TPeriod period = OrderHistoryRules::PickedDatesPeriod(from, to);

@@ -3,6 +3,7 @@
 #include "ui/WidgetHelpers.h"
 
 #include "core/Helpers.h"
+#include "ui/ControlLines.h"
 #include "core/RestClientMain.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
@@ -175,7 +176,10 @@ void TfrmSearchVisitorsAndOpenOrders::BuildTables()
 void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
 {
     auto *root = new QVBoxLayout(LayoutContent);
-    auto *bar = new QHBoxLayout();
+    // The search box, "Zoek", the choice and "Nieuwe bezoeker", each whole: a second line where
+    // the dialog is narrow.
+    auto *bar = new TControlLinesLayout();
+    bar->setSpacing(6);
     root->addLayout(bar);
 
     tbSearch = new QLineEdit(LayoutContent);
@@ -190,7 +194,7 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     inner->setContentsMargins(0, 0, 2, 0);
     inner->addStretch(1);
     inner->addWidget(btnClearSearch);
-    bar->addWidget(tbSearch, 2);
+    bar->addWidget(tbSearch);
 
     btnSearch = new TTLButton(QStringLiteral("Zoek"), TTLButtonType::btNormalButton, LayoutContent);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
@@ -199,7 +203,7 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     cbOnlyActual->setObjectName(QStringLiteral("cbOnlyActual"));
     cbOnlyActual->setChecked(true);
     bar->addWidget(cbOnlyActual);
-    bar->addStretch(1);
+    bar->addStretch();
     btnNewVisitor = new TTLButton(QStringLiteral("Nieuwe bezoeker"), TTLButtonType::btNormalButton, LayoutContent);
     btnNewVisitor->setObjectName(QStringLiteral("btnNewVisitor"));
     FitButtonToText(btnNewVisitor);
