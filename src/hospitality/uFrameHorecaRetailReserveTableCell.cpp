@@ -77,7 +77,12 @@ void TframeHorecaTableCell::PlaceOverlays()
     const QRect r = btnTable->rect();
     pnlSeatCount->move(r.right() - pnlSeatCount->width() - 4, r.bottom() - pnlSeatCount->height() - 4);
     btnMinus->move(4, r.bottom() - btnMinus->sizeHint().height() - 4);
-    TLButtonInfo->move(r.right() - TLButtonInfo->sizeHint().width() - 4, 4);
+    // The "i" in the top right corner; on a tile too low for it above the guest count, beside
+    // the count.
+    QRect info(QPoint(r.right() - TLButtonInfo->sizeHint().width() - 4, 4), TLButtonInfo->sizeHint());
+    if (!pnlSeatCount->isHidden() && info.intersects(pnlSeatCount->geometry()))
+        info.moveRight(pnlSeatCount->geometry().left() - 4);
+    TLButtonInfo->move(info.topLeft());
 }
 
 void TframeHorecaTableCell::SetOriginalSeatCount()
