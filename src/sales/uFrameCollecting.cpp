@@ -172,6 +172,8 @@ QWidget *TframeCollecting::AddList(QVBoxLayout *column, const char *layoutName, 
     (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (*grid)->verticalHeader()->setDefaultSectionSize(36);
     (*grid)->setItemDelegate(new TOrderStatusCellDelegate(*grid, StatusLabelCaption, QStringLiteral("OrderStatus")));
+    // Each caption and text whole; the list scrolls sideways.
+    (*grid)->SetColumnsFitText(true);
     layout->addWidget(*grid, 1);
     TTLGrid *target = *grid;
     connect(target, &TTLGrid::CellClick, this, [this, target](int, int row) { GridCellClick(target, row); });

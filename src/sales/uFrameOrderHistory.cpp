@@ -111,6 +111,8 @@ void TframeOrderHistory::BuildLayout()
     btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
     btnClearShowSearchEdit->setText(QStringLiteral("X"));
     btnClearShowSearchEdit->setCursor(Qt::ArrowCursor);
+    // As high as the field it clears, whatever height the style gives buttons.
+    btnClearShowSearchEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     auto *searchInner = new QHBoxLayout(tbSearchEdit);
     searchInner->setContentsMargins(0, 0, 2, 0);
     searchInner->addStretch(1);
@@ -264,10 +266,9 @@ void TframeOrderHistory::BindHistoryGrid()
     GridOrderHistory->SetColumnMinWidth(1, 0);
     GridOrderHistory->SetColumnMinWidth(4, 20);
     GridOrderHistory->SetColumnMinWidth(GridOrderHistory->ColumnCount() - 1, 50);
-    // Numbers and amounts are read whole: their columns take the width of their longest text
+    // Every caption and text is read whole: each column takes the width of its longest text
     // (the grid scrolls sideways when the panel is narrower than the columns).
-    for (const char *caption : {"Tr.", "#", "Prijs"})
-        GridOrderHistory->FitColumnToText(GridOrderHistory->ColumnOfCaption(QString::fromLatin1(caption)), 0);
+    GridOrderHistory->SetColumnsFitText(true);
     GridOrderHistory->setFocusPolicy(Qt::NoFocus);
 }
 
