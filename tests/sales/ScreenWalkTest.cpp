@@ -249,7 +249,15 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              for (int i = 0; i < 3; ++i)
                  addTicket();
          }},
-        {"cart-actions", [&] { click(window->SaleScreen()->btnOrderDetailActions); }},
+        {"cart-actions",
+         [&] {
+             // "Acties" where the cart's toolbar folds its buttons, then the action menu.
+             if (QToolButton *more = window->LayoutCartToolbar->ResponsiveModeButton(); more && more->isVisible())
+                 click(more);
+             if (window->SaleScreen()->btnOrderDetailActions->isVisible()
+                 && window->SaleScreen()->btnOrderDetailActions->isEnabled())
+                 click(window->SaleScreen()->btnOrderDetailActions);
+         }},
         {"payment-dialog", [&] { closePopups(); click(window->SaleScreen()->btnPaymentMore); }},
         {"pin", [&] { closeDialogs(); openDialog(TMainDialogKind::Pin); }},
         {"pin-external", [&] { closeDialogs(); openDialog(TMainDialogKind::PinExternal); }},

@@ -363,8 +363,10 @@ void checkWindow(const QWidget *window, Judge &judge)
             continue;
         Shown item{widget, rectIn(widget, window), {}, nullptr};
         item.visible = item.rect & parent->visible;
-        if (!isScrollViewport(widget->parentWidget()) && item.visible != item.rect)
-            item.cutBy = parent->cutBy ? parent->cutBy : widget->parentWidget();
+        if (!isScrollViewport(widget->parentWidget()) && !parent->rect.contains(item.rect))
+            item.cutBy = widget->parentWidget();
+        else if (item.visible != item.rect)
+            item.cutBy = parent->cutBy;
         shown.insert(widget, item);
         // A tab strip's own scroll buttons are the strip's part, judged with it.
         const bool stripPart = qobject_cast<const QTabBar *>(widget->parentWidget());

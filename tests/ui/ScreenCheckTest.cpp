@@ -90,12 +90,14 @@ TEST_F(ScreenCheckTest, EachFaultIsNamedWithItsPlaceAndText)
                                  "test: Window/Panel/btnEdge (QPushButton) \"Rand\": cut by the edge of Window/Panel (QFrame)",
                                  "test: Calendar (QFrame) \"\": window at 700,500 300x200 leaves the screen 800x600"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\nin\n" << all.toStdString();
-    // Under a dialog (a child frame over both) the two are not judged against each other.
+    // A popup (a panel that the window's layout does not place) stands over the screen on
+    // purpose: what it covers is not judged against it.
     popup->hide();
-    auto *dialog = add<QFrame>("Dialog", window.get(), {0, 90, 300, 60});
-    dialog->setAutoFillBackground(true);
-    dialog->raise();
-    EXPECT_FALSE(faults().join(QLatin1Char('\n')).contains(QStringLiteral("btnUnder")));
+    new QVBoxLayout(window.get());
+    auto *floating = add<QFrame>("Popup", window.get(), {0, 90, 300, 60});
+    add<QPushButton>("btnInPopup", floating, {0, 0, 200, 50})->setText(QStringLiteral("Kies"));
+    floating->raise();
+    EXPECT_FALSE(faults().join(QLatin1Char('\n')).contains(QStringLiteral("btnInPopup")));
 }
 
 } // namespace
