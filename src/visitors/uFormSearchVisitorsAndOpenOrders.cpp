@@ -108,6 +108,8 @@ TTLGrid *makeGrid(const char *name, QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(36);
+    // Each caption and text whole; the list scrolls sideways.
+    grid->SetColumnsFitText(true);
     return grid;
 }
 

@@ -284,7 +284,8 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
         {"cash-books",
          [&] {
              closeDialogs();
-             click(window->btnMenuFinanceAdmin);
+             // From the side menu, as its item is chosen.
+             window->btnMenuFinanceAdmin->click();
              auto *books = window->findChild<TfrmCashBooks *>();
              ASSERT_TRUE(books);
              ASSERT_TRUE(waitUntil([&] { return !books->IsBusyMaskShown() && books->GridCashBooks->RowCount() > 0; }));
