@@ -20,6 +20,7 @@
 #include "payments/uFormCashBooks.h"
 #include "sales/uFormMainSaleLayout.h"
 #include "sales/uFrameOrderHistory.h"
+#include "sales/uFrameRoommap.h"
 #include "sales/uFrameTicketTypes.h"
 #include "support/ScreenCheck.h"
 #include "ui/TLComponents.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using testsupport::waitUntil;
@@ -89,9 +91,17 @@ protected:
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
     }
 
+    // Nothing loading: not the window, nor a dialog open over it.
     void waitIdle()
     {
-        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            if (window->IsBusyMaskShown())
+                return false;
+            for (TDialogBase *dialog : window->findChildren<TDialogBase *>())
+                if (dialog->isVisible() && dialog->IsLoadDataBusy())
+                    return false;
+            return true;
+        }));
         SettlePendingLayouts();
         QCoreApplication::processEvents();
     }
@@ -205,6 +215,10 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              openShow(showWhere([](const FakeShow &s) { return s.roommapId > 0 && s.start > QDateTime::currentDateTime(); }));
              window->ShowSeatmap();
              ASSERT_TRUE(waitUntil([&] { return window->ActiveLeftTab() == TLeftTab::Roommap; }));
+             auto *map = window->findChild<TFrameRoommap *>();
+             ASSERT_TRUE(map);
+             ASSERT_TRUE(waitUntil([&] { return !map->IsBusy() && !map->SeatMap().Seats.empty() && map->cmbRanks->count() > 0; }));
+             ASSERT_TRUE(waitUntil([&] { return !ticketTypes()->TicketTypeButtons().isEmpty(); }));
          }},
         {"products", [&] { showTab(TLeftTab::Products); }},
         {"collection", [&] { showTab(TLeftTab::Collectors); }},
@@ -319,7 +333,11 @@ TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)
     steps.append(QList<TWalkStep>{
         {"bar-with-order",
          [&] {
-             QTest::mouseClick(products->ActiveMatrix()->ListMatrixCells.begin().value()->btnShopProductTemplate, Qt::LeftButton);
+             // The category's first product by its id (a hash keeps no order).
+             const auto &cells = products->ActiveMatrix()->ListMatrixCells;
+             ASSERT_FALSE(cells.isEmpty());
+             const QList<int> ids = cells.keys();
+             QTest::mouseClick(cells.value(*std::min_element(ids.begin(), ids.end()))->btnShopProductTemplate, Qt::LeftButton);
              ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && !DataSetIsEmpty(module->TableOrderDetails); }));
          }},
         {"bar-discount-popup", [&] { click(panel->btnShowDiscountComp); }},
