@@ -58,6 +58,8 @@ TframeHorecaTableCell::TframeHorecaTableCell(QWidget *parent) : TframeBase(paren
     TLButtonInfo->setObjectName(QStringLiteral("TLButtonInfo"));
     TLButtonInfo->setText(QStringLiteral("i"));
     TLButtonInfo->setToolTip(QStringLiteral("Alle gasten op deze tafel"));
+    // A corner mark, not a touch-size button: it leaves the tile's texts their room.
+    TLButtonInfo->setFixedSize(36, 36);
 
     pnlSeatCount->hide();
     lblStatus->hide();

@@ -111,8 +111,8 @@ void TframeOrderHistory::BuildLayout()
     btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
     btnClearShowSearchEdit->setText(QStringLiteral("X"));
     btnClearShowSearchEdit->setCursor(Qt::ArrowCursor);
-    // As high as the field it clears, whatever height the style gives buttons.
-    btnClearShowSearchEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    // Inside the field it clears, whatever height the style gives buttons.
+    btnClearShowSearchEdit->setFixedSize(34, 34);
     auto *searchInner = new QHBoxLayout(tbSearchEdit);
     searchInner->setContentsMargins(0, 0, 2, 0);
     searchInner->addStretch(1);

@@ -192,6 +192,8 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     btnClearSearch->setObjectName(QStringLiteral("btnClearSearch"));
     btnClearSearch->setText(QStringLiteral("X"));
     btnClearSearch->setCursor(Qt::ArrowCursor);
+    // Inside the field it clears, whatever height the style gives buttons.
+    btnClearSearch->setFixedSize(34, 34);
     auto *inner = new QHBoxLayout(tbSearch);
     inner->setContentsMargins(0, 0, 2, 0);
     inner->addStretch(1);
