@@ -29,6 +29,7 @@
 #include "ui/WidgetHelpers.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
