@@ -107,9 +107,9 @@ void TframeOrderHistory::BuildLayout()
     tbSearchEdit->setProperty("styleLookup", QStringLiteral("searcheditstyle"));
     tbSearchEdit->setMinimumWidth(140);
     tbSearchEdit->installEventFilter(this);
-    btnClearShowSearchEdit = new QToolButton(tbSearchEdit);
+    // The till's own button: no touch size of the style's plain buttons inside a field.
+    btnClearShowSearchEdit = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, tbSearchEdit);
     btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
-    btnClearShowSearchEdit->setText(QStringLiteral("X"));
     btnClearShowSearchEdit->setCursor(Qt::ArrowCursor);
     // Inside the field it clears, whatever height the style gives buttons.
     btnClearShowSearchEdit->setFixedSize(34, 34);

@@ -188,9 +188,9 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setMinimumWidth(260);
     tbSearch->installEventFilter(this);
-    btnClearSearch = new QToolButton(tbSearch);
+    // The till's own button: no touch size of the style's plain buttons inside a field.
+    btnClearSearch = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, tbSearch);
     btnClearSearch->setObjectName(QStringLiteral("btnClearSearch"));
-    btnClearSearch->setText(QStringLiteral("X"));
     btnClearSearch->setCursor(Qt::ArrowCursor);
     // Inside the field it clears, whatever height the style gives buttons.
     btnClearSearch->setFixedSize(34, 34);
