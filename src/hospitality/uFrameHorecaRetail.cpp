@@ -89,6 +89,8 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     GridList = new TTLGrid(TabControlShop);
     GridList->setObjectName(QStringLiteral("GridList"));
     GridList->setFilterDropDown(false);
+    // Each caption and text whole; the list scrolls sideways.
+    GridList->SetColumnsFitText(true);
     // The product id is what a click reads; the cashier needs no sight of it.
     GridList->SetFieldHidden(QStringLiteral("ticketTypeId"), true);
     connect(GridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

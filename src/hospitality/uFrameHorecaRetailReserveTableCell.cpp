@@ -1,5 +1,7 @@
 #include "hospitality/uFrameHorecaRetailReserveTableCell.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +58,8 @@ TframeHorecaTableCell::TframeHorecaTableCell(QWidget *parent) : TframeBase(paren
     TLButtonInfo->setObjectName(QStringLiteral("TLButtonInfo"));
     TLButtonInfo->setText(QStringLiteral("i"));
     TLButtonInfo->setToolTip(QStringLiteral("Alle gasten op deze tafel"));
+    // A corner mark, not a touch-size button: it leaves the tile's texts their room.
+    TLButtonInfo->setFixedSize(36, 36);
 
     pnlSeatCount->hide();
     lblStatus->hide();
@@ -74,10 +78,27 @@ void TframeHorecaTableCell::resizeEvent(QResizeEvent *event)
 
 void TframeHorecaTableCell::PlaceOverlays()
 {
+    // The "i" in the top right corner, the guest count in the bottom right one; on a tile too
+    // low for both in one column the count stands left of the "i"'s column. The texts keep to
+    // the left of that column.
     const QRect r = btnTable->rect();
-    pnlSeatCount->move(r.right() - pnlSeatCount->width() - 4, r.bottom() - pnlSeatCount->height() - 4);
+    const QSize info = TLButtonInfo->sizeHint();
+    const QSize seats = pnlSeatCount->size();
+    const bool both = !TLButtonInfo->isHidden() && !pnlSeatCount->isHidden();
+    const bool stacked = !both || info.height() + seats.height() + 12 <= r.height();
+    const int infoLeft = r.right() - info.width() - 3;
+    TLButtonInfo->move(infoLeft, 4);
+    const int seatsRight = stacked ? r.right() - 3 : infoLeft - 4;
+    pnlSeatCount->move(seatsRight - seats.width(), r.bottom() - seats.height() - 4);
     btnMinus->move(4, r.bottom() - btnMinus->sizeHint().height() - 4);
-    TLButtonInfo->move(r.right() - TLButtonInfo->sizeHint().width() - 4, 4);
+    int column = 0;
+    if (!TLButtonInfo->isHidden())
+        column = r.right() - infoLeft;
+    if (!pnlSeatCount->isHidden())
+        column = std::max(column, r.right() - pnlSeatCount->x());
+    const int right = std::max(40, column + 6);
+    if (QLayout *content = btnTable->layout(); content && content->contentsMargins().right() != right)
+        content->setContentsMargins(10, 6, right, 6);
 }
 
 void TframeHorecaTableCell::SetOriginalSeatCount()

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,12 +47,24 @@ TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory 
     : TframeBase(parent), fFactory(factory ? factory : &frameFactory())
 {
     setObjectName(QStringLiteral("FrameHorecaRetailRight"));
-    auto *layout = new QVBoxLayout(this);
+    // The buttons each whole: a column lower than they stand scrolls.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollRightButtons"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *column = new QWidget(scroll);
+    column->setObjectName(QStringLiteral("LayoutRightButtons"));
+    scroll->setWidget(column);
+    outer->addWidget(scroll);
+    auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 4, 4, 4);
-    btnPrintCurrentSelectedOrder = bigButton(QStringLiteral("Kopie bon printen"), "btnPrintCurrentSelectedOrder", this, layout);
-    btnShowDiscountComp = bigButton(QStringLiteral("Korting / comp."), "btnShowDiscountComp", this, layout);
-    btnOpenChecks = bigButton(QStringLiteral("Rekeningen"), "btnOpenChecks", this, layout);
-    btnTables = bigButton(QStringLiteral("Tafels"), "btnTables", this, layout);
+    btnPrintCurrentSelectedOrder = bigButton(QStringLiteral("Kopie bon printen"), "btnPrintCurrentSelectedOrder", column, layout);
+    btnShowDiscountComp = bigButton(QStringLiteral("Korting / comp."), "btnShowDiscountComp", column, layout);
+    btnOpenChecks = bigButton(QStringLiteral("Rekeningen"), "btnOpenChecks", column, layout);
+    btnTables = bigButton(QStringLiteral("Tafels"), "btnTables", column, layout);
 
     PopupDiscount = new QFrame(this);
     PopupDiscount->setObjectName(QStringLiteral("PopupDiscount"));

@@ -135,7 +135,9 @@ TTLButton *TfrmBookback::AddToggle(QWidget *box, QVBoxLayout *layout, QButtonGro
     auto *button = new TTLButton(text, TTLButtonType::btNormalButton, box);
     button->setCheckable(true);
     button->setProperty("Tag", id);
+    // As wide as its column, never narrower than its whole name.
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setTLButtonType(TTLButtonType::btNormalButton);
     layout->insertWidget(layout->count() - 1, button);
     group->addButton(button);
     return button;

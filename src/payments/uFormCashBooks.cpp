@@ -132,9 +132,8 @@ void TfrmCashBooks::ShowPeriodText()
 void TfrmCashBooks::DoShowDateRange()
 {
     fControlHistoryDateRange->SetRange(fDateFrom.date(), fDateTo.date());
-    PopupDateRange->move(tbShowsRange->mapToGlobal(QPoint(0, tbShowsRange->height())));
     fControlHistoryDateRange->ShowInPopup(
-        PopupDateRange,
+        PopupDateRange, tbShowsRange,
         [this](const QString &text, QDate from, QDate to) {
             tbShowsRange->setText(text);
             SetPeriod(QDateTime(to, QTime(12, 0)), QDateTime(from, QTime(12, 0)));

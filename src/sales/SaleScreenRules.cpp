@@ -183,13 +183,13 @@ TOrderStateView OrderStateView(const TOrderStateInput &in)
 }
 
 TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible,
-                                     int paymentRowLines)
+                                     int paymentRowLines, int buttonsPanelLines)
 {
     TPaymentAreaLayout layout;
     int h = 0;
     if (buttonsPanelVisible) {
-        layout.ButtonsPanelHeight = 50;
-        h += 50;
+        layout.ButtonsPanelHeight = 50 * std::max(1, buttonsPanelLines);
+        h += layout.ButtonsPanelHeight;
     }
     if (optionButtonsVisible || paymentRowVisible) {
         // A second line only when both have buttons to show.

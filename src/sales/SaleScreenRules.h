@@ -62,15 +62,16 @@ TOrderStateView OrderStateView(const TOrderStateInput &input);
 // ---- heights of the payment area
 
 struct TPaymentAreaLayout {
-    int ButtonsPanelHeight = 0;   // PanelButtonsPayment: 50 while visible
+    int ButtonsPanelHeight = 0;   // PanelButtonsPayment: 50 a line while visible
     int PaymentRowHeight = 0;     // LayoutPaymentButtons: 50 a line while it or the options show
     bool GroupVisible = false;    // pnlGroupPaymentButtons
     int GroupHeight = 0;          // the two above plus 10
 };
 
-// `paymentRowLines`: 2 when the toggles stand on a line of their own under the hot buttons.
+// `paymentRowLines`: 2 when the toggles stand on a line of their own under the hot buttons;
+// `buttonsPanelLines`: the lines the commit buttons take (50 each).
 TPaymentAreaLayout PaymentAreaLayout(bool buttonsPanelVisible, bool optionButtonsVisible, bool paymentRowVisible,
-                                     int paymentRowLines = 1);
+                                     int paymentRowLines = 1, int buttonsPanelLines = 1);
 
 // ---- the payment row: hot buttons and toggles
 

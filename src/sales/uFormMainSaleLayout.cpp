@@ -1,5 +1,7 @@
 #include "sales/uFormMainSaleLayout.h"
 
+#include "ui/ControlLines.h"
+
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
@@ -337,7 +339,10 @@ void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
 
     PanelButtonsPayment = new QWidget(group);
     PanelButtonsPayment->setObjectName(QStringLiteral("PanelButtonsPayment"));
-    QHBoxLayout *buttonsBox = rowLayout(PanelButtonsPayment);
+    auto *buttonsBox = new TControlLinesLayout(PanelButtonsPayment);
+    buttonsBox->setContentsMargins(0, 0, 0, 0);
+    buttonsBox->setSpacing(6);
+    fCommitButtonsBox = buttonsBox;
     btnBookBackOrderItems = namedButton(QStringLiteral("btnBookBackOrderItems"), QStringLiteral("Terugboeken"),
                                         PanelButtonsPayment, false, TTLButtonType::btLargeButton);
     lblBookbackCount = countBadge(QStringLiteral("lblBookbackCount"), btnBookBackOrderItems);
@@ -349,13 +354,14 @@ void TSaleScreenControls::BuildPaymentArea(TfrmMain *window)
                                  false, TTLButtonType::btLargeButton);
     lblCount = countBadge(QStringLiteral("lblCount"), btnCommitOrder);
     buttonsBox->addWidget(btnBookBackOrderItems);
-    buttonsBox->addStretch(1);
+    buttonsBox->addStretch();
     buttonsBox->addWidget(btnDoTakePartialOrder);
     buttonsBox->addWidget(btnCommitOrder);
     connect(btnCommitOrder, &QAbstractButton::clicked, window, &TfrmMain::btnCommitOrderClick);
     connect(btnBookBackOrderItems, &QAbstractButton::clicked, window, &TfrmMain::btnBookBackOrderItemsClick);
     connect(btnDoTakePartialOrder, &QAbstractButton::clicked, window, &TfrmMain::btnDoTakePartialOrderClick);
     groupLayout->addWidget(PanelButtonsPayment);
+    new TPaymentRowWatcher(this, window, {PanelButtonsPayment, btnBookBackOrderItems, btnDoTakePartialOrder, btnCommitOrder});
 }
 
 void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
@@ -388,8 +394,14 @@ void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
 bool TSaleScreenControls::ArrangePaymentRow()
 {
     // A row not on screen has no width of its own yet; it is arranged when it shows.
+    bool changed = false;
+    if (PanelButtonsPayment && PanelButtonsPayment->isVisible()) {
+        const int commitLines = std::max(1, fCommitButtonsBox->LineCount(PanelButtonsPayment->width()));
+        changed = commitLines != fCommitButtonLines;
+        fCommitButtonLines = commitLines;
+    }
     if (fArrangingPaymentRow || !fPaymentRow || !fPaymentRow->isVisible())
-        return false;
+        return changed;
     fArrangingPaymentRow = true;
     // Hidden means hidden by its own flag: the page may not be on screen.
     const auto shownIn = [](const QWidget *group, std::initializer_list<TTLButton *> buttons) {
@@ -424,7 +436,7 @@ bool TSaleScreenControls::ArrangePaymentRow()
         fPaymentRowBox->setAlignment(LayoutPaymentButtons, align);
         fPaymentRowBox->setAlignment(LayoutOptionButtons, align);
     }
-    const bool changed = plan.Lines != fPaymentRowLines;
+    changed = changed || plan.Lines != fPaymentRowLines;
     fPaymentRowLines = plan.Lines;
     fArrangingPaymentRow = false;
     return changed;

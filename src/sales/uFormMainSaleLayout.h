@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QVariantAnimation;
 class QWidget;
+class TControlLinesLayout;
 class TTLButton;
 class TTLGrid;
 class TfrmMain;
@@ -88,6 +89,9 @@ public:
     // stand in the row.
     void FitCartToolbar(const std::function<void()> &change = {});
     int PaymentRowLines() const { return fPaymentRowLines; }
+    // The lines "Terugboeken", "Afhalen" and "Betaald" take: a second one where the panel is too
+    // narrow for all three whole.
+    int CommitButtonLines() const { return fCommitButtonLines; }
 
 private:
     void BuildRightTop(TfrmMain *window);
@@ -99,5 +103,7 @@ private:
     QWidget *fPaymentRow = nullptr;
     QBoxLayout *fPaymentRowBox = nullptr;
     int fPaymentRowLines = 1;
+    TControlLinesLayout *fCommitButtonsBox = nullptr;
+    int fCommitButtonLines = 1;
     bool fArrangingPaymentRow = false;
 };

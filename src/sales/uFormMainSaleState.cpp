@@ -160,7 +160,8 @@ void TfrmMain::ApplyPaymentAreaHeights()
         || !s.btnDoTakePartialOrder->isHidden();
     s.PanelButtonsPayment->setVisible(anyButton);
     const TPaymentAreaLayout layout =
-        PaymentAreaLayout(anyButton, anyToggle, !s.LayoutPaymentButtons->isHidden(), s.PaymentRowLines());
+        PaymentAreaLayout(anyButton, anyToggle, !s.LayoutPaymentButtons->isHidden(), s.PaymentRowLines(),
+                          s.CommitButtonLines());
     if (layout.ButtonsPanelHeight > 0)
         s.PanelButtonsPayment->setFixedHeight(layout.ButtonsPanelHeight);
     QWidget *paymentRow = s.LayoutPaymentButtons->parentWidget();

@@ -1,6 +1,7 @@
 #include "sales/uFrameCollecting.h"
 
 #include "core/Helpers.h"
+#include "ui/ControlLines.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "core/TableDesignHelpers.h"
@@ -118,7 +119,6 @@ TTLButton *dropButton(const char *name, const char *text, QWidget *parent)
 {
     auto *button = new TTLButton(QString::fromUtf8(text), TTLButtonType::btNormalButton, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedWidth(160);
     return button;
 }
 
@@ -172,6 +172,8 @@ QWidget *TframeCollecting::AddList(QVBoxLayout *column, const char *layoutName, 
     (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
     (*grid)->verticalHeader()->setDefaultSectionSize(36);
     (*grid)->setItemDelegate(new TOrderStatusCellDelegate(*grid, StatusLabelCaption, QStringLiteral("OrderStatus")));
+    // Each caption and text whole; the list scrolls sideways.
+    (*grid)->SetColumnsFitText(true);
     layout->addWidget(*grid, 1);
     TTLGrid *target = *grid;
     connect(target, &TTLGrid::CellClick, this, [this, target](int, int row) { GridCellClick(target, row); });
@@ -183,7 +185,9 @@ void TframeCollecting::BuildLayout()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QHBoxLayout();
+    // The buttons each whole, on a second line where the panel is narrow.
+    auto *toolbar = new TControlLinesLayout();
+    toolbar->setSpacing(6);
     root->addLayout(toolbar);
     btnDropReservations = dropButton("btnDropReservations", "Laat reserveringen vervallen", this);
     btnDropWaitingList = dropButton("btnDropWaitingList", "Laat wachtrij vervallen", this);
@@ -191,7 +195,7 @@ void TframeCollecting::BuildLayout()
     toolbar->addWidget(btnDropReservations);
     toolbar->addWidget(btnDropWaitingList);
     toolbar->addWidget(btnDropCinevilleorders);
-    toolbar->addStretch(1);
+    toolbar->addStretch();
     btnRefresh = new TTLButton(QStringLiteral("Ververs"), TTLButtonType::btNormalButton, this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     toolbar->addWidget(btnRefresh);

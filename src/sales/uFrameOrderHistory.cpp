@@ -1,6 +1,7 @@
 #include "sales/uFrameOrderHistory.h"
 
 #include "core/Helpers.h"
+#include "ui/ControlLines.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "core/TableDesignHelpers.h"
@@ -95,7 +96,10 @@ void TframeOrderHistory::BuildLayout()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    auto *toolbar = new QHBoxLayout();
+    // The search, the period and the filter buttons wrap to a second line where the panel is
+    // narrow, each whole.
+    auto *toolbar = new TControlLinesLayout();
+    toolbar->setSpacing(6);
     root->addLayout(toolbar);
 
     tbSearchEdit = new QLineEdit(this);
@@ -103,15 +107,17 @@ void TframeOrderHistory::BuildLayout()
     tbSearchEdit->setProperty("styleLookup", QStringLiteral("searcheditstyle"));
     tbSearchEdit->setMinimumWidth(140);
     tbSearchEdit->installEventFilter(this);
-    btnClearShowSearchEdit = new QToolButton(tbSearchEdit);
+    // The till's own button: no touch size of the style's plain buttons inside a field.
+    btnClearShowSearchEdit = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, tbSearchEdit);
     btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
-    btnClearShowSearchEdit->setText(QStringLiteral("X"));
     btnClearShowSearchEdit->setCursor(Qt::ArrowCursor);
+    // Inside the field it clears, whatever height the style gives buttons.
+    btnClearShowSearchEdit->setFixedSize(34, 34);
     auto *searchInner = new QHBoxLayout(tbSearchEdit);
     searchInner->setContentsMargins(0, 0, 2, 0);
     searchInner->addStretch(1);
     searchInner->addWidget(btnClearShowSearchEdit);
-    toolbar->addWidget(tbSearchEdit, 2);
+    toolbar->addWidget(tbSearchEdit);
 
     tbShowsRangeSelect = new QLineEdit(this);
     tbShowsRangeSelect->setObjectName(QStringLiteral("tbShowsRangeSelect"));
@@ -119,7 +125,7 @@ void TframeOrderHistory::BuildLayout()
     tbShowsRangeSelect->setPlaceholderText(QStringLiteral("Verleden"));
     tbShowsRangeSelect->setMinimumWidth(140);
     tbShowsRangeSelect->installEventFilter(this);
-    toolbar->addWidget(tbShowsRangeSelect, 1);
+    toolbar->addWidget(tbShowsRangeSelect);
 
     PopupCalendarRange = new QFrame(this, Qt::Popup);
     PopupCalendarRange->setObjectName(QStringLiteral("PopupCalendarRange"));
@@ -134,7 +140,7 @@ void TframeOrderHistory::BuildLayout()
         fFilterGroup->addButton(button);
         toolbar->addWidget(button);
     }
-    toolbar->addStretch(1);
+    toolbar->addStretch();
     btnShowListRefresh = new TTLButton(QStringLiteral("Ververs"), TTLButtonType::btNormalButton, this);
     btnShowListRefresh->setObjectName(QStringLiteral("btnShowListRefresh"));
     toolbar->addWidget(btnShowListRefresh);
@@ -213,7 +219,7 @@ void TframeOrderHistory::OpenPastSearch()
 {
     fControlHistoryDateRange->MaxDaysDifference = 31;
     fControlHistoryDateRange->ShowInPopup(
-        PopupCalendarRange,
+        PopupCalendarRange, tbShowsRangeSelect,
         [this](const QString &text, QDate from, QDate to) {
             tbShowsRangeSelect->setText(text);
             const OrderHistoryRules::TPeriod period = OrderHistoryRules::PickedDatesPeriod(from, to);
@@ -260,10 +266,9 @@ void TframeOrderHistory::BindHistoryGrid()
     GridOrderHistory->SetColumnMinWidth(1, 0);
     GridOrderHistory->SetColumnMinWidth(4, 20);
     GridOrderHistory->SetColumnMinWidth(GridOrderHistory->ColumnCount() - 1, 50);
-    // Numbers and amounts are read whole: their columns take the width of their longest text
+    // Every caption and text is read whole: each column takes the width of its longest text
     // (the grid scrolls sideways when the panel is narrower than the columns).
-    for (const char *caption : {"Tr.", "#", "Prijs"})
-        GridOrderHistory->FitColumnToText(GridOrderHistory->ColumnOfCaption(QString::fromLatin1(caption)), 0);
+    GridOrderHistory->SetColumnsFitText(true);
     GridOrderHistory->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -539,8 +539,12 @@ void TframeOrderItems::PlaceNoItemsLabel()
     if (frmOrderTables)
         top = std::max(top, view.top() + std::max(frmOrderTables->sizeHint().height(), frmOrderTables->height())
                                 + fContentLayout->spacing() + 8);
+    // Where the view is too low for it below the box, it waits (no height) until the view grows.
     const int lineHeight = std::max(40, lblNoItems->heightForWidth(width()));
-    lblNoItems->setGeometry(0, std::min(top, height() - lineHeight), width(), lineHeight);
+    if (frmOrderTables && top + lineHeight > height())
+        lblNoItems->setGeometry(0, top, width(), 0);
+    else
+        lblNoItems->setGeometry(0, std::min(top, height() - lineHeight), width(), lineHeight);
 }
 
 void TframeOrderItems::resizeEvent(QResizeEvent *event)

@@ -84,17 +84,26 @@ void TTLButton::ResizeToType()
         return;
     }
 
-    const bool widthChanges = target.width() != width();
-    fNewButtonWidth = target.width();
+    // A button of the plain sizes is never narrower than its whole caption; one that grows with
+    // its layout (an expanding width) takes that as its least width.
+    const int wanted = TakesCaptionWidth() ? std::max(target.width(), CaptionFitWidth()) : target.width();
+    if (TakesCaptionWidth() && sizePolicy().horizontalPolicy() == QSizePolicy::Expanding) {
+        fNewButtonWidth = wanted;
+        setMinimumWidth(wanted);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    const bool widthChanges = wanted != width();
+    fNewButtonWidth = wanted;
     if (!fUseAnimation || !widthChanges || !isVisible()) {
-        setFixedWidth(target.width());
+        setFixedWidth(wanted);
         return;
     }
     // A button that changes size mid-screen fades in at its new size rather than jumping.
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0);
     setGraphicsEffect(effect);
-    setFixedWidth(target.width());
+    setFixedWidth(wanted);
     auto *fade = new QPropertyAnimation(effect, "opacity", this);
     fade->setDuration(400);
     fade->setEasingCurve(QEasingCurve::Linear);
@@ -150,9 +159,17 @@ void TTLButton::UpdateCaptionHint()
         setToolTip(hint);
 }
 
+bool TTLButton::TakesCaptionWidth() const
+{
+    return fTLButtonType == TTLButtonType::btNormalButton || fTLButtonType == TTLButtonType::btLargeButton
+        || fTLButtonType == TTLButtonType::btExtraLargeButton;
+}
+
 void TTLButton::setText(const QString &text)
 {
     QToolButton::setText(text);
+    if (TakesCaptionWidth())
+        ResizeToType();
     UpdateCaptionHint();
 }
 
@@ -189,8 +206,11 @@ void TTLButton::resizeEvent(QResizeEvent *event)
 void TTLButton::changeEvent(QEvent *event)
 {
     QToolButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        if (TakesCaptionWidth())
+            ResizeToType();
         UpdateCaptionHint();
+    }
 }
 
 // ---------------------------------------------------------------------------------------

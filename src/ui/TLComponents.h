@@ -36,8 +36,11 @@ enum class TTLButtonType {
 };
 
 // A speed button whose width (and for some types height) follows its size class. A dimension
-// the class leaves open keeps the button's current value. A caption wider than the room the
-// button leaves it is painted cut with "…", the whole caption in the hint (unless the button
+// the class leaves open keeps the button's current value. A button of the plain sizes (normal,
+// large, extra large) is as wide as its size or its whole caption, whichever is more (at least
+// that wide when its width expands with its layout; set the type after the policy). A caption
+// wider than the room a button leaves it (a toolbar's size, a width set by its owner) is
+// painted cut with "…", the whole caption in the hint (unless the button
 // carries a hint of its own); text() stays the whole caption.
 class TTLButton : public QToolButton {
     Q_OBJECT
@@ -79,6 +82,7 @@ protected:
 private:
     void ResizeToType();
     void UpdateCaptionHint();
+    bool TakesCaptionWidth() const;
 
     TTLButtonType fTLButtonType = TTLButtonType::btNormalButton;
     bool fUseAnimation = false;

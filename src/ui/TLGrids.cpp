@@ -116,7 +116,9 @@ TTLGrid::TTLGrid(QWidget *parent)
     connect(m_groups, &QAbstractItemModel::modelReset, this, [this]() {
         ReapplyColumnLayout();
         ApplyRowLayout();
+        FitColumnsToTextWhenAsked();
     });
+    connect(m_groups, &QAbstractItemModel::rowsInserted, this, &TTLGrid::FitColumnsToTextWhenAsked);
     connect(m_proxy, &QAbstractItemModel::modelReset, this, &TTLGrid::ApplyFilters);
     connect(m_groups, &QAbstractItemModel::layoutChanged, this, &TTLGrid::ApplyRowLayout);
     connect(m_groups, &QAbstractItemModel::rowsInserted, this, &TTLGrid::ApplyRowLayout);
@@ -505,6 +507,23 @@ void TTLGrid::FitColumnToText(int column, int maxWidth)
     for (int row = 0; row < RowCount(); ++row)
         needed = std::max(needed, metrics.horizontalAdvance(CellText(column, row)) + Padding);
     SetColumnMinWidth(column, maxWidth > 0 ? std::min(needed, maxWidth) : needed);
+}
+
+void TTLGrid::SetColumnsFitText(bool on)
+{
+    m_columnsFitText = on;
+    FitColumnsToTextWhenAsked();
+}
+
+void TTLGrid::FitColumnsToTextWhenAsked()
+{
+    if (!m_columnsFitText)
+        return;
+    for (int column = 0; column < ColumnCount(); ++column) {
+        const int logical = LogicalColumn(column);
+        if (logical >= 0 && !isColumnHidden(logical))
+            FitColumnToText(column, 0);
+    }
 }
 
 void TTLGrid::SetColumnMinWidth(int column, int width)

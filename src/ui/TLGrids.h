@@ -188,6 +188,9 @@ public:
     // Widens a column to its widest text (caption included), up to maxWidth when that is
     // above 0; a text still wider is elided, with the whole text as the cell's hint.
     void FitColumnToText(int column, int maxWidth);
+    // On: every shown column is at least as wide as its caption and its widest text, fitted
+    // again whenever rows arrive; the grid scrolls sideways where it is narrower than its columns.
+    void SetColumnsFitText(bool on);
     void SetColumnMinWidth(int column, int width);
     int ColumnMinWidth(int column) const { return m_columnMinWidths.value(column, 0); }
     // Column widths and moves made while one lives reach the view once, when the outermost
@@ -274,6 +277,7 @@ private:
     // The stretched last column never narrower than its minimum: where the room left is
     // narrower, it keeps its minimum and the grid scrolls sideways; with room, it stretches.
     void KeepStretchedColumnWhole();
+    void FitColumnsToTextWhenAsked();
     // Where every column stands: its place, width and whether it is hidden, and the
     // sideways scroll.
     QList<int> ColumnPlacement() const;
@@ -326,6 +330,7 @@ private:
     bool m_filterDropDown = true;
 
     bool m_editable = false;
+    bool m_columnsFitText = false;
     TTLGridFooter *m_footer = nullptr;
     QHash<QString, QString> m_footerTexts;        // lower-case field name -> text
     int m_footerHeight = 30;

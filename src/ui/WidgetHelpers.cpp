@@ -112,6 +112,17 @@ QRect PlaceLeftOf(const QRect &anchor, int top, const QSize &size, const QRect &
     return {QPoint(x, y), size};
 }
 
+QRect PlaceUnder(const QRect &anchor, const QSize &size, const QRect &bounds)
+{
+    const QSize shown = size.boundedTo(bounds.size());
+    const int x = std::max(bounds.left(), std::min(anchor.left(), bounds.right() + 1 - shown.width()));
+    int y = anchor.bottom() + 1;
+    if (y + shown.height() > bounds.bottom() + 1)
+        y = anchor.top() - shown.height() >= bounds.top() ? anchor.top() - shown.height()
+                                                          : bounds.bottom() + 1 - shown.height();
+    return {QPoint(x, y), shown};
+}
+
 QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum)
 {
     const QSize shown = size.boundedTo(area.size()).expandedTo(minimum);

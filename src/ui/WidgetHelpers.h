@@ -42,6 +42,11 @@ void MoveToLine(QWidget *control, QWidget *line, int index);
 // column itself in sight.
 QRect PlaceLeftOf(const QRect &anchor, int top, const QSize &size, const QRect &bounds);
 
+// Where a popup of `size` stands under `anchor` (both in screen coordinates) wholly inside
+// `bounds` (the screen's room): at the anchor's left edge, moved left as far as needed; above the
+// anchor when there is no room below it, else as low as `bounds` lets it.
+QRect PlaceUnder(const QRect &anchor, const QSize &size, const QRect &bounds);
+
 // `size` made no larger than `area` (but never below `minimum`) and centred in it.
 QRect CentreWithin(const QRect &area, const QSize &size, const QSize &minimum);
 

@@ -1,11 +1,14 @@
 #include "ui/uDateRangePopup.h"
 
+#include "ui/WidgetHelpers.h"
+
 #include "ui/TLCalendar.h"
 #include "ui/TLComponents.h"
 #include "platform/Clock.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TDateRange DateRangeAfterFromChoice(QDate from, QDate to, int maxDaysDifference)
@@ -118,7 +121,7 @@ void TControlDateRange::UpdateExplanation()
                                                         : QString());
 }
 
-void TControlDateRange::ShowInPopup(QWidget *popup, TOnOkay onOkay, std::function<void()> onCancel)
+void TControlDateRange::ShowInPopup(QWidget *popup, const QWidget *anchor, TOnOkay onOkay, std::function<void()> onCancel)
 {
     if (UseDefaultLastMonth) {
         const QDate today = Clock::today();
@@ -138,9 +141,19 @@ void TControlDateRange::ShowInPopup(QWidget *popup, TOnOkay onOkay, std::functio
         }
         popup->layout()->addWidget(this);
     }
-    // Its own size, or what the style's fonts need when that is more.
-    popup->resize(size().expandedTo(minimumSize()).expandedTo(sizeHint()));
+    // Its own size, or what the style's fonts need when that is more; under its anchor and
+    // wholly on the screen, however near the screen's edge the anchor stands.
     show();
+    const QSize wanted = size().expandedTo(minimumSize()).expandedTo(sizeHint());
+    if (!popup->layout())
+        resize(wanted);
+    if (anchor) {
+        const QScreen *screen = anchor->screen();
+        const QRect bounds = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), wanted);
+        popup->setGeometry(PlaceUnder(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), wanted, bounds));
+    } else {
+        popup->resize(wanted);
+    }
     popup->show();
     popup->raise();
 }

@@ -52,9 +52,9 @@ public:
     QDate ToDate() const;
     void SetRange(QDate from, QDate to);
 
-    // Puts the frame into `popup` (a container the caller placed, typically a Qt::Popup
-    // frame), sizes the popup to the frame and shows it.
-    void ShowInPopup(QWidget *popup, TOnOkay onOkay, std::function<void()> onCancel);
+    // Puts the frame into `popup` (typically a Qt::Popup frame), sizes the popup to the frame
+    // and shows it under `anchor` (the control that opens it), wholly on the anchor's screen.
+    void ShowInPopup(QWidget *popup, const QWidget *anchor, TOnOkay onOkay, std::function<void()> onCancel);
 
 private:
     void FromChosen();

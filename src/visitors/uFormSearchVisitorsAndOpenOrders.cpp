@@ -3,6 +3,7 @@
 #include "ui/WidgetHelpers.h"
 
 #include "core/Helpers.h"
+#include "ui/ControlLines.h"
 #include "core/RestClientMain.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
@@ -107,6 +108,8 @@ TTLGrid *makeGrid(const char *name, QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setDefaultSectionSize(36);
+    // Each caption and text whole; the list scrolls sideways.
+    grid->SetColumnsFitText(true);
     return grid;
 }
 
@@ -175,22 +178,27 @@ void TfrmSearchVisitorsAndOpenOrders::BuildTables()
 void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
 {
     auto *root = new QVBoxLayout(LayoutContent);
-    auto *bar = new QHBoxLayout();
+    // The search box, "Zoek", the choice and "Nieuwe bezoeker", each whole: a second line where
+    // the dialog is narrow.
+    auto *bar = new TControlLinesLayout();
+    bar->setSpacing(6);
     root->addLayout(bar);
 
     tbSearch = new QLineEdit(LayoutContent);
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setMinimumWidth(260);
     tbSearch->installEventFilter(this);
-    btnClearSearch = new QToolButton(tbSearch);
+    // The till's own button: no touch size of the style's plain buttons inside a field.
+    btnClearSearch = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, tbSearch);
     btnClearSearch->setObjectName(QStringLiteral("btnClearSearch"));
-    btnClearSearch->setText(QStringLiteral("X"));
     btnClearSearch->setCursor(Qt::ArrowCursor);
+    // Inside the field it clears, whatever height the style gives buttons.
+    btnClearSearch->setFixedSize(34, 34);
     auto *inner = new QHBoxLayout(tbSearch);
     inner->setContentsMargins(0, 0, 2, 0);
     inner->addStretch(1);
     inner->addWidget(btnClearSearch);
-    bar->addWidget(tbSearch, 2);
+    bar->addWidget(tbSearch);
 
     btnSearch = new TTLButton(QStringLiteral("Zoek"), TTLButtonType::btNormalButton, LayoutContent);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
@@ -199,7 +207,7 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     cbOnlyActual->setObjectName(QStringLiteral("cbOnlyActual"));
     cbOnlyActual->setChecked(true);
     bar->addWidget(cbOnlyActual);
-    bar->addStretch(1);
+    bar->addStretch();
     btnNewVisitor = new TTLButton(QStringLiteral("Nieuwe bezoeker"), TTLButtonType::btNormalButton, LayoutContent);
     btnNewVisitor->setObjectName(QStringLiteral("btnNewVisitor"));
     FitButtonToText(btnNewVisitor);

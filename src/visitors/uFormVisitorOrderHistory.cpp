@@ -145,7 +145,7 @@ void TFormVisitorOrderHistory::SetPeriod(const QDateTime &from, const QDateTime 
 void TFormVisitorOrderHistory::OpenRangePopup()
 {
     fControlHistoryDateRange->ShowInPopup(
-        PopupCalendarRange,
+        PopupCalendarRange, tbRangeSelect,
         [this](const QString &text, QDate from, QDate to) {
             tbRangeSelect->setText(text);
             SetPeriod(QDateTime(from, QTime(12, 0)), QDateTime(to, QTime(12, 0)));

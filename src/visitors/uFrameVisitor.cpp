@@ -297,13 +297,14 @@ QWidget *TFrameVisitor::CreateFieldList()
     auto *genderLayout = new QHBoxLayout(genderButtons);
     genderLayout->setContentsMargins(0, 0, 0, 0);
     genderLayout->setSpacing(0);
-    btnWoman = new TTLButton(QStringLiteral("Vrouw"), TTLButtonType::btNormalButton, genderButtons);
+    // Of a width of their own (not a plain size): narrow enough for the form at the window's
+    // minimum, their short captions whole.
+    btnWoman = new TTLButton(QStringLiteral("Vrouw"), TTLButtonType::tlPlainType, genderButtons);
     btnWoman->setObjectName(QStringLiteral("btnWoman"));
-    btnMan = new TTLButton(QStringLiteral("Man"), TTLButtonType::btNormalButton, genderButtons);
+    btnMan = new TTLButton(QStringLiteral("Man"), TTLButtonType::tlPlainType, genderButtons);
     btnMan->setObjectName(QStringLiteral("btnMan"));
     for (TTLButton *button : {btnWoman, btnMan}) {
-        // Narrow enough for the form at the window's minimum.
-        button->setFixedWidth(90);
+        button->setFixedSize(90, 40);
         button->setCheckable(true);
         button->setAutoExclusive(true);
         genderLayout->addWidget(button);

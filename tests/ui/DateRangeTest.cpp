@@ -74,7 +74,7 @@ protected:
     void Open()
     {
         range->ShowInPopup(
-            popup, [this](const QString &text, QDate from, QDate to) { oks.append({text, from, to}); },
+            popup, nullptr, [this](const QString &text, QDate from, QDate to) { oks.append({text, from, to}); },
             [this] { ++cancels; });
     }
 };

@@ -68,10 +68,35 @@ TEST(TTLButtonTest, AnAnimatedResizeAimsAtTheNewWidthAtOnce)
     EXPECT_EQ(button->width(), 180);
 }
 
-TEST(TTLButtonTest, ACaptionTooWideIsCutWithTheWholeCaptionInTheHintAndOnlyThen)
+// A button of the plain sizes takes the width of its whole caption, and its size's width again
+// when the caption is short; one that grows with its layout takes that as its least width.
+TEST(TTLButtonTest, APlainButtonIsAsWideAsItsWholeCaption)
 {
     QWidget host;
     auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btNormalButton, &host);
+    host.show();
+    EXPECT_EQ(button->width(), 120);
+    const QString longCaption = QStringLiteral("Laat reserveringen vervallen");
+    button->setText(longCaption);
+    EXPECT_GT(button->width(), 120);
+    EXPECT_EQ(button->width(), button->CaptionFitWidth());
+    EXPECT_FALSE(button->IsCaptionElided());
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    button->setText(QStringLiteral("Ok"));
+    EXPECT_EQ(button->width(), 120);
+
+    auto *growing = new TTLButton(longCaption, TTLButtonType::btNormalButton, &host);
+    growing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    growing->setTLButtonType(TTLButtonType::btNormalButton);
+    EXPECT_EQ(growing->minimumWidth(), growing->CaptionFitWidth());
+    EXPECT_EQ(growing->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+TEST(TTLButtonTest, ACaptionTooWideIsCutWithTheWholeCaptionInTheHintAndOnlyThen)
+{
+    QWidget host;
+    // A toolbar's size: its width, not its caption's.
+    auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btToolButtonXExtraLarge, &host);
     host.show();
     // Painting needs a window on screen.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -105,7 +130,7 @@ TEST(TTLButtonTest, ACaptionTooWideIsCutWithTheWholeCaptionInTheHintAndOnlyThen)
 TEST(TTLButtonTest, TheHintFollowsACaptionSetWhileTheButtonIsNotPainted)
 {
     QWidget host;
-    auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btNormalButton, &host);
+    auto *button = new TTLButton(QStringLiteral("Ok"), TTLButtonType::btToolButtonXExtraLarge, &host);
     const QString longCaption = QStringLiteral("Betaal met de cadeaubon van de schouwburg");
     button->setText(longCaption);
     EXPECT_EQ(button->toolTip(), longCaption);

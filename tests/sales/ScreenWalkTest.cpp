@@ -1,0 +1,383 @@
+// Every screen and popup a cashier reaches, walked through the main window as the program
+// builds it, on a screen of the window's own size and on one of its minimum: at each step the
+// screen check judges what shows (texts whole, no control over another, every window and popup
+// on the screen) and a picture of the window is saved. A new screen is one step in a walk.
+
+#include "MainWindowFixture.h"
+
+#include "DemoCollection.h"
+#include "core/Helpers.h"
+#include "hospitality/uFormHorecaRetailChecks.h"
+#include "hospitality/uFormHorecaRetailDiscounts.h"
+#include "hospitality/uFormHorecaRetailReserveTable.h"
+#include "hospitality/uFrameHorecaRetail.h"
+#include "hospitality/uFrameHorecaRetailCell.h"
+#include "hospitality/uFrameHorecaRetailMatrixCells.h"
+#include "hospitality/uFrameHorecaRetailRight.h"
+#include "hospitality/uFrameHorecaRetailReserveTableCell.h"
+#include "payments/uFormCashBook.h"
+#include "payments/uFormCashBookGrid.h"
+#include "payments/uFormCashBooks.h"
+#include "sales/uFormMainSaleLayout.h"
+#include "sales/uFrameOrderHistory.h"
+#include "sales/uFrameRoommap.h"
+#include "sales/uFrameTicketTypes.h"
+#include "support/ScreenCheck.h"
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
+#include "ui/uFormDialogBase.h"
+#include "ui/WidgetHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using testsupport::waitUntil;
+using testsupport::WindowSize;
+
+namespace salestest {
+namespace {
+
+// One screen of a walk: how the cashier gets there from the step before.
+struct TWalkStep {
+    const char *name;
+    std::function<void()> open;
+};
+
+class ScreenWalkTest : public MainWindowFixture, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    TNoCamera noCamera;
+
+    void start(int till, const QString &user)
+    {
+        screen = std::make_unique<testsupport::ScreenOfSize>(QSize(GetParam().width, GetParam().height));
+        registerEverySubsystem();
+        setting(QStringLiteral("HasShownPrintWizard"), true);
+        createWindow();
+        // As the program body places it: its own size within the screen's room.
+        window->setGeometry(CentreWithin(screen->Available(), QSize(1448, 776), window->minimumSize()));
+        login(till, user);
+        for (TSimpleTextDialog *dialog : messageDialogs())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        screen.reset();
+    }
+
+    // Each step in turn, the screen judged after it; every fault of the walk in one report.
+    void walk(const QList<TWalkStep> &steps)
+    {
+        const testsupport::ScreenCheck check(screen->Available());
+        QStringList faults;
+        for (const TWalkStep &step : steps) {
+            SCOPED_TRACE(step.name);
+            step.open();
+            if (HasFatalFailure())
+                break;
+            waitIdle();
+            faults << check.Faults(QString::fromLatin1(step.name));
+            testsupport::saveScreenshot(window, QStringLiteral("screen-walk"), QString::fromLatin1(step.name), GetParam());
+        }
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Nothing loading: not the window, nor a dialog open over it.
+    void waitIdle()
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            if (window->IsBusyMaskShown())
+                return false;
+            for (TDialogBase *dialog : window->findChildren<TDialogBase *>())
+                if (dialog->isVisible() && dialog->IsLoadDataBusy())
+                    return false;
+            return true;
+        }));
+        SettlePendingLayouts();
+        QCoreApplication::processEvents();
+    }
+
+    void showTab(TLeftTab tab)
+    {
+        ASSERT_TRUE(window->IsLeftTabVisible(tab)) << LeftTabName(tab).toStdString();
+        window->TabControlMainLeft->setCurrentWidget(window->LeftTabPage(tab));
+        QCoreApplication::processEvents();
+    }
+
+    void closeDialogs()
+    {
+        for (QWidget *dialog : window->findChildren<TDialogBase *>())
+            if (dialog->isVisible())
+                dialog->close();
+        testsupport::processDeferredDeletes();
+        QCoreApplication::processEvents();
+    }
+
+    void closePopups()
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QFrame *popup : window->findChildren<TPanelPopup *>())
+            popup->hide();
+        if (QFrame *more = window->findChild<QFrame *>(QStringLiteral("ResponsivePopUp")); more && more->isVisible())
+            more->hide();
+        QCoreApplication::processEvents();
+    }
+
+    const FakeShow *showWhere(const std::function<bool(const FakeShow &)> &fits) const
+    {
+        for (const FakeShow &show : server->state().programme.shows)
+            if (fits(show))
+                return &show;
+        return nullptr;
+    }
+
+    void openShow(const FakeShow *show)
+    {
+        ASSERT_TRUE(show);
+        CurrentShowId = show->id;
+        CurrentShowTitle = show->title;
+        CurrentShowStart = show->start;
+        CurrentShowLocation = show->location;
+        window->LoadShowStatus(true);
+        ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    }
+
+    TFrameTicketTypes *ticketTypes() const { return frameOf<TFrameTicketTypes>(TMainFrameKind::TicketTypes); }
+
+    void addTicket()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !ticketTypes()->TicketTypeButtons().isEmpty(); }));
+        const int before = module->TableOrderDetails->isActive() ? module->TableOrderDetails->recordCount() : 0;
+        QTest::mouseClick(ticketTypes()->TicketTypeButtons().front()->btnAddTicketTypes, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return !window->IsBusyMaskShown() && module->TableOrderDetails->isActive()
+                && module->TableOrderDetails->recordCount() > before;
+        }));
+    }
+
+    // The order put aside as the cashier's reset does; a question on the way is answered yes.
+    void clearOrder()
+    {
+        window->ResetScreens(false, true, false);
+        while (boxes.AnswerPending(TMessageBoxAnswer::Yes)) {
+        }
+        waitIdle();
+    }
+
+    void search(const QString &text)
+    {
+        window->tbSearch->setFocus();
+        window->tbSearch->setText(text);
+        QTest::keyClick(window->tbSearch, Qt::Key_Return);
+        waitIdle();
+    }
+
+    void openDialog(TMainDialogKind kind, QVariantHash args = {})
+    {
+        TDialogRequest request;
+        request.Host = window;
+        request.Args = std::move(args);
+        ASSERT_TRUE(factory.OpenDialog(kind, request)) << MainDialogKindName(kind).toStdString();
+    }
+
+    void click(QAbstractButton *button)
+    {
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        testsupport::scrollIntoSight(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<testsupport::ScreenOfSize> screen;
+};
+
+TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
+{
+    start(19, QStringLiteral("manager"));
+    auto *history = window->findChild<TframeOrderHistory *>();
+    walk({
+        {"programme", [&] { showTab(TLeftTab::List); }},
+        {"matrix", [&] { if (window->IsLeftTabVisible(TLeftTab::Matrix)) showTab(TLeftTab::Matrix); }},
+        {"day", [&] { showTab(TLeftTab::Schedule); }},
+        {"room-map",
+         [&] {
+             openShow(showWhere([](const FakeShow &s) { return s.roommapId > 0 && s.start > QDateTime::currentDateTime(); }));
+             window->ShowSeatmap();
+             ASSERT_TRUE(waitUntil([&] { return window->ActiveLeftTab() == TLeftTab::Roommap; }));
+             auto *map = window->findChild<TFrameRoommap *>();
+             ASSERT_TRUE(map);
+             ASSERT_TRUE(waitUntil([&] { return !map->IsBusy() && !map->SeatMap().Seats.empty() && map->cmbRanks->count() > 0; }));
+             ASSERT_TRUE(waitUntil([&] { return !ticketTypes()->TicketTypeButtons().isEmpty(); }));
+         }},
+        {"products", [&] { showTab(TLeftTab::Products); }},
+        {"collection", [&] { showTab(TLeftTab::Collectors); }},
+        {"visitor", [&] { showTab(TLeftTab::Visitor); }},
+        {"history",
+         [&] {
+             showTab(TLeftTab::History);
+             history = window->findChild<TframeOrderHistory *>();
+             ASSERT_TRUE(history);
+             ASSERT_TRUE(waitUntil([&] { return !history->TableOrderHistory->IsBusy(); }));
+         }},
+        {"history-date-range",
+         [&] {
+             history->OpenPastSearch();
+             ASSERT_TRUE(waitUntil([&] { return history->PopupCalendarRange->isVisible(); }));
+         }},
+        {"sale",
+         [&] {
+             closePopups();
+             showTab(TLeftTab::List);
+             openShow(showWhere([](const FakeShow &s) {
+                 return s.freePlaces() > 10 && s.start > QDateTime::currentDateTime().addDays(1) && !s.ticketCategories.isEmpty();
+             }));
+         }},
+        {"sale-ranks",
+         [&] {
+             QToolButton *ranks = ticketTypes()->RanksButton();
+             if (!ranks->isVisible())
+                 click(ticketTypes()->Toolbar()->ResponsiveModeButton());
+             click(ranks);
+         }},
+        {"sale-filters",
+         [&] {
+             closePopups();
+             if (QToolButton *more = ticketTypes()->Toolbar()->ResponsiveModeButton(); more && more->isVisible())
+                 click(more);
+         }},
+        {"sale-count", [&] { closePopups(); click(ticketTypes()->CountButton()); }},
+        {"sale-with-order",
+         [&] {
+             closePopups();
+             for (int i = 0; i < 3; ++i)
+                 addTicket();
+         }},
+        {"cart-actions",
+         [&] {
+             // "Acties" where the cart's toolbar folds its buttons, then the action menu.
+             if (QToolButton *more = window->LayoutCartToolbar->ResponsiveModeButton(); more && more->isVisible())
+                 click(more);
+             if (window->SaleScreen()->btnOrderDetailActions->isVisible()
+                 && window->SaleScreen()->btnOrderDetailActions->isEnabled())
+                 click(window->SaleScreen()->btnOrderDetailActions);
+         }},
+        {"payment-dialog", [&] { closePopups(); click(window->SaleScreen()->btnPaymentMore); }},
+        {"pin", [&] { closeDialogs(); openDialog(TMainDialogKind::Pin); }},
+        {"pin-external", [&] { closeDialogs(); openDialog(TMainDialogKind::PinExternal); }},
+        {"pin-terminal", [&] { closeDialogs(); openDialog(TMainDialogKind::PinTerminal); }},
+        {"loaded-order",
+         [&] {
+             closeDialogs();
+             clearOrder();
+             search(QString::number(DemoCollectionIds::PaidOrderId));
+             ASSERT_EQ(module->CurrentOrderId(), DemoCollectionIds::PaidOrderId);
+         }},
+        {"book-back", [&] { click(window->SaleScreen()->btnBookBackOrderItems); }},
+        {"reservation",
+         [&] {
+             closeDialogs();
+             clearOrder();
+             search(QString::number(DemoCollectionIds::ReservationOrderId));
+         }},
+        {"search-dialog",
+         [&] {
+             clearOrder();
+             search(QStringLiteral("Jansen"));
+         }},
+        {"cash-books",
+         [&] {
+             closeDialogs();
+             // From the side menu, as its item is chosen.
+             window->btnMenuFinanceAdmin->click();
+             auto *books = window->findChild<TfrmCashBooks *>();
+             ASSERT_TRUE(books);
+             ASSERT_TRUE(waitUntil([&] { return !books->IsBusyMaskShown() && books->GridCashBooks->RowCount() > 0; }));
+         }},
+        {"cash-book",
+         [&] {
+             auto *books = window->findChild<TfrmCashBooks *>();
+             click(books->btnEdit);
+             auto *book = books->findChild<TfrmCashBook *>();
+             ASSERT_TRUE(book);
+             ASSERT_TRUE(waitUntil([&] { return !book->IsBusyMaskShown() && book->GridPaymentTypes->model()->rowCount() > 0; }));
+         }},
+        {"scanning",
+         [&] {
+             closeDialogs();
+             QTest::keyClick(window.data(), Qt::Key_F12);
+         }},
+    });
+}
+
+TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)
+{
+    start(20, QStringLiteral("bar"));
+    auto *products = window->findChild<TFrameHorecaRetail *>();
+    auto *panel = window->findChild<TFrameHorecaRetailRight *>();
+    ASSERT_TRUE(products && panel);
+    ASSERT_TRUE(waitUntil([&] { return !products->CategoryButtons().isEmpty(); }));
+    QList<TWalkStep> steps{{"bar", [] {}}};
+    for (int i = 0; i < products->CategoryButtons().size(); ++i)
+        steps.append({"bar-category", [products, i, this] { click(products->CategoryButtons().at(i)); }});
+    steps.append(QList<TWalkStep>{
+        {"bar-with-order",
+         [&] {
+             // The category's first product by its id (a hash keeps no order).
+             const auto &cells = products->ActiveMatrix()->ListMatrixCells;
+             ASSERT_FALSE(cells.isEmpty());
+             const QList<int> ids = cells.keys();
+             QTest::mouseClick(cells.value(*std::min_element(ids.begin(), ids.end()))->btnShopProductTemplate, Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && !DataSetIsEmpty(module->TableOrderDetails); }));
+         }},
+        {"bar-discount-popup", [&] { click(panel->btnShowDiscountComp); }},
+        {"bar-discounts", [&] { click(panel->btnDiscount); }},
+        {"bar-grid",
+         [&] {
+             closeDialogs();
+             closePopups();
+             products->SetShopDisplayMode(TShopDisplayMode::sdmGrid);
+         }},
+        {"tables",
+         [&] {
+             products->SetShopDisplayMode(TShopDisplayMode::sdmMatrix);
+             clearOrder();
+             click(panel->btnTables);
+             auto *plan = window->findChild<TfrmHorecaRetailReserveTable *>();
+             ASSERT_TRUE(plan);
+             ASSERT_TRUE(waitUntil([&] { return !plan->IsLoadDataBusy(); }));
+         }},
+        {"tables-selected",
+         [&] {
+             auto *plan = window->findChild<TfrmHorecaRetailReserveTable *>();
+             ASSERT_FALSE(plan->TableButtons().isEmpty());
+             plan->TableButtonTouched(plan->TableButtons().front()->TableId);
+         }},
+        {"bills",
+         [&] {
+             closeDialogs();
+             click(panel->btnOpenChecks);
+             auto *bills = window->findChild<TFormHorecaRetailChecks *>();
+             ASSERT_TRUE(bills);
+             ASSERT_TRUE(waitUntil([&] { return !bills->IsLoadDataBusy() && !bills->Cards().isEmpty(); }));
+         }},
+    });
+    walk(steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenWalkTest, ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),
+                         [](const ::testing::TestParamInfo<WindowSize> &info) { return testsupport::WindowSizeName(info.param); });
+
+} // namespace
+} // namespace salestest

@@ -1,0 +1,482 @@
+#include "support/ScreenCheck.h"
+
+#include "ui/TLComponents.h"
+#include "ui/TLGrids.h"
+#include "ui/WidgetHelpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+
+// The one call of the platform layer the check needs: the offscreen platform's screen has no
+// size of its own to set, so the test tells the application the screen changed, as a platform
+// does when a monitor is swapped. Exported by QtGui for its platform plugins.
+class QWindowSystemInterface {
+public:
+    static void handleScreenGeometryChange(QScreen *screen, const QRect &newGeometry, const QRect &newAvailableGeometry);
+};
+
+namespace testsupport {
+
+namespace {
+
+// The room a push or tool button's frame and padding take of its width.
+constexpr int ButtonPadding = 8;
+// The room a grid's cell or header section leaves beside its text.
+constexpr int CellPadding = 8;
+
+QRect rectIn(const QWidget *widget, const QWidget *window)
+{
+    return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
+}
+
+// "&Opslaan" as it is drawn.
+QString shownText(QString text)
+{
+    text.replace(QLatin1String("&&"), QString(QChar(0x1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QChar(0x1), QLatin1Char('&'));
+    return text;
+}
+
+int widestLine(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool isControl(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return !label->text().isEmpty() || !label->pixmap().isNull();
+    if (qobject_cast<const QHeaderView *>(widget))
+        return false;
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
+        || qobject_cast<const QSlider *>(widget);
+}
+
+// The viewport of a scrolling view: what it cuts is scrolled out of sight, not cut.
+bool isScrollViewport(const QWidget *widget)
+{
+    const auto *area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()) : nullptr;
+    return area && area->viewport() == widget;
+}
+
+struct Shown {
+    const QWidget *widget = nullptr;
+    QRect rect;                     // where it stands in its window
+    QRect visible;                  // the part its ancestors let show
+    const QWidget *cutBy = nullptr; // the panel whose edge cuts it (or cuts a panel it is in)
+};
+
+class Judge {
+public:
+    Judge(const QString &screen, QStringList &faults)
+        : fScreen(screen)
+        , fFaults(faults)
+    {
+    }
+
+    void Fault(const QWidget *widget, const QString &text, const QString &what)
+    {
+        const QString line = QStringLiteral("%1: %2 \"%3\": %4").arg(fScreen, ScreenCheck::PathOf(widget), text, what);
+        if (!fFaults.contains(line))
+            fFaults.append(line);
+    }
+
+    void Needs(const QWidget *widget, const QString &text, int needed, int room)
+    {
+        if (needed > room)
+            Fault(widget, text, QStringLiteral("needs %1 px, has %2").arg(needed).arg(room));
+    }
+
+    void CheckButton(const QAbstractButton *button)
+    {
+        const QString text = shownText(button->text());
+        if (text.trimmed().isEmpty())
+            return;
+        if (const auto *own = qobject_cast<const TTLButton *>(button)) {
+            if (own->IsCaptionElided())
+                Fault(button, text, QStringLiteral("caption cut (needs %1 px, has %2)").arg(own->CaptionFitWidth()).arg(own->width()));
+            return;
+        }
+        if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)) {
+            Needs(button, text, button->sizeHint().width(), button->width());
+            return;
+        }
+        if (const auto *tool = qobject_cast<const QToolButton *>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return;
+        int needed = widestLine(button->fontMetrics(), text) + ButtonPadding;
+        if (!button->icon().isNull()) {
+            const auto *tool = qobject_cast<const QToolButton *>(button);
+            if (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+                needed += button->iconSize().width() + 4;
+        }
+        if (const auto *tool = qobject_cast<const QToolButton *>(button); tool && tool->menu()
+            && tool->popupMode() != QToolButton::DelayedPopup)
+            needed += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+        Needs(button, text, needed, button->width());
+    }
+
+    void CheckLabel(const QLabel *label)
+    {
+        const QString text = label->text();
+        if (text.isEmpty())
+            return;
+        const QFontMetrics metrics = label->fontMetrics();
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        if (const auto *elided = qobject_cast<const TElidedLabel *>(label)) {
+            if (!elided->IsElided())
+                return;
+            const int needed = QFontMetrics(elided->ShownFont()).horizontalAdvance(text);
+            if (needed <= ScreenCheck::SaneRoom)
+                Fault(label, text, QStringLiteral("cut, needs %1 px, has %2").arg(needed).arg(room));
+            else if (!label->toolTip().contains(text))
+                Fault(label, text, QStringLiteral("cut without its whole text in its hint"));
+            return;
+        }
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (rich) {
+            if (label->wordWrap())
+                return;
+            QTextDocument document;
+            document.setDefaultFont(label->font());
+            document.setDocumentMargin(0);
+            document.setHtml(text);
+            Needs(label, document.toPlainText(), int(document.idealWidth()), room);
+            return;
+        }
+        if (label->wordWrap()) {
+            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                Needs(label, word, metrics.horizontalAdvance(word), room);
+            if (label->heightForWidth(label->width()) > label->height())
+                Fault(label, text, QStringLiteral("its lines need %1 px of height, it has %2")
+                                       .arg(label->heightForWidth(label->width()))
+                                       .arg(label->height()));
+            return;
+        }
+        Needs(label, text, widestLine(metrics, text), room);
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        if (metrics.height() * lines > label->contentsRect().height() + 2)
+            Fault(label, text, QStringLiteral("needs %1 px of height, has %2").arg(metrics.height() * lines).arg(label->contentsRect().height()));
+    }
+
+    void CheckTabs(const QTabBar *tabs)
+    {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QRect tab = tabs->tabRect(i);
+            if (!tabs->rect().intersects(tab))
+                continue; // scrolled out of the strip
+            const QString text = shownText(tabs->tabText(i));
+            int needed = tabs->fontMetrics().horizontalAdvance(text) + ButtonPadding;
+            if (!tabs->tabIcon(i).isNull())
+                needed += tabs->iconSize().width() + 4;
+            Needs(tabs, text, needed, tab.width());
+        }
+    }
+
+    void CheckCombo(const QComboBox *combo)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QString text = combo->currentText();
+        Needs(combo, text, combo->fontMetrics().horizontalAdvance(text), field.width());
+    }
+
+    void CheckTable(const QTableView *grid)
+    {
+        const QAbstractItemModel *model = grid->model();
+        if (!model)
+            return;
+        const QHeaderView *header = grid->horizontalHeader();
+        const QRect viewport = grid->viewport()->rect();
+        const auto *own = qobject_cast<const TTLGridHeader *>(header);
+        QFont bold = header->font();
+        bold.setBold(true);
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (grid->isColumnHidden(column) || grid->columnWidth(column) == 0)
+                continue;
+            const int x = grid->columnViewportPosition(column);
+            if (x + grid->columnWidth(column) <= 0 || x >= viewport.width())
+                continue; // scrolled out of sight
+            if (header->isVisible()) {
+                const QString caption = model->headerData(column, Qt::Horizontal).toString();
+                if (!caption.isEmpty())
+                    Needs(header, caption,
+                          QFontMetrics(bold).horizontalAdvance(caption) + 2 * CellPadding + (own ? own->filterButtonRoom(column) : 0),
+                          header->sectionSize(header->visualIndex(column) >= 0 ? column : column));
+            }
+            const int first = std::max(0, grid->rowAt(0));
+            int last = grid->rowAt(viewport.height() - 1);
+            if (last < 0)
+                last = model->rowCount() - 1;
+            for (int row = first; row <= last; ++row) {
+                if (grid->isRowHidden(row) || grid->columnSpan(row, column) > 1)
+                    continue;
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data().toString();
+                if (text.isEmpty() || index.data(Qt::DecorationRole).isValid())
+                    continue;
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
+                const int needed = widestLine(metrics, text) + CellPadding;
+                if (needed <= grid->columnWidth(column))
+                    continue;
+                if (needed > ScreenCheck::SaneRoom && index.data(Qt::ToolTipRole).toString().contains(text))
+                    continue; // a long name cut, whole in its hint
+                Fault(grid, text, QStringLiteral("cell of column %1 needs %2 px, has %3").arg(column).arg(needed).arg(grid->columnWidth(column)));
+            }
+        }
+    }
+
+    void CheckText(const QWidget *widget)
+    {
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            CheckButton(button);
+        else if (const auto *label = qobject_cast<const QLabel *>(widget))
+            CheckLabel(label);
+        else if (const auto *tabs = qobject_cast<const QTabBar *>(widget))
+            CheckTabs(tabs);
+        else if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+            CheckCombo(combo);
+        else if (const auto *grid = qobject_cast<const QTableView *>(widget))
+            CheckTable(grid);
+    }
+
+    QString TextOf(const QWidget *widget) const
+    {
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            return shownText(button->text());
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            return label->text();
+        if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+            return combo->currentText();
+        if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+            return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+        return {};
+    }
+
+private:
+    QString fScreen;
+    QStringList &fFaults;
+};
+
+
+// Whether the layout of `layout` (or one nested in it) places `widget`.
+bool places(const QLayout *layout, const QWidget *widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && places(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// The panel a widget floats in over the screen beneath it: a form or dialog shown over the
+// window, a popup or a badge its owner placed over a laid-out panel (a container its parent's
+// layout does not place); the window itself for what is laid out in it.
+const QWidget *layerOf(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *at = widget; at && at != window; at = at->parentWidget()) {
+        if (at->inherits("TFormBase"))
+            return at;
+        const QWidget *parent = at->parentWidget();
+        const bool container = !qobject_cast<const QLabel *>(at) && !qobject_cast<const QAbstractButton *>(at);
+        if (container && parent && parent->layout() && !places(parent->layout(), at))
+            return at;
+    }
+    return window;
+}
+
+// Whether `a` is painted over `b` (neither holds the other): of the two children of their
+// nearest common ancestor that lead to them, the one raised last.
+bool paintedOver(const QWidget *a, const QWidget *b)
+{
+    const QWidget *common = a->parentWidget();
+    while (common && !common->isAncestorOf(b))
+        common = common->parentWidget();
+    const auto childOn = [common](const QWidget *w) {
+        while (w->parentWidget() != common)
+            w = w->parentWidget();
+        return w;
+    };
+    if (!common)
+        return false;
+    const QObjectList &order = common->children();
+    return order.indexOf(childOn(a)) > order.indexOf(childOn(b));
+}
+
+// Whether `over`, or a panel it lies in that does not hold `under`, lets a touch through.
+bool passesTouch(const QWidget *over, const QWidget *under)
+{
+    for (const QWidget *at = over; at && !at->isAncestorOf(under); at = at->parentWidget())
+        if (at->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return true;
+    return false;
+}
+
+// Every control of one window: its text, whether a panel cuts it, and whether another stands
+// over it where the window shows them both.
+void checkWindow(const QWidget *window, Judge &judge)
+{
+    QList<Shown> controls;
+    // Parents come before their children, so each widget's visible part is its parent's cut to
+    // its own rect; what a scrolling view's edge hides is scrolled away, not cut.
+    QHash<const QWidget *, Shown> shown;
+    shown.insert(window, {window, window->rect(), window->rect(), nullptr});
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->isWindow() || !widget->isVisible())
+            continue;
+        const auto parent = shown.constFind(widget->parentWidget());
+        if (parent == shown.cend())
+            continue;
+        Shown item{widget, rectIn(widget, window), {}, nullptr};
+        item.visible = item.rect & parent->visible;
+        if (!isScrollViewport(widget->parentWidget()) && !parent->rect.contains(item.rect))
+            item.cutBy = widget->parentWidget();
+        else if (item.visible != item.rect)
+            item.cutBy = parent->cutBy;
+        shown.insert(widget, item);
+        // A tab strip's own scroll buttons are the strip's part, judged with it.
+        const bool stripPart = qobject_cast<const QTabBar *>(widget->parentWidget());
+        if (!item.visible.isEmpty() && isControl(widget) && !stripPart)
+            controls.append(item);
+    }
+    for (const Shown &control : controls) {
+        // A control whose parent is already cut is judged by that parent's cut.
+        if (control.cutBy && control.cutBy == control.widget->parentWidget())
+            judge.Fault(control.widget, judge.TextOf(control.widget),
+                        QStringLiteral("cut by the edge of %1 (%2x%3 of %4x%5 shown)")
+                            .arg(ScreenCheck::PathOf(control.cutBy))
+                            .arg(control.visible.width())
+                            .arg(control.visible.height())
+                            .arg(control.rect.width())
+                            .arg(control.rect.height()));
+        judge.CheckText(control.widget);
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const Shown &a = controls[i];
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            const Shown &b = controls[j];
+            const QRect shared = a.visible & b.visible;
+            if (shared.isEmpty() || a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+                continue;
+            const bool aOnTop = paintedOver(a.widget, b.widget);
+            const Shown &over = aOnTop ? a : b;
+            const Shown &under = aOnTop ? b : a;
+            // A text laid on a control, passing its touch to the control beneath, is the
+            // control's caption.
+            if (passesTouch(over.widget, under.widget))
+                continue;
+            // A small control set on a touch area (a button with no caption of its own, its
+            // texts laid on it) that holds it whole: the minus on a product's tile.
+            if (const auto *area = qobject_cast<const QAbstractButton *>(under.widget);
+                area && area->text().isEmpty() && under.rect.contains(over.rect))
+                continue;
+            // A popup, a dialog or a badge stands over the screen beneath it on purpose.
+            if (const QWidget *layer = layerOf(over.widget, window); layer != window && !layer->isAncestorOf(under.widget))
+                continue;
+            judge.Fault(under.widget, judge.TextOf(under.widget),
+                        QStringLiteral("under %1 \"%2\" (%3x%4 px shared)")
+                            .arg(ScreenCheck::PathOf(over.widget), judge.TextOf(over.widget))
+                            .arg(shared.width())
+                            .arg(shared.height()));
+        }
+    }
+}
+
+} // namespace
+
+ScreenCheck::ScreenCheck(QRect screen)
+    : fScreen(screen)
+{
+}
+
+QString ScreenCheck::PathOf(const QWidget *widget)
+{
+    QStringList parts;
+    for (const QWidget *at = widget; at; at = at->isWindow() ? nullptr : at->parentWidget()) {
+        const QString name = at->objectName();
+        parts.prepend(name.isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : name);
+    }
+    return parts.join(QLatin1Char('/')) + QStringLiteral(" (") + QString::fromLatin1(widget->metaObject()->className())
+        + QLatin1Char(')');
+}
+
+QStringList ScreenCheck::Faults(const QString &screen) const
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QStringList faults;
+    Judge judge(screen, faults);
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->inherits("QTipLabel"))
+            continue;
+        // The window's own rectangle: the offscreen platform reports a frame it never draws.
+        const QRect shown(window->frameGeometry().topLeft(), window->size());
+        if (!fScreen.contains(shown))
+            judge.Fault(window, window->windowTitle(),
+                        QStringLiteral("window at %1,%2 %3x%4 leaves the screen %5x%6")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(fScreen.width())
+                            .arg(fScreen.height()));
+        checkWindow(window, judge);
+    }
+    return faults;
+}
+
+ScreenOfSize::ScreenOfSize(QSize size)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    fPrevious = screen->geometry();
+    QWindowSystemInterface::handleScreenGeometryChange(screen, QRect(QPoint(0, 0), size), QRect(QPoint(0, 0), size));
+    QCoreApplication::processEvents();
+}
+
+ScreenOfSize::~ScreenOfSize()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QWindowSystemInterface::handleScreenGeometryChange(screen, fPrevious, fPrevious);
+    QCoreApplication::processEvents();
+}
+
+QRect ScreenOfSize::Available() const
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace testsupport
