@@ -10,6 +10,8 @@
 #include "visitors/uFormScanUnitcards.h"
 #include "visitors/uFormScanUnitcardsGrid.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QTest>
 
@@ -101,8 +103,9 @@ TEST_F(UnitCardCommit, TheCommitWaitsForTheStripCard)
     EXPECT_FALSE(scan);
 }
 
-// The demo's strip ticket costs nothing besides its strip: the order's payments come to
-// 0,00, no terminal is asked for money, and the strip is charged once, apart from them.
+// The demo's strip ticket costs nothing besides its strip: the order reaches the server without
+// a payment row (not even one of 0,00), no terminal is asked for money, and the strip is charged
+// once, apart from the payments.
 TEST_F(UnitCardCommit, TheStripAlonePaysTheTicket)
 {
     createWindow();
@@ -124,11 +127,13 @@ TEST_F(UnitCardCommit, TheStripAlonePaysTheTicket)
     ASSERT_EQ(charges.size(), 1);
     EXPECT_EQ(charges.first().header(QStringLiteral("cardIdentifier")), QStringLiteral("U-0501-2208"));
     EXPECT_EQ(charges.first().header(QStringLiteral("moneyToCharge")), QStringLiteral("2.50"));
-    EXPECT_EQ(server->requestsFor(QStringLiteral("CommitOrder")).size(), 1);
-    for (const FakeOrderPayment &payment : server->state().orderPayments) {
-        if (payment.orderId == orderId)
-            EXPECT_EQ(testsupport::euros(payment.amount.toLatin1().constData()), Currency()) << payment.paymentTypeId;
-    }
+    const QList<RecordedRequest> commits = server->requestsFor(QStringLiteral("CommitOrder"));
+    ASSERT_EQ(commits.size(), 1);
+    const QString payments = commits.first().header(QStringLiteral("orderPayments"));
+    EXPECT_TRUE(QJsonDocument::fromJson(payments.toUtf8()).isArray()) << payments.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(payments.toUtf8()).array().isEmpty()) << payments.toStdString();
+    for (const FakeOrderPayment &payment : server->state().orderPayments)
+        EXPECT_NE(payment.orderId, orderId) << payment.paymentTypeId << " " << payment.amount.toStdString();
     EXPECT_TRUE(server->state().terminal.chargedServiceIds.isEmpty());
 }
 
