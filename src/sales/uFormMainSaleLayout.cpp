@@ -1,6 +1,7 @@
 #include "sales/uFormMainSaleLayout.h"
 
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
 #include "sales/uFormMain.h"
@@ -362,6 +363,7 @@ void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
 {
     PopupEMailLangSelection = new QFrame(window, Qt::Popup);
     PopupEMailLangSelection->setObjectName(QStringLiteral("PopupEMailLangSelection"));
+    TPopupKeys::Install(PopupEMailLangSelection);
     auto *layout = new QVBoxLayout(PopupEMailLangSelection);
     layout->setContentsMargins(4, 4, 4, 4);
     emailLangSel = new QButtonGroup(this);

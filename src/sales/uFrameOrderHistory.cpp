@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLGrids.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
@@ -123,6 +124,7 @@ void TframeOrderHistory::BuildLayout()
 
     PopupCalendarRange = new QFrame(this, Qt::Popup);
     PopupCalendarRange->setObjectName(QStringLiteral("PopupCalendarRange"));
+    TPopupKeys::Install(PopupCalendarRange);
 
     btnToday = filterButton("btnToday", QStringLiteral("Vandaag"), this);
     btnYesterday = filterButton("btnYesterday", QStringLiteral("Gisteren"), this);
