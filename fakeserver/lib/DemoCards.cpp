@@ -78,7 +78,8 @@ FakeCards demoCards(const QDateTime &now)
     anna.isRechargable = true;
     anna.maxReloadValue = QStringLiteral("500.00");
     anna.maxDevalueAmount = QStringLiteral("500.00");
-    FakeCard strips = card(2, "W-1002", "VXU-0501-2208", 1, "7.49", inAYear);
+    // A strip card holds whole strips of its type's 2,50: Anna's is a full card of 10.
+    FakeCard strips = card(2, "W-1002", "VXU-0501-2208", 1, "25.00", inAYear);
     strips.vxVisitorId = 501;
     strips.name = QStringLiteral("Anna de Vries");
     strips.photoThumb = QStringLiteral("cards/W-1002/picture");

@@ -383,6 +383,9 @@ struct TReloadOrderItems {};
 struct TOrderIsLoaded {};
 struct TUpdatePrintSetting {};
 struct TBindCardMessage {};
+// A line's own check mark changed marks of the order: rows merge into one product line only
+// when their marks agree, so the panel groups its lines anew.
+struct TOrderMarksChangedMessage {};
 struct THorecaProductsLoaded {};
 struct THorecaTableTransactionsLoaded {};
 struct THorecaTableAreasLoaded {};

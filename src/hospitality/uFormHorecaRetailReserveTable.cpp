@@ -11,6 +11,7 @@
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -254,6 +255,7 @@ void TfrmHorecaRetailReserveTable::BuildPopup()
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     layout->addWidget(btnCancel);
     PopupChooseGuest->hide();
+    TPopupKeys::Install(PopupChooseGuest, [this] { CloseGuestPopup(true); });
     connect(close, &QPushButton::clicked, this, [this] { CloseGuestPopup(true); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { CloseGuestPopup(true); });
     connect(btnNewGuest, &QPushButton::clicked, this, [this] {

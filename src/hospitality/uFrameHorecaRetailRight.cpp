@@ -10,6 +10,7 @@
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
 #include "ui/FrameFactory.h"
+#include "ui/PopupKeys.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QFrame>
@@ -81,6 +82,7 @@ TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory 
     btnOwnUse = bigButton(QStringLiteral("Eigen gebruik"), "btnOwnUse", PopupDiscount, popup);
     layout->addStretch();
     PopupDiscount->hide();
+    TPopupKeys::Install(PopupDiscount);
 
     connect(btnPrintCurrentSelectedOrder, &QPushButton::clicked, this, [this] { PrintSelectedShopHorecaBon(); });
     connect(btnShowDiscountComp, &QPushButton::clicked, this, [this] { ShowDiscountPopup(); });

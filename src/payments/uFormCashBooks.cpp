@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
 #include "ui/uDateRangePopup.h"
@@ -76,6 +77,7 @@ TfrmCashBooks::TfrmCashBooks(QWidget *parent) : TDialogBase(parent)
     fControlHistoryDateRange->UseDefaultLastMonth = false;
     PopupDateRange = new QFrame(this, Qt::Popup);
     PopupDateRange->setObjectName(QStringLiteral("PopupDateRange"));
+    TPopupKeys::Install(PopupDateRange);
     fControlHistoryDateRange->setParent(PopupDateRange);
 
     connect(btnPast, &QAbstractButton::clicked, this, &TfrmCashBooks::DoShowDateRange);

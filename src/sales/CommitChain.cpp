@@ -313,7 +313,9 @@ void TCommitChain::AddHotPaymentRow()
         dm.PostOrderPayment();
     }
     const Currency total = dm.CurrentSumSelectedOrderDetails + dm.CurrentSumRebookOrderDetails;
-    if (total <= Currency() && rows.recordCount() == 1)
+    // Nothing to pay is no payment: an order that comes to 0,00 (a strip pays it, or a rebook
+    // evens out) reaches the server without a row of 0,00.
+    if (total.isZero() || (total < Currency() && rows.recordCount() == 1))
         return;
     const int paymentTypeId = fHost.HotButtonPaymentTypeId();
     rows.append();

@@ -1,6 +1,7 @@
 #include "sales/SideMenu.h"
 
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 
 #include <QScreen>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ TSideMenu::TSideMenu(QWidget *parent)
     fLayout = new QVBoxLayout(this);
     fLayout->setContentsMargins(8, 8, 8, 8);
     fLayout->setSpacing(4);
+    TPopupKeys::Install(this);
 }
 
 TTLButton *TSideMenu::AddEntry(const QString &objectName, const QString &text)

@@ -9,6 +9,7 @@
 
 #include "ui/BusyOverlay.h"
 #include "ui/ModalMask.h"
+#include "ui/PopupKeys.h"
 #include "core/SteppableTimer.h"
 #include "ui/TLComponents.h"
 #include "core/uDmHelper.h"
@@ -63,6 +64,7 @@ QFrame *popupContainer(const QString &name, QWidget *parent)
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
     popup->hide();
+    TPopupKeys::Install(popup);
     return popup;
 }
 

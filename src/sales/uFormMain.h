@@ -412,6 +412,8 @@ private:
     // A key typed into the window's own controls while a dialog is open over it (the focus
     // slipped behind the mask): it goes to the topmost dialog instead. True when it was moved.
     bool MoveKeyBehindADialog(QObject *receiver, QKeyEvent *key);
+    // The topmost dialog open over the window, or null.
+    QWidget *TopDialog() const;
 
     // --- search (uFormMainSearch.cpp)
     void InstallSearchBoxKeys();

@@ -8,6 +8,7 @@
 
 #include "core/uDmMain.h"
 #include "ui/EditingControls.h"
+#include "ui/PopupKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -77,13 +78,7 @@ bool TfrmMain::MoveKeyBehindADialog(QObject *receiver, QKeyEvent *key)
         owner = qobject_cast<const TFormBase *>(w);
     if (owner != this)
         return false;
-    QWidget *dialog = nullptr;
-    const QObjectList &stack = children();
-    for (auto it = stack.crbegin(); it != stack.crend() && !dialog; ++it) {
-        auto *form = qobject_cast<TFormBase *>(*it);
-        if (form && form->isVisible())
-            dialog = form;
-    }
+    QWidget *dialog = TopDialog();
     if (!dialog)
         return false;
     QWidget *target = dialog->focusWidget();
@@ -97,8 +92,23 @@ bool TfrmMain::MoveKeyBehindADialog(QObject *receiver, QKeyEvent *key)
     return true;
 }
 
+QWidget *TfrmMain::TopDialog() const
+{
+    const QObjectList &stack = children();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
+        auto *form = qobject_cast<TFormBase *>(*it);
+        if (form && form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
+
 bool TfrmMain::FormKeyDown(int key, const QString &text, Qt::KeyboardModifiers modifiers, QWidget *focused)
 {
+    // Escape in an open popup is the popup's own: it closes it (the bar's search box would
+    // otherwise take it).
+    if (key == Qt::Key_Escape && TPopupKeys::OpenPopupAround(focused))
+        return false;
     if (const std::optional<TLeftTab> tab = TabForFunctionKey(key)) {
         if (key == Qt::Key_F10)
             HideBusyMask();

@@ -3,6 +3,7 @@
 #include "ui/ControlLines.h"
 
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
 #include "sales/uFormMain.h"
@@ -368,6 +369,7 @@ void TSaleScreenControls::BuildEmailLanguagePopup(TfrmMain *window)
 {
     PopupEMailLangSelection = new QFrame(window, Qt::Popup);
     PopupEMailLangSelection->setObjectName(QStringLiteral("PopupEMailLangSelection"));
+    TPopupKeys::Install(PopupEMailLangSelection);
     auto *layout = new QVBoxLayout(PopupEMailLangSelection);
     layout->setContentsMargins(4, 4, 4, 4);
     emailLangSel = new QButtonGroup(this);

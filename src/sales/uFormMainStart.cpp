@@ -459,10 +459,14 @@ bool TfrmMain::ResetScreens(bool ResetAlsoPreInits, bool ClearCapacityAndTicketI
     UpdateOrderNoteButton();
     ActivateProgramTab();
 
-    if (ActiveLeftTab() == TLeftTab::HorecaRetail)
-        TabItemHorecaRetail->setFocus();
-    else
-        tbSearch->setFocus();
+    // A dialog still open over the window (the charging's OK after the commit) keeps the
+    // keyboard; it hands it back when it closes.
+    if (!TopDialog()) {
+        if (ActiveLeftTab() == TLeftTab::HorecaRetail)
+            TabItemHorecaRetail->setFocus();
+        else
+            tbSearch->setFocus();
+    }
     if (IsHorecaRetailMode && FrameHorecaRetailRight)
         FrameHorecaRetailRight->Bind();
 

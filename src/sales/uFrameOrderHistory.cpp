@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "ui/ControlLines.h"
 #include "ui/TLComponents.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLGrids.h"
 #include "core/TableDesignHelpers.h"
 #include "core/VeltrixRest.h"
@@ -129,6 +130,7 @@ void TframeOrderHistory::BuildLayout()
 
     PopupCalendarRange = new QFrame(this, Qt::Popup);
     PopupCalendarRange->setObjectName(QStringLiteral("PopupCalendarRange"));
+    TPopupKeys::Install(PopupCalendarRange);
 
     btnToday = filterButton("btnToday", QStringLiteral("Vandaag"), this);
     btnYesterday = filterButton("btnYesterday", QStringLiteral("Gisteren"), this);

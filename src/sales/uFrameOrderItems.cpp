@@ -133,6 +133,8 @@ TframeOrderItems::TframeOrderItems(QWidget *parent) : TframeBase(parent)
     fSubRevenueType = TMsg::Subscribe<TRevenueTypeSelectTypeMessage>(
         [this](const TRevenueTypeSelectTypeMessage &message) { StartRevenueTypePick(message); });
     fSubBindCard = TMsg::Subscribe<TBindCardMessage>([this](const TBindCardMessage &) { Bind(-1); });
+    fSubMarksChanged = TMsg::Subscribe<TOrderMarksChangedMessage>(
+        [this](const TOrderMarksChangedMessage &) { BindMarks(); });
 }
 
 TframeOrderItems::~TframeOrderItems()
@@ -141,6 +143,7 @@ TframeOrderItems::~TframeOrderItems()
     TMsg::Unsubscribe<TRequestUserSelectedProductForDiscountMessage>(fSubRequestDiscount);
     TMsg::Unsubscribe<TRevenueTypeSelectTypeMessage>(fSubRevenueType);
     TMsg::Unsubscribe<TBindCardMessage>(fSubBindCard);
+    TMsg::Unsubscribe<TOrderMarksChangedMessage>(fSubMarksChanged);
 }
 
 bool TframeOrderItems::UserCanEditTicketType() const
@@ -208,17 +211,30 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     // whose frame is kept: what a line showed before is never put back.
     BindGroups(BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped, &fLineCache), UserCanEditTicketType());
     BindPaymentsBox();
-
-    QList<QWidget *> stacked(fOrderItemList.cbegin(), fOrderItemList.cend());
-    if (FrameOrderPaymentTypes)
-        stacked.append(FrameOrderPaymentTypes);
-    ArrangeInLayout(fContentLayout, frmOrderTables ? 1 : 0, stacked);
+    ArrangeContent();
 
     QScrollBar *bar = ScrollBox->verticalScrollBar();
     bar->setValue(fInMemViewportPos.y() > 0 ? fInMemViewportPos.y() : 0);
     fInMemViewportPos = QPoint();
 
     ApplyFade(LastOrderDetailId);
+}
+
+void TframeOrderItems::BindMarks()
+{
+    // Only the lines follow the marks: the payments, tables and links do not depend on them.
+    if (!dmMain || fOrderItemList.isEmpty() || !dmMain->HasOrderItems() || !dmMain->OpenOrderDetailsGrouped())
+        return;
+    BindGroups(BuildOrderPanelGroups(*dmMain->vqOrderDetailsGrouped, &fLineCache), UserCanEditTicketType());
+    ArrangeContent();
+}
+
+void TframeOrderItems::ArrangeContent()
+{
+    QList<QWidget *> stacked(fOrderItemList.cbegin(), fOrderItemList.cend());
+    if (FrameOrderPaymentTypes)
+        stacked.append(FrameOrderPaymentTypes);
+    ArrangeInLayout(fContentLayout, frmOrderTables ? 1 : 0, stacked);
 }
 
 void TframeOrderItems::BindGroups(const QList<TOrderPanelGroup> &groups, bool canEditTicketType)

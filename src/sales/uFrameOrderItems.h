@@ -91,6 +91,11 @@ private:
 
     void ClearLines();
     void BindGroups(const QList<TOrderPanelGroup> &groups, bool canEditTicketType);
+    // After a line's own check mark: the lines grouped anew as a bind groups them, each line
+    // that only changed its mark keeping its frame.
+    void BindMarks();
+    // The groups, then the payments box, after the tables box when it shows.
+    void ArrangeContent();
     void BindRebookLinks();
     void BindTablesBox(bool orderHasLines);
     void BindPaymentsBox();
@@ -112,4 +117,5 @@ private:
     int fSubRequestDiscount = 0;
     int fSubRevenueType = 0;
     int fSubBindCard = 0;
+    int fSubMarksChanged = 0;
 };

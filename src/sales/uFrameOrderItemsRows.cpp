@@ -121,7 +121,9 @@ bool MarkInOrder(const QList<int> &orderItemIds, bool wanted, bool shown)
         return shown;
     for (int id : orderItemIds)
         dmMain->SetIsCheckedFlag(id, wanted);
-    return dmMain->OrderItemIsChecked(orderItemIds.first()).value_or(shown);
+    const bool held = dmMain->OrderItemIsChecked(orderItemIds.first()).value_or(shown);
+    TMsg::Send(TOrderMarksChangedMessage{});
+    return held;
 }
 
 QPushButton *checkButton(bool checked, bool enabled, QWidget *parent)
@@ -474,6 +476,15 @@ qint64 lineKey(const TOrderPanelLine &line)
     return qint64(line.OrderItemId) * 2 + (line.IsShopProductLine ? 1 : 0);
 }
 
+// A line frame the group no longer shows leaves at once and is deleted later: the click of its
+// own check mark may be what grouped the lines anew.
+void dropLineFrame(QBoxLayout *layout, QFrame *frame)
+{
+    layout->removeWidget(frame);
+    frame->hide();
+    frame->deleteLater();
+}
+
 } // namespace
 
 void ArrangeInLayout(QBoxLayout *layout, int first, const QList<QWidget *> &wanted)
@@ -523,7 +534,7 @@ void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTi
         if (line.IsShopProductLine) {
             auto *product = static_cast<TFrameOrderItemProductDetail *>(frame);
             if (product && !product->Line().SameApartFromCheck(line)) {
-                delete product;
+                dropLineFrame(fLinesLayout, product);
                 product = nullptr;
             }
             if (product) {
@@ -536,7 +547,7 @@ void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTi
         } else {
             auto *ticket = static_cast<TFrameOrderItemTicketDetail *>(frame);
             if (ticket && !ticket->Line().SameApartFromCheck(line)) {
-                delete ticket;
+                dropLineFrame(fLinesLayout, ticket);
                 ticket = nullptr;
             }
             if (ticket) {
@@ -550,7 +561,7 @@ void TFrameOrderItemTicket::Update(const TOrderPanelGroup &group, bool canEditTi
         }
     }
     for (QFrame *gone : std::as_const(shown))
-        delete gone;
+        dropLineFrame(fLinesLayout, gone);
     ArrangeInLayout(fLinesLayout, 0, wanted);
     fLineFrames = wanted;
     CanEditTicketType = canEditTicketType;

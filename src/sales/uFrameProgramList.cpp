@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "ui/TLCalendar.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGridGroupModel.h"
 #include "ui/TLGridModel.h"
@@ -388,6 +389,7 @@ void TFrameProgramListClassic::BuildRangePopup()
     buttons->addWidget(btnRangeCancel);
     layout->addLayout(buttons);
     PopupDateRange->hide();
+    TPopupKeys::Install(PopupDateRange);
 }
 
 

@@ -1,6 +1,7 @@
 #include "sales/uFrameTicketTypes.h"
 
 #include "ui/WidgetHelpers.h"
+#include "ui/PopupKeys.h"
 #include "sales/SaleScreenRules.h"
 
 #include "ui/TLGrids.h"
@@ -68,6 +69,7 @@ TPanelPopup::TPanelPopup(const QString &name, QWidget *host)
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(4, 4, 4, 4);
     hide();
+    TPopupKeys::Install(this);
 }
 
 void TPanelPopup::OpenUnder(QWidget *anchor)
@@ -91,14 +93,6 @@ void TPanelPopup::OpenUnder(QWidget *anchor)
     }
     show();
     raise();
-}
-
-void TPanelPopup::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Escape)
-        return QFrame::keyPressEvent(event);
-    hide();
-    event->accept();
 }
 
 void TPanelPopup::Toggle(QWidget *anchor)

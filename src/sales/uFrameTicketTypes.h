@@ -25,7 +25,8 @@ class TTLToolbar;
 struct TTicketTypeRoom;
 
 // A popup of the panel: a raised child frame under the button that toggles it, so it never
-// needs a window of its own nor a nested event loop.
+// needs a window of its own nor a nested event loop. Its keys follow the popups' rule
+// (TPopupKeys).
 class TPanelPopup : public QFrame {
     Q_OBJECT
 public:
@@ -33,10 +34,6 @@ public:
     QVBoxLayout *Body() const { return m_body; }
     void OpenUnder(QWidget *anchor);
     void Toggle(QWidget *anchor);
-
-protected:
-    // Escape closes the popup, wherever in it the focus is, as a click beside it does.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QVBoxLayout *m_body = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/TLComponents.h"
 #include "ui/WidgetHelpers.h"
+#include "ui/PopupKeys.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -318,6 +319,7 @@ void TTLToolbar::EnterResponsiveMode()
     popup->setFrameShape(QFrame::StyledPanel);
     popup->setAutoFillBackground(true);
     popup->hide();
+    TPopupKeys::Install(popup, [this] { CloseResponsivePopUp(); });
     auto *popupLayout = new QVBoxLayout(popup);
     popupLayout->setContentsMargins(0, 0, 0, 0);
     popupLayout->setSpacing(0);

@@ -4,6 +4,7 @@
 #include "visitors/GiftCardChargeRunner.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -86,6 +87,22 @@ void TfrmGiftcardAutoCharge::CustomShow(int externalType, TGiftCardKind kind, co
     fGiftCardKind = kind;
     DataLoadHideShow = false;
     show();
+    // The dialog takes the keyboard while it stands: typing and a scan must not reach the
+    // search box behind it while the cards are charged.
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmGiftcardAutoCharge::keyPressEvent(QKeyEvent *event)
+{
+    // OK is the dialog's only way out, and Escape is that button: it waits, like OK, until the
+    // run has ended or asks the cashier.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (btnYes->isVisible() && btnYes->isEnabled())
+            btnYes->click();
+        return;
+    }
+    TDialogBase::keyPressEvent(event);
 }
 
 void TfrmGiftcardAutoCharge::LoadData()

@@ -38,6 +38,9 @@ public:
     // A shorter wait for the answers (tests).
     void SetChargeTimeout(int ms);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void RunEnded(bool success);
     void AskUnknown(const QString &question);

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/MemTable.h"
 #include "ui/OrderStatusCellDelegate.h"
+#include "ui/PopupKeys.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "ui/uDateRangePopup.h"
@@ -84,6 +85,7 @@ void TFormVisitorOrderHistory::BuildLayout()
 
     PopupCalendarRange = new QFrame(this, Qt::Popup);
     PopupCalendarRange->setObjectName(QStringLiteral("PopupCalendarRange"));
+    TPopupKeys::Install(PopupCalendarRange);
 
     GridHistory = new TTLGrid(LayoutContent);
     GridHistory->setObjectName(QStringLiteral("GridVisitorHistory"));

@@ -3,14 +3,19 @@
 // "(De)selecteer alles", every "Selecteer" of the first lines in the action menu, every
 // reopening of the order and every add, each bound line's check button shows what the order
 // table holds for every row the line stands for, and the totals count the lines the screen
-// shows checked. A change of marks alone makes no line anew. On a sale at the counter, a paid
-// order and a bill of the bar (a merged product line among its lines).
+// shows checked, and the panel shows what a bind of the order from scratch shows: rows whose
+// marks come to agree merge into one product line at once. A line that only changed its mark
+// keeps its frame. On a sale at the counter, a paid order and a bill of the bar (a merged product
+// line among its lines).
 
 #include "MainWindowFixture.h"
 
 #include "DemoCollection.h"
 #include "core/Helpers.h"
 #include "hospitality/uFormHorecaRetailChecks.h"
+#include "hospitality/uFrameHorecaRetail.h"
+#include "hospitality/uFrameHorecaRetailCell.h"
+#include "hospitality/uFrameHorecaRetailMatrixCells.h"
 #include "hospitality/uFrameHorecaRetailCheck.h"
 #include "hospitality/uFrameHorecaRetailRight.h"
 #include "sales/uFormMainSaleLayout.h"
@@ -38,11 +43,13 @@ enum class TScene { CounterSale, PaidOrder, BarBill };
 enum class TStepKind {
     Click,          // the check mark of the line at Arg (in the panel's order, wrapping)
     ClickUnchecked, // the check mark of the first line shown unchecked
+    ClickNewest,    // the check mark of the line of the newest row
     ClickMerged,    // the check mark of the first product line that stands for several rows
     ToggleAll,      // "(De)selecteer alles"
     FirstN,         // the action menu's "Selecteer" with Arg lines
     Reopen,         // the order loaded again as the cashier does it
     Add,            // one more ticket from the ticket types panel
+    AddPils,        // one "Pils" from the bar's products
 };
 
 struct TStep {
@@ -55,11 +62,13 @@ QString stepName(const TStep &step)
     switch (step.Kind) {
     case TStepKind::Click: return QStringLiteral("click %1").arg(step.Arg);
     case TStepKind::ClickUnchecked: return QStringLiteral("click an unchecked line");
+    case TStepKind::ClickNewest: return QStringLiteral("click the newest line");
     case TStepKind::ClickMerged: return QStringLiteral("click the merged line");
     case TStepKind::ToggleAll: return QStringLiteral("(de)select all");
     case TStepKind::FirstN: return QStringLiteral("select the first %1").arg(step.Arg);
     case TStepKind::Reopen: return QStringLiteral("reopen");
     case TStepKind::Add: return QStringLiteral("add");
+    case TStepKind::AddPils: return QStringLiteral("+ Pils");
     }
     return {};
 }
@@ -79,17 +88,10 @@ protected:
     void start(TScene scene)
     {
         fScene = scene;
-        registerEverySubsystem();
-        setting(QStringLiteral("HasShownPrintWizard"), true);
-        createWindow();
-        window->resize(1448, 776);
         if (scene == TScene::BarBill)
-            login(20, QStringLiteral("bar"));
+            startWholeWindow(20, QStringLiteral("bar"));
         else
-            login();
-        for (TSimpleTextDialog *dialog : messageDialogs())
-            dialog->close();
-        testsupport::processDeferredDeletes();
+            startWholeWindow();
         // The bar starts with an empty bill: the steps open one from "Rekeningen".
         switch (scene) {
         case TScene::CounterSale:
@@ -124,14 +126,14 @@ protected:
         return buttons;
     }
 
-    QList<QPointer<QWidget>> lineFrames() const
+    static std::string coverOf(const QWidget *control)
     {
-        QList<QPointer<QWidget>> frames;
-        for (TFrameOrderItemTicketDetail *line : panel()->TicketDetails)
-            frames.append(line);
-        for (TFrameOrderItemProductDetail *line : panel()->ProductDetails)
-            frames.append(line);
-        return frames;
+        const QWidget *top = control->window();
+        const QWidget *hit = top->childAt(control->mapTo(top, control->rect().center()));
+        std::string path;
+        for (const QWidget *w = hit; w && w != top; w = w->parentWidget())
+            path += std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString() + " < ";
+        return path;
     }
 
     void click(QAbstractButton *button)
@@ -142,7 +144,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return button->isVisible(); })) << button->objectName().toStdString();
         testsupport::scrollIntoSight(button);
         ASSERT_TRUE(waitUntil([&] { return testsupport::clickReaches(button); }))
-            << button->objectName().toStdString() << " is covered";
+            << button->objectName().toStdString() << " is covered by " << coverOf(button);
         QTest::mouseClick(button, Qt::LeftButton);
         waitIdle();
     }
@@ -162,6 +164,23 @@ protected:
         const int before = module->TableOrderDetails->isActive() ? module->TableOrderDetails->recordCount() : 0;
         click(ticket->btnAddTicketTypes);
         ASSERT_EQ(module->TableOrderDetails->recordCount(), before + 1);
+    }
+
+    void addPils()
+    {
+        constexpr int PilsId = 88001;
+        auto *products = window->findChild<TFrameHorecaRetail *>();
+        ASSERT_NE(products, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !products->CategoryButtons().isEmpty(); }));
+        if (!products->ActiveMatrix() || !products->ActiveMatrix()->ListMatrixCells.contains(PilsId))
+            click(products->CategoryButtons().first());
+        ASSERT_NE(products->ActiveMatrix(), nullptr);
+        TframeHorecaRetailCell *pils = products->ActiveMatrix()->ListMatrixCells.value(PilsId);
+        ASSERT_NE(pils, nullptr);
+        const int before = module->TableOrderDetails->isActive() ? module->TableOrderDetails->recordCount() : 0;
+        click(pils->btnShopProductTemplate);
+        ASSERT_TRUE(waitUntil([&] { return module->TableOrderDetails->recordCount() == before + 1; }));
+        waitIdle();
     }
 
     // The paid order by its number in the search box; the bar's bill from "Rekeningen".
@@ -229,6 +248,21 @@ protected:
             click(*unchecked);
             break;
         }
+        case TStepKind::ClickNewest: {
+            QPushButton *newest = nullptr;
+            int newestId = 0;
+            for (const TShownLine &line : shownLines()) {
+                for (int id : line.Line.OrderItemIds) {
+                    if (id > newestId) {
+                        newestId = id;
+                        newest = line.Frame->findChild<QPushButton *>(QStringLiteral("btnSelect"));
+                    }
+                }
+            }
+            ASSERT_NE(newest, nullptr);
+            click(newest);
+            break;
+        }
         case TStepKind::ClickMerged: {
             const QList<TFrameOrderItemProductDetail *> products = panel()->ProductDetails;
             const auto merged = std::find_if(products.begin(), products.end(),
@@ -250,7 +284,80 @@ protected:
         case TStepKind::Add:
             add();
             break;
+        case TStepKind::AddPils:
+            addPils();
+            break;
         }
+    }
+
+    static std::string lineText(const TOrderPanelLine &line)
+    {
+        return QStringLiteral("%1 %2 %3 %4 [%5]")
+            .arg(line.Count)
+            .arg(line.Name, line.IsShopProductLine ? line.TotalText : line.PriceText,
+                 line.IsChecked ? QStringLiteral("checked") : QStringLiteral("unchecked"))
+            .arg(line.OrderItemId)
+            .toStdString();
+    }
+
+    // The panel shows what a bind of the order from scratch shows: the same groups with the
+    // same badges, and in each the same lines with the same texts and marks.
+    void expectPanelIsAFreshBind()
+    {
+        QList<TOrderPanelGroup> fresh;
+        if (module->HasOrderItems()) {
+            ASSERT_TRUE(module->OpenOrderDetailsGrouped());
+            fresh = BuildOrderPanelGroups(*module->vqOrderDetailsGrouped);
+        }
+        const QList<TFrameOrderItemTicket *> shown = panel()->fOrderItemList;
+        ASSERT_EQ(shown.size(), fresh.size()) << "groups";
+        for (qsizetype g = 0; g < shown.size(); ++g) {
+            const TOrderPanelGroup &group = fresh.at(g);
+            TFrameOrderItemTicket *frame = shown.at(g);
+            EXPECT_EQ(frame->ShowId, group.ShowId);
+            EXPECT_EQ(frame->lblCount->text(), QString::number(group.Count)) << "the badge of " << group.ShowId;
+            QList<TOrderPanelLine> tickets;
+            QList<TOrderPanelLine> products;
+            for (const TOrderPanelLine &line : group.Lines)
+                (line.IsShopProductLine ? products : tickets).append(line);
+            std::string shownText;
+            std::string freshText;
+            for (TFrameOrderItemTicketDetail *line : frame->TicketLines)
+                shownText += lineText(line->Line()) + "; ";
+            for (TFrameOrderItemProductDetail *line : frame->ProductLines)
+                shownText += lineText(line->Line()) + "; ";
+            for (const QList<TOrderPanelLine> *lines : {&tickets, &products})
+                for (const TOrderPanelLine &line : *lines)
+                    freshText += lineText(line) + "; ";
+            ASSERT_EQ(shownText, freshText) << "the lines of " << group.ShowId;
+            for (qsizetype i = 0; i < tickets.size(); ++i) {
+                EXPECT_TRUE(frame->TicketLines.at(i)->Line() == tickets.at(i)) << lineText(tickets.at(i));
+                EXPECT_EQ(frame->TicketLines.at(i)->btnSelect->isChecked(), tickets.at(i).IsChecked);
+            }
+            for (qsizetype i = 0; i < products.size(); ++i) {
+                const TFrameOrderItemProductDetail *line = frame->ProductLines.at(i);
+                EXPECT_TRUE(line->Line() == products.at(i)) << lineText(products.at(i));
+                EXPECT_EQ(line->OrderItemIds, products.at(i).OrderItemIds);
+                EXPECT_EQ(line->lblCount->text(), QString::number(products.at(i).Count));
+                EXPECT_EQ(line->lblTotal->text(), products.at(i).TotalText);
+                EXPECT_EQ(line->btnSelect->isChecked(), products.at(i).IsChecked);
+            }
+        }
+    }
+
+    struct TShownLine {
+        QPointer<QWidget> Frame;
+        TOrderPanelLine Line;
+    };
+
+    QList<TShownLine> shownLines() const
+    {
+        QList<TShownLine> lines;
+        for (TFrameOrderItemTicketDetail *line : panel()->TicketDetails)
+            lines.append({line, line->Line()});
+        for (TFrameOrderItemProductDetail *line : panel()->ProductDetails)
+            lines.append({line, line->Line()});
+        return lines;
     }
 
     // Every row of the order is shown by exactly one bound line, whose check button shows the
@@ -282,22 +389,33 @@ protected:
         EXPECT_EQ(module->CurrentCountSelectedOrderDetails, shownSelected) << "the totals count what the screen shows";
     }
 
-    // Runs the steps, comparing the screen with the order after each; stops at the first fault.
+    // Runs the steps, comparing the screen with the order and with a fresh bind after each;
+    // stops at the first fault.
     void walk(const QList<TStep> &steps)
     {
         expectScreenShowsTheOrder();
+        expectPanelIsAFreshBind();
         QStringList done;
         for (const TStep &step : steps) {
             done.append(stepName(step));
             SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString());
-            const QList<QPointer<QWidget>> before = lineFrames();
+            const QList<TShownLine> before = shownLines();
             run(step);
             if (HasFailure())
                 return;
             expectScreenShowsTheOrder();
-            const bool marksOnly = step.Kind != TStepKind::Reopen && step.Kind != TStepKind::Add;
+            expectPanelIsAFreshBind();
+            const bool marksOnly = step.Kind != TStepKind::Reopen && step.Kind != TStepKind::Add
+                && step.Kind != TStepKind::AddPils;
             if (marksOnly) {
-                EXPECT_EQ(lineFrames(), before) << "a change of marks makes no line anew";
+                for (const TShownLine &now : shownLines()) {
+                    for (const TShownLine &then : before) {
+                        if (then.Frame && then.Line.SameApartFromCheck(now.Line)) {
+                            EXPECT_EQ(now.Frame, then.Frame) << "a change of its mark makes no line anew: "
+                                                             << lineText(now.Line);
+                        }
+                    }
+                }
             }
             if (HasFailure())
                 return;
@@ -339,32 +457,45 @@ INSTANTIATE_TEST_SUITE_P(
         // The merged line unchecked and checked again, the bill opened anew, then all deselected.
         TMarksCase{"BarBillMergedLineThenDeselectAll", TScene::BarBill,
                    {{K::Reopen}, {K::ClickMerged}, {K::ClickMerged}, {K::ToggleAll}, {K::Reopen}, {K::ClickMerged},
-                    {K::ToggleAll}, {K::ToggleAll}}}),
+                    {K::ToggleAll}, {K::ToggleAll}}},
+        // Two rows of one product whose marks come to agree by a click show as one line "2 Pils".
+        TMarksCase{"BarPilsMarksComeToAgree", TScene::BarBill,
+                   {{K::AddPils}, {K::ClickNewest}, {K::AddPils}, {K::ClickUnchecked}}},
+        TMarksCase{"BarPilsOnABillMarksComeToAgree", TScene::BarBill,
+                   {{K::Reopen}, {K::AddPils}, {K::ClickNewest}, {K::AddPils}, {K::ClickUnchecked}, {K::ClickMerged}}}),
     [](const ::testing::TestParamInfo<TMarksCase> &info) { return std::string(info.param.name); });
 
-// A seeded walk of the steps a cashier takes, in any order.
-class CheckMarksWalkTest : public CheckMarksTest, public ::testing::WithParamInterface<TScene> {};
+// A seeded walk of the steps a cashier takes, in any order, on a scene with a seed.
+class CheckMarksWalkTest : public CheckMarksTest,
+                           public ::testing::WithParamInterface<std::tuple<TScene, unsigned>> {};
 
 TEST_P(CheckMarksWalkTest, ASeededWalkKeepsEveryMarkAsTheOrderHoldsIt)
 {
-    start(GetParam());
-    std::mt19937 random(59u + unsigned(GetParam()));
+    const auto [scene, seed] = GetParam();
+    start(scene);
+    std::mt19937 random(seed + unsigned(scene));
     QList<TStep> steps;
-    if (GetParam() == TScene::BarBill)
+    // The bar starts without a bill: the walk opens one from "Rekeningen" (a new bill of Pils
+    // alone is a case of its own).
+    if (scene == TScene::BarBill)
         steps.append({K::Reopen});
-    int lines = GetParam() == TScene::CounterSale ? 3 : 4;
+    int lines = scene == TScene::CounterSale ? 3 : 4;
     while (steps.size() < 60) {
         const int pick = int(random() % 10);
         if (pick < 5) {
             steps.append({K::Click, int(random() % 16)});
         } else if (pick < 7) {
             steps.append({K::ToggleAll});
-        } else if (pick < 8 && GetParam() == TScene::PaidOrder) {
+        } else if (pick < 8 && scene == TScene::PaidOrder) {
             steps.append({K::FirstN, 1 + int(random() % (lines + 1))});
-        } else if (pick < 9 && GetParam() == TScene::CounterSale && lines < 8) {
+        } else if (pick < 9 && scene == TScene::CounterSale && lines < 8) {
             steps.append({K::Add});
             ++lines;
-        } else if (pick == 9 && GetParam() != TScene::CounterSale) {
+        } else if (pick < 9 && scene == TScene::BarBill && lines < 12) {
+            // Pils on Pils: rows of one product whose marks may or may not agree.
+            steps.append({K::AddPils});
+            ++lines;
+        } else if (pick == 9 && scene != TScene::CounterSale) {
             steps.append({K::Reopen});
         }
     }
@@ -372,14 +503,16 @@ TEST_P(CheckMarksWalkTest, ASeededWalkKeepsEveryMarkAsTheOrderHoldsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CheckMarksWalkTest,
-                         ::testing::Values(TScene::CounterSale, TScene::PaidOrder, TScene::BarBill),
-                         [](const ::testing::TestParamInfo<TScene> &info) {
-                             switch (info.param) {
-                             case TScene::CounterSale: return std::string("CounterSale");
-                             case TScene::PaidOrder: return std::string("PaidOrder");
-                             case TScene::BarBill: return std::string("BarBill");
+                         ::testing::Combine(::testing::Values(TScene::CounterSale, TScene::PaidOrder, TScene::BarBill),
+                                            ::testing::Range(59u, 79u)),
+                         [](const ::testing::TestParamInfo<std::tuple<TScene, unsigned>> &info) {
+                             const std::string seed = std::to_string(std::get<1>(info.param));
+                             switch (std::get<0>(info.param)) {
+                             case TScene::CounterSale: return "CounterSale" + seed;
+                             case TScene::PaidOrder: return "PaidOrder" + seed;
+                             case TScene::BarBill: return "BarBill" + seed;
                              }
-                             return std::string();
+                             return seed;
                          });
 
 } // namespace

@@ -153,6 +153,21 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return window->fTilloraState.isEmpty() && !window->IsBusyMaskShown(); }));
     }
 
+    // The window as the program body builds it, at the till's own size, a till and a user
+    // logged in and the messages of the start closed.
+    void startWholeWindow(int tillId = 18, const QString &user = QStringLiteral("kassa"))
+    {
+        registerEverySubsystem();
+        // A till in use: its printers were set up once, so no print wizard opens over the window.
+        setting(QStringLiteral("HasShownPrintWizard"), true);
+        createWindow();
+        window->resize(1448, 776);
+        login(tillId, user);
+        for (TSimpleTextDialog *dialog : messageDialogs())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+    }
+
     QList<TLeftTab> visibleTabs() const
     {
         QList<TLeftTab> tabs;

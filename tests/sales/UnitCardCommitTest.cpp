@@ -5,13 +5,17 @@
 #include "MainWindowFixture.h"
 
 #include "visitors/AutoOkCountdown.h"
+#include "visitors/uFormGiftCardAutoCharge.h"
 #include "visitors/VisitorsRegistrations.h"
 #include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/uFormScanUnitcards.h"
 #include "visitors/uFormScanUnitcardsGrid.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 using namespace salestest;
 using testsupport::waitUntil;
@@ -63,6 +67,14 @@ protected:
         ASSERT_EQ(module->TableOrderDetails->asInteger(QStringLiteral("WalletTypeId")), 1);
     }
 
+    void startAndSellStripTicket()
+    {
+        createWindow();
+        window->resize(1448, 776);
+        login();
+        sellStripTicket();
+    }
+
     // The scanner's code goes into the current line's code cell, once the card types are in.
     static void scanCard(TfrmScanUnitCards *scan, const QString &code)
     {
@@ -79,10 +91,7 @@ protected:
 
 TEST_F(UnitCardCommit, TheCommitWaitsForTheStripCard)
 {
-    createWindow();
-    window->resize(1448, 776);
-    login();
-    sellStripTicket();
+    ASSERT_NO_FATAL_FAILURE(startAndSellStripTicket());
 
     window->CommitCurrentOrder();
     QPointer<TfrmScanUnitCards> scan = window->findChild<TfrmScanUnitCards *>();
@@ -101,14 +110,12 @@ TEST_F(UnitCardCommit, TheCommitWaitsForTheStripCard)
     EXPECT_FALSE(scan);
 }
 
-// The demo's strip ticket costs nothing besides its strip: the order's payments come to
-// 0,00, no terminal is asked for money, and the strip is charged once, apart from them.
+// The demo's strip ticket costs nothing besides its strip: the order reaches the server without
+// a payment row (not even one of 0,00), no terminal is asked for money, and the strip is charged
+// once, apart from the payments.
 TEST_F(UnitCardCommit, TheStripAlonePaysTheTicket)
 {
-    createWindow();
-    window->resize(1448, 776);
-    login();
-    sellStripTicket();
+    ASSERT_NO_FATAL_FAILURE(startAndSellStripTicket());
     EXPECT_TRUE(module->TableOrderDetails->asCurrency(QStringLiteral("SalePrice")).isZero());
     const int orderId = module->CurrentOrderId();
 
@@ -124,13 +131,54 @@ TEST_F(UnitCardCommit, TheStripAlonePaysTheTicket)
     ASSERT_EQ(charges.size(), 1);
     EXPECT_EQ(charges.first().header(QStringLiteral("cardIdentifier")), QStringLiteral("U-0501-2208"));
     EXPECT_EQ(charges.first().header(QStringLiteral("moneyToCharge")), QStringLiteral("2.50"));
-    EXPECT_EQ(server->requestsFor(QStringLiteral("CommitOrder")).size(), 1);
-    for (const FakeOrderPayment &payment : server->state().orderPayments) {
-        if (payment.orderId == orderId) {
-            EXPECT_EQ(testsupport::euros(payment.amount.toLatin1().constData()), Currency()) << payment.paymentTypeId;
-        }
-    }
+    const QList<RecordedRequest> commits = server->requestsFor(QStringLiteral("CommitOrder"));
+    ASSERT_EQ(commits.size(), 1);
+    const QString payments = commits.first().header(QStringLiteral("orderPayments"));
+    EXPECT_TRUE(QJsonDocument::fromJson(payments.toUtf8()).isArray()) << payments.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(payments.toUtf8()).array().isEmpty()) << payments.toStdString();
+    for (const FakeOrderPayment &payment : server->state().orderPayments)
+        EXPECT_NE(payment.orderId, orderId) << payment.paymentTypeId << " " << payment.amount.toStdString();
     EXPECT_TRUE(server->state().terminal.chargedServiceIds.isEmpty());
+}
+
+// The charging dialog takes the keyboard when it shows: typing and a scan while the strip is
+// charged stay out of the search box behind it, and Escape is its OK. The keys come in through
+// the window's own key path, as the keyboard's do.
+TEST_F(UnitCardCommit, TheChargingDialogTakesTheKeyboardAndEscapeIsItsOk)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndSellStripTicket());
+    window->CommitCurrentOrder();
+    QPointer<TfrmScanUnitCards> scan = window->findChild<TfrmScanUnitCards *>();
+    ASSERT_TRUE(scan);
+    ASSERT_NO_FATAL_FAILURE(scanCard(scan, QStringLiteral("VXU-0501-2208")));
+    window->tbSearch->setFocus(Qt::OtherFocusReason);
+    // OK goes on to the charging, which waits for the server's answer from here on.
+    scan->btnYes->click();
+    QPointer<TfrmGiftcardAutoCharge> dialog = window->findChild<TfrmGiftcardAutoCharge *>();
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->Caption(), QStringLiteral("Automatisch afwaarderen strippenkaarten."));
+    ASSERT_FALSE(dialog->btnYes->isEnabled()) << "the strip is still being charged";
+    const auto dialogHasFocus = [&] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == dialog || dialog->isAncestorOf(focus));
+    };
+    EXPECT_TRUE(dialogHasFocus()) << "the dialog takes the keyboard when it shows";
+
+    QWindow *keyboard = window->windowHandle();
+    ASSERT_NE(keyboard, nullptr);
+    for (char c : std::string("VXU0501"))
+        QTest::keyClick(keyboard, c);
+    EXPECT_TRUE(window->tbSearch->text().isEmpty()) << window->tbSearch->text().toStdString();
+    ASSERT_TRUE(dialog);
+
+    ASSERT_TRUE(waitUntil([&] { return dialog->btnYes->isEnabled(); })) << dialog->lblStatus->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !server->requestsFor(QStringLiteral("CommitOrder")).isEmpty(); }));
+    EXPECT_TRUE(dialogHasFocus());
+    QTest::keyClick(keyboard, Qt::Key_Escape);
+    testsupport::processDeferredDeletes();
+    EXPECT_TRUE(!dialog || !dialog->isVisible()) << "Escape is the dialog's OK";
+    EXPECT_EQ(server->requestsFor(QStringLiteral("ChargeGiftCard")).size(), 1);
+    EXPECT_EQ(server->requestsFor(QStringLiteral("CommitOrder")).size(), 1);
 }
 
 } // namespace

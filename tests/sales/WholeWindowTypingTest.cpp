@@ -58,15 +58,7 @@ protected:
     // As the program body builds it: the cards module, every subsystem, then the window.
     void startProgram(int tillId, const QString &user)
     {
-        registerEverySubsystem();
-        // A till in use: its printers were set up once, so no print wizard opens over the window.
-        setting(QStringLiteral("HasShownPrintWizard"), true);
-        createWindow();
-        window->resize(1448, 776);
-        login(tillId, user);
-        for (TSimpleTextDialog *dialog : messageDialogs())
-            dialog->close();
-        testsupport::processDeferredDeletes();
+        startWholeWindow(tillId, user);
         ASSERT_FALSE(window->IsFormModalMaskShown()) << "no dialog stands over the window";
     }
 

@@ -130,8 +130,8 @@ TEST_F(DmCards, AUnitCardGetsItsUnitsFromItsType)
     EXPECT_TRUE(request.hasHeader(QStringLiteral("paramStrings")));
 
     MemTable &card = *cards->TableCardInfo;
-    EXPECT_EQ(card.asCurrency(QStringLiteral("currentBalance")), *Currency::parse(QStringLiteral("7.49")));
-    EXPECT_EQ(card.asInteger(QStringLiteral("TotalUnitsLeft")), 2);
+    EXPECT_EQ(card.asCurrency(QStringLiteral("currentBalance")), *Currency::parse(QStringLiteral("25.00")));
+    EXPECT_EQ(card.asInteger(QStringLiteral("TotalUnitsLeft")), 10);
     EXPECT_EQ(card.asInteger(QStringLiteral("AmountPerUnit")), 250);
     EXPECT_FALSE(card.asBoolean(QStringLiteral("isRechargable")));
     EXPECT_TRUE(card.asBoolean(QStringLiteral("IsActivated")));
@@ -250,7 +250,7 @@ TEST_F(DmCards, AFailedLookUpKeepsThePreviousCard)
     ASSERT_TRUE(result.HasError());
     EXPECT_EQ(result.Message, QStringLiteral("Kaart niet gevonden."));
     EXPECT_EQ(cards->TableCardInfo->asString(QStringLiteral("Id")), QStringLiteral("W-1002"));
-    EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), 2);
+    EXPECT_EQ(cards->TableCardInfo->asInteger(QStringLiteral("TotalUnitsLeft")), 10);
 }
 
 TEST_F(DmCards, ACouponBringsItsVouchers)
@@ -488,8 +488,8 @@ TEST_F(DmCards, AChargeLowersTheBalanceTheNextLookUpShows)
     const QList<ChargeCase> cases = {
         {TGiftCardKind::VeltrixWalletAsWallet, "VXW-0501-7731", "5.00", "7.50", 0},
         {TGiftCardKind::BioscoopBon, "6064361234567890", "12.50", "12.50", 0},
-        // One unit of 250 cents: 7.49 held two units, 4.99 holds one.
-        {TGiftCardKind::VeltrixWalletAsUnit, "VXU-0501-2208", "2.50", "4.99", 1},
+        // One unit of 250 cents: 25.00 held ten units, 22.50 holds nine.
+        {TGiftCardKind::VeltrixWalletAsUnit, "VXU-0501-2208", "2.50", "22.50", 9},
         // A partner scheme's balance is the partner's own: the charge takes nothing from it.
         {TGiftCardKind::InterSolveCoupon, "IS-COUPON-0001", "3.00", "0.00", 0},
     };

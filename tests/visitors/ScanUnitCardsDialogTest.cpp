@@ -510,7 +510,7 @@ TEST_F(ScanUnitCardsTest, TheCardLookUpOfTheWalletsFrameAsksAsAWallet)
         int requests;
     };
     const QList<Case> cases = {
-        {"VXU-0501-2208", false, 2, 1},
+        {"VXU-0501-2208", false, 10, 1},
         {"ONBEKEND", true, 0, 1},
         // A line break from a scanner never goes into a header.
         {"U-0501\r\n2208", true, 0, 0},
