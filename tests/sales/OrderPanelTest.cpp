@@ -594,6 +594,11 @@ TEST_F(OrderPanel, AChangedLineGetsANewFrameAndEveryOtherFrameStays)
 
     const ShownFrames after(*panel);
     EXPECT_EQ(after.groups, before.groups) << "every group keeps its frame, in its place";
+    // The old frame leaves the screen at once and is deleted later (its own click may be what
+    // changed the line).
+    ASSERT_FALSE(before.lines.value(102).isNull());
+    EXPECT_FALSE(before.lines.value(102)->isVisible()) << "the changed line's old frame is gone from the screen";
+    testsupport::processDeferredDeletes();
     EXPECT_TRUE(before.lines.value(102).isNull()) << "the changed line's old frame is gone";
     ASSERT_FALSE(after.lines.value(102).isNull());
     EXPECT_NE(after.lines.value(102).data(), nullptr);
