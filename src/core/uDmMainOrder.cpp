@@ -633,16 +633,19 @@ void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
     ReqDiscardOrder->RestRequestExecuteAsync(
         [this, completion = std::move(completion)](const TServerResult &result) {
             RefillFromRoot(m_discardCapacities);
-            // After a refusal the till reads the order back: the server may still hold it (the
-            // till keeps it) or may have dropped it already (its hold ran out; the till lets
-            // it go too). After a lost answer it may be gone: the server is asked, before the
-            // caller hears of it, so the caller sees the outcome is unknown and leaves the
-            // telling to the reload.
+            // After a lost answer the order may be gone: the server is asked, before the caller
+            // hears of it, so the caller sees the outcome is unknown and leaves the telling to
+            // the reload. After a refusal the caller tells it, and the till then reads the order
+            // back: the server may still hold it (the till keeps it) or may have dropped it
+            // already (its hold ran out; the till lets it go too).
             if (result.HasError()) {
-                OrderNeedsReload(QStringLiteral("DiscardOrder"), result.OutcomeUnknown);
+                if (result.OutcomeUnknown)
+                    OrderNeedsReload(QStringLiteral("DiscardOrder"), true);
                 if (completion)
                     completion(false, false);
                 RebuildCapacitiesView();
+                if (!result.OutcomeUnknown)
+                    OrderNeedsReload(QStringLiteral("DiscardOrder"), false);
                 return;
             }
             AutomaticallyDetermineTilloraMode();

@@ -353,13 +353,17 @@ TEST_F(PaymentTypesDialog, ARowWhoseMoneyWasTakenIsNeitherWipedNorChanged)
         rows.setRecNo(1);
         ASSERT_TRUE(rows.edit() && rows.setValue(QString::fromLatin1(flag), true) && rows.post());
 
-        dialog->DataGridOrderPayments->clicked(dialog->DataGridOrderPayments->model()->index(0, 0));
+        // Its cell offers the book-back, which only a user with that right may do.
+        const QModelIndex cell = dialog->DataGridOrderPayments->model()->index(0, 0);
+        EXPECT_EQ(cell.data().toString(), QStringLiteral("Terugboeken"));
+        dialog->DataGridOrderPayments->clicked(cell);
         EXPECT_EQ(rowsText(), "12:12.50:W-0501-7731 | 1:7.50:");
-        EXPECT_EQ(message(), refusal);
+        EXPECT_EQ(message(), BookBackNeedsRightText());
 
         rows.setRecNo(1);
         QTest::mouseClick(dialog->btnEditAmount, Qt::LeftButton);
         EXPECT_FALSE(dialog->findChild<TfrmEditNumber *>());
+        EXPECT_EQ(message(), refusal);
 
         QTest::mouseClick(dialog->btnClear, Qt::LeftButton);
         EXPECT_EQ(rowsText(), "12:12.50:W-0501-7731");

@@ -52,8 +52,9 @@ protected:
         window->btnPaymentMoreClick();
         TfrmPaymentTypes *dialog = window->findChild<TfrmPaymentTypes *>();
         EXPECT_TRUE(dialog);
-        if (dialog)
+        if (dialog) {
             EXPECT_TRUE(waitUntil([&] { return !dialog->IsLoadDataBusy(); }));
+        }
         return dialog;
     }
 
@@ -112,8 +113,9 @@ TEST_P(MovedMoneyBookBackRoad, TheRowIsBookedBackAndTheTillClosesClean)
     }
     const int orderId = module->CurrentOrderId();
     ASSERT_GT(orderId, 0);
-    if (param.server == ServerSide::DroppedTheOrder)
+    if (param.server == ServerSide::DroppedTheOrder) {
         ASSERT_TRUE(fakeorders::discardOrder(server->state(), orderId).isEmpty());
+    }
     const bool card = param.by == MovedBy::CardChargedCommitRefused;
     const bool unknown = param.by == MovedBy::CloudUnknown || param.by == MovedBy::SerialUnknown;
     const qsizetype terminalCharges = fakeTerminal().chargedServiceIds.size();
