@@ -141,9 +141,13 @@ protected:
         // A line frame shows once the panel's bind has laid it out, which a busy machine defers.
         // The click goes where the cashier's would, to whatever the window shows at the
         // button's centre: a button a list has scrolled out of sight is scrolled to first.
+        // The list may still settle after the scroll (a regroup lays its lines out again, and
+        // a frame that left goes a moment later), so the scroll is asked again until it holds.
         ASSERT_TRUE(waitUntil([&] { return button->isVisible(); })) << button->objectName().toStdString();
-        testsupport::scrollIntoSight(button);
-        ASSERT_TRUE(waitUntil([&] { return testsupport::clickReaches(button); }))
+        ASSERT_TRUE(waitUntil([&] {
+            testsupport::scrollIntoSight(button);
+            return testsupport::clickReaches(button);
+        }))
             << button->objectName().toStdString() << " is covered by " << coverOf(button);
         QTest::mouseClick(button, Qt::LeftButton);
         waitIdle();
