@@ -104,11 +104,12 @@ protected:
         return row >= 0 && main->TableOrderDetails->valueAt(row, field).toBool();
     }
 
-    // Deletes the checked strip line; true when the road refused it.
+    // Deletes the checked strip line; true when the road refused it at once. The answer may
+    // come later (the deletion went to the server): it lands in the fixture, never on a stack.
     std::optional<bool> deleteStripLine()
     {
-        std::optional<bool> refused;
-        main->OrderDeleteItems(StripLine, [&](bool, bool selectionRefused) { refused = selectionRefused; });
+        refused.reset();
+        main->OrderDeleteItems(StripLine, [this](bool, bool selectionRefused) { refused = selectionRefused; });
         return refused;
     }
 
@@ -121,6 +122,7 @@ protected:
     QStringList asked;
     QList<CancelAsked> cancels;
     TServerResult cancelResult;
+    std::optional<bool> refused;
     std::unique_ptr<TMessageBoxService> previous;
 };
 
