@@ -211,9 +211,9 @@ protected:
 };
 
 // Not mended yet, and so left out of the counter walk's verdict while every other part of every
-// screen is held to it: the ticket types panel (its type buttons stand 54 px high in frames of
-// 50, "Arrangementen" and "2e rang" need a few pixels more; at 800x600 the type names and the
-// folded toolbar are cut), the cart's ticket lines at 800x600 (title, type, number and rank cut
+// screen is held to it: the ticket types panel ("Arrangementen" in the categories column and
+// "2e rang" in the ranks popup need a few pixels more; at 800x600 the type names and the folded
+// toolbar are cut), the cart's ticket lines at 800x600 (title, type, number and rank cut
 // to the column's width, the whole text in the hint) and the cart's folded toolbar's close button.
 const QStringList KnownOpenCounterFaults = {
     QStringLiteral("/TFrameTicketTypes/"),
