@@ -2,6 +2,7 @@
 
 #include "core/CardsModuleHook.h"
 #include "core/MovedMoney.h"
+#include "core/RestRedaction.h"
 #include "core/ServerResult.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -47,15 +48,9 @@ QString roadName(TBookBackRoad road)
     return {};
 }
 
-// The card's code as the log shows it: its last four characters.
-QString maskedCode(const QString &code)
-{
-    return code.size() <= 4 ? code : QString(code.size() - 4, QLatin1Char('*')) + code.right(4);
-}
-
 void recordInLog(const TMovedMoneyRow &row, const TBookBackContext &context, const QString &how)
 {
-    const QString reference = row.Road == TBookBackRoad::Terminal ? row.Reference : maskedCode(row.Reference);
+    const QString reference = row.Road == TBookBackRoad::Terminal ? row.Reference : MaskCardCode(row.Reference);
     Log::warning(QStringLiteral("Booked back before commit: %1 of order %2, amount %3, reference %4, user %5, at %6: %7")
                      .arg(roadName(row.Road))
                      .arg(context.OrderId)

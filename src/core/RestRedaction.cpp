@@ -1,5 +1,7 @@
 #include "core/RestRedaction.h"
 
+#include "platform/HttpHeaderCheck.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -87,4 +89,18 @@ QList<QPair<QString, QString>> RedactHeaders(const QList<QPair<QString, QString>
             header.second = RedactedMark();
     }
     return out;
+}
+
+QString MaskCardCode(const QString &code)
+{
+    constexpr int shown = 4;
+    if (code.size() <= shown)
+        return QString(code.size(), u'*');
+    // The part shown must not break the log line either.
+    QString tail = code.right(shown);
+    for (QChar &ch : tail) {
+        if (!isSafeHeaderValue(QString(ch)))
+            ch = u'?';
+    }
+    return QString(code.size() - shown, u'*') + tail;
 }

@@ -15,6 +15,10 @@ bool IsSecretHeader(const QString &name);
 // A member or header name that carries a secret (compared without regard to case): what a
 // screen that lists fields (the debug form) must leave out.
 bool IsSecretName(const QString &name);
+// A card code as it may appear in a log line: every character but the last four masked.
+// Codes of four characters or fewer are masked whole, so no code is ever logged in full;
+// a control character among the last four shows as "?".
+QString MaskCardCode(const QString &code);
 
 inline const QString &RedactedMark()
 {

@@ -57,20 +57,6 @@ QString CardCodeFromTypeId(int typeId, const QString &guidText)
     return QString::number(typeId).rightJustified(4, u'0') + guid;
 }
 
-QString MaskCardCode(const QString &code)
-{
-    constexpr int shown = 4;
-    if (code.size() <= shown)
-        return QString(code.size(), u'*');
-    // The part shown must not break the log line either.
-    QString tail = code.right(shown);
-    for (QChar &ch : tail) {
-        if (!isSafeHeaderValue(QString(ch)))
-            ch = u'?';
-    }
-    return QString(code.size() - shown, u'*') + tail;
-}
-
 QString CardHeaderValueRefusal(const QString &value, const QString &what)
 {
     if (isSafeHeaderValue(value))

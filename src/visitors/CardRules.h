@@ -4,6 +4,7 @@
 // the server reads for a card kind, the units left on a unit card, new card codes, the order
 // line filter of each card kind, the card body of "SaveCard", and what may go into a header.
 
+#include "core/RestRedaction.h"
 #include "core/ServerResult.h"
 #include "core/uCommon.h"
 #include "platform/Currency.h"
@@ -26,10 +27,6 @@ int CardUnitsLeft(Currency balance, int amountPerUnit);
 // they are), then the GUID text ("{...}", upper-case hexadecimal) without its hyphens.
 QString CardCodeFromTypeId(int typeId, const QString &guidText);
 
-// A card code as it may appear in a log line: every character but the last four masked.
-// Codes of four characters or fewer are masked whole, so no code is ever logged in full;
-// a control character among the last four shows as "?".
-QString MaskCardCode(const QString &code);
 
 // Scanners and keyboards can put a line break or another control character into a code;
 // such a value must never go into a request header. Empty when the value is safe, else the

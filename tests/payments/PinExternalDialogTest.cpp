@@ -75,6 +75,16 @@ protected:
     }
 
     FakeTerminal &fake() { return server->state().terminal; }
+    // A case of a table starts with no scripts, no recorded requests and a terminal that holds
+    // nothing but the member's key.
+    void startCaseAfresh()
+    {
+        server->clearScripts();
+        server->clearRecording();
+        const QString apiKey = fake().apiKey;
+        fake() = FakeTerminal();
+        fake().apiKey = apiKey;
+    }
 
     QTemporaryDir settingsFolder;
     std::unique_ptr<TdmHelper> helper;
@@ -280,11 +290,7 @@ TEST_F(PinExternalDialog, OnlyTheTerminalsOwnRefusalAllowsAPlainRetry)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        server->clearScripts();
-        server->clearRecording();
-        const QString apiKey = fake().apiKey;
-        fake() = FakeTerminal();
-        fake().apiKey = apiKey;
+        startCaseAfresh();
         main->TableOrderPaymentTypes->emptyDataSet();
         addPayment(2, "25.00");
         completed = 0;
@@ -353,11 +359,7 @@ TEST_F(PinExternalDialog, ARefusedKeyIsNotPaidAndAnyOtherErrorStatusIsUnknown)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        server->clearScripts();
-        server->clearRecording();
-        const QString apiKey = fake().apiKey;
-        fake() = FakeTerminal();
-        fake().apiKey = apiKey;
+        startCaseAfresh();
         setMemberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey);
         main->TableOrderPaymentTypes->emptyDataSet();
         addPayment(2, "25.00");
@@ -414,11 +416,7 @@ TEST_F(PinExternalDialog, AnUnknownOutcomeIsSettledByTheCashierBeforeAnythingIsS
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        server->clearScripts();
-        server->clearRecording();
-        const QString apiKey = fake().apiKey;
-        fake() = FakeTerminal();
-        fake().apiKey = apiKey;
+        startCaseAfresh();
         main->TableOrderPaymentTypes->emptyDataSet();
         addPayment(2, "25.00");
         completed = 0;
