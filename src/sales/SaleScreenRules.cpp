@@ -401,16 +401,16 @@ QString EmailLanguageSuffix(int index)
     return index >= 0 && index <= 4 ? QString::fromLatin1(suffixes[index]) : QString();
 }
 
-int CategoryColumnWidth(int panelWidth)
+int CategoryColumnWidth(int panelWidth, int categoriesNeed)
 {
-    return std::max(1, panelWidth / 3);
+    return std::max({1, panelWidth / 3, std::min(categoriesNeed, panelWidth / 2)});
 }
 
 TCategoryMode CategoryModeAtWidth(TCategoryMode chosen, const TTicketTypeRoom &room)
 {
     if (chosen != TCategoryMode::TCatModeLeft)
         return chosen;
-    const int buttonWidth = room.PanelWidth - CategoryColumnWidth(room.PanelWidth) - room.Beside;
+    const int buttonWidth = room.PanelWidth - CategoryColumnWidth(room.PanelWidth, room.CategoriesNeed) - room.Beside;
     const int textRoom = buttonWidth - room.Chrome;
     return textRoom >= std::max(room.NameNeeds, room.PriceNeeds) ? TCategoryMode::TCatModeLeft
                                                                    : TCategoryMode::TCatModePopUp;

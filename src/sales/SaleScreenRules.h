@@ -161,16 +161,18 @@ QString EmailLanguageSuffix(int index);
 
 // ---- ticket types panel: where the categories stand
 
-// The width of the categories' column at the left of the ticket types panel: a third of it.
-int CategoryColumnWidth(int panelWidth);
+// The width of the categories' column at the left of the ticket types panel: a third of it,
+// or as much as its widest category asks (`categoriesNeed`), up to half of it.
+int CategoryColumnWidth(int panelWidth, int categoriesNeed = 0);
 
 // What a ticket-type button beside the categories' column needs to read whole.
 struct TTicketTypeRoom {
     int PanelWidth = 0;  // the whole ticket types panel
     int Beside = 0;      // what the panel keeps beside a button: the list's frame, scroll bar, spacing
     int Chrome = 0;      // inside a button, what is no text: the delete button, margins, spacing
-    int NameNeeds = 0;   // a name cut to its first few letters, with the count badge beside it
+    int NameNeeds = 0;   // the widest name whole (a long one up to the short text's width), with the count badge beside it
     int PriceNeeds = 0;  // the widest price, whole
+    int CategoriesNeed = 0; // the categories' column with its widest category whole
 };
 
 // The categories stand in the column while the buttons beside it still read whole; in a panel

@@ -75,7 +75,6 @@ TframeOrderItems::TframeOrderItems(QWidget *parent) : TframeBase(parent)
     edOrderNr->setObjectName(QStringLiteral("edOrderNr"));
     edOrderNr->setReadOnly(true);
     edOrderNr->setAlignment(Qt::AlignCenter);
-    edOrderNr->setMaximumWidth(120);
     edOrderNr->hide();
     head->addWidget(lblStatus, 1);
     head->addWidget(edOrderNr);
@@ -95,8 +94,9 @@ TframeOrderItems::TframeOrderItems(QWidget *parent) : TframeBase(parent)
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
     ScrollBox->setFrameShape(QFrame::NoFrame);
-    // The lines follow the column's width; a sideways scroll would hide the prices.
-    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lines follow the column's width; only a column too narrow for their short texts
+    // whole (the window's minimum size) scrolls sideways, rather than cut a name to a letter.
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fContent = new QWidget(ScrollBox);
     fContent->setObjectName(QStringLiteral("LayoutOrderLines"));
     fContentLayout = new QVBoxLayout(fContent);
@@ -187,8 +187,14 @@ void TframeOrderItems::Bind(int LastOrderDetailId)
     if (hasLines)
         dmMain->OpenOrderDetailsGrouped();
 
-    if (edOrderNr->text() != OrderNrText)
+    if (edOrderNr->text() != OrderNrText) {
         edOrderNr->setText(OrderNrText);
+        // As wide as the number asks (never above 120): the status beside it keeps the rest
+        // of a narrow column and needs fewer lines. Beside the text: the style's padding and
+        // frame, and the edit's own margins.
+        constexpr int besideText = 32;
+        edOrderNr->setFixedWidth(std::min(120, edOrderNr->fontMetrics().horizontalAdvance(OrderNrText) + besideText));
+    }
     edOrderNr->setVisible(!OrderNrText.isEmpty());
     lblStatus->setText(StatusText);
     lblStatus->setVisible(!StatusText.isEmpty());

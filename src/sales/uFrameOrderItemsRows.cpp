@@ -29,12 +29,14 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     return l;
 }
 
-// A name, title or time that gives way in a narrow column: it is cut with "…" and the whole
-// text shows as its hint, so the price and status beside it keep their room.
+// A name, title or number that reads whole while it is short; a longer one gives way in a
+// narrow column, cut with "…" and whole in its hint, so the price and status beside it keep their
+// room. A column too narrow even for the short texts scrolls sideways.
 TElidedLabel *elidedLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *l = new TElidedLabel(text, parent);
     l->setObjectName(name);
+    l->SetWholeUpTo(ShortTextWidth);
     return l;
 }
 

@@ -34,10 +34,9 @@ constexpr int InsideLeft = 2;
 constexpr int InsideRight = 4;
 constexpr int InsideSpacing = 4;
 constexpr int BadgePadding = 6;
+constexpr qreal TitleSmallestPointSize = 10;
 // What of a button's width is no text.
 constexpr int ButtonChrome = InsideLeft + DeleteButtonWidth + InsideSpacing + InsideRight;
-// A name may be cut, but never to fewer letters than these.
-constexpr int NameLettersShown = 4;
 
 QToolButton *toolButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -75,7 +74,9 @@ TPanelPopup::TPanelPopup(const QString &name, QWidget *host)
 void TPanelPopup::OpenUnder(QWidget *anchor)
 {
     QWidget *host = parentWidget();
-    // Measured afresh: a control's new minimum reaches nested rows only through activation.
+    // Measured as the style draws its controls (a touch-sized button is higher than its code
+    // asks) and afresh: a control's new minimum reaches nested rows only through activation.
+    ensurePolished();
     layout()->activate();
     adjustSize();
     // A child of the panel shows no more than the panel: it never hangs over its edges.
@@ -170,7 +171,10 @@ void TFrameButtonList::Reset()
     for (int row = 0; row < DataSet->recordCount(); ++row) {
         auto *button = toolButton(QStringLiteral("btnListItem"), DataSet->valueAt(row, TextField).toString(), this);
         button->setCheckable(true);
-        button->setFixedHeight(ListButtonHeight);
+        // Never lower than the style's touch minimum: a fixed height below it would leave the
+        // button higher than its place in the list.
+        button->ensurePolished();
+        button->setFixedHeight(std::max(ListButtonHeight, button->minimumHeight()));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setProperty("Tag", DataSet->valueAt(row, KeyField).toInt());
         m_group->addButton(button);
@@ -229,6 +233,10 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblTitle = new TElidedLabel(btnAddTicketTypes);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // In the narrow panel of the window's minimum size a name is written a little smaller
+    // before it is cut.
+    lblTitle->SetShrinkToFit(TitleSmallestPointSize);
+    lblTitle->installEventFilter(this);
     inside->addWidget(lblTitle, 0, 1, 1, 3);
     PanelPrice = new QFrame(btnAddTicketTypes);
     PanelPrice->setObjectName(QStringLiteral("PanelPrice"));
@@ -247,6 +255,8 @@ TFrameTicketType::TFrameTicketType(QWidget *parent)
     lblCurrency->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     inside->addWidget(lblCurrency, 1, 1, 1, 3);
     inside->setColumnStretch(1, 1);
+    // A name over two lines takes the height the button grows by.
+    inside->setRowStretch(0, 1);
     PanelPrice->hide();
 }
 
@@ -272,7 +282,20 @@ bool TFrameTicketType::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == btnDeleteTicketType && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         PlaceCountBadge();
+    if (watched == lblTitle && event->type() == QEvent::Resize)
+        FitTitleLines();
     return QFrame::eventFilter(watched, event);
+}
+
+void TFrameTicketType::FitTitleLines()
+{
+    // A name too long for one line even written smaller takes a second line, and the button
+    // grows by that line: in a narrow panel a name reads whole rather than cut.
+    QFont smallest = lblTitle->font();
+    smallest.setPointSizeF(TitleSmallestPointSize);
+    const bool twoLines = QFontMetrics(smallest).horizontalAdvance(lblTitle->FullText()) > lblTitle->contentsRect().width();
+    lblTitle->SetMostLines(twoLines ? 2 : 1);
+    setFixedHeight(TicketTypeButtonHeight + (twoLines ? QFontMetrics(smallest).lineSpacing() : 0));
 }
 
 // ------------------------------------------------------------------------ TFrameTicketTypes
@@ -763,7 +786,7 @@ void TFrameTicketTypes::PlaceCategories(TCategoryMode mode)
         // A third of the panel, as a bound rather than a fixed width: a fixed width would keep
         // the panel from narrowing below the third of its former width.
         LayoutGridTicketTypeCategories->setMinimumWidth(0);
-        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width()));
+        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width(), CategoriesNeed()));
         LayoutGridTicketTypeCategories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         body->insertWidget(0, LayoutGridTicketTypeCategories);
         LayoutGridTicketTypeCategories->show();
@@ -793,20 +816,37 @@ TTicketTypeRoom TFrameTicketTypes::TicketTypeRoom() const
     // Without ticket types (yet) a usual price and name stand in, so that the panel does not
     // change its layout when the show's types arrive.
     const QFontMetrics metrics = fontMetrics();
-    const QString ellipsis(QChar(0x2026));
     room.PriceNeeds = metrics.horizontalAdvance(Currency::fromCents(9999).toDisplayText());
-    int nameNeeds = metrics.horizontalAdvance(QStringLiteral("Volw") + ellipsis);
+    // A short name reads whole when it fits in the smallest size its button writes it in; a
+    // long one takes a second line or gives way wherever the column stands.
+    QFont smallest = font();
+    smallest.setPointSizeF(TitleSmallestPointSize);
+    int nameNeeds = QFontMetrics(smallest).horizontalAdvance(QStringLiteral("Volwassene"));
     for (const TFrameTicketType *button : fTicketTypeList) {
-        const QString name = button->lblTitle->FullText();
-        const QFontMetrics titleMetrics = button->lblTitle->fontMetrics();
-        nameNeeds = std::max(nameNeeds, std::min(titleMetrics.horizontalAdvance(name),
-                                                 titleMetrics.horizontalAdvance(name.left(NameLettersShown) + ellipsis)));
+        smallest = button->lblTitle->font();
+        smallest.setPointSizeF(TitleSmallestPointSize);
+        const int width = QFontMetrics(smallest).horizontalAdvance(button->lblTitle->FullText());
+        if (width <= ShortTextWidth)
+            nameNeeds = std::max(nameNeeds, width);
         room.PriceNeeds =
             std::max(room.PriceNeeds, button->lblCurrency->fontMetrics().horizontalAdvance(button->lblCurrency->FullText()));
     }
-    // The count badge stands beside the name once the type is in the order.
-    room.NameNeeds = nameNeeds + InsideSpacing + 2 * BadgePadding + metrics.horizontalAdvance(QStringLiteral("99"));
+    // The count badge stands on the delete button's corner and takes none of the name's room.
+    room.NameNeeds = nameNeeds;
+    room.CategoriesNeed = CategoriesNeed();
     return room;
+}
+
+int TFrameTicketTypes::CategoriesNeed() const
+{
+    // The names' column (the first holds the hidden id), within the grid's frame and beside
+    // its scroll bar when the rows do not all show.
+    const int column = GridTicketTypeCategories->ColumnCount() - 1;
+    if (column < 0)
+        return 0;
+    const QScrollBar *bar = GridTicketTypeCategories->verticalScrollBar();
+    return GridTicketTypeCategories->ColumnTextWidth(column) + 2 * GridTicketTypeCategories->frameWidth()
+        + (bar->isVisible() ? bar->width() : 0);
 }
 
 void TFrameTicketTypes::FitCategoriesToWidth()
@@ -815,7 +855,7 @@ void TFrameTicketTypes::FitCategoriesToWidth()
     if (shown != fShownCategoryMode)
         PlaceCategories(shown);
     else if (shown == TCategoryMode::TCatModeLeft)
-        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width()));
+        LayoutGridTicketTypeCategories->setMaximumWidth(CategoryColumnWidth(width(), CategoriesNeed()));
 }
 
 void TFrameTicketTypes::resizeEvent(QResizeEvent *event)

@@ -98,6 +98,7 @@ protected:
 
 private:
     void PlaceCountBadge();
+    void FitTitleLines();
 };
 
 class TFrameTicketTypes : public QWidget, public ITicketTypesFrame {
@@ -167,6 +168,8 @@ private:
     void PlaceCategories(TCategoryMode mode);
     // Places the categories as the panel's width allows the chosen mode.
     void FitCategoriesToWidth();
+    // The width the categories' column asks for its widest category whole.
+    int CategoriesNeed() const;
     TTicketTypeRoom TicketTypeRoom() const;
     void CloseCountPopup();
     // Shows or hides a picker of the toolbar; the toolbar then decides again what fits.

@@ -208,6 +208,8 @@ private:
     bool fRealignPending = false;
     QPointer<QFrame> fPopup;
     QPointer<QListWidget> fListBox;
+    // The drop-down's height with all its rows (up to the most it shows at once).
+    int fPopupFullHeight = 0;
     QPointer<QToolButton> fResponsiveModeButton;
     QPointer<QWidget> fResponsiveModeHolder;   // the mode button with its left margin
     QList<QMetaObject::Connection> fPopupConnections;

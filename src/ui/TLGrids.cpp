@@ -491,11 +491,11 @@ void TTLGrid::ApplyRowLayout()
     }
 }
 
-void TTLGrid::FitColumnToText(int column, int maxWidth)
+int TTLGrid::ColumnTextWidth(int column) const
 {
     const int logical = LogicalColumn(column);
     if (logical < 0)
-        return;
+        return 0;
     // The cell's inner margins and the header's sort mark.
     constexpr int Padding = 20;
     // The style may set the header bold; measured bold, a caption never comes out short.
@@ -506,6 +506,14 @@ void TTLGrid::FitColumnToText(int column, int maxWidth)
     const QFontMetrics metrics = fontMetrics();
     for (int row = 0; row < RowCount(); ++row)
         needed = std::max(needed, metrics.horizontalAdvance(CellText(column, row)) + Padding);
+    return needed;
+}
+
+void TTLGrid::FitColumnToText(int column, int maxWidth)
+{
+    if (LogicalColumn(column) < 0)
+        return;
+    const int needed = ColumnTextWidth(column);
     SetColumnMinWidth(column, maxWidth > 0 ? std::min(needed, maxWidth) : needed);
 }
 

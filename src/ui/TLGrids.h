@@ -188,6 +188,8 @@ public:
     // Widens a column to its widest text (caption included), up to maxWidth when that is
     // above 0; a text still wider is elided, with the whole text as the cell's hint.
     void FitColumnToText(int column, int maxWidth);
+    // The width a column needs for its caption and its widest text whole.
+    int ColumnTextWidth(int column) const;
     // On: every shown column is at least as wide as its caption and its widest text, fitted
     // again whenever rows arrive; the grid scrolls sideways where it is narrower than its columns.
     void SetColumnsFitText(bool on);

@@ -343,32 +343,46 @@ void TTLToolbar::EnterResponsiveMode()
     connect(closeButton, &QToolButton::clicked, this, &TTLToolbar::CloseResponsivePopUp);
     barLayout->addWidget(closeButton);
     popupLayout->addWidget(closeBar);
+    // Measured as the style draws them: a touch-sized cross or control is higher than the
+    // bar's and the rows' least height, and the bar and every row grow to hold it whole.
+    closeBar->ensurePolished();
+    closeBar->setFixedHeight(std::max(PopUpBarHeight, closeButton->sizeHint().height() + 10));
+    const QMargins barMargins = barLayout->contentsMargins();
+    const int barWidth = 2 * popup->frameWidth() + barMargins.left() + closeLabel->sizeHint().width()
+        + std::max(0, barLayout->spacing()) + std::max(closeButton->minimumWidth(), closeButton->sizeHint().width())
+        + barMargins.right();
 
     auto *list = new QListWidget(popup);
+    list->setObjectName(QStringLiteral("ResponsiveList"));
     const int count = int(fResponsiveControlListToMove.size());
-    const int rows = std::min(count, MaxListRows);
-    const Qt::ScrollBarPolicy scrollBars = count > MaxListRows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    list->setVerticalScrollBarPolicy(scrollBars);
-    list->setHorizontalScrollBarPolicy(scrollBars);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     popupLayout->addWidget(list);
-    const int popupWidth = std::max(int(fResponsiveMaxWidth), ModeButtonWidth);
-    popup->setFixedSize(popupWidth, rows * ListRowHeight + PopUpBarHeight + 4);
+    const int popupWidth = std::max({int(fResponsiveMaxWidth), ModeButtonWidth, barWidth});
 
+    int rowsHeight = 0;
+    int shownRowsHeight = 0;
     for (int i = 0; i < count; ++i) {
         const TResponsiveOriginal &original = fResponsiveControlListToMove[i];
         QWidget *control = original.Control;
         auto *row = new QWidget;
         auto *rowLayout = new QVBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, i + 1 < count ? 3 : 0);
+        const int gap = i + 1 < count ? 3 : 0;
+        rowLayout->setContentsMargins(0, 0, 0, gap);
         control->setParent(row);
         control->setMinimumSize(0, 0);
         control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         control->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         rowLayout->addWidget(control);
         control->setVisible(original.OrgVisible);
+        control->ensurePolished();
+        const int rowHeight = std::max(ListRowHeight, std::max(control->minimumHeight(), control->sizeHint().height()) + gap);
+        rowsHeight += rowHeight;
+        if (i < MaxListRows)
+            shownRowsHeight += rowHeight;
         auto *item = new QListWidgetItem(list);
-        item->setSizeHint(QSize(popupWidth, ListRowHeight));
+        item->setSizeHint(QSize(popupWidth, rowHeight));
         list->setItemWidget(item, row);
         if (auto *button = qobject_cast<QAbstractButton *>(control))
             fPopupConnections.append(connect(button, &QAbstractButton::clicked, this, &TTLToolbar::CloseResponsivePopUp));
@@ -381,6 +395,8 @@ void TTLToolbar::EnterResponsiveMode()
             list->clearSelection();
         }
     });
+    fPopupFullHeight = closeBar->height() + shownRowsHeight + 4;
+    popup->setFixedSize(popupWidth, fPopupFullHeight);
     fPopup = popup;
     fListBox = list;
 }
@@ -435,7 +451,12 @@ void TTLToolbar::ShowResponsivePopUp()
     if (!fPopup || !fResponsiveModeButton)
         return;
     QWidget *host = fPopup->parentWidget();
-    const QPoint below = fResponsiveModeButton->mapTo(host, QPoint(0, fResponsiveModeButton->height()));
+    QPoint below = fResponsiveModeButton->mapTo(host, QPoint(0, fResponsiveModeButton->height()));
+    // Within the host: a low host gives the list less height (it scrolls), a narrow one moves
+    // the drop-down to the left.
+    fPopup->setFixedHeight(std::max(std::min(fPopupFullHeight, host->height() - below.y()),
+                                    std::min(fPopupFullHeight, fPopup->minimumSizeHint().height())));
+    below.setX(std::clamp(below.x(), 0, std::max(0, host->width() - fPopup->width())));
     fPopup->move(below);
     fPopup->raise();
     fPopup->show();

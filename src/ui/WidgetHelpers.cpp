@@ -283,6 +283,16 @@ void TElidedLabel::SetMostLines(int lines)
     update();
 }
 
+void TElidedLabel::SetWholeUpTo(int width)
+{
+    if (fWholeUpTo == width)
+        return;
+    fWholeUpTo = std::max(0, width);
+    // An ignored width would leave the least width unasked.
+    setSizePolicy(fWholeUpTo > 0 ? QSizePolicy::Preferred : QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    updateGeometry();
+}
+
 const TElidedLabel::TFit &TElidedLabel::Fit() const
 {
     const QRect textRoom = TextRoom();
@@ -378,7 +388,7 @@ QSize TElidedLabel::minimumSizeHint() const
     if (wordWrap())
         return QLabel::minimumSizeHint();
     if (fMostLines <= 1)
-        return {0, QLabel::minimumSizeHint().height()};
+        return {std::min(sizeHint().width(), fWholeUpTo), QLabel::minimumSizeHint().height()};
     const QMargins margins = contentsMargins();
     return {LeastWidth() + margins.left() + margins.right() + 2 * margin(), QLabel::minimumSizeHint().height()};
 }

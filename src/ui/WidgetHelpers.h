@@ -63,6 +63,9 @@ void FitPlatformDialogWhenShown(QWidget *dialog);
 // the area is lower than they stand apart.
 void KeepDialogWithin(QWidget *dialog, const QRect &area);
 
+// A text no wider than this reads whole wherever it stands: a label may cut only a longer one.
+constexpr int ShortTextWidth = 160;
+
 // A label of one line that shows as much of its text as its width allows, ending in "…", with
 // the whole text in its hint while it is cut. Only the painting is cut: text() stays the whole
 // text, so whoever reads the label reads what was set. Wrapping labels wrap instead.
@@ -86,6 +89,9 @@ public:
     // size), before anything is cut. The label asks for the width that holds the text whole
     // in the smallest size over that many lines, so a layout gives it at least that room.
     void SetMostLines(int lines);
+    // The label asks for its whole text's width, up to `width`, as its least width: a layout
+    // that cannot give it grows (or its scroll area scrolls) rather than cut a short text.
+    void SetWholeUpTo(int width);
     // The lines the text is written in (one for a text that fits a line).
     QStringList ShownLines() const;
     // The font the text is written in.
@@ -133,5 +139,6 @@ private:
     QString fOwnHint;
     qreal fSmallestPointSize = 0;
     int fMostLines = 1;
+    int fWholeUpTo = 0;
     mutable TFit fFit;
 };

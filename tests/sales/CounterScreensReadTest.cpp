@@ -545,17 +545,19 @@ protected:
         showTab(TLeftTab::List);
     }
 
-    // The order panel's lines: price, status, seat and row read whole inside the panel's view.
+    // The order panel's lines: price, status, seat and row read whole inside the lines the
+    // panel scrolls through (a panel narrower than its lines scrolls sideways to them).
     void expectOrderLinesReadable()
     {
         const QList<TFrameOrderItemTicketDetail *> lines = testsupport::visibleChildren<TFrameOrderItemTicketDetail>(window);
         ASSERT_FALSE(lines.isEmpty());
         for (TFrameOrderItemTicketDetail *line : lines) {
             QWidget *view = line->parentWidget();
-            while (view && !qobject_cast<QAbstractScrollArea *>(view->parentWidget()))
+            while (view && !qobject_cast<QScrollArea *>(view->parentWidget()))
                 view = view->parentWidget();
             ASSERT_TRUE(view) << "the lines stand in a scrolling view";
-            const QRect room(view->mapTo(window, QPoint(0, 0)), view->size());
+            QWidget *content = static_cast<QScrollArea *>(view->parentWidget())->widget();
+            const QRect room(content->mapTo(window, QPoint(0, 0)), content->size());
             for (QLabel *label : line->findChildren<QLabel *>()) {
                 if (!label->isVisible() || label->text().isEmpty() || qobject_cast<TElidedLabel *>(label))
                     continue;

@@ -691,17 +691,17 @@ TEST_F(OrderPanel, ALineMakesOnlyThePartsItShows)
     EXPECT_EQ(back->height(), 3 * 26);
 }
 
-// At the narrowest the cart gets (the window at 800x600) every line fits its column: prices,
-// statuses and badges stay whole and nothing sits under the scroll bar; names, the title, the
-// time row and the ticket number give way, cut with "…" and whole in their hint.
-TEST_F(OrderPanel, ANarrowCartCutsNamesButNeverPricesOrBadges)
+// At the narrowest the cart gets (the window at 800x600) the lines are as wide as their short
+// texts whole, and the cart scrolls sideways to them: prices, statuses, badges and the ticket
+// number read whole, and only a long name or title gives way, cut with "…" and whole in its hint.
+TEST_F(OrderPanel, ANarrowCartScrollsSidewaysRatherThanCutAShortText)
 {
-    const QString name = QStringLiteral("Volwassen met korting voor leden");
+    const QString name = QStringLiteral("Volwassen met korting voor leden van de vereniging");
     const QString title = QStringLiteral("Een voorstelling met een heel lange titel");
     QJsonArray lines;
     for (int i = 0; i < 8; ++i) {
         QJsonObject seated = line(101 + i, 1, "Een voorstelling met een heel lange titel", 1,
-                                  "Volwassen met korting voor leden", "32.50");
+                                  "Volwassen met korting voor leden van de vereniging", "32.50");
         seated["Barcode"] = QStringLiteral("20000098040%1").arg(i);
         seated["HasRoommap"] = true;
         seated["RankName"] = "1e rang";
@@ -716,26 +716,28 @@ TEST_F(OrderPanel, ANarrowCartCutsNamesButNeverPricesOrBadges)
 
     QScrollArea *box = panel->ScrollBox;
     ASSERT_TRUE(box->verticalScrollBar()->isVisible()) << "the case is a cart that scrolls";
-    const int room = box->viewport()->width();
-    EXPECT_LE(box->widget()->width(), room);
-    auto rightEdge = [box](QWidget *widget) { return widget->mapTo(box->viewport(), QPoint(widget->width(), 0)).x(); };
+    EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
+    QWidget *content = box->widget();
+    EXPECT_GT(content->width(), box->viewport()->width());
+    auto rightEdge = [content](QWidget *widget) { return widget->mapTo(content, QPoint(widget->width(), 0)).x(); };
     ASSERT_EQ(panel->TicketDetails.size(), 8);
     for (TFrameOrderItemTicketDetail *ticket : std::as_const(panel->TicketDetails)) {
         EXPECT_GE(ticket->lblPrice->width(), ticket->lblPrice->sizeHint().width());
         EXPECT_GE(ticket->lblScanStatus->width(), ticket->lblScanStatus->sizeHint().width());
-        EXPECT_LE(rightEdge(ticket->lblPrice), room);
+        EXPECT_LE(rightEdge(ticket->lblPrice), content->width());
         EXPECT_TRUE(ticket->lblTicketName->IsElided());
         EXPECT_EQ(ticket->lblTicketName->FullText(), name);
         EXPECT_EQ(ticket->lblTicketName->toolTip(), name);
         ASSERT_NE(ticket->lblTicketNumber, nullptr);
-        EXPECT_LE(rightEdge(ticket->lblTicketNumber), room);
+        EXPECT_FALSE(ticket->lblTicketNumber->IsElided());
+        EXPECT_LE(rightEdge(ticket->lblTicketNumber), content->width());
     }
     ASSERT_EQ(panel->fOrderItemList.size(), 1);
     TFrameOrderItemTicket *group = panel->fOrderItemList.first();
     EXPECT_TRUE(group->lblTitle->IsElided());
     EXPECT_EQ(group->lblTitle->toolTip(), title);
     EXPECT_GE(group->lblCount->width(), group->lblCount->sizeHint().width());
-    EXPECT_LE(rightEdge(group->lblCount), room);
+    EXPECT_LE(rightEdge(group->lblCount), content->width());
     EXPECT_TRUE(group->lblTime->FullText().endsWith(QStringLiteral(" / Zaal 1")));
 }
 

@@ -292,6 +292,22 @@ TEST(CategoryModeByWidth, TheColumnIsAThirdOfThePanelAndNeverNothing)
     EXPECT_EQ(CategoryColumnWidth(0), 1);
 }
 
+TEST(CategoryModeByWidth, AWideCategoryWidensTheColumnUpToHalfThePanel)
+{
+    EXPECT_EQ(CategoryColumnWidth(370, 140), 140);  // a third (123) would cut it
+    EXPECT_EQ(CategoryColumnWidth(370, 100), 123);  // a third holds it
+    EXPECT_EQ(CategoryColumnWidth(370, 400), 185);  // never more than half
+    TTicketTypeRoom room;
+    room.PanelWidth = 370;
+    room.Beside = 20;
+    room.Chrome = 42;
+    room.NameNeeds = 150;
+    room.PriceNeeds = 60;
+    EXPECT_EQ(CategoryModeAtWidth(Left, room), Left);  // 370 - 123 - 62 = 185
+    room.CategoriesNeed = 160;
+    EXPECT_EQ(CategoryModeAtWidth(Left, room), PopUp);  // 370 - 160 - 62 = 148
+}
+
 // ---------------------------------------------------------------- commit texts
 
 TEST(CommitButtonTexts, ReservationRebookAndPayment)

@@ -76,9 +76,7 @@ protected:
     }
 
     // Each step in turn, the screen judged after it; every fault of the walk in one report.
-    // `knownOpen`: parts of the window whose faults are known and not mended yet; a fault
-    // anywhere else fails the walk.
-    void walk(const QList<TWalkStep> &steps, const QStringList &knownOpen = {})
+    void walk(const QList<TWalkStep> &steps)
     {
         const testsupport::ScreenCheck check(screen->Available());
         QStringList faults;
@@ -88,12 +86,7 @@ protected:
             if (HasFatalFailure())
                 break;
             waitIdle();
-            for (const QString &fault : check.Faults(QString::fromLatin1(step.name))) {
-                const bool known = std::any_of(knownOpen.begin(), knownOpen.end(),
-                                               [&](const QString &part) { return fault.contains(part); });
-                if (!known)
-                    faults << fault;
-            }
+            faults << check.Faults(QString::fromLatin1(step.name));
             testsupport::saveScreenshot(window, QStringLiteral("screen-walk"), QString::fromLatin1(step.name), GetParam());
         }
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
@@ -208,17 +201,6 @@ protected:
     }
 
     std::unique_ptr<testsupport::ScreenOfSize> screen;
-};
-
-// Not mended yet, and so left out of the counter walk's verdict while every other part of every
-// screen is held to it: the ticket types panel ("Arrangementen" in the categories column and
-// "2e rang" in the ranks popup need a few pixels more; at 800x600 the type names and the folded
-// toolbar are cut), the cart's ticket lines at 800x600 (title, type, number and rank cut
-// to the column's width, the whole text in the hint) and the cart's folded toolbar's close button.
-const QStringList KnownOpenCounterFaults = {
-    QStringLiteral("/TFrameTicketTypes/"),
-    QStringLiteral("/FrameOrderItems/"),
-    QStringLiteral("/LayoutCart/ResponsivePopUp/"),
 };
 
 TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
@@ -336,7 +318,7 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              closeDialogs();
              QTest::keyClick(window.data(), Qt::Key_F12);
          }},
-    }, KnownOpenCounterFaults);
+    });
 }
 
 TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/WidgetHelpers.h"
+
 class QWidget;
 
 namespace testsupport {
@@ -24,7 +26,7 @@ public:
 
     // A text no wider than this is never cut with "…" (a label may cut a longer text, its whole
     // text in its hint).
-    static constexpr int SaneRoom = 160;
+    static constexpr int SaneRoom = ShortTextWidth;
 
     // The faults of everything shown now, each line starting with `screen`.
     QStringList Faults(const QString &screen) const;

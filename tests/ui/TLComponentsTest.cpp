@@ -334,11 +334,13 @@ TEST_F(TTLToolbarTest, TwelveControlsShowTenRowsWithScrollBars)
     EXPECT_EQ(toolbar->ResponsiveListBox()->count(), 12);
     EXPECT_EQ(toolbar->ResponsivePopUp()->height(), 444);
     EXPECT_EQ(toolbar->ResponsiveListBox()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    EXPECT_EQ(toolbar->ResponsivePopUp()->width(), 75) << "no control is wider than the mode button";
-
-    // A drop-down that narrow still closes visibly: the cross stands whole, the word gives way
-    // with its whole text in the hint.
+    // No control is wider than the mode button: the drop-down is as wide as its close bar asks.
     QFrame *popup = toolbar->ResponsivePopUp();
+    EXPECT_GE(popup->width(), 75);
+    EXPECT_LT(popup->width(), 150);
+
+    // The drop-down closes visibly: the cross and the word stand whole.
+
     popup->show();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     auto *close = popup->findChild<QToolButton *>("stoptoolbutton");
@@ -349,7 +351,7 @@ TEST_F(TTLToolbarTest, TwelveControlsShowTenRowsWithScrollBars)
     auto *word = popup->findChild<TElidedLabel *>();
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->FullText(), "Sluiten");
-    EXPECT_TRUE(!word->IsElided() || word->toolTip() == "Sluiten");
+    EXPECT_FALSE(word->IsElided());
 }
 
 TEST_F(TTLToolbarTest, OnlyRegisteredControlsMove)
