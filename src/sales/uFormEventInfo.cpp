@@ -94,13 +94,21 @@ TFrmEventInfo::TFrmEventInfo(QWidget *parent)
                                                        record.asString(QStringLiteral("lengthAfterShow"))));
     });
 
+    // The rows and the text scroll as one: a screen too low for the dialog (the window's
+    // minimum size) keeps every row whole.
     auto *content = new QVBoxLayout(LayoutContent);
+    ScrollBoxText = new QScrollArea(LayoutContent);
+    ScrollBoxText->setObjectName(QStringLiteral("ScrollBoxText"));
+    ScrollBoxText->setWidgetResizable(true);
+    ScrollBoxText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scrolled = new QWidget();
+    auto *column = new QVBoxLayout(scrolled);
     auto *rows = new QGridLayout();
     rows->setColumnMinimumWidth(0, 150);
     int line = 0;
     for (const TInfoRow &row : InfoRows) {
-        auto *caption = new QLabel(QString::fromUtf8(row.Caption), LayoutContent);
-        auto *value = new QLabel(LayoutContent);
+        auto *caption = new QLabel(QString::fromUtf8(row.Caption), scrolled);
+        auto *value = new QLabel(scrolled);
         value->setObjectName(QStringLiteral("lbl_") + QString::fromLatin1(row.Field));
         value->setTextFormat(Qt::PlainText);
         rows->addWidget(caption, line, 0);
@@ -109,19 +117,15 @@ TFrmEventInfo::TFrmEventInfo(QWidget *parent)
         ++line;
     }
     rows->setColumnStretch(1, 1);
-    content->addLayout(rows);
-
-    ScrollBoxText = new QScrollArea(LayoutContent);
-    ScrollBoxText->setObjectName(QStringLiteral("ScrollBoxText"));
-    ScrollBoxText->setWidgetResizable(true);
-    ScrollBoxText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lblText = new QLabel();
+    column->addLayout(rows);
+    lblText = new QLabel(scrolled);
     lblText->setObjectName(QStringLiteral("lblText"));
     lblText->setWordWrap(true);
     lblText->setTextFormat(Qt::PlainText);
     lblText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     lblText->setContentsMargins(10, 10, 10, 10);
-    ScrollBoxText->setWidget(lblText);
+    column->addWidget(lblText, 1);
+    ScrollBoxText->setWidget(scrolled);
     content->addWidget(ScrollBoxText, 1);
     resize(620, 700);
 }

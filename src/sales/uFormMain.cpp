@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -353,7 +354,19 @@ void TfrmMain::BuildSaleScreen()
 {
     TabItemRightTickets = namedContainer(QStringLiteral("TabItemRightTickets"), TabControlMainRight);
     TabControlMainRight->addTab(TabItemRightTickets, QString());
-    fTicketsPageLayout = new QVBoxLayout(TabItemRightTickets);
+    // A window too low for the whole sale screen (the minimum size with a loaded order's
+    // extra buttons) scrolls the page, so nothing at its foot is cut off.
+    auto *pageLayout = new QVBoxLayout(TabItemRightTickets);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pageScroll = new QScrollArea(TabItemRightTickets);
+    pageScroll->setObjectName(QStringLiteral("ScrollSalePage"));
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *page = namedContainer(QStringLiteral("LayoutSalePage"), pageScroll);
+    pageScroll->setWidget(page);
+    pageLayout->addWidget(pageScroll);
+    fTicketsPageLayout = new QVBoxLayout(page);
     fTicketsPageLayout->setContentsMargins(0, 0, 0, 0);
     fTicketsPageLayout->setSpacing(4);
 

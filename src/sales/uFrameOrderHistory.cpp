@@ -108,16 +108,7 @@ void TframeOrderHistory::BuildLayout()
     tbSearchEdit->setProperty("styleLookup", QStringLiteral("searcheditstyle"));
     tbSearchEdit->setMinimumWidth(140);
     tbSearchEdit->installEventFilter(this);
-    // The till's own button: no touch size of the style's plain buttons inside a field.
-    btnClearShowSearchEdit = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, tbSearchEdit);
-    btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
-    btnClearShowSearchEdit->setCursor(Qt::ArrowCursor);
-    // Inside the field it clears, whatever height the style gives buttons.
-    btnClearShowSearchEdit->setFixedSize(34, 34);
-    auto *searchInner = new QHBoxLayout(tbSearchEdit);
-    searchInner->setContentsMargins(0, 0, 2, 0);
-    searchInner->addStretch(1);
-    searchInner->addWidget(btnClearShowSearchEdit);
+    btnClearShowSearchEdit = AddClearButtonInside(tbSearchEdit, QStringLiteral("btnClearShowSearchEdit"));
     toolbar->addWidget(tbSearchEdit);
 
     tbShowsRangeSelect = new QLineEdit(this);

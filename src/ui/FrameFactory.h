@@ -62,6 +62,8 @@ enum class TMainDialogKind {
     GiftcardAutoCharge,       // TfrmGiftcardAutoCharge: ExternalType, GiftCardKind (int), Caption (OnOk: charged)
     GiftCardCreate            // TformGiftCardCreate: GiftCardKind (int) (OnOk: created, TNewVXWalletMessage sent)
 };
+// Every kind lies below this; a new kind goes before GiftCardCreate or moves this bound.
+inline constexpr int MainDialogKindCount = int(TMainDialogKind::GiftCardCreate) + 1;
 
 QString MainFrameKindName(TMainFrameKind kind);
 QString MainDialogKindName(TMainDialogKind kind);

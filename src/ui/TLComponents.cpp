@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -13,6 +14,19 @@
 bool IsShownControl(const QWidget *control)
 {
     return !control->isHidden() || !control->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+TTLButton *AddClearButtonInside(QLineEdit *field, const QString &objectName)
+{
+    auto *button = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, field);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::ArrowCursor);
+    button->setFixedSize(34, 34);
+    auto *inner = new QHBoxLayout(field);
+    inner->setContentsMargins(0, 0, 2, 0);
+    inner->addStretch(1);
+    inner->addWidget(button);
+    return button;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QLineEdit;
 #include <QListWidget>
 
 // Whether a control counts in its bar or elastic container: not hidden on purpose. A child
@@ -90,6 +91,10 @@ private:
     // The hint this button set for a cut caption; a hint of the owner's own is never touched.
     QString fCaptionHint;
 };
+
+// The "X" at the right end inside a text field that clears it: the till's own button, 34 px
+// square, so no touch size the style gives plain buttons makes it higher than its field.
+TTLButton *AddClearButtonInside(QLineEdit *field, const QString &objectName);
 
 // What the top and bottom bars share: a row of controls with inner margins of 10. Controls go
 // in left to right; a stretch pushes the controls after it to the right.

@@ -305,6 +305,9 @@ void TFormBase::CentreInParent()
     QWidget *host = parentWidget();
     if (!host || isWindow())
         return;
+    // A size the dialog sets itself (a fixed height) never makes it larger than its host: on
+    // the window's minimum size its layout shares out the host's room.
+    setMinimumSize(minimumSize().boundedTo(host->size()));
     QSize size = sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
     size = size.expandedTo(this->size().boundedTo(host->size()));
     size = size.boundedTo(host->size());

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -48,7 +49,9 @@ TfrmDebug::TfrmDebug(QWidget *parent)
     setObjectName(QStringLiteral("TfrmDebug"));
     setWindowTitle(QStringLiteral("Debug"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1000, 800);
+    // Wholly on a screen smaller than its own size.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1000, 800);
+    setGeometry(QRect(room.topLeft(), QSize(1000, 800).boundedTo(room.size())));
 
     auto *layout = new QVBoxLayout(this);
     auto *buttons = new QHBoxLayout;
@@ -192,6 +195,8 @@ void TfrmDebug::BindWithoutSecrets(TTLGrid *grid, MemTable *table)
     }
     options.MaxColumnWidth = 400;
     grid->BindGrid(table, options);
+    // Every caption and value whole, the grid scrolling sideways.
+    grid->SetColumnsFitText(true);
 }
 
 QWidget *TfrmDebug::Navigator(MemTable *table)

@@ -188,16 +188,7 @@ void TfrmSearchVisitorsAndOpenOrders::BuildLayout()
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setMinimumWidth(260);
     tbSearch->installEventFilter(this);
-    // The till's own button: no touch size of the style's plain buttons inside a field.
-    btnClearSearch = new TTLButton(QStringLiteral("X"), TTLButtonType::tlPlainType, tbSearch);
-    btnClearSearch->setObjectName(QStringLiteral("btnClearSearch"));
-    btnClearSearch->setCursor(Qt::ArrowCursor);
-    // Inside the field it clears, whatever height the style gives buttons.
-    btnClearSearch->setFixedSize(34, 34);
-    auto *inner = new QHBoxLayout(tbSearch);
-    inner->setContentsMargins(0, 0, 2, 0);
-    inner->addStretch(1);
-    inner->addWidget(btnClearSearch);
+    btnClearSearch = AddClearButtonInside(tbSearch, QStringLiteral("btnClearSearch"));
     bar->addWidget(tbSearch);
 
     btnSearch = new TTLButton(QStringLiteral("Zoek"), TTLButtonType::btNormalButton, LayoutContent);

@@ -26,19 +26,6 @@ namespace {
 
 const QString HistoryStatusCaption = QStringLiteral("Stat.");
 
-QToolButton *clearButton(const char *name, QLineEdit *box)
-{
-    auto *button = new QToolButton(box);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(QStringLiteral("X"));
-    button->setCursor(Qt::ArrowCursor);
-    auto *inner = new QHBoxLayout(box);
-    inner->setContentsMargins(0, 0, 2, 0);
-    inner->addStretch(1);
-    inner->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 TFormVisitorOrderHistory::TFormVisitorOrderHistory(QWidget *parent)
@@ -67,7 +54,7 @@ void TFormVisitorOrderHistory::BuildLayout()
     tbSearchEdit->setObjectName(QStringLiteral("tbSearchEdit"));
     tbSearchEdit->setMinimumWidth(180);
     tbSearchEdit->installEventFilter(this);
-    btnClearSearchEdit = clearButton("btnClearSearchEdit", tbSearchEdit);
+    btnClearSearchEdit = AddClearButtonInside(tbSearchEdit, QStringLiteral("btnClearSearchEdit"));
     bar->addWidget(tbSearchEdit, 2);
 
     tbRangeSelect = new QLineEdit(LayoutContent);
@@ -76,7 +63,7 @@ void TFormVisitorOrderHistory::BuildLayout()
     tbRangeSelect->setPlaceholderText(QStringLiteral("Verleden"));
     tbRangeSelect->setMinimumWidth(200);
     tbRangeSelect->installEventFilter(this);
-    btnClearRange = clearButton("btnClearRange", tbRangeSelect);
+    btnClearRange = AddClearButtonInside(tbRangeSelect, QStringLiteral("btnClearRange"));
     bar->addWidget(tbRangeSelect, 1);
     bar->addStretch(1);
     btnRefresh = new TTLButton(QStringLiteral("Ververs"), TTLButtonType::btNormalButton, LayoutContent);

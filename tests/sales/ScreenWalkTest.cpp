@@ -28,6 +28,7 @@
 #include "ui/uFormDialogBase.h"
 #include "ui/WidgetHelpers.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -101,6 +102,10 @@ protected:
             for (TDialogBase *dialog : window->findChildren<TDialogBase *>())
                 if (dialog->isVisible() && dialog->IsLoadDataBusy())
                     return false;
+            // A screen is judged as it stands, not halfway through sliding or fading in.
+            for (QAbstractAnimation *animation : window->findChildren<QAbstractAnimation *>())
+                if (animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1)
+                    return false;
             return true;
         }));
         SettlePendingLayouts();
@@ -119,6 +124,17 @@ protected:
         for (QWidget *dialog : window->findChildren<TDialogBase *>())
             if (dialog->isVisible())
                 dialog->close();
+        testsupport::processDeferredDeletes();
+        QCoreApplication::processEvents();
+    }
+
+    // Every dialog, message and window of its own over the main window closed.
+    void closeEveryDialog()
+    {
+        closeDialogs();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != window.data() && top->isVisible() && !top->inherits("QMenu"))
+                top->close();
         testsupport::processDeferredDeletes();
         QCoreApplication::processEvents();
     }
@@ -374,6 +390,71 @@ TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)
          }},
     });
     walk(steps);
+}
+
+// The arguments a dialog of `kind` opens with, as its caller in the program hands them; a
+// kind that needs none has none.
+QVariantHash DialogArgs(TMainDialogKind kind, const FakeState &state)
+{
+    auto cardArgs = [](TGiftCardKind card, int externalType, const QString &caption) {
+        return QVariantHash{{QStringLiteral("GiftCardKind"), int(card)},
+                            {QStringLiteral("ExternalType"), externalType},
+                            {QStringLiteral("Caption"), caption}};
+    };
+    switch (kind) {
+    case TMainDialogKind::GiftCardBuy:
+        return {{QStringLiteral("GiftCardType"), 1},
+                {QStringLiteral("ShowId"), CurrentShowId},
+                {QStringLiteral("barcode"), QString()},
+                {QStringLiteral("Title"), QStringLiteral("Cadeaukaart")}};
+    case TMainDialogKind::UpdatePass:
+        for (const FakeVisitor &visitor : state.visitors)
+            if (!visitor.passes.isEmpty())
+                return {{QStringLiteral("PassId"), visitor.passes.front().id}};
+        return {};
+    case TMainDialogKind::HorecaRetailReserveTable:
+        return {{QStringLiteral("TableId"), 0}};
+    case TMainDialogKind::PaymentTypes:
+        return {{QStringLiteral("PaymentTypeId"), 1}, {QStringLiteral("Text"), QStringLiteral("Contant")}};
+    case TMainDialogKind::ScanUnitCards:
+        return cardArgs(TGiftCardKind::InterSolveCoupon, 50, QStringLiteral("Coupons invullen."));
+    case TMainDialogKind::GiftcardAutoCharge:
+        return cardArgs(TGiftCardKind::VeltrixWalletAsUnit, 1, QStringLiteral("Automatisch afwaarderen strippenkaarten."));
+    case TMainDialogKind::GiftCardCreate:
+        return {{QStringLiteral("GiftCardKind"), int(TGiftCardKind::VeltrixWalletAsWallet)}};
+    default:
+        return {};
+    }
+}
+
+// Every dialog the window opens, each kind in turn (a new kind is walked without a line here),
+// over a sale with tickets in the cart: each reads whole and apart on the screen.
+TEST_P(ScreenWalkTest, EveryDialogReadsWholeAndApart)
+{
+    start(19, QStringLiteral("manager"));
+    // The login dialog as the program opens it: the fixture logged in its own way.
+    RegisterSalesFramesAndDialogs(factory);
+    QList<TWalkStep> steps{{"sale",
+                            [&] {
+                                showTab(TLeftTab::List);
+                                openShow(showWhere([](const FakeShow &s) {
+                                    return s.freePlaces() > 10 && s.start > QDateTime::currentDateTime().addDays(1)
+                                        && !s.ticketCategories.isEmpty();
+                                }));
+                            }},
+                           {"sale-with-order", [&] { addTicket(); }}};
+    QList<QByteArray> names;
+    for (int i = 0; i < MainDialogKindCount; ++i)
+        names.append(MainDialogKindName(TMainDialogKind(i)).toLatin1());
+    for (int i = 0; i < MainDialogKindCount; ++i) {
+        const auto kind = TMainDialogKind(i);
+        steps.append({names.at(i).constData(), [this, kind] {
+                          closeEveryDialog();
+                          openDialog(kind, DialogArgs(kind, server->state()));
+                      }});
+    }
+    walk(steps);
+    closeEveryDialog();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ScreenWalkTest, ::testing::Values(WindowSize{1448, 776}, WindowSize{800, 600}),

@@ -373,9 +373,21 @@ void checkWindow(const QWidget *window, Judge &judge)
         if (!item.visible.isEmpty() && isControl(widget) && !stripPart)
             controls.append(item);
     }
+    // A control is judged cut once, where the cut begins: a control inside a cut control is
+    // judged by that control's cut, and a control inside a cut panel (a dialog higher than the
+    // window) by the panel's edge.
+    QSet<const QWidget *> cut;
+    auto insideCut = [&cut](const Shown &control) {
+        for (const QWidget *at = control.widget->parentWidget(); at && at != control.cutBy; at = at->parentWidget())
+            if (cut.contains(at))
+                return true;
+        return false;
+    };
     for (const Shown &control : controls) {
-        // A control whose parent is already cut is judged by that parent's cut.
-        if (control.cutBy && control.cutBy == control.widget->parentWidget())
+        const bool cutHere = control.cutBy
+            && (control.cutBy == control.widget->parentWidget() || control.visible != control.rect);
+        if (cutHere && !insideCut(control)) {
+            cut.insert(control.widget);
             judge.Fault(control.widget, judge.TextOf(control.widget),
                         QStringLiteral("cut by the edge of %1 (%2x%3 of %4x%5 shown)")
                             .arg(ScreenCheck::PathOf(control.cutBy))
@@ -383,6 +395,7 @@ void checkWindow(const QWidget *window, Judge &judge)
                             .arg(control.visible.height())
                             .arg(control.rect.width())
                             .arg(control.rect.height()));
+        }
         judge.CheckText(control.widget);
     }
     for (qsizetype i = 0; i < controls.size(); ++i) {
