@@ -3,15 +3,10 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
-
-namespace {
-
-// The smallest size a name is shrunk to; below it the name is cut and its hint tells it.
-constexpr qreal SmallestPointSize = 7.0;
-
-} // namespace
 
 THorecaCategoryButton::THorecaCategoryButton(const QString &name, QWidget *parent)
     : QPushButton(parent)
@@ -28,6 +23,27 @@ THorecaCategoryButton::THorecaCategoryButton(const QString &name, QWidget *paren
 }
 
 QString THorecaCategoryButton::Name() const { return fLabel->text(); }
+
+int THorecaCategoryButton::WidestWordAtSmallest() const
+{
+    QFont font = this->font();
+    font.setPointSizeF(SmallestPointSize);
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QString &word : Name().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        width = std::max(width, metrics.horizontalAdvance(word));
+    return width;
+}
+
+int THorecaCategoryButton::Chrome() const
+{
+    ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(this);
+    const QMargins margins = layout()->contentsMargins();
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), this).width() + margins.left()
+        + margins.right();
+}
 
 void THorecaCategoryButton::resizeEvent(QResizeEvent *event)
 {

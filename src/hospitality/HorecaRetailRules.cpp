@@ -1,5 +1,7 @@
 #include "hospitality/HorecaRetailRules.h"
 
+#include <algorithm>
+
 #include "platform/DutchDates.h"
 #include "platform/MemTable.h"
 #include "platform/OrderedJson.h"
@@ -101,9 +103,18 @@ QString ShowStartTitle(const QDateTime &start, const QString &title)
     return dutchDateTimeText(start, QStringLiteral("ddd d-M-yy H:mm ")) + title;
 }
 
-int CategoryButtonRows(int realCategories)
+int CategoryButtonRows(int realCategories, int columns)
 {
-    return realCategories <= 0 ? 0 : (realCategories + MatrixColumns - 1) / MatrixColumns;
+    columns = std::max(1, columns);
+    return realCategories <= 0 ? 0 : (realCategories + columns - 1) / columns;
+}
+
+int CategoryButtonColumns(int rowWidth, int spacing, int chrome, int wordWidth)
+{
+    for (int columns = MatrixColumns; columns > 1; --columns)
+        if ((rowWidth - spacing * (columns - 1)) / columns - chrome >= wordWidth)
+            return columns;
+    return 1;
 }
 
 bool MatrixCellIsValid(int productColumn, int productRow)

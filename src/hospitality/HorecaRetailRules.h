@@ -59,8 +59,13 @@ constexpr int MatrixRowHeight = 112;
 constexpr int CategoryButtonRowHeight = 60;
 // Rows beyond this are a server fault; the matrix never grows past it.
 constexpr int MatrixMaxRows = 40;
-// Rows of category buttons for the real categories (the pseudo category excluded).
-int CategoryButtonRows(int realCategories);
+// Rows of category buttons for the real categories (the pseudo category excluded), in
+// `columns` columns.
+int CategoryButtonRows(int realCategories, int columns = MatrixColumns);
+// The columns of category buttons in a row `rowWidth` wide: as many as hold the widest word of
+// a name (`wordWidth`, written in the smallest readable size) beside a button's own `chrome`,
+// up to MatrixColumns and never fewer than one.
+int CategoryButtonColumns(int rowWidth, int spacing, int chrome, int wordWidth);
 // Whether a product's cell lies inside the matrix.
 bool MatrixCellIsValid(int productColumn, int productRow);
 

@@ -82,6 +82,7 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     fCategoryGrid = new QGridLayout(GridPanelMatrixCategories);
     fCategoryGrid->setContentsMargins(0, 0, 19, 0);
     matrixLayout->addWidget(GridPanelMatrixCategories);
+    GridPanelMatrixCategories->installEventFilter(this);
     TabControlMatrix = new QStackedWidget(matrixPage);
     matrixLayout->addWidget(TabControlMatrix, 1);
     TabControlShop->addWidget(matrixPage);
@@ -283,16 +284,13 @@ void TFrameHorecaRetail::CreateMatrix()
         matrix->CreateMatrixCells(MatrixColumns, MatrixRowHeight);
         TabControlMatrix->addWidget(matrix);
         connect(button, &QPushButton::clicked, this, [this, matrix] { TabControlMatrix->setCurrentWidget(matrix); });
-        fCategoryGrid->addWidget(button, real / MatrixColumns, real % MatrixColumns);
         fCategoryButtons.append(button);
         if (!first)
             first = button;
         ++real;
     });
-    const int rows = CategoryButtonRows(real);
-    for (int c = 0; c < MatrixColumns; ++c)
-        fCategoryGrid->setColumnStretch(c, 1);
-    GridPanelMatrixCategories->setFixedHeight(rows * CategoryButtonRowHeight);
+    fCategoryColumns = 0;
+    PlaceCategoryButtons();
     if (first) {
         first->setChecked(true);
         first->click();
@@ -303,7 +301,36 @@ void TFrameHorecaRetail::CreateMatrix()
 
 int TFrameHorecaRetail::CategoryButtonRowCount() const
 {
-    return CategoryButtonRows(int(fCategoryButtons.size()));
+    return CategoryButtonRows(int(fCategoryButtons.size()), fCategoryColumns > 0 ? fCategoryColumns : MatrixColumns);
+}
+
+void TFrameHorecaRetail::PlaceCategoryButtons()
+{
+    // Five in a row where their names read in a readable size; a narrower row (the window at
+    // its minimum) takes fewer, in more rows.
+    int columns = MatrixColumns;
+    if (!fCategoryButtons.isEmpty() && GridPanelMatrixCategories->width() > 0) {
+        int word = 0;
+        int chrome = 0;
+        for (QPushButton *button : std::as_const(fCategoryButtons)) {
+            const auto *category = static_cast<THorecaCategoryButton *>(button);
+            word = std::max(word, category->WidestWordAtSmallest());
+            chrome = std::max(chrome, category->Chrome());
+        }
+        const QMargins margins = fCategoryGrid->contentsMargins();
+        columns = CategoryButtonColumns(GridPanelMatrixCategories->width() - margins.left() - margins.right(),
+                                        std::max(0, fCategoryGrid->horizontalSpacing()), chrome, word);
+    }
+    if (columns == fCategoryColumns)
+        return;
+    fCategoryColumns = columns;
+    for (QPushButton *button : std::as_const(fCategoryButtons))
+        fCategoryGrid->removeWidget(button);
+    for (int i = 0; i < fCategoryButtons.size(); ++i)
+        fCategoryGrid->addWidget(fCategoryButtons.at(i), i / columns, i % columns);
+    for (int c = 0; c < MatrixColumns; ++c)
+        fCategoryGrid->setColumnStretch(c, c < columns ? 1 : 0);
+    GridPanelMatrixCategories->setFixedHeight(CategoryButtonRowCount() * CategoryButtonRowHeight);
 }
 
 void TFrameHorecaRetail::ClearMatrix()
@@ -412,6 +439,8 @@ void TFrameHorecaRetail::FocusSearchEdit()
 
 bool TFrameHorecaRetail::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == GridPanelMatrixCategories && event->type() == QEvent::Resize)
+        PlaceCategoryButtons();
     if (watched == tbSearchEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -77,6 +77,9 @@ private:
     QGridLayout *fCategoryGrid = nullptr;
     QButtonGroup *fCategoryGroup = nullptr;
     QList<QPushButton *> fCategoryButtons;
+    // The category buttons in a row now (0: not placed yet).
+    int fCategoryColumns = 0;
+    void PlaceCategoryButtons();
     QList<std::function<void()>> fUnsubscribe;
     bool fMatrixIsCreated = false;
     TShopDisplayMode fShopDisplayMode = TShopDisplayMode::sdmMatrix;

@@ -18,7 +18,9 @@ TframeHorecaRetailMatrixCells::TframeHorecaRetailMatrixCells(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     ScrollBoxMatrixShopProducts = new QScrollArea(this);
     ScrollBoxMatrixShopProducts->setWidgetResizable(true);
-    ScrollBoxMatrixShopProducts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A row of long product names wider than the column (the window's minimum size) scrolls
+    // sideways rather than cut a product's tile.
+    ScrollBoxMatrixShopProducts->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ScrollBoxMatrixShopProducts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QScroller::grabGesture(ScrollBoxMatrixShopProducts->viewport(), QScroller::LeftMouseButtonGesture);
     layout->addWidget(ScrollBoxMatrixShopProducts);

@@ -69,6 +69,15 @@ QFrame *popupContainer(const QString &name, QWidget *parent)
     return popup;
 }
 
+// A column that tells its scroll area only its least height, not the height its wrapping texts
+// prefer for a width: the page scrolls only where the window is too low for what it must show,
+// and a column that scrolls inside it gives way first.
+class TLeastHeightLayout : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 // The left and the right half of the window in the proportions of WindowHalves; their
 // minimum sizes still hold the window open.
 class THalvesLayout : public QLayout {
@@ -364,9 +373,12 @@ void TfrmMain::BuildSaleScreen()
     pageScroll->setWidgetResizable(true);
     pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *page = namedContainer(QStringLiteral("LayoutSalePage"), pageScroll);
+    // The page is as wide as the half it stands in, never wider: what is too wide for it folds
+    // (a toolbar's "Acties") or scrolls inside it.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pageScroll->setWidget(page);
     pageLayout->addWidget(pageScroll);
-    fTicketsPageLayout = new QVBoxLayout(page);
+    fTicketsPageLayout = new TLeastHeightLayout(page);
     fTicketsPageLayout->setContentsMargins(0, 0, 0, 0);
     fTicketsPageLayout->setSpacing(4);
 

@@ -643,9 +643,10 @@ void TfrmMain::ApplySplitterSize()
     const int cart = intSetting(QStringLiteral("SplitterSummarySize"));
     if (cart <= 0)
         return;
-    const int total = SplitterRight->width();
+    // The room the two panes share: the splitter's own handle is neither's.
+    const int total = SplitterRight->width() - SplitterRight->handleWidth();
     const int width = AppliedCartWidth(cart, total);
-    SplitterRight->setSizes({qMax(0, total - width - SplitterRight->handleWidth()), width});
+    SplitterRight->setSizes({qMax(0, total - width), width});
 }
 
 void TfrmMain::SplitterRightMouseUp()

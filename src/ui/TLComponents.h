@@ -188,6 +188,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The drop-down's host changed its size: the open drop-down is placed within it again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -215,6 +217,7 @@ private:
     QPointer<QListWidget> fListBox;
     // The drop-down's height with all its rows (up to the most it shows at once).
     int fPopupFullHeight = 0;
+    int fPopupWidth = 0;
     QPointer<QToolButton> fResponsiveModeButton;
     QPointer<QWidget> fResponsiveModeHolder;   // the mode button with its left margin
     QList<QMetaObject::Connection> fPopupConnections;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -320,6 +321,7 @@ void TTLToolbar::EnterResponsiveMode()
     popup->setAutoFillBackground(true);
     popup->hide();
     TPopupKeys::Install(popup, [this] { CloseResponsivePopUp(); });
+    host->installEventFilter(this);
     auto *popupLayout = new QVBoxLayout(popup);
     popupLayout->setContentsMargins(0, 0, 0, 0);
     popupLayout->setSpacing(0);
@@ -331,6 +333,7 @@ void TTLToolbar::EnterResponsiveMode()
     // The drop-down is only as wide as its widest control: in a narrow one the word gives way
     // (cut, whole in its hint) and the cross stays.
     auto *closeLabel = new TElidedLabel(QStringLiteral("Sluiten"), closeBar);
+    closeLabel->SetShrinkToFit(10);
     QFont bold = closeLabel->font();
     bold.setBold(true);
     closeLabel->setFont(bold);
@@ -382,7 +385,7 @@ void TTLToolbar::EnterResponsiveMode()
         if (i < MaxListRows)
             shownRowsHeight += rowHeight;
         auto *item = new QListWidgetItem(list);
-        item->setSizeHint(QSize(popupWidth, rowHeight));
+        item->setSizeHint(QSize(popupWidth - 2 * (popup->frameWidth() + list->frameWidth()), rowHeight));
         list->setItemWidget(item, row);
         if (auto *button = qobject_cast<QAbstractButton *>(control))
             fPopupConnections.append(connect(button, &QAbstractButton::clicked, this, &TTLToolbar::CloseResponsivePopUp));
@@ -395,7 +398,10 @@ void TTLToolbar::EnterResponsiveMode()
             list->clearSelection();
         }
     });
-    fPopupFullHeight = closeBar->height() + shownRowsHeight + 4;
+    popup->ensurePolished();
+    list->ensurePolished();
+    fPopupFullHeight = closeBar->height() + shownRowsHeight + 2 * (popup->frameWidth() + list->frameWidth());
+    fPopupWidth = popupWidth;
     popup->setFixedSize(popupWidth, fPopupFullHeight);
     fPopup = popup;
     fListBox = list;
@@ -454,12 +460,32 @@ void TTLToolbar::ShowResponsivePopUp()
     QPoint below = fResponsiveModeButton->mapTo(host, QPoint(0, fResponsiveModeButton->height()));
     // Within the host: a low host gives the list less height (it scrolls), a narrow one moves
     // the drop-down to the left.
-    fPopup->setFixedHeight(std::max(std::min(fPopupFullHeight, host->height() - below.y()),
-                                    std::min(fPopupFullHeight, fPopup->minimumSizeHint().height())));
+    const int height = std::min(fPopupFullHeight, host->height());
+    const int roomBelow = host->height() - below.y();
+    fPopup->setFixedHeight(roomBelow < height ? std::max(roomBelow, std::min(height, fPopup->minimumSizeHint().height()))
+                                              : height);
+    // A list that scrolls keeps its rows whole beside its scroll bar.
+    const bool scrolls = fPopup->height() < fPopupFullHeight || fListBox->count() > MaxListRows;
+    fPopup->setFixedWidth(std::min(host->width(), fPopupWidth + (scrolls ? fListBox->verticalScrollBar()->sizeHint().width() : 0)));
+    // The rows as wide as the list shows them.
+    const int rowWidth = fPopup->width() - 2 * (fPopup->frameWidth() + fListBox->frameWidth())
+        - (scrolls ? fListBox->verticalScrollBar()->sizeHint().width() : 0);
+    for (int i = 0; i < fListBox->count(); ++i)
+        fListBox->item(i)->setSizeHint(QSize(rowWidth, fListBox->item(i)->sizeHint().height()));
+    fListBox->doItemsLayout();
     below.setX(std::clamp(below.x(), 0, std::max(0, host->width() - fPopup->width())));
+    // Too low a room below the button: the drop-down moves up over it rather than leave the host.
+    below.setY(std::clamp(below.y(), 0, std::max(0, host->height() - fPopup->height())));
     fPopup->move(below);
     fPopup->raise();
     fPopup->show();
+}
+
+bool TTLToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && fPopup && watched == fPopup->parentWidget() && fPopup->isVisible())
+        ShowResponsivePopUp();
+    return TTLBar::eventFilter(watched, event);
 }
 
 void TTLToolbar::CloseResponsivePopUp()

@@ -96,6 +96,14 @@ TEST(MatrixGeometryTest, CategoryRowsAndCells)
     EXPECT_EQ(CategoryButtonRows(7), 2);
     EXPECT_EQ(CategoryButtonRows(5), 1);
     EXPECT_EQ(CategoryButtonRows(0), 0);
+    EXPECT_EQ(CategoryButtonRows(8, 2), 4);
+    EXPECT_EQ(CategoryButtonRows(8, 0), 8) << "never fewer than one column";
+    // A row of 681 with spacing 6 and chrome 50: five buttons leave 81 for a word each.
+    EXPECT_EQ(CategoryButtonColumns(681, 6, 50, 81), 5);
+    EXPECT_EQ(CategoryButtonColumns(681, 6, 50, 82), 4);
+    // The window at its minimum: a long word leaves two buttons in a row.
+    EXPECT_EQ(CategoryButtonColumns(356, 6, 50, 85), 2);
+    EXPECT_EQ(CategoryButtonColumns(100, 6, 50, 85), 1) << "one, even when it does not hold the word";
     EXPECT_TRUE(MatrixCellIsValid(5, 1));
     EXPECT_FALSE(MatrixCellIsValid(6, 1));
     EXPECT_FALSE(MatrixCellIsValid(0, 1));

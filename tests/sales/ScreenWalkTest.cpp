@@ -223,7 +223,7 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
 {
     start(19, QStringLiteral("manager"));
     auto *history = window->findChild<TframeOrderHistory *>();
-    walk({
+    QList<TWalkStep> steps{
         {"programme", [&] { showTab(TLeftTab::List); }},
         {"matrix", [&] { if (window->IsLeftTabVisible(TLeftTab::Matrix)) showTab(TLeftTab::Matrix); }},
         {"day", [&] { showTab(TLeftTab::Schedule); }},
@@ -334,7 +334,21 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              closeDialogs();
              QTest::keyClick(window.data(), Qt::Key_F12);
          }},
-    });
+    };
+    // Then every tab of the left half the cashier has, each kind in turn (a new tab is walked
+    // without a line here), over the sale the walk left.
+    QList<QByteArray> tabNames;
+    for (int i = 0; i < LeftTabCount; ++i)
+        tabNames.append(LeftTabName(LeftTabAt(i)).toLatin1());
+    steps.append({"scanning-closed", [&] { closeEveryDialog(); }});
+    for (int i = 0; i < LeftTabCount; ++i) {
+        const TLeftTab tab = LeftTabAt(i);
+        steps.append({tabNames.at(i).constData(), [this, tab] {
+                          if (window->IsLeftTabVisible(tab))
+                              showTab(tab);
+                      }});
+    }
+    walk(steps);
 }
 
 TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -85,6 +87,40 @@ bool isScrollViewport(const QWidget *widget)
 {
     const auto *area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()) : nullptr;
     return area && area->viewport() == widget;
+}
+
+// Whether a scrolling view scrolls the `orientation` way: its own bar, or a shown bar of the
+// same range beside it that drives it (a grid's bars outside its tiles).
+bool scrolls(const QAbstractScrollArea *area, Qt::Orientation orientation)
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    if ((horizontal ? area->horizontalScrollBarPolicy() : area->verticalScrollBarPolicy()) != Qt::ScrollBarAlwaysOff)
+        return true;
+    const QScrollBar *own = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+    if (!area->parentWidget() || own->maximum() <= 0)
+        return false;
+    for (const QScrollBar *bar : area->parentWidget()->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (bar->isVisible() && bar->orientation() == orientation && bar->maximum() == own->maximum())
+            return true;
+    return false;
+}
+
+// Whether `rect` reaches out of `panel`'s rect where the panel cannot scroll to it: a scrolling
+// view's edge cuts nothing in a direction it scrolls, and cuts in one it does not.
+bool reachesOut(const QWidget *panel, const QRect &panelRect, QRect rect)
+{
+    if (isScrollViewport(panel)) {
+        const auto *area = static_cast<const QAbstractScrollArea *>(panel->parentWidget());
+        if (scrolls(area, Qt::Horizontal)) {
+            rect.setLeft(std::max(rect.left(), panelRect.left()));
+            rect.setRight(std::min(rect.right(), panelRect.right()));
+        }
+        if (scrolls(area, Qt::Vertical)) {
+            rect.setTop(std::max(rect.top(), panelRect.top()));
+            rect.setBottom(std::min(rect.bottom(), panelRect.bottom()));
+        }
+    }
+    return rect.isValid() && !panelRect.contains(rect);
 }
 
 struct Shown {
@@ -261,6 +297,7 @@ public:
 
     void CheckText(const QWidget *widget)
     {
+        CheckReadableSize(widget);
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
             CheckButton(button);
         else if (const auto *label = qobject_cast<const QLabel *>(widget))
@@ -271,6 +308,20 @@ public:
             CheckCombo(combo);
         else if (const auto *grid = qobject_cast<const QTableView *>(widget))
             CheckTable(grid);
+    }
+
+    // A text written so small that it no longer reads at a glance, to make it fit.
+    void CheckReadableSize(const QWidget *widget)
+    {
+        const QString text = TextOf(widget);
+        if (text.trimmed().isEmpty())
+            return;
+        const auto *elided = qobject_cast<const TElidedLabel *>(widget);
+        const QFont font = elided ? elided->ShownFont() : widget->font();
+        if (font.pointSizeF() > 0 && font.pointSizeF() < ScreenCheck::ReadablePointSize)
+            Fault(widget, text, QStringLiteral("written at %1 pt, below the readable %2 pt")
+                                    .arg(font.pointSizeF())
+                                    .arg(ScreenCheck::ReadablePointSize));
     }
 
     QString TextOf(const QWidget *widget) const
@@ -363,7 +414,7 @@ void checkWindow(const QWidget *window, Judge &judge)
             continue;
         Shown item{widget, rectIn(widget, window), {}, nullptr};
         item.visible = item.rect & parent->visible;
-        if (!isScrollViewport(widget->parentWidget()) && !parent->rect.contains(item.rect))
+        if (reachesOut(widget->parentWidget(), parent->rect, item.rect))
             item.cutBy = widget->parentWidget();
         else if (item.visible != item.rect)
             item.cutBy = parent->cutBy;

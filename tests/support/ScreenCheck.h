@@ -17,7 +17,8 @@ namespace testsupport {
 // layout; a control cut by the edge of the panel that holds it (a scrolling view's edge cuts
 // nothing); two controls over each other, judged where the window shows them (the one drawn on
 // top at the place they share), so a control under a dialog, its mask or a popup is not judged
-// against it, nor a child against its parent; a window or popup not wholly on the screen.
+// against it, nor a child against its parent; a window or popup not wholly on the screen; a text
+// written smaller than a readable size to make it fit.
 // Each fault names the screen, the widget's object path and class, and its text.
 class ScreenCheck {
 public:
@@ -27,6 +28,8 @@ public:
     // A text no wider than this is never cut with "…" (a label may cut a longer text, its whole
     // text in its hint).
     static constexpr int SaneRoom = ShortTextWidth;
+    // No text the cashier reads is written smaller than this to make it fit.
+    static constexpr qreal ReadablePointSize = 8;
 
     // The faults of everything shown now, each line starting with `screen`.
     QStringList Faults(const QString &screen) const;
