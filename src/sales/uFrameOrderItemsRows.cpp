@@ -9,15 +9,12 @@
 
 #include <QEvent>
 #include <QHash>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPauseAnimation>
-#include <QPropertyAnimation>
 #include <QPushButton>
-#include <QSequentialAnimationGroup>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,26 +137,6 @@ QPushButton *checkButton(bool checked, bool enabled, QWidget *parent)
 }
 
 } // namespace
-
-void FadeInWidget(QWidget *widget, int durationMs, int delayMs)
-{
-    if (!widget)
-        return;
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(0.0);
-    widget->setGraphicsEffect(effect);
-    auto *sequence = new QSequentialAnimationGroup(widget);
-    if (delayMs > 0)
-        sequence->addPause(delayMs);
-    auto *fade = new QPropertyAnimation(effect, "opacity", sequence);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(durationMs);
-    sequence->addAnimation(fade);
-    // An opacity effect costs a repaint of the whole widget each frame: drop it once opaque.
-    QObject::connect(sequence, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
-    sequence->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 // ------------------------------------------------------------------------------ ticket line
 

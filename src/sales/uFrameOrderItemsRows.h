@@ -30,8 +30,6 @@ public:
     using QPushButton::QPushButton;
 };
 
-// Fades a widget in from transparent to opaque over 0.2 s, after `delayMs`.
-void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
 
 // Puts `wanted` in this order into `layout` from index `first`, moving only widgets that are
 // not already in their place.

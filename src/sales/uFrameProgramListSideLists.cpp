@@ -2,6 +2,7 @@
 // show list, series load their shows and grant a series discount on the open order.
 
 #include "sales/uFrameProgramList.h"
+#include "ui/WidgetHelpers.h"
 
 #include "core/Helpers.h"
 #include "ui/TLComponents.h"
@@ -11,11 +12,9 @@
 #include "platform/MemTable.h"
 #include "sales/ProgramListRules.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QTableWidget>
 
 namespace PL = ProgramListRules;
@@ -36,16 +35,8 @@ void showSideList(QWidget *list, bool show)
         list->setVisible(show);
         return;
     }
-    auto *effect = new QGraphicsOpacityEffect(list);
-    effect->setOpacity(0);
-    list->setGraphicsEffect(effect);
     list->show();
-    auto *fade = new QPropertyAnimation(effect, "opacity", list);
-    fade->setDuration(200);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    QObject::connect(fade, &QPropertyAnimation::finished, list, [list] { list->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    FadeInWidget(list, 200, 0);
 }
 
 } // namespace

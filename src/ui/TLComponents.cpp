@@ -1,13 +1,12 @@
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QChildEvent>
 #include <algorithm>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -114,17 +113,8 @@ void TTLButton::ResizeToType()
         return;
     }
     // A button that changes size mid-screen fades in at its new size rather than jumping.
-    auto *effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0);
-    setGraphicsEffect(effect);
     setFixedWidth(wanted);
-    auto *fade = new QPropertyAnimation(effect, "opacity", this);
-    fade->setDuration(400);
-    fade->setEasingCurve(QEasingCurve::Linear);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QPropertyAnimation::finished, this, [this]() { setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    FadeInWidget(this, 400, 0);
 }
 
 int TTLButton::CaptionRoom() const

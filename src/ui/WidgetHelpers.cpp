@@ -8,9 +8,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QScreen>
+#include <QSequentialAnimationGroup>
 #include <QStyle>
 #include <QWidget>
 
@@ -442,4 +446,39 @@ void TElidedLabel::UpdateHint()
     const QString hint = !fOwnHint.isEmpty() ? fOwnHint : IsElided() ? text() : QString();
     if (toolTip() != hint)
         setToolTip(hint);
+}
+
+void FadeInWidget(QWidget *widget, int durationMs, int delayMs)
+{
+    if (!widget)
+        return;
+    // A fade still running ends first: the new effect replaces (and deletes) the one it drives,
+    // and its end would take the new effect away.
+    static const QString fadeName = QStringLiteral("FadeIn");
+    if (auto *running = widget->findChild<QSequentialAnimationGroup *>(fadeName, Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    auto *sequence = new QSequentialAnimationGroup(widget);
+    sequence->setObjectName(fadeName);
+    if (delayMs > 0)
+        sequence->addPause(delayMs);
+    // The fade drives the effect through a guard, not as its target: the widget deletes its
+    // effect before its children, and an animation whose target went first complains.
+    auto *fade = new QVariantAnimation(sequence);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(durationMs);
+    QObject::connect(fade, &QVariantAnimation::valueChanged, effect,
+                     [effect = QPointer<QGraphicsOpacityEffect>(effect)](const QVariant &opacity) {
+                         if (effect)
+                             effect->setOpacity(opacity.toReal());
+                     });
+    sequence->addAnimation(fade);
+    // An opacity effect costs a repaint of the whole widget each frame: drop it once opaque.
+    QObject::connect(sequence, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    sequence->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -63,6 +63,11 @@ void FitPlatformDialogWhenShown(QWidget *dialog);
 // the area is lower than they stand apart.
 void KeepDialogWithin(QWidget *dialog, const QRect &area);
 
+// `widget` fades in over `durationMs` after `delayMs`, through an opacity effect that goes once
+// it is opaque. A fade still running on it ends first, so a second fade never leaves the first
+// driving an effect that is gone.
+void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
+
 // A text no wider than this reads whole wherever it stands: a label may cut only a longer one.
 constexpr int ShortTextWidth = 160;
 

@@ -10,11 +10,9 @@
 #include "visitors/uFormVisitorOrderHistory.h"
 #include "visitors/uFrameVisitorWalletsAndPasses.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -323,14 +321,5 @@ void TfrmVisitorSummary::ShowPlaceholder()
 
 void TfrmVisitorSummary::FadeIn(QWidget *widget)
 {
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(0);
-    widget->setGraphicsEffect(effect);
-    auto *fade = new QPropertyAnimation(effect, "opacity", widget);
-    fade->setDuration(200);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    // The effect goes once the picture is fully there: it would only cost painting.
-    QObject::connect(fade, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    FadeInWidget(widget, 200, 0);
 }

@@ -1,5 +1,6 @@
 #include "ui/WidgetHelpers.h"
 
+#include <QAbstractAnimation>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QWidget>
@@ -109,4 +110,46 @@ TEST(ElidedLabelTest, ATextTooLongForOneLineGoesOverTwoBeforeItIsCut)
     label.resize(QFontMetrics(font).horizontalAdvance(label.text()) + 10, 40);
     EXPECT_EQ(label.ShownLines().size(), 1);
     EXPECT_EQ(label.ShownFont(), label.font());
+}
+
+namespace {
+
+QStringList g_animationWarnings;
+
+void collectAnimationWarnings(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_animationWarnings.append(message);
+}
+
+} // namespace
+
+// A fade started again while one runs (a line rebuilt, a button resized twice) ends the first:
+// one fade runs, and its end leaves the widget opaque without an effect. A widget deleted
+// halfway through its fade (a line that left the order) leaves no complaint behind.
+TEST(FadeInWidgetTest, ASecondFadeEndsTheFirstAndADeletedWidgetEndsItsFadeQuietly)
+{
+    g_animationWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectAnimationWarnings);
+    {
+        QWidget widget;
+        widget.show();
+        FadeInWidget(&widget, 200, 0);
+        FadeInWidget(&widget, 200, 0);
+        const auto fades = widget.findChildren<QAbstractAnimation *>(QStringLiteral("FadeIn"), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(fades.size(), 1);
+        ASSERT_NE(widget.graphicsEffect(), nullptr);
+        fades.front()->setCurrentTime(fades.front()->totalDuration());
+        EXPECT_EQ(widget.graphicsEffect(), nullptr);
+
+        auto *line = new QWidget(&widget);
+        line->show();
+        FadeInWidget(line, 200, 100);
+        auto *fade = line->findChild<QAbstractAnimation *>(QStringLiteral("FadeIn"));
+        ASSERT_NE(fade, nullptr);
+        fade->setCurrentTime(150);  // past the pause, halfway through the fade
+        delete line;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_animationWarnings.filter(QStringLiteral("animation")).isEmpty())
+        << g_animationWarnings.join('\n').toStdString();
 }
