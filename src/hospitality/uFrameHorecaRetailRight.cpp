@@ -51,11 +51,7 @@ TFrameHorecaRetailRight::TFrameHorecaRetailRight(QWidget *parent, TFrameFactory 
     // The buttons each whole: a column lower than they stand scrolls.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollRightButtons"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = NewVerticalScrollArea(this, QStringLiteral("ScrollRightButtons"));
     auto *column = new QWidget(scroll);
     column->setObjectName(QStringLiteral("LayoutRightButtons"));
     scroll->setWidget(column);

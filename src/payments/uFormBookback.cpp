@@ -6,6 +6,7 @@
 #include "payments/PaymentDialogRules.h"
 #include "platform/MemTable.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -25,10 +26,7 @@ QWidget *ToggleList(QWidget *parent, const QString &caption, const char *name, Q
     font.setBold(true);
     title->setFont(font);
     into->addWidget(title);
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = NewVerticalScrollArea(parent);
     auto *box = new QWidget(scroll);
     box->setObjectName(QString::fromLatin1(name));
     *rows = new QVBoxLayout(box);

@@ -162,11 +162,7 @@ TfrmPaymentTypes::TfrmPaymentTypes(QWidget *parent)
     lblCardBarcode = addLine(QStringLiteral("Barcode:"), "lblCardBarcode");
     left->addWidget(pnlCard);
 
-    auto *scroll = new QScrollArea(LayoutContent);
-    scroll->setObjectName(QStringLiteral("ScrollBoxPaymentTypes"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = NewVerticalScrollArea(LayoutContent, QStringLiteral("ScrollBoxPaymentTypes"));
     scroll->setFixedWidth(200);
     VertScrollBoxPaymentTypes = new QWidget(scroll);
     VertScrollBoxPaymentTypes->setObjectName(QStringLiteral("VertScrollBoxPaymentTypes"));

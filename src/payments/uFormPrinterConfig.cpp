@@ -5,6 +5,7 @@
 #include "payments/uFrmPinTerminal.h"
 #include "platform/TMsg.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,11 +21,7 @@ TfrmPrinterConfig::TfrmPrinterConfig(QWidget *parent)
     btnNo->hide();
     auto *column = new QVBoxLayout(LayoutContent);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(LayoutContent);
-    scroll->setObjectName(QStringLiteral("ScrollPrinters"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = NewVerticalScrollArea(LayoutContent, QStringLiteral("ScrollPrinters"));
     frPrinters = new TfrPrinters(scroll);
     scroll->setWidget(frPrinters);
     column->addWidget(scroll);

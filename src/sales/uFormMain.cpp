@@ -367,11 +367,7 @@ void TfrmMain::BuildSaleScreen()
     // extra buttons) scrolls the page, so nothing at its foot is cut off.
     auto *pageLayout = new QVBoxLayout(TabItemRightTickets);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto *pageScroll = new QScrollArea(TabItemRightTickets);
-    pageScroll->setObjectName(QStringLiteral("ScrollSalePage"));
-    pageScroll->setFrameShape(QFrame::NoFrame);
-    pageScroll->setWidgetResizable(true);
-    pageScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *pageScroll = NewVerticalScrollArea(TabItemRightTickets, QStringLiteral("ScrollSalePage"));
     auto *page = namedContainer(QStringLiteral("LayoutSalePage"), pageScroll);
     // The page is as wide as the half it stands in, never wider: what is too wide for it folds
     // (a toolbar's "Acties") or scrolls inside it.

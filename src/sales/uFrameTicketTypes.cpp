@@ -287,15 +287,25 @@ bool TFrameTicketType::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+QFontMetrics TFrameTicketType::SmallestTitleMetrics(const QWidget *owner)
+{
+    QFont smallest = owner->font();
+    smallest.setPointSizeF(TitleSmallestPointSize);
+    return QFontMetrics(smallest);
+}
+
+int TFrameTicketType::NameWidthAtSmallest() const
+{
+    return SmallestTitleMetrics(lblTitle).horizontalAdvance(lblTitle->FullText());
+}
+
 void TFrameTicketType::FitTitleLines()
 {
     // A name too long for one line even written smaller takes a second line, and the button
     // grows by that line: in a narrow panel a name reads whole rather than cut.
-    QFont smallest = lblTitle->font();
-    smallest.setPointSizeF(TitleSmallestPointSize);
-    const bool twoLines = QFontMetrics(smallest).horizontalAdvance(lblTitle->FullText()) > lblTitle->contentsRect().width();
+    const bool twoLines = NameWidthAtSmallest() > lblTitle->contentsRect().width();
     lblTitle->SetMostLines(twoLines ? 2 : 1);
-    setFixedHeight(TicketTypeButtonHeight + (twoLines ? QFontMetrics(smallest).lineSpacing() : 0));
+    setFixedHeight(TicketTypeButtonHeight + (twoLines ? SmallestTitleMetrics(lblTitle).lineSpacing() : 0));
 }
 
 // ------------------------------------------------------------------------ TFrameTicketTypes
@@ -819,13 +829,9 @@ TTicketTypeRoom TFrameTicketTypes::TicketTypeRoom() const
     room.PriceNeeds = metrics.horizontalAdvance(Currency::fromCents(9999).toDisplayText());
     // A short name reads whole when it fits in the smallest size its button writes it in; a
     // long one takes a second line or gives way wherever the column stands.
-    QFont smallest = font();
-    smallest.setPointSizeF(TitleSmallestPointSize);
-    int nameNeeds = QFontMetrics(smallest).horizontalAdvance(QStringLiteral("Volwassene"));
+    int nameNeeds = TFrameTicketType::SmallestTitleMetrics(this).horizontalAdvance(QStringLiteral("Volwassene"));
     for (const TFrameTicketType *button : fTicketTypeList) {
-        smallest = button->lblTitle->font();
-        smallest.setPointSizeF(TitleSmallestPointSize);
-        const int width = QFontMetrics(smallest).horizontalAdvance(button->lblTitle->FullText());
+        const int width = button->NameWidthAtSmallest();
         if (width <= ShortTextWidth)
             nameNeeds = std::max(nameNeeds, width);
         room.PriceNeeds =

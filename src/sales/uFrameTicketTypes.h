@@ -7,6 +7,7 @@
 #include "ui/MainWindowFrames.h"
 #include "sales/TicketPanelRules.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPointer>
 #include <QToolButton>
@@ -92,6 +93,10 @@ public:
     int DetailCount = 0;
     // The badge with the count (hidden below 1).
     void ShowCount(int count);
+    // The name's width in the smallest size the button writes it in.
+    int NameWidthAtSmallest() const;
+    // The measure of `owner`'s font in that smallest size.
+    static QFontMetrics SmallestTitleMetrics(const QWidget *owner);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

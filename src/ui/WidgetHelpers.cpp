@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSequentialAnimationGroup>
 #include <QStyle>
 #include <QWidget>
@@ -446,6 +447,17 @@ void TElidedLabel::UpdateHint()
     const QString hint = !fOwnHint.isEmpty() ? fOwnHint : IsElided() ? text() : QString();
     if (toolTip() != hint)
         setToolTip(hint);
+}
+
+QScrollArea *NewVerticalScrollArea(QWidget *parent, const QString &objectName)
+{
+    auto *scroll = new QScrollArea(parent);
+    if (!objectName.isEmpty())
+        scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
 }
 
 void FadeInWidget(QWidget *widget, int durationMs, int delayMs)

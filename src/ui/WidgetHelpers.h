@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QScrollArea;
 class QWidget;
 class TTLButton;
 
@@ -62,6 +63,10 @@ void FitPlatformDialogWhenShown(QWidget *dialog);
 // where it stands when it fits there, else in the middle; its parts moved closer together when
 // the area is lower than they stand apart.
 void KeepDialogWithin(QWidget *dialog, const QRect &area);
+
+// A frameless view that scrolls its content up and down only: the content is as wide as the
+// view. Set its content with setWidget.
+QScrollArea *NewVerticalScrollArea(QWidget *parent, const QString &objectName = {});
 
 // `widget` fades in over `durationMs` after `delayMs`, through an opacity effect that goes once
 // it is opaque. A fade still running on it ends first, so a second fade never leaves the first

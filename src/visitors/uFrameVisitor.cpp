@@ -8,6 +8,7 @@
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "visitors/VisitorCamera.h"
 #include "visitors/uDmVisitorEdit.h"
 #include "visitors/uFrameAssociation.h"
@@ -358,11 +359,7 @@ QWidget *TFrameVisitor::CreateFieldList()
 
 QWidget *TFrameVisitor::CreateRightColumn()
 {
-    auto *scroll = new QScrollArea(Scroller->widget());
-    scroll->setObjectName(QStringLiteral("RightColumn"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = NewVerticalScrollArea(Scroller->widget(), QStringLiteral("RightColumn"));
     RightColumn = scroll;
     auto *content = new QWidget(scroll);
     auto *layout = new QVBoxLayout(content);

@@ -313,19 +313,8 @@ protected:
     // An open order of two lines.
     void openOrder()
     {
-        main->TableOrder->open();
-        main->TableOrder->append();
-        main->TableOrder->setValue("Id", OrderId);
-        main->TableOrder->setValue("Status", 3);
-        ASSERT_TRUE(main->TableOrder->post());
-        main->TableOrderDetails->open();
-        for (int id : {StripLine, PlainLine}) {
-            main->TableOrderDetails->append();
-            main->TableOrderDetails->setValue("OrderItemId", id);
-            main->TableOrderDetails->setValue("OrderId", OrderId);
-            main->TableOrderDetails->setValue("IsChecked", true);
-            ASSERT_TRUE(main->TableOrderDetails->post());
-        }
+        openLocalOrder(OrderId, {StripLine, PlainLine},
+                       [this](int) { main->TableOrderDetails->setValue("IsChecked", true); });
     }
 
     void TearDown() override

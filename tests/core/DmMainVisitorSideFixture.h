@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,26 @@ protected:
         main.reset();
         setMainRestClient(nullptr);
         FakeServerFixture::TearDown();
+    }
+
+    // An open order (status 3) of the given lines in the module's tables, as a loaded order
+    // stands; `fillLine` sets a line's further fields before it is posted.
+    void openLocalOrder(int orderId, const QList<int> &lineIds, const std::function<void(int lineId)> &fillLine = {})
+    {
+        main->TableOrder->open();
+        main->TableOrder->append();
+        main->TableOrder->setValue("Id", orderId);
+        main->TableOrder->setValue("Status", 3);
+        ASSERT_TRUE(main->TableOrder->post());
+        main->TableOrderDetails->open();
+        for (int id : lineIds) {
+            main->TableOrderDetails->append();
+            main->TableOrderDetails->setValue("OrderItemId", id);
+            main->TableOrderDetails->setValue("OrderId", orderId);
+            if (fillLine)
+                fillLine(id);
+            ASSERT_TRUE(main->TableOrderDetails->post());
+        }
     }
 
     static void fill(MemTable &table, const QJsonValue &rows)

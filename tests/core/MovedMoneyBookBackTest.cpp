@@ -60,16 +60,7 @@ protected:
             cancels.append({kind, code, orderRef});
             done(cancelResult);
         });
-        main->TableOrder->open();
-        main->TableOrder->append();
-        main->TableOrder->setValue("Id", OrderId);
-        main->TableOrder->setValue("Status", 3);
-        ASSERT_TRUE(main->TableOrder->post());
-        main->TableOrderDetails->open();
-        for (int id : {StripLine, OtherStripLine, PlainLine}) {
-            main->TableOrderDetails->append();
-            main->TableOrderDetails->setValue("OrderItemId", id);
-            main->TableOrderDetails->setValue("OrderId", OrderId);
+        openLocalOrder(OrderId, {StripLine, OtherStripLine, PlainLine}, [this](int id) {
             main->TableOrderDetails->setValue("IsChecked", id == StripLine);
             if (id != PlainLine) {
                 main->TableOrderDetails->setValue("ExternalRef1", StripCard);
@@ -77,8 +68,7 @@ protected:
                 main->TableOrderDetails->setValue("InternalCardIsComplete", true);
                 main->TableOrderDetails->setValue("InternalCardAmountPerUnit", 250);
             }
-            ASSERT_TRUE(main->TableOrderDetails->post());
-        }
+        });
     }
 
     void TearDown() override
