@@ -82,10 +82,17 @@ bool demoLosesAnswer(FakeTerminal &terminal, const QJsonObject &request)
 FakeResponse payment(FakeTerminal &terminal, const QJsonObject &request)
 {
     const QString serviceId = text(object(request, "MessageHeader"), "ServiceID");
-    // The transport quietly resends a request whose connection closed unanswered: that resend
-    // of a payment whose answer was lost neither charges again nor gets an answer.
-    if (const FakeTerminalRecord *known = findPayment(terminal, serviceId); known && known->answerLost)
-        return lost();
+    // A request under a service id the terminal has seen is a resend of that payment: it never
+    // charges again. The transport quietly resends a request whose connection closed
+    // unanswered, and that resend gets no answer either; any other resend is answered with the
+    // earlier payment's result.
+    if (const FakeTerminalRecord *known = findPayment(terminal, serviceId)) {
+        if (known->answerLost)
+            return lost();
+        return FakeResponse::json(QJsonObject{{QStringLiteral("SaleToPOIResponse"), QJsonObject{
+            {QStringLiteral("MessageHeader"), header(request, QStringLiteral("Payment"))},
+            {QStringLiteral("PaymentResponse"), paymentResponse(*known)}}}});
+    }
     FakeTerminalPayment outcome =
         terminal.nextPayments.isEmpty() ? FakeTerminalPayment{} : terminal.nextPayments.takeFirst();
     if (demoLosesAnswer(terminal, request)) {

@@ -33,6 +33,7 @@ bool OrderLineHoldsMovedMoney(const MemTable &lines, int row)
 TMovedMoney MovedMoneyIn(MemTable *payments, MemTable *lines)
 {
     bool card = false;
+    bool strip = false;
     if (payments && payments->isActive()) {
         MemTable all;
         all.cloneCursor(*payments);
@@ -44,13 +45,15 @@ TMovedMoney MovedMoneyIn(MemTable *payments, MemTable *lines)
             card = true;
         }
     }
-    if (!card && lines && lines->isActive()) {
+    if (card)
+        return TMovedMoney::Card;
+    if (lines && lines->isActive()) {
         MemTable all;
         all.cloneCursor(*lines);
-        for (int row = 0; row < all.recordCount() && !card; ++row)
-            card = OrderLineHoldsMovedMoney(all, row);
+        for (int row = 0; row < all.recordCount() && !strip; ++row)
+            strip = OrderLineHoldsMovedMoney(all, row);
     }
-    return card ? TMovedMoney::Card : TMovedMoney::None;
+    return strip ? TMovedMoney::StripCard : TMovedMoney::None;
 }
 
 QString MovedMoneyBlocksDropText(TMovedMoney kind)
@@ -59,10 +62,14 @@ QString MovedMoneyBlocksDropText(TMovedMoney kind)
     case TMovedMoney::None:
         break;
     case TMovedMoney::Terminal:
-        return QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de betaling terug.");
+        return QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de betaling terug: "
+                              "kies \"Meer\" en dan \"Terugboeken\" bij de betaling.");
     case TMovedMoney::Card:
-        return QStringLiteral("Er is al betaald met een cadeaukaart, wallet of strippenkaart. Rond de bestelling af of "
-                              "boek de betaling terug.");
+        return QStringLiteral("Er is al betaald met een cadeaukaart of wallet. Rond de bestelling af of boek de betaling "
+                              "terug: kies \"Meer\" en dan \"Terugboeken\" bij de betaling.");
+    case TMovedMoney::StripCard:
+        return QStringLiteral("Er is al afgewaardeerd op een strippenkaart. Rond de bestelling af of boek de afwaardering "
+                              "terug: verwijder de regel met \"Verwijder de selectie\" (\u2716) bij de bestelling.");
     }
     return {};
 }

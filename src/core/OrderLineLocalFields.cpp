@@ -36,6 +36,7 @@ const QStringList &TOrderLineLocalFields::OwnFields()
         QStringLiteral("InternalCardAmountPerUnit"),
         QStringLiteral("InternalCardChargeUnknown"),
         QStringLiteral("HandedToServer"),
+        QStringLiteral("CardBookBackUnknown"),
         QStringLiteral("InterSolveChosenVoucherTitle"),
         QStringLiteral("CancelExternalType"),
     };

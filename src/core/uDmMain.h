@@ -5,6 +5,7 @@
 #include "core/MovedMoneyBookBack.h"
 #include "core/ServerChoice.h"
 #include "core/ServerResult.h"
+#include "core/TerminalAttempts.h"
 #include "core/uCommon.h"
 #include "core/OrderRules.h"
 #include "core/VXClasses.h"
@@ -67,6 +68,8 @@ public:
     QHash<int, quint32> PaymentColors;
     bool UserIsLoggedOn = false;
     int LastCommitedOrderId = 0;
+    // The cloud terminal's attempts per order: a service id is never sent twice.
+    TTerminalAttempts TerminalAttempts;
 
     // Where the server marker files are looked for; empty means the program's folder.
     QString ServerMarkerFolder;
@@ -297,6 +300,8 @@ public:
     static QString OrderOutcomeUnknownText(const QString &resource);
     static QString OrderOutcomeBlocksText();
     static QString CommitFoundFinishedText();
+    // A refused DiscardOrder of an order the server still holds, told once the order was read back.
+    static QString DiscardRefusedText();
     // Set by the main window: the order on the till is the server's again.
     std::function<void(const TOrderReloaded &)> OnOrderReloadedAfterUnknown;
     // "GetOrderHistory" for this till's own orders (visitor 0): finds an open order that a
@@ -548,12 +553,18 @@ private:
     void FindOpenOrderOfTill(std::function<void(bool answered, int orderId)> found);
     void LoadOrderAfterUnknownOutcome(int orderId);
     void SettleOrderOutcome(int orderId, bool orderExists);
+    // The order is gone from the server for certain (a discard it confirmed): an unsettled step
+    // of it has nothing left to reload, and a reload on its way is not told.
+    void ForgetOutcomeOfOrder(int orderId);
+    void ClearOrderOutcome();
+    int fOutcomeGeneration = 0;
     bool fOrderOutcomeUnknown = false;
     bool fOrderReloadRunning = false;
     QString fUnknownResource;
     int fUnknownOrderId = 0;
     QList<int> fUnknownLineIds;
     bool fUnknownAddSent = false;
+    bool fUnknownWasRefusal = false;  // the first step was refused, not left without an answer
     // The order as it stood before the last commit went out, and the rows that commit carried.
     TCommitSnapshot fCommitSnapshot;
     void CloseOrderLoadedRequests();

@@ -530,18 +530,17 @@ void TdmMain::OrderDeleteItems(int orderItemId, TOnOrderItemsDeleted completion)
     if (ids.isEmpty())
         return report(false, false);
     // A line whose strip card was charged is that charge's record: it goes only after the
-    // charge was booked back.
+    // charge was booked back. Any cashier books it back (the log records who), but not while a
+    // commit may have handed the line to the server: the reload decides first.
     for (int id : ids) {
         const int row = TableOrderDetails->findRow({QStringLiteral("OrderItemId")}, {id});
         const std::optional<TMovedMoneyRow> charged = MovedMoneyOrderLine(*TableOrderDetails, row);
         if (!charged)
             continue;
-        if (IsInRole(TRolls::Terugboeken)) {
-            OfferLineBookBack(*charged, orderItemId, std::move(completion));
-            return;
-        }
-        if (RefuseDropOfMovedMoney())
+        if (RefuseWhileOrderOutcomeUnknown())
             return report(false, true);
+        OfferLineBookBack(*charged, orderItemId, std::move(completion));
+        return;
     }
 
     // Every line, and no table booking that would go with the order: the order goes.
@@ -586,16 +585,24 @@ void TdmMain::OfferLineBookBack(const TMovedMoneyRow &line, int orderItemId, TOn
 
 void TdmMain::ConfirmLineBookBack(const TMovedMoneyRow &line, int orderItemId, TOnOrderItemsDeleted completion)
 {
+    auto refused = [](TOnOrderItemsDeleted &completion) {
+        if (completion)
+            completion(false, true);
+    };
+    // The card service gives back every charge of the order on the card at once: the question
+    // names them all, and none may be one the server holds.
+    const TCardCancelScope scope = CardCancelScopeOf(line, TableOrderPaymentTypes, TableOrderDetails);
+    if (scope.HeldByServer) {
+        SendNotification(CardBookBackHeldByServerText(line), TNotificationType::ErrorPopup);
+        return refused(completion);
+    }
     AskPlatformQuestion(
         nullptr, QStringLiteral("Strippenkaart terugboeken"),
-        QStringLiteral("Van deze regel is de strippenkaart al afgewaardeerd. ") + CardBookBackQuestion(line),
-        [this, line, orderItemId, completion = std::move(completion)](bool yes) mutable {
-            if (!yes) {
-                if (completion)
-                    completion(false, true);
-                return;
-            }
-            BookBackCardCharge(*TableOrderDetails, line, BookBackContext(),
+        QStringLiteral("Van deze regel is de strippenkaart al afgewaardeerd. ") + CardBookBackQuestion(line, scope),
+        [this, line, orderItemId, refused, completion = std::move(completion)](bool yes) mutable {
+            if (!yes || RefuseWhileOrderOutcomeUnknown())
+                return refused(completion);
+            BookBackCardCharge(TableOrderPaymentTypes, TableOrderDetails, line, BookBackContext(),
                                [this, orderItemId, completion = std::move(completion)](bool bookedBack,
                                                                                       const QString &text) mutable {
                                    SendNotification(text, bookedBack ? TNotificationType::Information
@@ -631,23 +638,22 @@ void TdmMain::SendDiscardOrder(TOnOrderItemsDeleted completion)
     params.SetValue(QStringLiteral("activeShowId"), CurrentShowId);
     BindOrderRequest(ReqDiscardOrder);
     ReqDiscardOrder->RestRequestExecuteAsync(
-        [this, completion = std::move(completion)](const TServerResult &result) {
+        [this, orderId = CurrentOrderId(), completion = std::move(completion)](const TServerResult &result) {
             RefillFromRoot(m_discardCapacities);
-            // After a lost answer the order may be gone: the server is asked, before the caller
-            // hears of it, so the caller sees the outcome is unknown and leaves the telling to
-            // the reload. After a refusal the caller tells it, and the till then reads the order
-            // back: the server may still hold it (the till keeps it) or may have dropped it
-            // already (its hold ran out; the till lets it go too).
+            // Lost or refused, the order may be gone: the server may have done it, or dropped
+            // the order already (its hold ran out). It is read back before the caller hears of
+            // it, so the caller sees the outcome is not settled yet and leaves the telling to the
+            // reload: one text, by what the server holds (the till keeps the order or lets it go).
             if (result.HasError()) {
-                if (result.OutcomeUnknown)
-                    OrderNeedsReload(QStringLiteral("DiscardOrder"), true);
+                OrderNeedsReload(QStringLiteral("DiscardOrder"), result.OutcomeUnknown);
                 if (completion)
                     completion(false, false);
                 RebuildCapacitiesView();
-                if (!result.OutcomeUnknown)
-                    OrderNeedsReload(QStringLiteral("DiscardOrder"), false);
                 return;
             }
+            // The order is gone from the server: a reload an earlier step of it left waiting
+            // has nothing left to read.
+            ForgetOutcomeOfOrder(orderId);
             AutomaticallyDetermineTilloraMode();
             if (completion)
                 completion(true, false);

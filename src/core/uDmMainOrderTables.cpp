@@ -100,6 +100,8 @@ QList<FieldDef> orderDetailFields()
         field("InternalCardChargeUnknown", F::Boolean),
         // A commit the server took carried this line: the server holds the record of its charge.
         field("HandedToServer", F::Boolean),
+        // The cancel of the unit's charge was sent but no clear answer came: it may have gone through.
+        field("CardBookBackUnknown", F::Boolean),
         field("IntersolveIssuedVoucherId", F::String, 100),
         field("IntersolveVoucherLeadingDigits", F::String, 50),
         field("InterSolveChosenVoucherTitle", F::String, 250),
@@ -203,6 +205,7 @@ void TdmMain::CreateOrderTables()
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardIsComplete"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("InternalCardChargeUnknown"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("HandedToServer"), false);
+    TableOrderDetails->setFieldDefault(QStringLiteral("CardBookBackUnknown"), false);
     TableOrderDetails->setFieldDefault(QStringLiteral("IsRebook"), false);
     TableOrderDetails->setIndexFieldNames(QStringLiteral("OrderItemId:D"));
 

@@ -62,6 +62,11 @@ QString TdmMain::OrderOutcomeBlocksText()
                           "van de server geladen; probeer het daarna opnieuw.");
 }
 
+QString TdmMain::DiscardRefusedText()
+{
+    return QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. Probeer het opnieuw.");
+}
+
 QString TdmMain::CommitFoundFinishedText()
 {
     return QStringLiteral("De betaling is wel verwerkt: de bestelling is afgerond. De kaarten zijn niet geprint. "
@@ -76,6 +81,7 @@ void TdmMain::OrderNeedsReload(const QString &resource, bool outcomeUnknown)
         fUnknownOrderId = CurrentOrderId();
         fUnknownLineIds = resource == QLatin1String("BookbackOrderItems") ? CheckedOrderItemIds() : QList<int>();
         fUnknownAddSent = resource == QLatin1String("AddOrderItem");
+        fUnknownWasRefusal = !outcomeUnknown;
     }
     fOrderOutcomeUnknown = true;
     Log(QStringLiteral("Order: outcome of ") + resource + QStringLiteral(" unknown or refused, order ")
@@ -108,9 +114,7 @@ void TdmMain::ReloadOrderFromServer()
     // Without an order only an add can have opened one; any other step had nothing to change.
     if (!fUnknownAddSent) {
         fOrderReloadRunning = false;
-        fOrderOutcomeUnknown = false;
-        fUnknownResource.clear();
-        fUnknownLineIds.clear();
+        ClearOrderOutcome();
         return;
     }
     // The till had no order yet: a lost first add may have opened one on the server, which
@@ -163,9 +167,33 @@ void TdmMain::FindOpenOrderOfTill(std::function<void(bool answered, int orderId)
     });
 }
 
+void TdmMain::ForgetOutcomeOfOrder(int orderId)
+{
+    if (!fOrderOutcomeUnknown || orderId <= 0 || (fUnknownOrderId > 0 && fUnknownOrderId != orderId))
+        return;
+    Log(QStringLiteral("Order: order %1 was discarded; its unsettled %2 needs no reload").arg(orderId).arg(fUnknownResource),
+        LogLevel::Info);
+    ++fOutcomeGeneration;
+    fOrderReloadRunning = false;
+    ClearOrderOutcome();
+}
+
+void TdmMain::ClearOrderOutcome()
+{
+    fOrderOutcomeUnknown = false;
+    fUnknownResource.clear();
+    fUnknownOrderId = 0;
+    fUnknownLineIds.clear();
+    fUnknownAddSent = false;
+    fUnknownWasRefusal = false;
+}
+
 void TdmMain::LoadOrderAfterUnknownOutcome(int orderId)
 {
-    OrderLoad(orderId, [this, orderId](const TServerResult &result) {
+    OrderLoad(orderId, [this, orderId, generation = fOutcomeGeneration](const TServerResult &result) {
+        // The order was discarded meanwhile: this answer has nothing left to settle.
+        if (generation != fOutcomeGeneration)
+            return;
         fOrderReloadRunning = false;
         // Still no clear answer: the block stays, and the next refused step tries again.
         if (result.HasError() || result.OutcomeUnknown)
@@ -217,6 +245,10 @@ void TdmMain::SettleOrderOutcome(int orderId, bool orderExists)
         text = reloaded.BookbackFoundDone
                    ? QStringLiteral("De terugboeking is wel verwerkt: de regels staan als teruggeboekt.")
                    : QStringLiteral("De terugboeking is niet verwerkt: de regels zijn niet teruggeboekt.");
+    } else if (fUnknownResource == QLatin1String("DiscardOrder") && fUnknownWasRefusal && orderExists) {
+        // The refusal's one text: what the server now holds decides it.
+        text = DiscardRefusedText();
+        shownAs = TNotificationType::ErrorPopup;
     } else if (fUnknownAddSent && !orderExists) {
         text = QStringLiteral("Er staat geen open bestelling van deze kassa op de server: er is niets toegevoegd.");
     } else if (!orderExists) {
@@ -226,11 +258,7 @@ void TdmMain::SettleOrderOutcome(int orderId, bool orderExists)
         text = QStringLiteral("De bestelling is opnieuw van de server geladen en toont wat de server heeft.");
         shownAs = TNotificationType::Information;
     }
-    fOrderOutcomeUnknown = false;
-    fUnknownResource.clear();
-    fUnknownOrderId = 0;
-    fUnknownLineIds.clear();
-    fUnknownAddSent = false;
+    ClearOrderOutcome();
     Log(QStringLiteral("Order: reloaded after an unknown outcome: ") + text, LogLevel::Info);
     SendNotification(text, shownAs);
     if (OnOrderReloadedAfterUnknown)

@@ -148,6 +148,9 @@ QList<FieldDef> orderPaymentFields()
         field("TerminalReference", F::String, 50),
         // A commit the server took carried this row: the server holds the record of its money.
         field("HandedToServer", F::Boolean),
+        // The cancel of the card's charge was sent but no clear answer came: it may have gone
+        // through. The next try settles it.
+        field("CardBookBackUnknown", F::Boolean),
     };
 }
 
@@ -268,6 +271,7 @@ void TdmMain::CreateVisitorTables()
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("PinByHotButton"), false);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("ExternalChargeUnknown"), false);
     TableOrderPaymentTypes->setFieldDefault(QStringLiteral("HandedToServer"), false);
+    TableOrderPaymentTypes->setFieldDefault(QStringLiteral("CardBookBackUnknown"), false);
     TableOrderPaymentTypes->setCalcFieldsHandler([this](MemTable &, CalcRecord &record) {
         QString name;
         if (m_paymentTypesLookup->isActive()) {

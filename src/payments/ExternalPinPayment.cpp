@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-TExternalPinPayment::TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTable &payments)
+TExternalPinPayment::TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTable &payments,
+                                         TTerminalAttempts *attempts)
     : m_terminal(terminal)
     , m_payments(payments)
+    , m_attempts(attempts)
 {
 }
 
@@ -24,8 +26,11 @@ void TExternalPinPayment::Start(const QString &orderId, bool posHandleReceipt)
     m_orderId = orderId;
     m_posHandleReceipt = posHandleReceipt;
     m_amount = m_payments.valueAt(row, QStringLiteral("Amount")).value<Currency>();
-    // Attempts already spent on this row in an earlier dialog keep their service ids.
+    // Attempts already spent on this order, in an earlier dialog or on a row booked back since,
+    // keep their service ids.
     m_attempt = std::max(m_attempt, PinRowAttempt(m_payments, row));
+    if (m_attempts)
+        m_attempt = std::max(m_attempt, m_attempts->Last(m_orderId));
     m_status = {};
     if (PinRowOutcomeUnknown(m_payments, row)) {
         Log::warning(QStringLiteral("Terminal payment %1%2 has an unknown outcome: the cashier is asked before "
@@ -63,6 +68,8 @@ void TExternalPinPayment::Resolve(bool paid)
 void TExternalPinPayment::Send()
 {
     ++m_attempt;
+    if (m_attempts)
+        m_attempts->Note(m_orderId, m_attempt);
     if (!RecordPinRowReference(m_payments, m_row, AdyenServiceId(m_attempt, m_orderId)))
         Log::warning(QStringLiteral("Terminal payment %1%2: its reference could not be noted.").arg(m_attempt).arg(m_orderId));
     SetState(TState::Paying);

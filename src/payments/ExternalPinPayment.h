@@ -2,7 +2,8 @@
 
 // The PIN payment row of an order taken through the cloud terminal: what the payment dialog
 // ("Pin transactie") does, without widgets. One object per dialog; its attempts count the
-// payment requests of that dialog (attempt n of order 4711 has service id n4711).
+// payment requests of the order (attempt n of order 4711 has service id n4711), on from the last
+// one the order's record (TTerminalAttempts) or the row knows, so an id is never sent twice.
 //
 // A payment on its way is never dropped: Abort() asks the terminal to stop it, and whatever
 // the terminal then answers decides. A success, also one that arrives after an abort, marks
@@ -16,6 +17,7 @@
 // cashier first (Resolve): paid records the row once; not paid sends a new payment with a later
 // attempt, so a new service id.
 
+#include "core/TerminalAttempts.h"
 #include "payments/PinPaymentRow.h"
 #include "payments/uAdyenTerminalPayment.h"
 #include "platform/MemTable.h"
@@ -36,8 +38,9 @@ public:
         Asking         // the row is of unknown outcome: nothing is sent before Resolve()
     };
 
-    // `terminal` and `payments` (the order's payment rows) must outlive this object.
-    TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTable &payments);
+    // `terminal`, `payments` (the order's payment rows) and `attempts` (when given) must outlive
+    // this object.
+    TExternalPinPayment(TAdyenTerminalPayment &terminal, MemTable &payments, TTerminalAttempts *attempts = nullptr);
 
     // Pays the first row that is for the PIN terminal and not complete yet.
     void Start(const QString &orderId, bool posHandleReceipt);
@@ -71,6 +74,7 @@ private:
 
     TAdyenTerminalPayment &m_terminal;
     MemTable &m_payments;
+    TTerminalAttempts *m_attempts = nullptr;
     TState m_state = TState::Idle;
     int m_attempt = 0;
     Currency m_amount;

@@ -522,10 +522,10 @@ void TfrmPaymentTypes::BookBackRow(int row)
     const std::optional<TMovedMoneyRow> moved = MovedMoneyPaymentRow(Rows(), row);
     if (!moved)
         return;
-    if (!IsInRole(TRolls::Terugboeken)) {
-        ShowMessage(BookBackNeedsRightText());
+    // Any cashier takes this road: the money goes back where it came from, and the log records
+    // who did. Not while a commit may have handed the row to the server: the reload decides.
+    if (dmMain->RefuseWhileOrderOutcomeUnknown())
         return;
-    }
     if (!moved->OutcomeUnknown) {
         ConfirmBookBack(*moved);
         return;
@@ -552,6 +552,9 @@ void TfrmPaymentTypes::BookBackRow(int row)
 void TfrmPaymentTypes::UnknownRowAnswered(const TMovedMoneyRow &moved, Bookmark mark, bool taken)
 {
     MemTable &rows = Rows();
+    if (moved.Road == TBookBackRoad::Terminal)
+        LogPinOutcomeOnCashiersWord(PinRowTerminalAmount(rows, rows.rowOfBookmark(mark)).value_or(moved.Amount),
+                                    dmMain->CurrentOrderId(), taken);
     const bool settled = moved.Road == TBookBackRoad::Terminal
                              ? RecordPinRowOutcome(rows, mark, taken ? TPinRowOutcome::Paid : TPinRowOutcome::NotPaid)
                              : SettleUnknownRow(rows, moved, taken);
@@ -573,9 +576,21 @@ void TfrmPaymentTypes::UnknownRowAnswered(const TMovedMoneyRow &moved, Bookmark 
 void TfrmPaymentTypes::ConfirmBookBack(const TMovedMoneyRow &moved)
 {
     const bool terminal = moved.Road == TBookBackRoad::Terminal;
+    QString question;
+    if (terminal) {
+        question = TerminalBookBackQuestion(moved);
+    } else {
+        // The card service gives back every charge of the order on the card at once.
+        const TCardCancelScope scope = CardCancelScopeOf(moved, &Rows(), dmMain->TableOrderDetails);
+        if (scope.HeldByServer) {
+            ShowMessage(CardBookBackHeldByServerText(moved));
+            return;
+        }
+        question = CardBookBackQuestion(moved, scope);
+    }
     QPointer<TfrmPaymentTypes> self(this);
     AskPlatformQuestion(this, terminal ? QStringLiteral("Pinbetaling terugboeken") : QStringLiteral("Kaartbetaling terugboeken"),
-                        terminal ? TerminalBookBackQuestion(moved) : CardBookBackQuestion(moved),
+                        question,
                         [self, moved](bool yes) {
                             if (!self || !dmMain || !yes)
                                 return;
@@ -585,6 +600,8 @@ void TfrmPaymentTypes::ConfirmBookBack(const TMovedMoneyRow &moved)
 
 void TfrmPaymentTypes::RunBookBack(const TMovedMoneyRow &moved)
 {
+    if (dmMain->RefuseWhileOrderOutcomeUnknown())
+        return;
     const TBookBackContext context = dmMain->BookBackContext();
     if (moved.Road == TBookBackRoad::Terminal) {
         const bool removed = BookBackTerminalRow(Rows(), moved, context);
@@ -597,7 +614,7 @@ void TfrmPaymentTypes::RunBookBack(const TMovedMoneyRow &moved)
     fBookBackRunning = true;
     ShowBusyMask(true, QStringLiteral("Contact maken met externe server."));
     QPointer<TfrmPaymentTypes> self(this);
-    BookBackCardCharge(Rows(), moved, context, [self](bool, const QString &text) {
+    BookBackCardCharge(&Rows(), dmMain->TableOrderDetails, moved, context, [self](bool, const QString &text) {
         if (!self)
             return;
         self->fBookBackRunning = false;

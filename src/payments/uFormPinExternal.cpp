@@ -85,7 +85,8 @@ TFormPinExternal::TFormPinExternal(QWidget *parent)
     MemTable *payments = dmMain ? dmMain->TableOrderPaymentTypes : nullptr;
     if (!payments)
         payments = new MemTable(QStringLiteral("NoPayments"), this);
-    fPayment = std::make_unique<TExternalPinPayment>(*fAdyenTerminalPayment, *payments);
+    fPayment = std::make_unique<TExternalPinPayment>(*fAdyenTerminalPayment, *payments,
+                                                     dmMain ? &dmMain->TerminalAttempts : nullptr);
     fPayment->OnChanged = [this] { ShowState(); };
 }
 

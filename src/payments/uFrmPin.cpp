@@ -1,6 +1,7 @@
 #include "payments/uFrmPin.h"
 
 #include "core/Helpers.h"
+#include "core/MovedMoneyBookBack.h"
 #include "core/VeltrixRest.h"
 #include "core/uDataHelper.h"
 #include "core/uDmHelper.h"
@@ -125,17 +126,13 @@ void TFrmPin::OutcomeAnswered(bool paid, Currency amount)
     if (paid) {
         const std::optional<Currency> answered = PinRowTerminalAmount(*Payments, Payments->rowOfBookmark(fRow));
         if (RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::Paid))
-            Log::warning(QStringLiteral("PIN payment of %1 for order %2 recorded as paid on the cashier's word.")
-                             .arg(answered.value_or(amount).toInvariantText())
-                             .arg(OrderId));
+            LogPinOutcomeOnCashiersWord(answered.value_or(amount), OrderId, true);
         else
             Log::error(QStringLiteral("PIN payment of order %1: its payment row could not be marked.").arg(OrderId));
         FinishPaid();
         return;
     }
-    Log::warning(QStringLiteral("PIN payment of %1 for order %2 not charged on the cashier's word: a new transaction.")
-                     .arg(amount.toInvariantText())
-                     .arg(OrderId));
+    LogPinOutcomeOnCashiersWord(amount, OrderId, false, QStringLiteral("a new transaction"));
     if (!RecordPinRowOutcome(*Payments, fRow, TPinRowOutcome::NotPaid)) {
         Log::error(QStringLiteral("PIN payment of order %1: its payment row could not be marked.").arg(OrderId));
         return;

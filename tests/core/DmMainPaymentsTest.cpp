@@ -344,10 +344,15 @@ protected:
     std::unique_ptr<TMessageBoxService> previous;
 };
 
+// Each names where its road back is.
 const QString PinTakenText = QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de "
-                                            "betaling terug.");
-const QString CardTakenText = QStringLiteral("Er is al betaald met een cadeaukaart, wallet of strippenkaart. Rond de "
-                                             "bestelling af of boek de betaling terug.");
+                                            "betaling terug: kies \"Meer\" en dan \"Terugboeken\" bij de betaling.");
+const QString CardTakenText = QStringLiteral("Er is al betaald met een cadeaukaart of wallet. Rond de bestelling af of "
+                                             "boek de betaling terug: kies \"Meer\" en dan \"Terugboeken\" bij de "
+                                             "betaling.");
+const QString StripTakenText = QStringLiteral("Er is al afgewaardeerd op een strippenkaart. Rond de bestelling af of boek "
+                                              "de afwaardering terug: verwijder de regel met \"Verwijder de selectie\" "
+                                              "(\u2716) bij de bestelling.");
 
 // Every step of the data module that would drop the order or its payment rows asks the one
 // rule; each refuses with the text of the money that moved and sends nothing.
@@ -387,8 +392,8 @@ TEST_F(DmMainMovedMoney, EveryDropOfTheOrderIsRefusedWhileItHoldsMoneyThatMoved)
              mark(rows, {{"ExternalChargeUnknown", true}});
          },
          TMovedMoney::Terminal},
-        {"StripCardCharged", [&] { markLine("InternalCardIsComplete"); }, TMovedMoney::Card},
-        {"StripCardOutcomeUnknown", [&] { markLine("InternalCardChargeUnknown"); }, TMovedMoney::Card},
+        {"StripCardCharged", [&] { markLine("InternalCardIsComplete"); }, TMovedMoney::StripCard},
+        {"StripCardOutcomeUnknown", [&] { markLine("InternalCardChargeUnknown"); }, TMovedMoney::StripCard},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,16 +416,23 @@ TEST_F(DmMainMovedMoney, EveryDropOfTheOrderIsRefusedWhileItHoldsMoneyThatMoved)
         std::optional<TdmMain::TPendingDiscard> pending;
         main->DeleteAllPendingLockedItems([&](TdmMain::TPendingDiscard outcome) { pending = outcome; });
         EXPECT_EQ(pending, TdmMain::TPendingDiscard::Refused);
-        std::optional<bool> refused;
-        main->OrderDeleteItems(0, [&](bool deleted, bool selectionRefused) { refused = selectionRefused && !deleted; });
-        EXPECT_EQ(refused, true);
+        // Deleting a strip card's line is its road back, asked of the cashier (the strip card
+        // tests follow it); every other order's delete is refused here.
+        const bool strip = c.kind == TMovedMoney::StripCard;
+        if (!strip) {
+            std::optional<bool> refused;
+            main->OrderDeleteItems(0, [&](bool deleted, bool selectionRefused) { refused = selectionRefused && !deleted; });
+            EXPECT_EQ(refused, true);
+        }
         std::optional<TServerResult> load;
         main->OrderLoad(9001, [&](const TServerResult &result) { load = result; });
         ASSERT_TRUE(load.has_value());
         EXPECT_TRUE(load->HasError());
 
-        const QString text = c.kind == TMovedMoney::Terminal ? PinTakenText : CardTakenText;
-        EXPECT_EQ(notices, QStringList(7, text));
+        const QString text = c.kind == TMovedMoney::Terminal ? PinTakenText
+                             : c.kind == TMovedMoney::Card   ? CardTakenText
+                                                             : StripTakenText;
+        EXPECT_EQ(notices, QStringList(strip ? 6 : 7, text));
         EXPECT_EQ(server->requests().size(), sent);
         EXPECT_EQ(main->CurrentOrderId(), OrderId);
         EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
@@ -477,7 +489,16 @@ TEST_F(DmMainMovedMoney, AChargedStripLineIsNeitherDeletedNorChanged)
             notices.clear();
             const qsizetype sent = server->requests().size();
             road.change(StripLine);
-            EXPECT_EQ(notices, QStringList{CardTakenText});
+            if (QLatin1String(road.name) == QLatin1String("Delete")) {
+                // Deleting is the road back: the cashier is asked first, and no answer yes is
+                // no book-back.
+                ASSERT_EQ(notices.size(), 1);
+                EXPECT_TRUE(notices[0].endsWith(QStringLiteral("Wilt u deze betaling terugboeken?"))
+                            || notices[0].endsWith(QStringLiteral("Is de kaart afgewaardeerd?")))
+                    << notices[0].toStdString();
+            } else {
+                EXPECT_EQ(notices, QStringList{StripTakenText});
+            }
             EXPECT_EQ(server->requests().size(), sent);
             EXPECT_EQ(main->TableOrderDetails->recordCount(), 2);
             EXPECT_TRUE(main->TableOrderDetails->locate("OrderItemId", StripLine));

@@ -9,6 +9,8 @@
 #include "core/MessageBoxService.h"
 #include "core/MovedMoney.h"
 #include "core/MovedMoneyBookBack.h"
+#include "core/uDmMain.h"
+#include "platform/TMsg.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,7 @@ protected:
     {
         DmMainVisitorSide::SetUp();
         previous = setMessageBoxService(std::make_unique<ScriptedAnswers>(answers, asked));
+        listening = TMsg::Subscribe<TNotificationItem>([this](const TNotificationItem &n) { notified << n.msg; });
         cancelResult.NotificationType = TNotificationType::Information;
         SetCardsCancelCharge([this](TGiftCardKind kind, const QString &code, const QString &orderRef,
                                     TCardCancelDone done) {
@@ -74,18 +77,19 @@ protected:
     void TearDown() override
     {
         SetCardsCancelCharge({});
+        TMsg::Unsubscribe<TNotificationItem>(listening);
         setMessageBoxService(std::move(previous));
         DmMainVisitorSide::TearDown();
     }
 
-    void grantBookBack()
+    void setOnLine(int id, const char *field, const QVariant &value)
     {
-        MemTable &roles = *main->TableRoles;
-        if (!roles.isActive())
-            roles.open();
-        roles.append();
-        roles.setValue("Rol", QStringLiteral("Terugboeken"));
-        ASSERT_TRUE(roles.post());
+        MemTable row;
+        row.cloneCursor(*main->TableOrderDetails);
+        ASSERT_TRUE(row.locate("OrderItemId", id));
+        ASSERT_TRUE(row.edit());
+        row.setValue(QString::fromLatin1(field), value);
+        ASSERT_TRUE(row.post());
     }
 
     bool lineFlag(int id, const char *field) const
@@ -114,13 +118,26 @@ protected:
     TServerResult cancelResult;
     std::optional<bool> refused;
     std::unique_ptr<TMessageBoxService> previous;
+    int listening = 0;
+    QStringList notified;
+
+    // A notification shows its text without the closing full stop.
+    bool told(QString text) const
+    {
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return notified.contains(text);
+    }
 };
 
-// With the right, the charge is cancelled at the card service and the deletion goes on; the
-// service gives back every charge of the order on that card, so each such line is cleared.
-TEST_F(StripLineBookBack, TheChargeIsCancelledFirstAndTheLineThenGoes)
+// Any cashier takes the road (the demo's cashier holds no right at all here): the charge is
+// cancelled at the card service and the deletion goes on. The service cancels by order, so it
+// gives back every charge of the order on that card, also on a line whose code was typed in
+// small letters: the question names them all, and each such line is cleared.
+TEST_F(StripLineBookBack, EveryChargeOfTheCardIsNamedCancelledAndCleared)
 {
-    grantBookBack();
+    ASSERT_TRUE(DataSetIsEmpty(main->TableRoles));
+    setOnLine(OtherStripLine, "ExternalRef1", StripCard.toLower());
     answers = {TMessageBoxAnswer::Yes};
     deleteStripLine();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("DiscardOrderItems").isEmpty(); }));
@@ -128,56 +145,100 @@ TEST_F(StripLineBookBack, TheChargeIsCancelledFirstAndTheLineThenGoes)
     EXPECT_EQ(cancels[0].kind, TGiftCardKind::VeltrixWalletAsUnit);
     EXPECT_EQ(cancels[0].code, StripCard);
     EXPECT_EQ(cancels[0].orderRef, QString::number(OrderId));
+    ASSERT_FALSE(asked.isEmpty());
     EXPECT_TRUE(asked.first().contains(StripCard)) << asked.join('\n').toStdString();
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("alle 2 afwaarderingen"))) << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().contains(Currency::fromCents(500).toDisplayText())) << asked.first().toStdString();
     EXPECT_FALSE(lineFlag(OtherStripLine, "InternalCardIsComplete"));
     EXPECT_FALSE(main->OrderHoldsMovedMoney());
 }
 
-// No right, a "Nee", or a cancel the service refuses: the line and its charge stay, and nothing
-// about the line reaches the server.
+// A "Nee", a cancel the service refuses, a charge of the card the server holds, or an order step
+// of unknown outcome: the line and its charge stay, and nothing about the line reaches the
+// server (the unknown outcome only has the order read back).
 TEST_F(StripLineBookBack, TheLineStaysUnlessTheCancelWentThrough)
 {
+    enum class Before { Nothing, OtherLineHandedToServer, OutcomeUnknown };
     const struct {
         const char *name;
-        bool right;
+        Before before;
         QList<TMessageBoxAnswer> answers;
         bool cancelRefused;
         int cancelsSent;
+        int questions;
     } cases[] = {
-        {"NoRight", false, {}, false, 0},
-        {"CashierSaysNo", true, {TMessageBoxAnswer::No}, false, 0},
-        {"ServiceRefuses", true, {TMessageBoxAnswer::Yes}, true, 1},
+        {"CashierSaysNo", Before::Nothing, {TMessageBoxAnswer::No}, false, 0, 1},
+        {"ServiceRefuses", Before::Nothing, {TMessageBoxAnswer::Yes}, true, 1, 1},
+        {"OtherLineOfTheCardHandedToServer", Before::OtherLineHandedToServer, {TMessageBoxAnswer::Yes}, false, 0, 0},
+        {"CommitOutcomeUnknown", Before::OutcomeUnknown, {TMessageBoxAnswer::Yes}, false, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.right && DataSetIsEmpty(main->TableRoles))
-            grantBookBack();
+        setOnLine(OtherStripLine, "HandedToServer", c.before == Before::OtherLineHandedToServer);
         answers = c.answers;
+        asked.clear();
         cancels.clear();
-        cancelResult = TServerResult::MakeError(QStringLiteral("Betaling niet gevonden."));
+        cancelResult = TServerResult::MakeError(QStringLiteral("Kaart geblokkeerd."));
         if (!c.cancelRefused)
             cancelResult.NotificationType = TNotificationType::Information;
+        notified.clear();
+        if (c.before == Before::OutcomeUnknown) {
+            main->OrderNeedsReload(QStringLiteral("CommitOrder"), true);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("GetOrderDetails").isEmpty(); }));
+        }
         const qsizetype sent = server->requests().size();
         EXPECT_EQ(deleteStripLine(), true);
         EXPECT_EQ(cancels.size(), c.cancelsSent);
+        int questions = 0;
+        for (const QString &text : std::as_const(asked))
+            questions += text.contains(QStringLiteral("terugboeken?")) ? 1 : 0;
+        EXPECT_EQ(questions, c.questions) << asked.join('\n').toStdString();
         EXPECT_TRUE(lineFlag(StripLine, "InternalCardIsComplete"));
         EXPECT_EQ(main->TableOrderDetails->recordCount(), 3);
-        EXPECT_EQ(server->requests().size(), sent);
-        EXPECT_EQ(main->OrderMovedMoney(), TMovedMoney::Card);
+        for (const RecordedRequest &request : server->requests().mid(sent))
+            EXPECT_EQ(request.path.section(u'/', -1), QStringLiteral("GetOrderDetails"));
+        EXPECT_EQ(main->OrderMovedMoney(), TMovedMoney::StripCard);
+        if (c.before == Before::OtherLineHandedToServer)
+            EXPECT_TRUE(notified.join('\n').contains(QStringLiteral("Reken deze regel af"))) << notified.join('\n').toStdString();
+        if (c.before == Before::OutcomeUnknown)
+            EXPECT_TRUE(told(TdmMain::OrderOutcomeBlocksText())) << notified.join('\n').toStdString();
+        testsupport::waitUntil([&] { return !main->OrderOutcomeIsUnknown(); });
     }
+}
+
+// A cancel whose answer was lost leaves the book-back of unknown outcome: the line stays, marked,
+// and the cashier reads that the outcome is not known. The next try settles it: the service's
+// "nothing left to cancel" means the first cancel went through, and the line goes.
+TEST_F(StripLineBookBack, ALostCancelAnswerIsSettledByTheNextTry)
+{
+    answers = {TMessageBoxAnswer::Yes};
+    cancelResult = TServerResult::MakeError(QStringLiteral("De verbinding is verbroken."));
+    cancelResult.OutcomeUnknown = true;
+    EXPECT_EQ(deleteStripLine(), true);
+    EXPECT_TRUE(told(CardBookBackUnknownText())) << notified.join('\n').toStdString();
+    EXPECT_TRUE(lineFlag(StripLine, "CardBookBackUnknown"));
+    EXPECT_TRUE(lineFlag(OtherStripLine, "CardBookBackUnknown"));
+    EXPECT_TRUE(main->OrderHoldsMovedMoney());
+    EXPECT_TRUE(server->requestsFor("DiscardOrderItems").isEmpty());
+
+    answers = {TMessageBoxAnswer::Yes};
+    asked.clear();
+    cancelResult = TServerResult::MakeError(QStringLiteral("Betaling niet gevonden."));
+    deleteStripLine();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("niet bekend of het vorige terugboeken"))) << asked.first().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("DiscardOrderItems").isEmpty(); }));
+    EXPECT_EQ(cancels.size(), 2);
+    EXPECT_FALSE(lineFlag(OtherStripLine, "InternalCardIsComplete"));
+    EXPECT_FALSE(lineFlag(OtherStripLine, "CardBookBackUnknown"));
+    EXPECT_TRUE(told(CardBookBackDoneText())) << notified.join('\n').toStdString();
 }
 
 // A charge of unknown outcome is settled first: "not charged" lets the line go without a cancel.
 TEST_F(StripLineBookBack, AnUnknownChargeTheCashierSaysDidNotHappenNeedsNoCancel)
 {
-    grantBookBack();
-    MemTable row;
-    row.cloneCursor(*main->TableOrderDetails);
-    ASSERT_TRUE(row.locate("OrderItemId", StripLine));
-    ASSERT_TRUE(row.edit());
-    row.setValue("InternalCardIsComplete", false);
-    row.setValue("InternalCardChargeUnknown", true);
-    ASSERT_TRUE(row.post());
+    setOnLine(StripLine, "InternalCardIsComplete", false);
+    setOnLine(StripLine, "InternalCardChargeUnknown", true);
     answers = {TMessageBoxAnswer::No};
     deleteStripLine();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("DiscardOrderItems").isEmpty(); }));

@@ -1,5 +1,5 @@
 // Money that moved on an order the server will not commit has a way out: in the payment dialog
-// a user with the right to book back books the row back (a PIN payment refunded on the terminal
+// any cashier books the row back (a PIN payment refunded on the terminal
 // itself, a card charge cancelled at the card service), after which the order is cancelled and
 // the window closes as for any open order. The guard lets go of exactly the rows a commit the
 // server took carried, and a lost commit is judged by what it changed on the server.
@@ -99,12 +99,13 @@ struct BookBackCase {
 
 class MovedMoneyBookBackRoad : public MovedMoneyBookBack, public ::testing::WithParamInterface<BookBackCase> {};
 
-// Every money state has a road to a clean close: booked back with the right, then cancelled and
-// closed, with the money nowhere twice and the log holding the book-back.
+// Every money state has a road to a clean close that the demo's cashier (no right to book back)
+// finds from the guard's text: booked back, then cancelled and closed, with the money nowhere
+// twice and the log holding the book-back.
 TEST_P(MovedMoneyBookBackRoad, TheRowIsBookedBackAndTheTillClosesClean)
 {
     const BookBackCase param = GetParam();
-    user = QStringLiteral("manager");
+    user = QStringLiteral("kassa");
     letMoneyMove(param.by);
     if (HasFatalFailure())
         return;
@@ -113,16 +114,20 @@ TEST_P(MovedMoneyBookBackRoad, TheRowIsBookedBackAndTheTillClosesClean)
     }
     const int orderId = module->CurrentOrderId();
     ASSERT_GT(orderId, 0);
+    const bool card = param.by == MovedBy::CardChargedCommitRefused;
     if (param.server == ServerSide::DroppedTheOrder) {
         ASSERT_TRUE(fakeorders::discardOrder(server->state(), orderId).isEmpty());
     }
-    const bool card = param.by == MovedBy::CardChargedCommitRefused;
     const bool unknown = param.by == MovedBy::CloudUnknown || param.by == MovedBy::SerialUnknown;
     const qsizetype terminalCharges = fakeTerminal().chargedServiceIds.size();
     const QString balanceBefore = card ? server->state().cards.find(3, GiftCard)->currentBalance : QString();
 
-    // The guard holds until the row is booked back.
+    ASSERT_FALSE(module->IsInRole(TRolls::Terugboeken));
+    // The guard holds until the row is booked back, and says where the road is.
+    const int before = int(boxes.Shown().size());
     EXPECT_FALSE(window->close());
+    ASSERT_GT(boxes.Shown().size(), before);
+    EXPECT_EQ(boxes.Shown()[before].Text, card ? CardText : PinText);
     while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
     }
 
@@ -199,27 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
              + (info.param.server == ServerSide::DroppedTheOrder ? "OrderDropped" : "CommitRefused");
     });
 
-// Without the right the row stays, and the dialog says who may book it back; a card service that
-// refuses the cancel keeps the row too, and says so.
-TEST_F(MovedMoneyBookBack, WithoutTheRightOrWithTheCancelRefusedTheRowStays)
-{
-    user = QStringLiteral("kassa");
-    pinPaidAndTheCommitRefused();
-    closeMessages();
-    TfrmPaymentTypes *dialog = openPaymentDialog();
-    ASSERT_TRUE(dialog);
-    const int shown = int(boxes.Shown().size());
-    clickFirstCell(dialog, movedRow());
-    EXPECT_EQ(boxes.Shown().size(), shown);
-    EXPECT_EQ(dialog->lblMessage->text(), BookBackNeedsRightText());
-    EXPECT_TRUE(dialog->lblMessage->isVisible());
-    EXPECT_GE(movedRow(), 0);
-    EXPECT_TRUE(module->OrderHoldsMovedMoney());
-}
-
+// A card service that refuses the cancel keeps the row, and says so.
 TEST_F(MovedMoneyBookBack, ACancelTheCardServiceRefusesKeepsTheRow)
 {
-    user = QStringLiteral("manager");
     cardChargedAndTheCommitRefused();
     closeMessages();
     while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {

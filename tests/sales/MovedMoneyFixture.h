@@ -35,9 +35,12 @@ inline const char *movedByName(MovedBy by)
     return "";
 }
 
-inline const QString PinText = QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de betaling terug.");
-inline const QString CardText = QStringLiteral("Er is al betaald met een cadeaukaart, wallet of strippenkaart. Rond de bestelling "
-                                        "af of boek de betaling terug.");
+// The guard's texts name the road back: the payment dialog's "Terugboeken".
+inline const QString PinText = QStringLiteral("Er is al betaald met de pinterminal. Rond de bestelling af of boek de "
+                                              "betaling terug: kies \"Meer\" en dan \"Terugboeken\" bij de betaling.");
+inline const QString CardText = QStringLiteral("Er is al betaald met een cadeaukaart of wallet. Rond de bestelling af of "
+                                               "boek de betaling terug: kies \"Meer\" en dan \"Terugboeken\" bij de "
+                                               "betaling.");
 inline const QString GiftCard = QStringLiteral("VXW-AUTO-0001");
 
 // What the till holds of one payment row.
