@@ -107,6 +107,9 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
          },
          false, AdyenErrorReason(), true},
     };
+    // Each case is a payment of an order of its own: the terminal takes a request under a service
+    // id it has seen as a resend of that payment.
+    int orderId = 4710;
     for (const Case &c : cases) {
         server->clearScripts();
         server->clearRecording();
@@ -114,7 +117,8 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
         if (c.arrange)
             c.arrange(*server, client);
         PaymentCall call;
-        client.SendOrder("4711", 1, Currency::fromCents(1250), false, call.callback());
+        const QString order = QString::number(++orderId);
+        client.SendOrder(order, 1, Currency::fromCents(1250), false, call.callback());
         EXPECT_EQ(call.calls, 0) << c.what << ": the completion never runs inside the call";
         ASSERT_TRUE(waitUntil([&] { return call.calls > 0; })) << c.what;
         EXPECT_FALSE(client.PaymentInFlight()) << c.what;
@@ -126,10 +130,32 @@ TEST_F(AdyenTerminalClient, PaymentOutcomes)
         const RecordedRequest sent = server->requestsFor("sync").first();
         EXPECT_EQ(sent.rawHeader("x-api-key"), kApiKey.toUtf8()) << c.what << ": the key goes as it is";
         EXPECT_EQ(sent.header("User-Agent"), "VX-Tillora") << c.what;
-        EXPECT_EQ(sentServiceIds().first(), "14711") << c.what;
-        EXPECT_EQ(LastServiceId(), "14711") << c.what;
+        EXPECT_EQ(sentServiceIds().first(), QStringLiteral("1") + order) << c.what;
+        EXPECT_EQ(LastServiceId(), QStringLiteral("1") + order) << c.what;
     }
     server->clearScripts();
+}
+
+// A request under a service id the terminal has seen is a resend of that payment: charged
+// nothing, and answered with the earlier payment's result.
+TEST_F(AdyenTerminalClient, AResendUnderAServiceIdSeenIsChargedNothing)
+{
+    TAdyenTerminalPayment client(kApiKey, "Kassa Foyer", "V400m-346123456");
+    PaymentCall first;
+    client.SendOrder("4711", 1, Currency::fromCents(1250), false, first.callback());
+    ASSERT_TRUE(waitUntil([&] { return first.calls > 0; }));
+    ASSERT_EQ(first.status.Status, TTerminalOrderResultStatus::torSuccess);
+    FakeTerminalPayment refused;
+    refused.result = QStringLiteral("Failure");
+    terminal().nextPayments << refused;
+
+    PaymentCall again;
+    client.SendOrder("4711", 1, Currency::fromCents(4500), false, again.callback());
+    ASSERT_TRUE(waitUntil([&] { return again.calls > 0; }));
+    EXPECT_EQ(again.status.Status, TTerminalOrderResultStatus::torSuccess);
+    EXPECT_EQ(terminal().chargedServiceIds, QStringList({"14711"}));
+    EXPECT_EQ(terminal().nextPayments.size(), 1) << "the resend took no payment of its own";
+    terminal().nextPayments.clear();
 }
 
 // The cashier aborts while the card is being read; the card was charged before the abort

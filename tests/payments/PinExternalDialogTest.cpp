@@ -77,6 +77,7 @@ protected:
     FakeTerminal &fake() { return server->state().terminal; }
     // A case of a table starts with no scripts, no recorded requests and a terminal that holds
     // nothing but the member's key.
+    // A case of its own: a new terminal, and an order 4711 whose service ids were never sent.
     void startCaseAfresh()
     {
         server->clearScripts();
@@ -84,6 +85,7 @@ protected:
         const QString apiKey = fake().apiKey;
         fake() = FakeTerminal();
         fake().apiKey = apiKey;
+        main->TerminalAttempts = TTerminalAttempts();
     }
 
     QTemporaryDir settingsFolder;
@@ -495,6 +497,28 @@ TEST_F(PinExternalDialog, TheNextDialogAsksAndANewPaymentGetsANewServiceId)
     QTest::mouseClick(dialog->Question->btnPayAgain, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
     EXPECT_EQ(sentServiceIds(*server).last(), "24711");
+    EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711", "24711"}));
+    EXPECT_TRUE(rowComplete());
+}
+
+// A row paid whose commit failed is booked back (refunded on the terminal, the row removed); the
+// rest paid again goes out under a service id of its own, so the terminal charges it rather
+// than take it for a resend of the refunded payment.
+TEST_F(PinExternalDialog, APaymentAfterItsRowWasBookedBackGetsANewServiceId)
+{
+    addPayment(2, "25.00");
+    QPointer<TFormPinExternal> dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+    ASSERT_TRUE(rowComplete());
+    MemTable &rows = *main->TableOrderPaymentTypes;
+    rows.first();
+    rows.deleteRecord();
+    testsupport::processDeferredDeletes();
+
+    addPayment(2, "25.00");
+    dialog = open();
+    ASSERT_TRUE(waitUntil([&] { return completed == 2; }));
+    EXPECT_EQ(sentServiceIds(*server), QStringList({"14711", "24711"}));
     EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711", "24711"}));
     EXPECT_TRUE(rowComplete());
 }

@@ -1,7 +1,7 @@
 // Money that moved on an order the server will not commit has a way out: in the payment dialog
-// any cashier books the row back (a PIN payment refunded on the terminal
-// itself, a card charge cancelled at the card service), after which the order is cancelled and
-// the window closes as for any open order. The guard lets go of exactly the rows a commit the
+// any cashier books the row back (a PIN payment refunded on the terminal itself, a card charge
+// cancelled at the card service), after which the order is cancelled and the window closes as
+// for any open order. The guard lets go of exactly the rows a commit the
 // server took carried, and a lost commit is judged by what it changed on the server.
 
 #include "MovedMoneyFixture.h"
@@ -9,86 +9,12 @@
 #include "DemoCollection.h"
 #include "core/Helpers.h"
 #include "core/MovedMoneyBookBack.h"
-#include "platform/Log.h"
-#include "ui/uSimpleTextDialog.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <QHeaderView>
-#include <QTableView>
-
 #include <gtest/gtest.h>
 
 using namespace salestest;
 using testsupport::waitUntil;
 
 namespace {
-
-class MovedMoneyBookBack : public MovedMoneyGuard {
-protected:
-    void SetUp() override
-    {
-        MovedMoneyGuard::SetUp();
-        ASSERT_TRUE(logFolder.isValid());
-        Log::init(logFolder.path(), QStringLiteral("bookback-test"));
-    }
-
-    void TearDown() override
-    {
-        Log::shutdown();
-        MovedMoneyGuard::TearDown();
-    }
-
-    QString logText() const
-    {
-        Log::flush();
-        QFile file(Log::filePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    // "Meer" opens the payment dialog over the window.
-    TfrmPaymentTypes *openPaymentDialog()
-    {
-        window->btnPaymentMoreClick();
-        TfrmPaymentTypes *dialog = window->findChild<TfrmPaymentTypes *>();
-        EXPECT_TRUE(dialog);
-        if (dialog) {
-            EXPECT_TRUE(waitUntil([&] { return !dialog->IsLoadDataBusy(); }));
-        }
-        return dialog;
-    }
-
-    // The first row whose money moved, as the dialog's grid shows it; -1 when none.
-    int movedRow() const
-    {
-        const MemTable &rows = *module->TableOrderPaymentTypes;
-        for (int row = 0; rows.isActive() && row < rows.recordCount(); ++row) {
-            if (PaymentRowHoldsMovedMoney(rows, row))
-                return row;
-        }
-        return -1;
-    }
-
-    // A click on the row's first cell, through the grid's own viewport.
-    static void clickFirstCell(TfrmPaymentTypes *dialog, int row)
-    {
-        QTableView *grid = dialog->DataGridOrderPayments;
-        const int column = grid->horizontalHeader()->logicalIndex(0);
-        const QModelIndex index = grid->model()->index(row, column);
-        ASSERT_EQ(index.data().toString(), QStringLiteral("Terugboeken"));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-    }
-
-    QStringList popupTexts() const
-    {
-        QStringList texts;
-        for (TSimpleTextDialog *dialog : window->findChildren<TSimpleTextDialog *>())
-            texts << dialog->Text();
-        return texts;
-    }
-
-    QTemporaryDir logFolder;
-};
 
 enum class ServerSide { KeepsRefusing, DroppedTheOrder };
 
@@ -109,9 +35,7 @@ TEST_P(MovedMoneyBookBackRoad, TheRowIsBookedBackAndTheTillClosesClean)
     letMoneyMove(param.by);
     if (HasFatalFailure())
         return;
-    closeMessages();
-    while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
-    }
+    settleMessages();
     const int orderId = module->CurrentOrderId();
     ASSERT_GT(orderId, 0);
     const bool card = param.by == MovedBy::CardChargedCommitRefused;
@@ -183,9 +107,7 @@ TEST_P(MovedMoneyBookBackRoad, TheRowIsBookedBackAndTheTillClosesClean)
     testsupport::processDeferredDeletes();
     QTest::mouseClick(window->btnRefresh, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && module->CurrentOrderId() == 0; }));
-    closeMessages();
-    while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
-    }
+    settleMessages();
     EXPECT_FALSE(window->TransactionIsActive());
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(paymentsOf(orderId).isEmpty());
@@ -208,9 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MovedMoneyBookBack, ACancelTheCardServiceRefusesKeepsTheRow)
 {
     cardChargedAndTheCommitRefused();
-    closeMessages();
-    while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
-    }
+    settleMessages();
     TfrmPaymentTypes *dialog = openPaymentDialog();
     ASSERT_TRUE(dialog);
     server->scriptStatus(QStringLiteral("CancelGiftCardPurchase"), 200, Notification::Error,

@@ -15,6 +15,12 @@
 #include "visitors/VisitorsRegistrations.h"
 #include "visitors/uFormGiftCardAutoCharge.h"
 
+#include "platform/Log.h"
+#include "ui/uSimpleTextDialog.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +132,15 @@ protected:
     {
         start(true, 18, user);
         sellTwoTickets();
+        splitPayAndTheCommitRefused();
+        ASSERT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
+        server->clearScripts();
+    }
+
+    // "Meer", 20,00 cash and the rest by PIN, "OK + Betalen": the PIN dialog runs, and the server
+    // refuses the commit.
+    void splitPayAndTheCommitRefused()
+    {
         server->scriptStatus(QStringLiteral("CommitOrder"), 200, Notification::Error, QStringLiteral("Geweigerd."));
         splitPayAndCommit();
         ASSERT_TRUE(testsupport::waitUntil([&] {
@@ -133,8 +148,6 @@ protected:
             return server->requestsFor("CommitOrder").size() == 1 && !window->IsBusyMaskShown()
                 && !window->findChild<TFormPinExternal *>();
         }));
-        ASSERT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
-        server->clearScripts();
     }
 
     void cardChargedAndTheCommitRefused()
@@ -177,9 +190,85 @@ protected:
         testsupport::processDeferredDeletes();
     }
 
+    // Closes those and answers every message box left open.
+    void settleMessages()
+    {
+        closeMessages();
+        while (boxes.AnswerPending(TMessageBoxAnswer::Ok)) {
+        }
+    }
+
     std::unique_ptr<PinTerminalSimulator> serialTerminal;
     // Who sells: the counter's cashier unless a test logs in someone with more rights.
     QString user = QStringLiteral("kassa");
+};
+
+// The guard's fixture with the log written to a folder of its own, and the payment dialog's
+// road: "Meer", then the first cell of a row whose money moved.
+class MovedMoneyBookBack : public MovedMoneyGuard {
+protected:
+    void SetUp() override
+    {
+        MovedMoneyGuard::SetUp();
+        ASSERT_TRUE(logFolder.isValid());
+        Log::init(logFolder.path(), QStringLiteral("bookback-test"));
+    }
+
+    void TearDown() override
+    {
+        Log::shutdown();
+        MovedMoneyGuard::TearDown();
+    }
+
+    QString logText() const
+    {
+        Log::flush();
+        QFile file(Log::filePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // "Meer" opens the payment dialog over the window.
+    TfrmPaymentTypes *openPaymentDialog()
+    {
+        window->btnPaymentMoreClick();
+        TfrmPaymentTypes *dialog = window->findChild<TfrmPaymentTypes *>();
+        EXPECT_TRUE(dialog);
+        if (dialog) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return !dialog->IsLoadDataBusy(); }));
+        }
+        return dialog;
+    }
+
+    // The first row whose money moved, as the dialog's grid shows it; -1 when none.
+    int movedRow() const
+    {
+        const MemTable &rows = *module->TableOrderPaymentTypes;
+        for (int row = 0; rows.isActive() && row < rows.recordCount(); ++row) {
+            if (PaymentRowHoldsMovedMoney(rows, row))
+                return row;
+        }
+        return -1;
+    }
+
+    // A click on the row's first cell, through the grid's own viewport.
+    static void clickFirstCell(TfrmPaymentTypes *dialog, int row)
+    {
+        QTableView *grid = dialog->DataGridOrderPayments;
+        const int column = grid->horizontalHeader()->logicalIndex(0);
+        const QModelIndex index = grid->model()->index(row, column);
+        ASSERT_EQ(index.data().toString(), QStringLiteral("Terugboeken"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+
+    QStringList popupTexts() const
+    {
+        QStringList texts;
+        for (TSimpleTextDialog *dialog : window->findChildren<TSimpleTextDialog *>())
+            texts << dialog->Text();
+        return texts;
+    }
+
+    QTemporaryDir logFolder;
 };
 
 } // namespace salestest

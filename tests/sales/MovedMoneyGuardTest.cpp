@@ -183,13 +183,7 @@ protected:
         ASSERT_EQ(module->CurrentTilloraMode, TTilloraMode::AfhalenReservering);
         if (!pay)
             return;
-        server->scriptStatus(QStringLiteral("CommitOrder"), 200, Notification::Error, QStringLiteral("Geweigerd."));
-        splitPayAndCommit();
-        ASSERT_TRUE(waitUntil([&] {
-            testsupport::processDeferredDeletes();
-            return server->requestsFor("CommitOrder").size() == 1 && !window->IsBusyMaskShown()
-                && !window->findChild<TFormPinExternal *>();
-        }));
+        splitPayAndTheCommitRefused();
         ASSERT_EQ(fakeTerminal().chargedServiceIds.size(), 1);
         server->clearScripts();
         closeMessages();

@@ -80,7 +80,8 @@ TEST_F(OpenTransactionGuardTest, AResetTheServerDoesNotCarryOutKeepsTheSaleAndTh
     // A refusal keeps the sale; without a clear answer the till asks the server, and says so.
     QString unknown = TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder"));
     unknown.chop(1);  // notifications drop the full stop
-    const QString kept = QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. Probeer het opnieuw.");
+    // A refusal is told once the order was read back: still open.
+    const QString kept = TdmMain::DiscardRefusedText().chopped(1);
     const struct {
         const char *name;
         std::function<void()> script;
@@ -97,7 +98,8 @@ TEST_F(OpenTransactionGuardTest, AResetTheServerDoesNotCarryOutKeepsTheSaleAndTh
         const int sent = int(server->requestsFor(QStringLiteral("DiscardOrder")).size());
         window->btnRefreshClick();
         ASSERT_TRUE(waitUntil([&] {
-            return server->requestsFor(QStringLiteral("DiscardOrder")).size() > sent && !window->IsBusyMaskShown();
+            return server->requestsFor(QStringLiteral("DiscardOrder")).size() > sent && !window->IsBusyMaskShown()
+                && !module->OrderOutcomeIsUnknown();
         }));
         EXPECT_EQ(takeMessage(), failure.message) << "one message for the one answer";
         EXPECT_EQ(window->lblLastOrder->text(), QStringLiteral("(%1)").arg(orderId));

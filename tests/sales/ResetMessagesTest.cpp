@@ -43,9 +43,10 @@ TEST_F(ResetMessagesTest, AFailedOrRefusedDiscardGivesTheCashierOneMessage)
         {"server failure", [&] { server->script500(QStringLiteral("DiscardOrder")); },
          // (a notification, which drops the full stop)
          TdmMain::OrderOutcomeUnknownText(QStringLiteral("DiscardOrder")).chopped(1), true},
-        // A refusal in the server's words, whatever its status: the order is still open.
+        // A refusal in the server's words, whatever its status: the order read back is still
+        // open, and that is told once (a notification, which drops the full stop).
         {"refusal with 400", [&] { server->scriptStatus(QStringLiteral("DiscardOrder"), 400, Notification::Error, QStringLiteral("Ongeldige invoer")); },
-         QStringLiteral("De transactie kon niet worden verwijderd en staat nog open. Probeer het opnieuw."), false},
+         TdmMain::DiscardRefusedText().chopped(1), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
