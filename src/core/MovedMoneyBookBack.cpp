@@ -206,6 +206,27 @@ TCardCancelScope CardCancelScopeOf(const TMovedMoneyRow &row, MemTable *payments
     return scope;
 }
 
+bool BookBackOutcomeUnknownIn(MemTable *payments, MemTable *lines)
+{
+    for (MemTable *table : {payments, lines}) {
+        if (!table || !table->isActive() || !table->hasField(BookBackUnknownField))
+            continue;
+        MemTable all;
+        all.cloneCursor(*table);
+        for (int at = 0; at < all.recordCount(); ++at) {
+            if (flag(all, at, BookBackUnknownField))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString BookBackUnknownBlocksCommitText()
+{
+    return QStringLiteral("Het is niet bekend of het terugboeken op een kaart is gelukt. Kies eerst opnieuw "
+                          "\"Terugboeken\" om het af te ronden; daarna kan de bestelling worden afgerekend.");
+}
+
 QString TerminalBookBackQuestion(const TMovedMoneyRow &row)
 {
     const QString reference = row.Reference.isEmpty() ? QStringLiteral("onbekend") : row.Reference;

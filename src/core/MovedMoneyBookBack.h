@@ -60,6 +60,11 @@ struct TCardCancelScope {
 };
 TCardCancelScope CardCancelScopeOf(const TMovedMoneyRow &row, MemTable *payments, MemTable *lines);
 
+// A payment row or line whose card cancel lost its answer: its charge may be back on the card, so
+// no commit hands it to the server before the next try settled it. Either table may be null.
+bool BookBackOutcomeUnknownIn(MemTable *payments, MemTable *lines);
+QString BookBackUnknownBlocksCommitText();
+
 // The cashier's texts.
 QString TerminalBookBackQuestion(const TMovedMoneyRow &row);
 QString CardBookBackQuestion(const TMovedMoneyRow &row, const TCardCancelScope &scope);

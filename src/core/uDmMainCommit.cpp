@@ -211,6 +211,14 @@ void TdmMain::OrderCommit(bool printTickets, bool printAddress, bool sendMail, b
             completion(TServerResult());
         return;
     }
+    // A card charge whose cancel lost its answer may be back on the card: the server would
+    // record a payment, or a strip, that is not there.
+    if (BookBackOutcomeUnknownIn(TableOrderPaymentTypes, TableOrderDetails)) {
+        SendNotification(BookBackUnknownBlocksCommitText(), TNotificationType::ErrorPopup);
+        if (completion)
+            completion(TServerResult::MakeError(BookBackUnknownBlocksCommitText()));
+        return;
+    }
     // The answer of an earlier commit must not pass for this one's.
     ReqCommitOrder->close();
 

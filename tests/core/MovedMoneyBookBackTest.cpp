@@ -220,6 +220,13 @@ TEST_F(StripLineBookBack, ALostCancelAnswerIsSettledByTheNextTry)
     EXPECT_TRUE(lineFlag(OtherStripLine, "CardBookBackUnknown"));
     EXPECT_TRUE(main->OrderHoldsMovedMoney());
     EXPECT_TRUE(server->requestsFor("DiscardOrderItems").isEmpty());
+    // Nor does a commit hand the server strips that may be back on the card.
+    std::optional<TServerResult> committed;
+    main->OrderCommit(false, false, false, false, [&](const TServerResult &result) { committed = result; });
+    ASSERT_TRUE(committed.has_value());
+    EXPECT_TRUE(committed->HasError());
+    EXPECT_TRUE(told(BookBackUnknownBlocksCommitText()));
+    EXPECT_TRUE(server->requestsFor("CommitOrder").isEmpty());
 
     answers = {TMessageBoxAnswer::Yes};
     asked.clear();
