@@ -5,6 +5,7 @@
 #include "core/SettingsFields.h"
 #include "core/SvgIcon.h"
 #include "core/uTranslatorHelp.h"
+#include "platform/AtomicFile.h"
 #include "platform/MemTable.h"
 #include "platform/OrderedJson.h"
 
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 TdmHelper *dmHelper = nullptr;
 
@@ -29,30 +29,6 @@ const QString MemberPasswordField = QStringLiteral("MemberPassword");
 QString withTrailingSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-// Both files hold what the cashier set up, the member password among it: written whole or
-// not at all (a crash mid-save keeps the old file), readable by the till's user only.
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-QByteArray toFileText(const OrderedJson &json)
-{
-    const std::string text = json.dump(2, ' ', true, nlohmann::json::error_handler_t::replace);
-    return QByteArray(text.data(), qsizetype(text.size())) + '\n';
 }
 
 OrderedJson settingValueToJson(const QVariant &value, FieldType type)
@@ -85,11 +61,6 @@ OrderedJson appSettingsToJson(const QList<TAppSetting> &list)
                                     {"Value", toStd(setting.Value)}});
     }
     return array;
-}
-
-OrderedJson parseJson(const QByteArray &text)
-{
-    return OrderedJson::parse(text.constBegin(), text.constEnd(), nullptr, false);
 }
 
 } // namespace

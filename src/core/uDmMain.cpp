@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "core/VeltrixRest.h"
+#include "core/uDmHelper.h"
 #include "platform/Clock.h"
 #include "platform/MemTable.h"
 #include "platform/RestClient.h"
@@ -39,6 +40,10 @@ TdmMain::TdmMain(QObject *parent)
 
     UserIsLoggedOn = false;
     LastCommitedOrderId = 0;
+    // The attempts of an order the till was paying when it stopped are read back, so the order
+    // continued after a restart does not send a service id the terminal has seen.
+    if (dmHelper)
+        TerminalAttempts = TTerminalAttempts(dmHelper->SettingsFolder());
     ResetTillora(false, false, false);
 
     // Every finished request may have changed what a crash report should say.

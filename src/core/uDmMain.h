@@ -68,7 +68,8 @@ public:
     QHash<int, quint32> PaymentColors;
     bool UserIsLoggedOn = false;
     int LastCommitedOrderId = 0;
-    // The cloud terminal's attempts per order: a service id is never sent twice.
+    // The cloud terminal's attempts per order: a service id is never sent twice. Kept in the
+    // settings folder of `dmHelper` when that exists as the module starts.
     TTerminalAttempts TerminalAttempts;
 
     // Where the server marker files are looked for; empty means the program's folder.

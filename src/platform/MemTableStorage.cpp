@@ -8,6 +8,7 @@
 
 #include "platform/MemTable.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/MemTableStore.h"
 #include "platform/ServerDateTime.h"
 
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -198,12 +198,9 @@ bool MemTable::loadFromJson(const QByteArray &data, QString *error)
 
 bool MemTable::saveToFile(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(error, file.errorString());
-    file.write(saveToJson());
-    if (!file.commit())
-        return failWith(error, file.errorString());
+    QString reason;
+    if (!writeFileAtomically(path, saveToJson(), &reason))
+        return failWith(error, reason);
     return true;
 }
 

@@ -29,6 +29,13 @@ protected:
     {
         FakeServerFixture::SetUp();
         registerDemoResources(*server);
+        startModule();
+    }
+
+    // The module as the login leaves it: a new one over the settings of `dmHelper` when one
+    // exists, as the program starts it.
+    void startModule()
+    {
         main = std::make_unique<TdmMain>();
         client->setHeader(QStringLiteral("Authorization"),
                           QStringLiteral("Bearer ") + server->state().member.bearerToken);

@@ -8,6 +8,8 @@
 #include "payments/PinQuestionRead.h"
 #include "ui/FrameFactory.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,17 +24,40 @@ class PinExternalDialog : public DmMainVisitorSide {
 protected:
     void SetUp() override
     {
+        // The settings first, as the program starts: the module keeps its terminal attempts there.
+        startSettings();
         DmMainVisitorSide::SetUp();
         terminal = std::make_unique<TerminalOnFakeServer>(*server);
+        loadOrder();
+        RegisterPaymentsFramesAndDialogs(factory);
+    }
+
+    void startSettings()
+    {
         helper = std::make_unique<TdmHelper>(settingsFolder.path());
         MemTable &settings = *helper->TableSettings;
         ASSERT_TRUE(settings.edit());
         settings.setValue("ExternalPinUID", " V400m-346123456 ");
         ASSERT_TRUE(settings.post());
+    }
+
+    // Order 4711 as the server gives it, without payments yet.
+    void loadOrder()
+    {
         setMemberOption("AdyenApiKey", TerminalOnFakeServer::kApiKey + "  ");
         fill(*main->TableOrder, QJsonArray{QJsonObject{{"Id", 4711}, {"Status", 3}}});
         main->TableOrderPaymentTypes->open();
-        RegisterPaymentsFramesAndDialogs(factory);
+    }
+
+    // The till stopped (a crash, a power cut) and started again over the same settings folder;
+    // the cashier loads order 4711 again.
+    void restartTill()
+    {
+        main.reset();
+        helper.reset();
+        startSettings();
+        startModule();
+        loadOrder();
     }
 
     void TearDown() override
@@ -521,6 +546,48 @@ TEST_F(PinExternalDialog, APaymentAfterItsRowWasBookedBackGetsANewServiceId)
     EXPECT_EQ(sentServiceIds(*server), QStringList({"14711", "24711"}));
     EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711", "24711"}));
     EXPECT_TRUE(rowComplete());
+}
+
+// The till stops halfway through an order it was paying and the order is loaded again after the
+// start: the payment the cashier starts goes out under a service id of its own, so the terminal
+// charges it rather than answer with the earlier payment's result and charge nothing.
+TEST_F(PinExternalDialog, APaymentAfterTheTillStartedAgainGetsANewServiceId)
+{
+    struct Case {
+        const char *name;
+        bool answerLost;
+    };
+    for (const Case &c : {Case{"paid", false}, Case{"the answer never came", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QDir(settingsFolder.path()).filePath(TTerminalAttempts::FileName));
+        startCaseAfresh();
+        restartTill();
+        completed = 0;
+        addPayment(2, "25.00");
+        if (c.answerLost) {
+            FakeTerminalPayment lost;
+            lost.loseAnswer = true;
+            lost.statusInProgress = true;
+            fake().nextPayments << lost;
+        }
+        QPointer<TFormPinExternal> dialog = open();
+        if (c.answerLost) {
+            ASSERT_TRUE(waitUntil([&] { return dialog->btnRetryPayment->isVisible(); }));
+            QTest::mouseClick(dialog->btnNo, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitUntil([&] { testsupport::processDeferredDeletes(); return !dialog; }));
+        ASSERT_EQ(fake().chargedServiceIds, QStringList({"14711"}));
+
+        restartTill();
+        completed = 0;
+        addPayment(2, "25.00");
+        dialog = open();
+        ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
+        EXPECT_EQ(sentServiceIds(*server).constLast(), "24711");
+        EXPECT_EQ(fake().chargedServiceIds, QStringList({"14711", "24711"})) << "charged, not taken for a resend";
+        EXPECT_TRUE(rowComplete());
+        testsupport::processDeferredDeletes();
+    }
 }
 
 namespace {
