@@ -183,6 +183,8 @@ TEST_F(StripLineBookBack, TheLineStaysUnlessTheCancelWentThrough)
             cancelResult.NotificationType = TNotificationType::Information;
         notified.clear();
         if (c.before == Before::OutcomeUnknown) {
+            // The reload is held until the checks ran: the outcome stays unknown meanwhile.
+            server->scriptDelay(QStringLiteral("GetOrderDetails"), 60000);
             main->OrderNeedsReload(QStringLiteral("CommitOrder"), true);
             ASSERT_TRUE(testsupport::waitUntil([&] { return !server->requestsFor("GetOrderDetails").isEmpty(); }));
         }
@@ -202,6 +204,8 @@ TEST_F(StripLineBookBack, TheLineStaysUnlessTheCancelWentThrough)
             EXPECT_TRUE(notified.join('\n').contains(QStringLiteral("Reken deze regel af"))) << notified.join('\n').toStdString();
         if (c.before == Before::OutcomeUnknown)
             EXPECT_TRUE(told(TdmMain::OrderOutcomeBlocksText())) << notified.join('\n').toStdString();
+        server->clearScripts();
+        server->releaseDelayedAnswers();
         testsupport::waitUntil([&] { return !main->OrderOutcomeIsUnknown(); });
     }
 }
