@@ -320,6 +320,16 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              for (int i = 0; i < 3; ++i)
                  addTicket();
          }},
+        {"sale-to-reserve",
+         [&] {
+             // The order to be reserved: the commit button reads "Reserveren" with the amount,
+             // its count badge in the corner.
+             for (TTLButton *hot : {window->SaleScreen()->btnPayment1, window->SaleScreen()->btnPayment2})
+                 if (hot->isVisible() && hot->text() == QStringLiteral("Reserveren"))
+                     click(hot);
+             ASSERT_TRUE(window->SaleScreen()->btnCommitOrder->text().startsWith(QStringLiteral("Reserveren")))
+                 << window->SaleScreen()->btnCommitOrder->text().toStdString();
+         }},
         {"cart-actions",
          [&] {
              // "Acties" where the cart's toolbar folds its buttons, then the action menu.

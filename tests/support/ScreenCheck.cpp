@@ -551,7 +551,8 @@ QRect textRectOf(const QWidget *widget)
         return {};
     const QString text = shownText(button->text());
     const auto *tool = qobject_cast<const QToolButton *>(button);
-    if (text.trimmed().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly))
+    // A tool button without an icon shows its caption whatever its style.
+    if (text.trimmed().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->icon().isNull()))
         return {};
     // A caption stands in the middle of its button, beside its icon.
     QRect room = button->rect().adjusted(4, 4, -4, -4);
