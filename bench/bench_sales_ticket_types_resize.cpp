@@ -104,11 +104,16 @@ private:
     QImage m_image;
 };
 
+// Made on first use and gone before the application: widgets outlive no QApplication.
+std::unique_ptr<Panel> withFits;
+std::unique_ptr<Panel> reference;
+
 Panel &panel(bool plain)
 {
-    static Panel withFits(false);
-    static Panel reference(true);
-    return plain ? reference : withFits;
+    std::unique_ptr<Panel> &made = plain ? reference : withFits;
+    if (!made)
+        made = std::make_unique<Panel>(plain);
+    return *made;
 }
 
 // Between the widths the window's two sizes give the panel, back and forth.
@@ -178,5 +183,7 @@ int main(int argc, char **argv)
     const bool dragMet = PrintVerdictMs("slowest resize step of a drag", drag, "plain labels", dragPlain, TargetMs);
     std::printf("mean resize between sizes %.3f ms, of a drag %.3f ms\n", reporter.Ms("resizeBetweenSizes/fits"),
                 reporter.Ms("resizeByDrag/fits"));
+    withFits.reset();
+    reference.reset();
     return sizesMet && dragMet ? 0 : 1;
 }
