@@ -238,8 +238,10 @@ void TfrmMain::BuildTopToolbar()
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setPlaceholderText(QStringLiteral("Zoeken of scannen"));
     // In a narrow window the box yields before the banner, down to the width of its hint, which
-    // the cashier reads whole: what is typed or scanned beyond that scrolls in it.
-    KeepFieldHintWhole(tbSearch);
+    // the cashier reads whole: what is typed or scanned beyond that scrolls in it. Only where the
+    // bar is too crowded even then (a refusal in the banner, "Actie codes") does the box yield
+    // further, so the title and the banner's line are read.
+    KeepFieldHintWhole(tbSearch, 90);
     tbSearch->setMaximumWidth(360);
     btnClearTopSearch = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, bar);
     btnClearTopSearch->setObjectName(QStringLiteral("btnClearTopSearch"));

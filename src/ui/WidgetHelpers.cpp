@@ -503,29 +503,55 @@ namespace {
 // or font changes: a width measured before the style's padding came would fall short.
 class TFieldHintWidth : public QObject {
 public:
-    explicit TFieldHintWidth(QLineEdit *field) : QObject(field), m_field(field)
+    TFieldHintWidth(QLineEdit *field, int yieldsTo) : QObject(field), m_field(field), m_yieldsTo(yieldsTo)
     {
         field->installEventFilter(this);
+        if (yieldsTo > 0 && field->parentWidget())
+            field->parentWidget()->installEventFilter(this);
         Fit();
     }
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::Show)
+        if (watched == m_field
+            && (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::Show))
+            Fit();
+        if (watched != m_field && (type == QEvent::Resize || type == QEvent::LayoutRequest))
             Fit();
         return false;
     }
 
 private:
-    void Fit() { m_field->setMinimumWidth(FieldWidthForText(m_field, m_field->placeholderText())); }
+    void Fit()
+    {
+        int width = FieldWidthForText(m_field, m_field->placeholderText());
+        const QWidget *row = m_field->parentWidget();
+        if (m_yieldsTo > 0 && row && row->layout()) {
+            // What the row's other controls need at the least, with the gaps between them.
+            const QLayout *layout = row->layout();
+            const QMargins margins = layout->contentsMargins();
+            int others = margins.left() + margins.right();
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem *item = layout->itemAt(i);
+                if (item->widget() == m_field || (item->widget() && item->isEmpty()))
+                    continue;
+                others += item->minimumSize().width() + std::max(0, layout->spacing());
+            }
+            width = std::clamp(row->width() - others, m_yieldsTo, width);
+        }
+        if (m_field->minimumWidth() != width)
+            m_field->setMinimumWidth(width);
+    }
+
     QLineEdit *m_field;
+    int m_yieldsTo;
 };
 
 } // namespace
 
-void KeepFieldHintWhole(QLineEdit *field)
+void KeepFieldHintWhole(QLineEdit *field, int yieldsTo)
 {
-    new TFieldHintWidth(field);
+    new TFieldHintWidth(field, yieldsTo);
 }
 
 QScrollArea *NewVerticalScrollArea(QWidget *parent, const QString &objectName)

@@ -85,7 +85,9 @@ void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
 int FieldWidthForText(const QLineEdit *field, const QString &text);
 // A field at least as wide as its hint (what to type), kept so when the style or the font
 // changes: the cashier reads the hint whole; what is typed beyond it scrolls in the field.
-void KeepFieldHintWhole(QLineEdit *field);
+// With `yieldsTo` above 0 the field yields, down to that width, where its row has no room for
+// the hint beside the least widths of the row's other controls (a crowded top bar).
+void KeepFieldHintWhole(QLineEdit *field, int yieldsTo = 0);
 
 // A text no wider than this reads whole wherever it stands: a label may cut only a longer one.
 constexpr int ShortTextWidth = 160;
