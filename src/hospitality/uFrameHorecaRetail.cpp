@@ -9,6 +9,8 @@
 #include "hospitality/HorecaRetailRules.h"
 #include "hospitality/uDmHorecaRetail.h"
 #include "hospitality/uFrameHorecaRetailMatrixCells.h"
+#include "ui/ControlLines.h"
+#include "ui/WidgetHelpers.h"
 #include "platform/MemTable.h"
 #include "platform/TMsg.h"
 #include "ui/TLGrids.h"
@@ -47,7 +49,9 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
     toolbar->addWidget(btnShowListRefresh);
     layout->addLayout(toolbar);
 
-    auto *viewBar = new QHBoxLayout();
+    // The view's buttons and the filter wrap onto a second line where the panel is too narrow
+    // for the filter's hint beside them.
+    auto *viewBar = new TControlLinesLayout();
     btnMatrix = new QPushButton(QStringLiteral("Matrix"), this);
     btnMatrix->setObjectName(QStringLiteral("btnMatrix"));
     btnGrid = new QPushButton(QStringLiteral("Grid"), this);
@@ -60,18 +64,19 @@ TFrameHorecaRetail::TFrameHorecaRetail(QWidget *parent)
         viewBar->addWidget(b);
     }
     TLToolbarGrid = new QWidget(this);
+    TLToolbarGrid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *searchBar = new QHBoxLayout(TLToolbarGrid);
     searchBar->setContentsMargins(0, 0, 0, 0);
     tbSearchEdit = new QLineEdit(TLToolbarGrid);
     tbSearchEdit->setObjectName(QStringLiteral("tbSearchEdit"));
     tbSearchEdit->setPlaceholderText(QStringLiteral("Type je filter"));
+    KeepFieldHintWhole(tbSearchEdit);
     tbSearchEdit->installEventFilter(this);
     searchBar->addWidget(tbSearchEdit, 1);
     btnClearShowSearchEdit = new QPushButton(QStringLiteral("✕"), TLToolbarGrid);
     btnClearShowSearchEdit->setObjectName(QStringLiteral("btnClearShowSearchEdit"));
     searchBar->addWidget(btnClearShowSearchEdit);
-    viewBar->addWidget(TLToolbarGrid, 1);
-    viewBar->addStretch();
+    viewBar->addWidget(TLToolbarGrid);
     layout->addLayout(viewBar);
 
     TabControlShop = new QStackedWidget(this);

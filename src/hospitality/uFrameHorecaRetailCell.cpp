@@ -41,9 +41,10 @@ TframeHorecaRetailCell::TframeHorecaRetailCell(QWidget *parent)
     lblShopProductTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblShopProductTitle->setMinimumHeight(40);
     column->addWidget(lblShopProductTitle, 1);
-    // Stock over price at the right of the bottom line: a narrow cell (the window at its
-    // minimum) still shows both whole. While the minus button stands at the left, the room
-    // beside it is kept free; what still does not fit is cut with "…" and read in the hint.
+    // Stock over price at the right of the bottom line, beside the room the minus button takes
+    // while the product is in the order. The room is kept whether or not the minus shows, and
+    // the cell is never narrower than the room and the figures whole: a product put in the order
+    // moves nothing, and a row of cells wider than the window scrolls sideways.
     auto *bottom = new QHBoxLayout();
     bottom->setSpacing(0);
     fMinusRoom = new QWidget(texts);
@@ -60,6 +61,8 @@ TframeHorecaRetailCell::TframeHorecaRetailCell(QWidget *parent)
     lblMatrixShopProductPrice = new TElidedLabel(texts);
     lblMatrixShopProductPrice->setFont(small);
     lblMatrixShopProductPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (TElidedLabel *figure : {lblShopProductCapacity, lblMatrixShopProductPrice})
+        figure->SetWholeUpTo(ShortTextWidth);
     figures->addWidget(lblShopProductCapacity);
     figures->addWidget(lblMatrixShopProductPrice);
     bottom->addLayout(figures, 1);
@@ -104,7 +107,6 @@ void TframeHorecaRetailCell::SetCount(int count)
     PanelPrice->setVisible(count > 0);
     lblCount->setText(QString::number(count));
     btnMinus->setVisible(count > 0);
-    fMinusRoom->setVisible(count > 0);
 }
 
 void TframeHorecaRetailCell::Bind(const MemTable &totals)

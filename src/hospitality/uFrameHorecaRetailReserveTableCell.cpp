@@ -60,6 +60,8 @@ TframeHorecaTableCell::TframeHorecaTableCell(QWidget *parent) : TframeBase(paren
     TLButtonInfo->setToolTip(QStringLiteral("Alle gasten op deze tafel"));
     // A corner mark, not a touch-size button: it leaves the tile's texts their room.
     TLButtonInfo->setFixedSize(36, 36);
+    // The same for the minus of a chosen table, in the bottom left corner below the texts.
+    btnMinus->setFixedSize(36, 36);
 
     pnlSeatCount->hide();
     lblStatus->hide();
@@ -90,15 +92,17 @@ void TframeHorecaTableCell::PlaceOverlays()
     TLButtonInfo->move(infoLeft, 4);
     const int seatsRight = stacked ? r.right() - 3 : infoLeft - 4;
     pnlSeatCount->move(seatsRight - seats.width(), r.bottom() - seats.height() - 4);
-    btnMinus->move(4, r.bottom() - btnMinus->sizeHint().height() - 4);
+    btnMinus->move(4, r.bottom() - btnMinus->height() - 4);
     int column = 0;
     if (!TLButtonInfo->isHidden())
         column = r.right() - infoLeft;
     if (!pnlSeatCount->isHidden())
         column = std::max(column, r.right() - pnlSeatCount->x());
     const int right = std::max(40, column + 6);
-    if (QLayout *content = btnTable->layout(); content && content->contentsMargins().right() != right)
-        content->setContentsMargins(10, 6, right, 6);
+    // The texts keep above the minus while it shows.
+    const int bottom = btnMinus->isHidden() ? 6 : r.bottom() - btnMinus->y() + 2;
+    if (QLayout *content = btnTable->layout(); content && content->contentsMargins() != QMargins(10, 6, right, bottom))
+        content->setContentsMargins(10, 6, right, bottom);
 }
 
 void TframeHorecaTableCell::SetOriginalSeatCount()
@@ -152,6 +156,7 @@ void TframeHorecaTableCell::SetPlusSeatCount(int value)
         lblStatus->setVisible(fIsBlocked);
     Bind();
     btnMinus->setVisible(value != -1);
+    PlaceOverlays();
 }
 
 void TframeHorecaTableCell::ShowBooking(bool selected, int seatCount)
@@ -164,6 +169,7 @@ void TframeHorecaTableCell::ShowBooking(bool selected, int seatCount)
     fPlusSeatCount = 0;
     Bind();
     btnMinus->hide();
+    PlaceOverlays();
 }
 
 void TframeHorecaTableCell::btnMinusClick()

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/RestClientMain.h"
 #include "ui/TLComponents.h"
+#include "ui/WidgetHelpers.h"
 #include "ui/PopupKeys.h"
 #include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
@@ -129,6 +130,8 @@ void TfrmCashBooks::SetPeriod(const QDateTime &To, const QDateTime &From)
 void TfrmCashBooks::ShowPeriodText()
 {
     tbShowsRange->setText(PeriodText(fDateFrom, fDateTo));
+    // A period longer than the field is read whole in its hint.
+    tbShowsRange->setToolTip(tbShowsRange->text());
 }
 
 void TfrmCashBooks::DoShowDateRange()

@@ -8,6 +8,13 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+
+// A text is written smaller to fit its cell down to this size, which still reads at a glance.
+constexpr qreal SmallestPointSize = 8;
+
+} // namespace
+
 TDayViewStrip::TDayViewStrip(QWidget *parent)
     : QWidget(parent)
 {
@@ -48,12 +55,27 @@ QFont TDayViewStrip::ItemFont(const TItem &item) const
     if (item.Rotated)
         return itemFont;
     // A cell is as wide as a tile: its text is written a little smaller before it is cut.
-    return FontFittingText(itemFont, item.Text, TextRect(item).width(), 7);
+    return FontFittingText(itemFont, item.Text, TextRect(item).width(), SmallestPointSize);
 }
 
 bool TDayViewStrip::IsElided(const TItem &item) const
 {
     return QFontMetrics(ItemFont(item)).horizontalAdvance(item.Text) > TextRect(item).width();
+}
+
+QList<TPaintedText> TDayViewStrip::PaintedTexts() const
+{
+    QList<TPaintedText> texts;
+    for (const TItem &item : fItems) {
+        const QRect rect = item.Rect.translated(-fOffset);
+        if (!rect.intersects(this->rect()))
+            continue;
+        const bool cut = IsElided(item);
+        // A turned text is painted along the cell's height, from its bottom left corner.
+        const QRect into = item.Rotated ? rect : TextRect(item);
+        texts.append({item.Text, ItemFont(item), into, cut, cut ? item.Text : QString()});
+    }
+    return texts;
 }
 
 void TDayViewStrip::paintEvent(QPaintEvent *)

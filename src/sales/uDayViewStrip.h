@@ -6,11 +6,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/PaintedText.h"
+
 // A strip beside the day view's tile area (the time slots above the matrix, the sums below
 // it, the hall names at the left of both views): texts painted at places in the tile area's
 // coordinates and shifted by its scroll position, so the strip follows the tiles without a
 // widget per text.
-class TDayViewStrip : public QWidget {
+class TDayViewStrip : public QWidget, public IPaintsTexts {
     Q_OBJECT
 public:
     struct TItem {
@@ -33,6 +35,8 @@ public:
 
     // Whether the item's text is longer than its cell (it is then cut and read in the hint).
     bool IsElided(const TItem &item) const;
+    // The texts of the items in sight, as they are painted.
+    QList<TPaintedText> PaintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

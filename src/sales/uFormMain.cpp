@@ -2,6 +2,7 @@
 // form events.
 
 #include "sales/uFormMain.h"
+#include "ui/TabLines.h"
 
 #include "ui/BackingStoreWarmup.h"
 #include "ui/WidgetHelpers.h"
@@ -236,9 +237,11 @@ void TfrmMain::BuildTopToolbar()
     tbSearch = new QLineEdit(bar);
     tbSearch->setObjectName(QStringLiteral("tbSearch"));
     tbSearch->setPlaceholderText(QStringLiteral("Zoeken of scannen"));
-    // In a narrow window the box yields before the title and the banner: what is typed or
-    // scanned there scrolls in it, the title and the banner's line are read.
-    tbSearch->setMinimumWidth(90);
+    // In a narrow window the box yields before the banner, down to the width of its hint, which
+    // the cashier reads whole: what is typed or scanned beyond that scrolls in it. Only where the
+    // bar is too crowded even then (a refusal in the banner, "Actie codes") does the box yield
+    // further, so the title and the banner's line are read.
+    KeepFieldHintWhole(tbSearch, 90);
     tbSearch->setMaximumWidth(360);
     btnClearTopSearch = new TTLButton(QString(), TTLButtonType::btToolButtonSmall, bar);
     btnClearTopSearch->setObjectName(QStringLiteral("btnClearTopSearch"));
@@ -300,6 +303,10 @@ void TfrmMain::BuildLeftHalf(QWidget *container)
     // scrolls, and the F keys reach every tab as well.
     TabControlMainLeft->setElideMode(Qt::ElideNone);
     TabControlMainLeft->setUsesScrollButtons(true);
+    // Where the strip would need its arrows (the window's least size), the tabs wrap onto a
+    // second line instead, every caption whole and every tab in sight.
+    LeftTabLines = new TTabLines(TabControlMainLeft, LayoutContentLeft);
+    layout->addWidget(LeftTabLines);
     layout->addWidget(TabControlMainLeft);
     for (int i = 0; i < LeftTabCount; ++i) {
         const TLeftTab tab = LeftTabAt(i);

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QTabWidget;
+class TTabLines;
 class QVBoxLayout;
 struct TBookbackMessage;
 class TMainCommitHost;
@@ -72,6 +73,8 @@ public:
     QWidget *LayoutContainer = nullptr;
     QWidget *LayoutContentLeft = nullptr;
     QTabWidget *TabControlMainLeft = nullptr;
+    // The left tabs on wrapping lines where the strip cannot hold them all.
+    TTabLines *LeftTabLines = nullptr;
     std::array<QWidget *, LeftTabCount> LeftTabPages{};
     QWidget *TabItemMatrix = nullptr;
     QWidget *TabItemList = nullptr;

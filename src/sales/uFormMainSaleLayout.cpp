@@ -33,6 +33,9 @@ TTLButton *namedButton(const QString &name, const QString &text, QWidget *parent
     return button;
 }
 
+// What a count badge takes of its button's width: a two-digit count, its margin and a gap.
+constexpr int CountBadgeReserve = 32;
+
 // A count badge in the top right corner of its button; it follows the button's size.
 class TBadgePlacer : public QObject {
 public:
@@ -64,6 +67,8 @@ QLabel *countBadge(const QString &name, TTLButton *button)
                                         " padding: 1px 5px; }"));
     badge->hide();
     new TBadgePlacer(badge, button);
+    // The caption keeps clear of the badge's corner.
+    button->SetCaptionReserve(CountBadgeReserve);
     return badge;
 }
 

@@ -2,6 +2,7 @@
 // tabs and the sale screen's remembered proportions.
 
 #include "sales/uFormMain.h"
+#include "ui/TabLines.h"
 
 #include "core/CardsModuleHook.h"
 #include "core/Helpers.h"
@@ -387,6 +388,7 @@ void TfrmMain::SetSecurityInGUI()
         if (!security.Visible[i])
             TabControlMainLeft->setTabVisible(i, false);
     }
+    LeftTabLines->Sync();
     if (security.ActivateHorecaRetail)
         TabControlMainLeft->setCurrentWidget(TabItemHorecaRetail);
 }

@@ -64,6 +64,7 @@ TFrameProducts::TFrameProducts(QWidget *parent)
     tbFilterProducts = new QLineEdit(this);
     tbFilterProducts->setObjectName(QStringLiteral("tbFilterProducts"));
     tbFilterProducts->setPlaceholderText(QStringLiteral("Type je filter"));
+    KeepFieldHintWhole(tbFilterProducts);
     tbFilterProducts->installEventFilter(this);
     toolbar->AddControl(tbFilterProducts);
     auto *clear = new QToolButton(this);

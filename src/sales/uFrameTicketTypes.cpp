@@ -1,4 +1,5 @@
 #include "sales/uFrameTicketTypes.h"
+#include "ui/TextLines.h"
 
 #include "ui/WidgetHelpers.h"
 #include "ui/PopupKeys.h"
@@ -287,25 +288,54 @@ bool TFrameTicketType::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-QFontMetrics TFrameTicketType::SmallestTitleMetrics(const QWidget *owner)
+QFont TFrameTicketType::SmallestTitleFont(const QWidget *owner)
 {
     QFont smallest = owner->font();
     smallest.setPointSizeF(TitleSmallestPointSize);
-    return QFontMetrics(smallest);
+    return smallest;
+}
+
+QFontMetrics TFrameTicketType::SmallestTitleMetrics(const QWidget *owner)
+{
+    return QFontMetrics(SmallestTitleFont(owner));
+}
+
+const TFrameTicketType::TNameMeasure &TFrameTicketType::NameMeasure() const
+{
+    // A resize of the panel fits every button's name again: the name's measures change only
+    // with the name and the font, so they are taken once.
+    const QString &name = lblTitle->FullText();
+    if (fNameMeasure.Width >= 0 && fNameMeasure.Name == name && fNameMeasure.Font == lblTitle->font())
+        return fNameMeasure;
+    const QFont smallest = SmallestTitleFont(lblTitle);
+    const QFontMetrics metrics(smallest);
+    fNameMeasure = {name, lblTitle->font(), metrics.horizontalAdvance(name), LeastWidthOverLines(name, smallest, 2),
+                    metrics.lineSpacing()};
+    return fNameMeasure;
 }
 
 int TFrameTicketType::NameWidthAtSmallest() const
 {
-    return SmallestTitleMetrics(lblTitle).horizontalAdvance(lblTitle->FullText());
+    return NameMeasure().Width;
+}
+
+int TFrameTicketType::NameLeastWidthOverTwoLines() const
+{
+    return NameMeasure().TwoLineWidth;
 }
 
 void TFrameTicketType::FitTitleLines()
 {
     // A name too long for one line even written smaller takes a second line, and the button
     // grows by that line: in a narrow panel a name reads whole rather than cut.
-    const bool twoLines = NameWidthAtSmallest() > lblTitle->contentsRect().width();
+    const TNameMeasure &measure = NameMeasure();
+    const bool twoLines = measure.Width > lblTitle->contentsRect().width();
     lblTitle->SetMostLines(twoLines ? 2 : 1);
-    setFixedHeight(TicketTypeButtonHeight + (twoLines ? SmallestTitleMetrics(lblTitle).lineSpacing() : 0));
+    setFixedHeight(TicketTypeButtonHeight + (twoLines ? measure.LineSpacing : 0));
+    // The button is never narrower than its name needs in its two lines (a long name) or on
+    // one (a short one): a panel narrower than that scrolls sideways rather than cut a word.
+    const int nameNeeds = measure.Width <= ShortTextWidth ? measure.Width : measure.TwoLineWidth;
+    btnAddTicketTypes->setMinimumWidth(ButtonChrome + nameNeeds);
 }
 
 // ------------------------------------------------------------------------ TFrameTicketTypes
@@ -828,12 +858,12 @@ TTicketTypeRoom TFrameTicketTypes::TicketTypeRoom() const
     const QFontMetrics metrics = fontMetrics();
     room.PriceNeeds = metrics.horizontalAdvance(Currency::fromCents(9999).toDisplayText());
     // A short name reads whole when it fits in the smallest size its button writes it in; a
-    // long one takes a second line or gives way wherever the column stands.
+    // long one when its two lines do.
     int nameNeeds = TFrameTicketType::SmallestTitleMetrics(this).horizontalAdvance(QStringLiteral("Volwassene"));
     for (const TFrameTicketType *button : fTicketTypeList) {
+        // A long name reads whole over its two lines: their width, its longest word whole.
         const int width = button->NameWidthAtSmallest();
-        if (width <= ShortTextWidth)
-            nameNeeds = std::max(nameNeeds, width);
+        nameNeeds = std::max(nameNeeds, width <= ShortTextWidth ? width : button->NameLeastWidthOverTwoLines());
         room.PriceNeeds =
             std::max(room.PriceNeeds, button->lblCurrency->fontMetrics().horizontalAdvance(button->lblCurrency->FullText()));
     }

@@ -95,7 +95,10 @@ public:
     void ShowCount(int count);
     // The name's width in the smallest size the button writes it in.
     int NameWidthAtSmallest() const;
-    // The measure of `owner`'s font in that smallest size.
+    // The least width that holds the name over two lines in that size, no word broken.
+    int NameLeastWidthOverTwoLines() const;
+    // `owner`'s font in that smallest size, and its measure.
+    static QFont SmallestTitleFont(const QWidget *owner);
     static QFontMetrics SmallestTitleMetrics(const QWidget *owner);
 
 protected:
@@ -104,6 +107,16 @@ protected:
 private:
     void PlaceCountBadge();
     void FitTitleLines();
+
+    struct TNameMeasure {
+        QString Name;
+        QFont Font;
+        int Width = -1;
+        int TwoLineWidth = 0;
+        int LineSpacing = 0;
+    };
+    const TNameMeasure &NameMeasure() const;
+    mutable TNameMeasure fNameMeasure;
 };
 
 class TFrameTicketTypes : public QWidget, public ITicketTypesFrame {

@@ -123,7 +123,7 @@ int TTLButton::CaptionRoom() const
     initStyleOption(&option);
     // What the style puts around a caption: frame, padding, and an icon beside it.
     const int around = style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(0, height()), this).width();
-    int room = width() - around;
+    int room = width() - around - fCaptionReserve;
     if (!icon().isNull() && toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
         room -= iconSize().width() + 4;
     return room;
@@ -141,6 +141,17 @@ int CaptionWidth(const QFontMetrics &metrics, const QString &caption)
 }
 
 } // namespace
+
+void TTLButton::SetCaptionReserve(int right)
+{
+    if (fCaptionReserve == right)
+        return;
+    fCaptionReserve = std::max(0, right);
+    if (TakesCaptionWidth())
+        ResizeToType();
+    UpdateCaptionHint();
+    update();
+}
 
 bool TTLButton::IsCaptionElided() const
 {
@@ -189,16 +200,26 @@ void TTLButton::paintEvent(QPaintEvent *event)
 {
     // A caption changed through setText reaches here without a call of ours: the hint follows.
     UpdateCaptionHint();
-    if (!IsCaptionElided())
+    if (!IsCaptionElided() && fCaptionReserve == 0)
         return QToolButton::paintEvent(event);
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    QStringList lines = text().split(QLatin1Char('\n'));
-    for (QString &line : lines)
-        line = fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, CaptionRoom()));
-    option.text = lines.join(QLatin1Char('\n'));
-    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (IsCaptionElided()) {
+        QStringList lines = text().split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, CaptionRoom()));
+        option.text = lines.join(QLatin1Char('\n'));
+    }
+    if (fCaptionReserve == 0)
+        return painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    // The button's face over its whole rect, its caption in the room left of the reserve.
+    QStyleOptionToolButton face = option;
+    face.text.clear();
+    face.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, face);
+    option.rect = rect().adjusted(0, 0, -fCaptionReserve, 0);
+    painter.drawControl(QStyle::CE_ToolButtonLabel, option);
 }
 
 void TTLButton::resizeEvent(QResizeEvent *event)

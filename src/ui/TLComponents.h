@@ -73,6 +73,11 @@ public:
     bool IsCaptionElided() const;
     // The width at which the whole caption would fit.
     int CaptionFitWidth() const;
+    // Room kept free at the right end of the button for a badge standing on it: the caption is
+    // written in the middle of the rest, never under the badge, and a button of the plain sizes
+    // grows by it.
+    void SetCaptionReserve(int right);
+    int CaptionReserve() const { return fCaptionReserve; }
 
 protected:
     bool event(QEvent *event) override;
@@ -90,6 +95,7 @@ private:
     qreal fNewButtonWidth = 120;
     // The hint this button set for a cut caption; a hint of the owner's own is never touched.
     QString fCaptionHint;
+    int fCaptionReserve = 0;
 };
 
 // The "X" at the right end inside a text field that clears it: the till's own button, 34 px

@@ -174,8 +174,9 @@ void TTLToolbar::resizeEvent(QResizeEvent *event)
 
 bool TTLToolbar::event(QEvent *event)
 {
-    // A control shown, hidden or added changes what fits.
-    if (event->type() == QEvent::LayoutRequest)
+    // A control shown, hidden or added changes what fits; a bar shown again may have had its
+    // controls put back while it was hidden (a new login), when nothing asked whether they fit.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         ScheduleRealign();
     return TTLBar::event(event);
 }

@@ -16,3 +16,7 @@ struct TTextLines {
 };
 
 TTextLines BreakIntoLines(const QString &text, const QFont &font, const QSize &room);
+
+// The narrowest width at which `text` in `font`, broken at its spaces, takes no more than
+// `lines` lines, none of them cut: its whole width for one line. Measured once per text and font.
+int LeastWidthOverLines(const QString &text, const QFont &font, int lines);

@@ -9,7 +9,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -20,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 void ForEachControl(QWidget *control, const std::function<void(QWidget *)> &proc)
 {
@@ -235,10 +238,56 @@ void FitPlatformDialogWhenShown(QWidget *dialog)
     dialog->installEventFilter(new TPlatformDialogFit(dialog));
 }
 
+int LargestFittingStep(int steps, const std::function<bool(int)> &fits)
+{
+    if (fits(0))
+        return 0;
+    if (steps <= 0 || !fits(steps))
+        return -1;
+    // fits(low) is false, fits(high) true: halve the range between them.
+    int low = 0;
+    int high = steps;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+namespace {
+
+// The widths of texts in fonts, measured once: a panel of many buttons lays its names out again
+// at every resize, and most of them in the fonts and rooms it measured before.
+int TextAdvance(const QFont &font, const QString &text)
+{
+    static QHash<QString, int> measured;
+    const QString key = font.key() + QChar(0x1f) + text;
+    if (const auto found = measured.constFind(key); found != measured.cend())
+        return *found;
+    if (measured.size() > 20000)
+        measured.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    measured.insert(key, width);
+    return width;
+}
+
+} // namespace
+
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize)
 {
-    while (font.pointSizeF() - 0.5 >= smallestPointSize && QFontMetrics(font).horizontalAdvance(text) > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    const qreal own = font.pointSizeF();
+    if (own <= 0)
+        return font;
+    // Half points down, to the smallest size: the largest size that holds the text, found by
+    // halving the range of sizes (a text grows with its size), or the smallest when none does.
+    const int steps = std::max(0, int(std::floor((own - smallestPointSize) / 0.5 + 1e-6)));
+    const auto sizeAt = [own](int step) { return own - 0.5 * step; };
+    const int step = LargestFittingStep(steps, [&](int at) {
+        QFont smaller = font;
+        smaller.setPointSizeF(sizeAt(at));
+        return TextAdvance(smaller, text) <= room;
+    });
+    font.setPointSizeF(sizeAt(step < 0 ? steps : step));
     return font;
 }
 
@@ -282,6 +331,8 @@ void TElidedLabel::SetShrinkToFit(qreal smallestPointSize)
 
 void TElidedLabel::SetMostLines(int lines)
 {
+    if (fMostLines == std::max(1, lines))
+        return;
     fMostLines = std::max(1, lines);
     UpdateHint();
     updateGeometry();
@@ -316,19 +367,27 @@ const TElidedLabel::TFit &TElidedLabel::Fit() const
     fFit.Shown = fSmallestPointSize <= 0 || fFit.WordWrap ? fFit.Font
                                                           : FontFittingText(fFit.Font, fFit.Text, room, fSmallestPointSize);
     fFit.Lines = QStringList{fFit.Text};
-    fFit.Elided = !fFit.WordWrap && QFontMetrics(fFit.Shown).horizontalAdvance(fFit.Text) > room;
+    fFit.Elided = !fFit.WordWrap && TextAdvance(fFit.Shown, fFit.Text) > room;
     if (fFit.Elided && fMostLines > 1 && fSmallestPointSize > 0) {
         // Over more lines, in the largest size whose lines the label holds.
-        QFont font = fFit.Font;
-        for (qreal size = font.pointSizeF(); size >= fSmallestPointSize; size -= 0.5) {
-            font.setPointSizeF(size);
-            const TTextLines lines = BreakIntoLines(fFit.Text, font, textRoom.size());
-            if (!lines.elided && lines.lines.size() <= fMostLines) {
-                fFit.Shown = font;
-                fFit.Lines = lines.lines;
-                fFit.Elided = false;
-                break;
-            }
+        // The largest size is found by halving the range of sizes, as a smaller size never
+        // needs more lines.
+        const qreal own = fFit.Font.pointSizeF();
+        const int steps = std::max(0, int(std::floor((own - fSmallestPointSize) / 0.5 + 1e-6)));
+        const auto linesAt = [&](int step) {
+            QFont font = fFit.Font;
+            font.setPointSizeF(own - 0.5 * step);
+            return BreakIntoLines(fFit.Text, font, textRoom.size());
+        };
+        const int step = LargestFittingStep(steps, [&](int at) {
+            const TTextLines lines = linesAt(at);
+            return !lines.elided && lines.lines.size() <= fMostLines;
+        });
+        if (step >= 0) {
+            fFit.Shown = fFit.Font;
+            fFit.Shown.setPointSizeF(own - 0.5 * step);
+            fFit.Lines = linesAt(step).lines;
+            fFit.Elided = false;
         }
     }
     return fFit;
@@ -354,28 +413,7 @@ int TElidedLabel::MeasureLeastWidth() const
     QFont smallest = font();
     if (fSmallestPointSize > 0)
         smallest.setPointSizeF(std::min(smallest.pointSizeF(), fSmallestPointSize));
-    const QFontMetrics metrics(smallest);
-    const int whole = metrics.horizontalAdvance(text());
-    if (fMostLines <= 1 || whole == 0)
-        return whole;
-    // The narrowest width whose lines, broken at the spaces, are no more than the most lines.
-    // The height of that many lines as the lines are measured (a line's box may stand taller
-    // than the font's line spacing).
-    const int height =
-        metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QStringList(fMostLines, QStringLiteral("X")).join(QLatin1Char('\n')))
-            .height();
-    int low = 1;
-    int high = whole;
-    while (low < high) {
-        const int width = (low + high) / 2;
-        const TTextLines lines = BreakIntoLines(text(), smallest, QSize(width, height));
-        const bool fits = !lines.elided && lines.lines.size() <= fMostLines && lines.size.width() <= width;
-        if (fits)
-            high = width;
-        else
-            low = width + 1;
-    }
-    return low;
+    return LeastWidthOverLines(text(), smallest, fMostLines);
 }
 
 QFont TElidedLabel::ShownFont() const
@@ -447,6 +485,73 @@ void TElidedLabel::UpdateHint()
     const QString hint = !fOwnHint.isEmpty() ? fOwnHint : IsElided() ? text() : QString();
     if (toolTip() != hint)
         setToolTip(hint);
+}
+
+int FieldWidthForText(const QLineEdit *field, const QString &text)
+{
+    // A field asks for seventeen characters with its frame and margins around them; a focused
+    // field's frame may be drawn thicker.
+    constexpr int FocusFrame = 4;
+    const QFontMetrics metrics = field->fontMetrics();
+    const int chrome = field->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return metrics.horizontalAdvance(text) + chrome + FocusFrame;
+}
+
+namespace {
+
+// Sets its field's least width for the hint once the field is styled, and again when its style
+// or font changes: a width measured before the style's padding came would fall short.
+class TFieldHintWidth : public QObject {
+public:
+    TFieldHintWidth(QLineEdit *field, int yieldsTo) : QObject(field), m_field(field), m_yieldsTo(yieldsTo)
+    {
+        field->installEventFilter(this);
+        if (yieldsTo > 0 && field->parentWidget())
+            field->parentWidget()->installEventFilter(this);
+        Fit();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == m_field
+            && (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::Show))
+            Fit();
+        if (watched != m_field && (type == QEvent::Resize || type == QEvent::LayoutRequest))
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        int width = FieldWidthForText(m_field, m_field->placeholderText());
+        const QWidget *row = m_field->parentWidget();
+        if (m_yieldsTo > 0 && row && row->layout()) {
+            // What the row's other controls need at the least, with the gaps between them.
+            const QLayout *layout = row->layout();
+            const QMargins margins = layout->contentsMargins();
+            int others = margins.left() + margins.right();
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem *item = layout->itemAt(i);
+                if (item->widget() == m_field || (item->widget() && item->isEmpty()))
+                    continue;
+                others += item->minimumSize().width() + std::max(0, layout->spacing());
+            }
+            width = std::clamp(row->width() - others, m_yieldsTo, width);
+        }
+        if (m_field->minimumWidth() != width)
+            m_field->setMinimumWidth(width);
+    }
+
+    QLineEdit *m_field;
+    int m_yieldsTo;
+};
+
+} // namespace
+
+void KeepFieldHintWhole(QLineEdit *field, int yieldsTo)
+{
+    new TFieldHintWidth(field, yieldsTo);
 }
 
 QScrollArea *NewVerticalScrollArea(QWidget *parent, const QString &objectName)

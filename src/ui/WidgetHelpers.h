@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLineEdit;
 class QScrollArea;
 class QWidget;
 class TTLButton;
@@ -31,8 +32,14 @@ int ButtonTextWidth(const QAbstractButton *button);
 void FitButtonToText(TTLButton *button);
 
 // The font made smaller by half points, down to `smallestPointSize`, until the text fits the
-// room; the font itself when it fits or has no point size.
+// room; the font itself when it fits or has no point size. The widths are measured once per
+// font and text, and only a few sizes are tried (the range is halved).
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize);
+
+// Of the steps 0..`steps` (0 the largest size, each next one smaller), the first at which `fits`
+// holds, asking it about a few steps only (a thing that fits at one step fits at every later
+// one); -1 when it does not fit even at the last.
+int LargestFittingStep(int steps, const std::function<bool(int)> &fits);
 
 // Moves `control` into the box layout of `line` at `index` unless it stands there already,
 // keeping whether it was shown: a control that takes a line of its own where a row is narrow.
@@ -73,6 +80,15 @@ QScrollArea *NewVerticalScrollArea(QWidget *parent, const QString &objectName = 
 // driving an effect that is gone.
 void FadeInWidget(QWidget *widget, int durationMs = 200, int delayMs = 200);
 
+// The width a text field needs to show `text` whole: the text with the field's frame and
+// margins.
+int FieldWidthForText(const QLineEdit *field, const QString &text);
+// A field at least as wide as its hint (what to type), kept so when the style or the font
+// changes: the cashier reads the hint whole; what is typed beyond it scrolls in the field.
+// With `yieldsTo` above 0 the field yields, down to that width, where its row has no room for
+// the hint beside the least widths of the row's other controls (a crowded top bar).
+void KeepFieldHintWhole(QLineEdit *field, int yieldsTo = 0);
+
 // A text no wider than this reads whole wherever it stands: a label may cut only a longer one.
 constexpr int ShortTextWidth = 160;
 
@@ -99,6 +115,7 @@ public:
     // size), before anything is cut. The label asks for the width that holds the text whole
     // in the smallest size over that many lines, so a layout gives it at least that room.
     void SetMostLines(int lines);
+    int MostLines() const { return fMostLines; }
     // The label asks for its whole text's width, up to `width`, as its least width: a layout
     // that cannot give it grows (or its scroll area scrolls) rather than cut a short text.
     void SetWholeUpTo(int width);

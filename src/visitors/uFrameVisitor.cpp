@@ -18,12 +18,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,6 +107,29 @@ TFrameVisitor::TFrameVisitor(QWidget *parent)
     CreateContextTables();
     CreateLayout();
     CreateCamera();
+    for (QScrollArea *part : {FieldList, static_cast<QScrollArea *>(RightColumn)})
+        part->widget()->installEventFilter(this);
+}
+
+bool TFrameVisitor::eventFilter(QObject *watched, QEvent *event)
+{
+    // A part's content grew or shrank (a visitor's passes loaded): one below the other, the
+    // part takes its new height.
+    if (event->type() == QEvent::LayoutRequest
+        && (watched == FieldList->widget() || watched == static_cast<QScrollArea *>(RightColumn)->widget()))
+        ScheduleColumns();
+    return TframeBase::eventFilter(watched, event);
+}
+
+void TFrameVisitor::ScheduleColumns()
+{
+    if (fColumnsPending)
+        return;
+    fColumnsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        fColumnsPending = false;
+        UpdateColumns();
+    });
 }
 
 void TFrameVisitor::resizeEvent(QResizeEvent *event)
@@ -117,6 +142,22 @@ void TFrameVisitor::UpdateColumns()
 {
     const bool narrow = width() < NarrowWidth;
     fColumns->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // A text field that would show only part of its text beside its caption has the caption
+    // over it and the row's whole width: an address the cashier reads back to the guest reads
+    // whole at the window's least size. Decided by the width the fields' column has, so the
+    // rows' order of lines never changes the column's own width.
+    if (layout())
+        layout()->activate();
+    const QMargins content = FieldList->widget()->layout()->contentsMargins();
+    const int rowWidth = FieldList->viewport()->width() - content.left() - content.right();
+    for (const TTextRow &row : std::as_const(fTextRows)) {
+        const QString text = row.Field->text().isEmpty() ? row.Field->placeholderText() : row.Field->text();
+        const int besideNeeds = row.Caption->minimumWidth() + row.Layout->spacing() + FieldWidthForText(row.Field, text);
+        const auto direction = rowWidth < besideNeeds ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (row.Layout->direction() != direction)
+            row.Layout->setDirection(direction);
+    }
+    FieldList->widget()->layout()->activate();
     // One below the other, each part is as high as its content and the tab scrolls as one.
     for (QScrollArea *part : {FieldList, static_cast<QScrollArea *>(RightColumn)}) {
         part->widget()->adjustSize();
@@ -261,6 +302,11 @@ QWidget *TFrameVisitor::AddRow(const QString &label, QWidget *control, const QSt
     control->setParent(row);
     layout->addWidget(control, 1);
     FieldList->widget()->layout()->addWidget(row);
+    if (auto *field = qobject_cast<QLineEdit *>(control)) {
+        fTextRows.append({layout, caption, field});
+        // A longer text may need the field's whole row: the rows are fitted again once.
+        connect(field, &QLineEdit::textChanged, this, &TFrameVisitor::ScheduleColumns);
+    }
     if (canBeRequired)
         control->setProperty("requiredLabel", label);
     if (!contextField.isEmpty() || canBeRequired)

@@ -139,6 +139,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void UpdateColumns();
@@ -190,6 +191,17 @@ private:
 
     TdmVisitorEdit *fModule = nullptr;
     QList<TVisitorRow> fRows;
+    // The rows of a caption and a text field, whose caption stands over the field where the
+    // field would not show its text whole beside it.
+    struct TTextRow {
+        QBoxLayout *Layout;
+        QLabel *Caption;
+        QLineEdit *Field;
+    };
+    QList<TTextRow> fTextRows;
+    bool fColumnsPending = false;
+    // The columns fitted again once the events of now are handled.
+    void ScheduleColumns();
     QWidget *fGenderButtonsRow = nullptr;
     QWidget *fGenderComboRow = nullptr;
     QWidget *fNumberRow = nullptr;

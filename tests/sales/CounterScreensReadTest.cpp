@@ -5,6 +5,7 @@
 // whole text in its hint; no control stands over another; a picture of each screen is saved.
 
 #include "MainWindowFixture.h"
+#include "ui/TabLines.h"
 
 #include "sales/SalesRegistrations.h"
 #include "sales/uFrameRoommap.h"
@@ -291,10 +292,25 @@ protected:
                                          << area->objectName().toStdString();
     }
 
-    // The left tabs: each caption reads whole in its tab.
+    // The left tabs: each caption reads whole in its tab, every tab in sight.
     void expectTabsReadable()
     {
         QTabBar *tabs = window->TabControlMainLeft->tabBar();
+        // A strip too narrow for every tab gives way to the tabs on wrapping lines.
+        if (tabs->sizeHint().width() > window->TabControlMainLeft->width()) {
+            EXPECT_FALSE(tabs->isVisible()) << "the strip would need its arrows";
+            ASSERT_TRUE(window->LeftTabLines->isVisible());
+            for (int i = 0; i < tabs->count(); ++i) {
+                QToolButton *button = window->LeftTabLines->Buttons().at(i);
+                EXPECT_EQ(button->isVisible(), tabs->isTabVisible(i)) << tabs->tabText(i).toStdString();
+                if (button->isVisible()) {
+                    EXPECT_LE(button->sizeHint().width(), button->width()) << "tab " << tabs->tabText(i).toStdString();
+                    expectInside(button, window->LeftTabLines);
+                }
+            }
+            return;
+        }
+        EXPECT_FALSE(window->LeftTabLines->isVisible());
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i))
                 continue;
@@ -302,10 +318,7 @@ protected:
             EXPECT_LE(needed, tabs->tabRect(i).width()) << "tab " << tabs->tabText(i).toStdString();
         }
         expectInside(tabs, window->TabControlMainLeft);
-        // A strip too narrow for every tab scrolls to the others.
-        if (tabs->sizeHint().width() > tabs->width()) {
-            EXPECT_FALSE(testsupport::visibleChildren<QToolButton>(tabs).isEmpty()) << "the strip's scroll buttons";
-        }
+        EXPECT_TRUE(testsupport::visibleChildren<QToolButton>(tabs).isEmpty()) << "the strip's scroll buttons";
     }
 
     // The hot payment buttons, the toggles and the commit buttons: every caption the cashier

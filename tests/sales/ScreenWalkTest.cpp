@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 using testsupport::waitUntil;
@@ -216,7 +217,34 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // "Uitloggen", then `user` logs in on `till`; the programme shows after the start's messages.
+    void logInAgain(int till, const QString &user)
+    {
+        window->btnMenuLogoutClick();
+        login(till, user);
+        for (TSimpleTextDialog *dialog : messageDialogs())
+            dialog->close();
+        testsupport::processDeferredDeletes();
+        showTab(TLeftTab::List);
+    }
+
+    // A step for every tab of the left half the cashier has, each kind in turn (a new tab is
+    // walked without a line here), named "<stage>-<tab>".
+    void appendEveryLeftTab(QList<TWalkStep> &steps, const QString &stage)
+    {
+        for (int i = 0; i < LeftTabCount; ++i) {
+            const TLeftTab tab = LeftTabAt(i);
+            stepNames.push_back((stage.isEmpty() ? LeftTabName(tab) : stage + QLatin1Char('-') + LeftTabName(tab)).toLatin1());
+            steps.append({stepNames.back().constData(), [this, tab] {
+                              if (window->IsLeftTabVisible(tab))
+                                  showTab(tab);
+                          }});
+        }
+    }
+
     std::unique_ptr<testsupport::ScreenOfSize> screen;
+    // The names of steps made up as the walk is built.
+    std::deque<QByteArray> stepNames;
 };
 
 TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
@@ -240,6 +268,18 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
         {"products", [&] { showTab(TLeftTab::Products); }},
         {"collection", [&] { showTab(TLeftTab::Collectors); }},
         {"visitor", [&] { showTab(TLeftTab::Visitor); }},
+        {"visitor-loaded",
+         [&] {
+             // The visitor with the longest address: the cashier reads it back to the guest.
+             const auto &visitors = server->state().visitors;
+             ASSERT_FALSE(visitors.isEmpty());
+             const auto longest = std::max_element(visitors.begin(), visitors.end(), [](const auto &a, const auto &b) {
+                 return a.email.size() < b.email.size();
+             });
+             window->VisitorLoad(longest->id);
+             waitIdle();
+             showTab(TLeftTab::Visitor);
+         }},
         {"history",
          [&] {
              showTab(TLeftTab::History);
@@ -279,6 +319,16 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              closePopups();
              for (int i = 0; i < 3; ++i)
                  addTicket();
+         }},
+        {"sale-to-reserve",
+         [&] {
+             // The order to be reserved: the commit button reads "Reserveren" with the amount,
+             // its count badge in the corner.
+             for (TTLButton *hot : {window->SaleScreen()->btnPayment1, window->SaleScreen()->btnPayment2})
+                 if (hot->isVisible() && hot->text() == QStringLiteral("Reserveren"))
+                     click(hot);
+             ASSERT_TRUE(window->SaleScreen()->btnCommitOrder->text().startsWith(QStringLiteral("Reserveren")))
+                 << window->SaleScreen()->btnCommitOrder->text().toStdString();
          }},
         {"cart-actions",
          [&] {
@@ -337,17 +387,45 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
     };
     // Then every tab of the left half the cashier has, each kind in turn (a new tab is walked
     // without a line here), over the sale the walk left.
-    QList<QByteArray> tabNames;
-    for (int i = 0; i < LeftTabCount; ++i)
-        tabNames.append(LeftTabName(LeftTabAt(i)).toLatin1());
     steps.append({"scanning-closed", [&] { closeEveryDialog(); }});
-    for (int i = 0; i < LeftTabCount; ++i) {
-        const TLeftTab tab = LeftTabAt(i);
-        steps.append({tabNames.at(i).constData(), [this, tab] {
-                          if (window->IsLeftTabVisible(tab))
-                              showTab(tab);
-                      }});
-    }
+    appendEveryLeftTab(steps, QString());
+    walk(steps);
+}
+
+// The screens reached again: after a log-out and the login of another user on another till,
+// and after the window changed its size, every tab reads whole as on a fresh window.
+TEST_P(ScreenWalkTest, EveryScreenReadsWholeAfterANewLoginAndAResize)
+{
+    start(19, QStringLiteral("manager"));
+    QList<TWalkStep> steps{{"programme", [&] { showTab(TLeftTab::List); }},
+                           {"sale",
+                            [&] {
+                                openShow(showWhere([](const FakeShow &s) {
+                                    return s.freePlaces() > 10 && s.start > QDateTime::currentDateTime().addDays(1);
+                                }));
+                            }}};
+    appendEveryLeftTab(steps, QStringLiteral("first-login"));
+    steps.append({"second-login", [&] {
+                      clearOrder();
+                      closeEveryDialog();
+                      logInAgain(18, QStringLiteral("kassa"));
+                  }});
+    appendEveryLeftTab(steps, QStringLiteral("second-login"));
+    // Once more, logged out from the programme itself, the first user again on the first till.
+    steps.append({"third-login-programme", [&] {
+                      showTab(TLeftTab::List);
+                      logInAgain(19, QStringLiteral("manager"));
+                  }});
+    steps.append({"third-login-sale", [&] { showTab(TLeftTab::Schedule); showTab(TLeftTab::List); }});
+    steps.append({"resized", [&] {
+                      // Through the other size the walk runs at, and back.
+                      const QSize own = window->size();
+                      window->resize(own.width() > 1000 ? QSize(800, 600) : QSize(1448, 776));
+                      waitIdle();
+                      window->resize(own);
+                      showTab(TLeftTab::List);
+                  }});
+    appendEveryLeftTab(steps, QStringLiteral("resized"));
     walk(steps);
 }
 
@@ -361,16 +439,27 @@ TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)
     QList<TWalkStep> steps{{"bar", [] {}}};
     for (int i = 0; i < products->CategoryButtons().size(); ++i)
         steps.append({"bar-category", [products, i, this] { click(products->CategoryButtons().at(i)); }});
+    // Each category again with its first product in the order: its tile shows the count and
+    // the minus beside its figures.
+    // The category's first product by its id (a hash keeps no order).
+    const auto addFirstProduct = [this, products] {
+        const auto &cells = products->ActiveMatrix()->ListMatrixCells;
+        ASSERT_FALSE(cells.isEmpty());
+        const QList<int> ids = cells.keys();
+        const int before = DataSetIsEmpty(module->TableOrderDetails) ? 0 : module->TableOrderDetails->recordCount();
+        QTest::mouseClick(cells.value(*std::min_element(ids.begin(), ids.end()))->btnShopProductTemplate, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return !window->IsBusyMaskShown() && !DataSetIsEmpty(module->TableOrderDetails)
+                && module->TableOrderDetails->recordCount() > before;
+        }));
+    };
+    for (int i = 0; i < products->CategoryButtons().size(); ++i)
+        steps.append({"bar-category-with-order", [products, i, this, addFirstProduct] {
+                          click(products->CategoryButtons().at(i));
+                          addFirstProduct();
+                      }});
     steps.append(QList<TWalkStep>{
-        {"bar-with-order",
-         [&] {
-             // The category's first product by its id (a hash keeps no order).
-             const auto &cells = products->ActiveMatrix()->ListMatrixCells;
-             ASSERT_FALSE(cells.isEmpty());
-             const QList<int> ids = cells.keys();
-             QTest::mouseClick(cells.value(*std::min_element(ids.begin(), ids.end()))->btnShopProductTemplate, Qt::LeftButton);
-             ASSERT_TRUE(waitUntil([&] { return !window->IsBusyMaskShown() && !DataSetIsEmpty(module->TableOrderDetails); }));
-         }},
+        {"bar-with-order", [addFirstProduct] { addFirstProduct(); }},
         {"bar-discount-popup", [&] { click(panel->btnShowDiscountComp); }},
         {"bar-discounts", [&] { click(panel->btnDiscount); }},
         {"bar-grid",
@@ -390,6 +479,18 @@ TEST_P(ScreenWalkTest, EveryBarScreenReadsWholeAndApart)
          }},
         {"tables-selected",
          [&] {
+             // A free table chosen for the new guest: its tile shows the choice.
+             auto *plan = window->findChild<TfrmHorecaRetailReserveTable *>();
+             const auto &tiles = plan->TableButtons();
+             const auto free = std::find_if(tiles.begin(), tiles.end(), [](const TframeHorecaTableCell *tile) {
+                 return !tile->TableHasAlreadyAnOrder && tile->isVisible();
+             });
+             ASSERT_NE(free, tiles.end());
+             plan->TableButtonTouched((*free)->TableId);
+         }},
+        {"tables-with-order",
+         [&] {
+             // A table that holds an order asks whether a new guest comes or the booking changes.
              auto *plan = window->findChild<TfrmHorecaRetailReserveTable *>();
              ASSERT_FALSE(plan->TableButtons().isEmpty());
              plan->TableButtonTouched(plan->TableButtons().front()->TableId);

@@ -1,5 +1,6 @@
 #include "support/ScreenCheck.h"
 
+#include "ui/PaintedText.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "ui/WidgetHelpers.h"
@@ -24,6 +25,10 @@
 #include <QSet>
 #include <QSlider>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionTab>
+#include <QListView>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -190,7 +195,13 @@ public:
             if (!elided->IsElided())
                 return;
             const int needed = QFontMetrics(elided->ShownFont()).horizontalAdvance(text);
-            if (needed <= ScreenCheck::SaneRoom)
+            if (elided->MostLines() > 1)
+                Fault(label, text, QStringLiteral("cut on %1 line(s) where it may take %2 (needs %3 px, has %4)")
+                                       .arg(elided->ShownLines().size())
+                                       .arg(elided->MostLines())
+                                       .arg(needed)
+                                       .arg(room));
+            else if (needed <= ScreenCheck::SaneRoom)
                 Fault(label, text, QStringLiteral("cut, needs %1 px, has %2").arg(needed).arg(room));
             else if (!label->toolTip().contains(text))
                 Fault(label, text, QStringLiteral("cut without its whole text in its hint"));
@@ -225,6 +236,16 @@ public:
 
     void CheckTabs(const QTabBar *tabs)
     {
+        // A strip that needs its arrows hides tabs the cashier must scroll to.
+        int stripNeeds = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                stripNeeds += tabNeeds(tabs, i);
+        for (const QToolButton *arrow : tabs->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+            if (arrow->isVisible()) {
+                Fault(tabs, tabTexts(tabs), QStringLiteral("needs its arrows: the tabs need %1 px, it has %2").arg(stripNeeds).arg(tabs->width()));
+                break;
+            }
         for (int i = 0; i < tabs->count(); ++i) {
             if (!tabs->isTabVisible(i))
                 continue;
@@ -236,6 +257,96 @@ public:
             if (!tabs->tabIcon(i).isNull())
                 needed += tabs->iconSize().width() + 4;
             Needs(tabs, text, needed, tab.width());
+            // A tab the strip made narrower than it asks is painted with its text cut.
+            if (!text.isEmpty() && tab.width() < tabNeeds(tabs, i))
+                Fault(tabs, text, QStringLiteral("tab cut: needs %1 px, has %2").arg(tabNeeds(tabs, i)).arg(tab.width()));
+        }
+    }
+
+    // The width a tab asks for its whole caption, as the style sizes a tab.
+    static int tabNeeds(const QTabBar *tabs, int i)
+    {
+        QStyleOptionTab option;
+        option.initFrom(tabs);
+        option.shape = tabs->shape();
+        option.text = tabs->tabText(i);
+        const int space = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, tabs);
+        const int icon = tabs->tabIcon(i).isNull() ? 0 : tabs->iconSize().width() + 4;
+        const QSize contents(tabs->fontMetrics().size(Qt::TextShowMnemonic, option.text).width() + icon + space,
+                             tabs->fontMetrics().height());
+        return tabs->style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, tabs).width();
+    }
+
+    static QString tabTexts(const QTabBar *tabs)
+    {
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i))
+                texts << shownText(tabs->tabText(i));
+        return texts.join(QStringLiteral(", "));
+    }
+
+    // The whole text of a field against the room its frame, margins and the buttons inside it
+    // leave: a field shows only part of a longer text, the rest scrolled away.
+    void CheckLineEdit(const QLineEdit *edit)
+    {
+        const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+        if (text.isEmpty() || edit->echoMode() != QLineEdit::Normal)
+            return;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const QMargins margins = edit->textMargins();
+        room.adjust(margins.left(), margins.top(), -margins.right(), -margins.bottom());
+        // A button standing inside the field (its clear button) covers what lies under it.
+        for (const QWidget *inside : edit->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (inside->isVisible() && inside->geometry().intersects(room) && inside->geometry().left() > room.center().x())
+                room.setRight(std::min(room.right(), inside->geometry().left() - 1));
+        // The field's own margin beside its text.
+        constexpr int FieldTextMargin = 2;
+        const int needed = edit->fontMetrics().horizontalAdvance(text);
+        // As a label: a long text may give way with its whole text in the field's hint.
+        if (needed > ScreenCheck::SaneRoom && edit->toolTip().contains(text))
+            return;
+        Needs(edit, text, needed, room.width() - 2 * FieldTextMargin);
+    }
+
+    // Each row a list or tree shows: its text in the font it is painted in, against the rect
+    // the view paints it into (a table is judged by its columns).
+    void CheckItemView(const QAbstractItemView *view)
+    {
+        const QAbstractItemModel *model = view->model();
+        if (!model || qobject_cast<const QTableView *>(view))
+            return;
+        const QRect viewport = view->viewport()->rect();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const auto *list = qobject_cast<const QListView *>(view);
+            const QModelIndex index = model->index(row, list ? list->modelColumn() : 0, view->rootIndex());
+            const QRect rect = view->visualRect(index);
+            if (!rect.isValid() || !rect.intersects(viewport) || view->indexWidget(index))
+                continue;
+            const QString text = index.data().toString();
+            if (text.isEmpty())
+                continue;
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.font = view->font();
+            if (const QVariant font = index.data(Qt::FontRole); font.isValid())
+                option.font = font.value<QFont>();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.decorationSize = view->iconSize();
+            option.features = QStyleOptionViewItem::HasDisplay;
+            if (index.data(Qt::DecorationRole).isValid())
+                option.features |= QStyleOptionViewItem::HasDecoration;
+            option.text = text;
+            const int needed = view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (needed <= rect.width())
+                continue;
+            if (needed > ScreenCheck::SaneRoom && index.data(Qt::ToolTipRole).toString().contains(text))
+                continue; // a long text cut, whole in its hint
+            Fault(view, text, QStringLiteral("row %1 needs %2 px, has %3").arg(row).arg(needed).arg(rect.width()));
         }
     }
 
@@ -308,6 +419,10 @@ public:
             CheckCombo(combo);
         else if (const auto *grid = qobject_cast<const QTableView *>(widget))
             CheckTable(grid);
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+            CheckLineEdit(edit);
+        else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget))
+            CheckItemView(view);
     }
 
     // A text written so small that it no longer reads at a glance, to make it fit.
@@ -322,6 +437,31 @@ public:
             Fault(widget, text, QStringLiteral("written at %1 pt, below the readable %2 pt")
                                     .arg(font.pointSizeF())
                                     .arg(ScreenCheck::ReadablePointSize));
+    }
+
+    // The texts a widget paints itself, each as a label's text is judged: never written below
+    // the readable size, a short one never cut, a longer one cut only with its whole text in
+    // its hint.
+    void CheckPaintedTexts(const QWidget *widget)
+    {
+        const auto *painter = dynamic_cast<const IPaintsTexts *>(widget);
+        if (!painter)
+            return;
+        for (const TPaintedText &painted : painter->PaintedTexts()) {
+            if (painted.Text.trimmed().isEmpty())
+                continue;
+            if (painted.Font.pointSizeF() > 0 && painted.Font.pointSizeF() < ScreenCheck::ReadablePointSize)
+                Fault(widget, painted.Text, QStringLiteral("painted at %1 pt, below the readable %2 pt")
+                                                .arg(painted.Font.pointSizeF())
+                                                .arg(ScreenCheck::ReadablePointSize));
+            if (!painted.Cut)
+                continue;
+            const int needed = QFontMetrics(painted.Font).horizontalAdvance(painted.Text);
+            if (needed <= ScreenCheck::SaneRoom)
+                Fault(widget, painted.Text, QStringLiteral("painted cut, needs %1 px, has %2").arg(needed).arg(painted.Rect.width()));
+            else if (!painted.Hint.contains(painted.Text))
+                Fault(widget, painted.Text, QStringLiteral("painted cut without its whole text in its hint"));
+        }
     }
 
     QString TextOf(const QWidget *widget) const
@@ -388,6 +528,43 @@ bool paintedOver(const QWidget *a, const QWidget *b)
     return order.indexOf(childOn(a)) > order.indexOf(childOn(b));
 }
 
+// Where a label's text or a button's caption is painted, in the widget's own coordinates (an
+// empty rect for a widget that paints no text of its own).
+QRect textRectOf(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const QString text = label->text();
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        if (text.isEmpty() || rich)
+            return {};
+        const int inset = label->margin() + std::max(0, label->indent());
+        const QRect room = label->contentsRect().adjusted(inset, label->margin(), -inset, -label->margin());
+        const auto *elided = qobject_cast<const TElidedLabel *>(label);
+        const QFontMetrics metrics(elided ? elided->ShownFont() : label->font());
+        const QString shown = elided ? elided->ShownLines().join(QLatin1Char('\n')) : text;
+        const QRect bounds = metrics.boundingRect(room, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), shown);
+        return bounds & room;
+    }
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button || qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
+        return {};
+    const QString text = shownText(button->text());
+    const auto *tool = qobject_cast<const QToolButton *>(button);
+    // A tool button without an icon shows its caption whatever its style.
+    if (text.trimmed().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->icon().isNull()))
+        return {};
+    // A caption stands in the middle of its button, beside its icon.
+    QRect room = button->rect().adjusted(4, 4, -4, -4);
+    if (const auto *own = qobject_cast<const TTLButton *>(button))
+        room.setRight(room.right() - own->CaptionReserve());
+    if (!button->icon().isNull() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon))
+        room.setLeft(room.left() + button->iconSize().width() + 4);
+    const QFontMetrics metrics = button->fontMetrics();
+    const QSize size(widestLine(metrics, text), metrics.height() * int(text.count(QLatin1Char('\n')) + 1));
+    return QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, size.boundedTo(room.size()), room);
+}
+
 // Whether `over`, or a panel it lies in that does not hold `under`, lets a touch through.
 bool passesTouch(const QWidget *over, const QWidget *under)
 {
@@ -416,9 +593,16 @@ void checkWindow(const QWidget *window, Judge &judge)
         item.visible = item.rect & parent->visible;
         if (reachesOut(widget->parentWidget(), parent->rect, item.rect))
             item.cutBy = widget->parentWidget();
-        else if (item.visible != item.rect)
-            item.cutBy = parent->cutBy;
+        else if (item.visible != item.rect && parent->cutBy) {
+            // Cut where its panel is, by the same edge: not where a scrolling view beneath that
+            // edge hides it.
+            const auto cutter = shown.constFind(parent->cutBy);
+            if (cutter != shown.cend() && reachesOut(parent->cutBy, cutter->rect, item.rect))
+                item.cutBy = parent->cutBy;
+        }
         shown.insert(widget, item);
+        if (!item.visible.isEmpty())
+            judge.CheckPaintedTexts(widget);
         // A tab strip's own scroll buttons are the strip's part, judged with it.
         const bool stripPart = qobject_cast<const QTabBar *>(widget->parentWidget());
         if (!item.visible.isEmpty() && isControl(widget) && !stripPart)
@@ -448,6 +632,33 @@ void checkWindow(const QWidget *window, Judge &judge)
                             .arg(control.rect.height()));
         }
         judge.CheckText(control.widget);
+    }
+    // A badge, a mark or a button over a text hides what it covers of the text: a control held
+    // by a text's own button (a count on its caption), or drawn over a text beside it.
+    for (const Shown &under : controls) {
+        const QRect ownText = textRectOf(under.widget);
+        if (ownText.isEmpty())
+            continue;
+        const QRect text = QRect(under.rect.topLeft() + ownText.topLeft(), ownText.size()) & under.visible;
+        for (const Shown &over : controls) {
+            if (over.widget == under.widget || over.widget->isAncestorOf(under.widget))
+                continue;
+            const QRect covered = over.visible & text;
+            if (covered.isEmpty())
+                continue;
+            const bool held = under.widget->isAncestorOf(over.widget);
+            if (!held) {
+                if (!paintedOver(over.widget, under.widget))
+                    continue;
+                if (const QWidget *layer = layerOf(over.widget, window); layer != window && !layer->isAncestorOf(under.widget))
+                    continue; // a popup or dialog over the screen
+            }
+            judge.Fault(under.widget, judge.TextOf(under.widget),
+                        QStringLiteral("its text covered by %1 \"%2\" (%3x%4 px)")
+                            .arg(ScreenCheck::PathOf(over.widget), judge.TextOf(over.widget))
+                            .arg(covered.width())
+                            .arg(covered.height()));
+        }
     }
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const Shown &a = controls[i];

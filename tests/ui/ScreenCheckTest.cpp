@@ -1,16 +1,23 @@
 // The screen check finds each fault it is for, names where it is, and finds none on a screen
 // laid out whole: a cut caption, a cut label, a control over another, a control cut by its
-// panel's edge, a popup off the screen; a child over its parent, a control under a dialog and a
-// list scrolled out of sight are no faults.
+// panel's edge, a popup off the screen; what is painted rather than measured: a badge or a
+// button over a text, a tab strip that needs its arrows, a list row or a field narrower than
+// its text, a name cut where it may take a second line, a text a widget paints cut or too small.
+// A child over its parent, a control under a dialog and a list scrolled out of sight are no
+// faults.
 
 #include "support/ScreenCheck.h"
 #include "ui/ControlLines.h"
+#include "ui/PaintedText.h"
 #include "ui/TLComponents.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -98,6 +105,64 @@ TEST_F(ScreenCheckTest, EachFaultIsNamedWithItsPlaceAndText)
     add<QPushButton>("btnInPopup", floating, {0, 0, 200, 50})->setText(QStringLiteral("Kies"));
     floating->raise();
     EXPECT_FALSE(faults().join(QLatin1Char('\n')).contains(QStringLiteral("btnInPopup")));
+}
+
+// A widget that paints its texts itself, reporting them as it paints them.
+class TPaintingWidget : public QWidget, public IPaintsTexts {
+public:
+    using QWidget::QWidget;
+    QList<TPaintedText> Texts;
+    QList<TPaintedText> PaintedTexts() const override { return Texts; }
+};
+
+TEST_F(ScreenCheckTest, WhatIsPaintedOverOrInsideATextIsJudged)
+{
+    // A count badge on the caption of its button, and the same button keeping its caption clear.
+    auto *commit = add<TTLButton>("btnCommit", window.get(), {0, 0, 10, 40});
+    commit->setText(QStringLiteral("Reserveren € 15,00"));
+    add<QLabel>("lblBadge", commit, {commit->width() - 24, 2, 22, 20})->setText(QStringLiteral("3"));
+    auto *clear = add<TTLButton>("btnClear", window.get(), {0, 50, 10, 40});
+    clear->SetCaptionReserve(32);
+    clear->setText(QStringLiteral("Reserveren € 15,00"));
+    add<QLabel>("lblBadgeClear", clear, {clear->width() - 24, 2, 22, 20})->setText(QStringLiteral("3"));
+    // A button raised over a name beside it.
+    add<QLabel>("lblTable", window.get(), {0, 100, 120, 30})->setText(QStringLiteral("Tafel 3"));
+    add<QPushButton>("btnMinus", window.get(), {0, 95, 60, 40})->setText(QStringLiteral("−"));
+    // A tab strip too narrow for its tabs.
+    auto *tabs = add<QTabBar>("Tabs", window.get(), {300, 0, 150, 40});
+    tabs->setUsesScrollButtons(true);
+    tabs->setElideMode(Qt::ElideNone);
+    for (const char *tab : {"Programma", "Schema", "Producten", "Geschiedenis"})
+        tabs->addTab(QString::fromLatin1(tab));
+    // A field and a list row narrower than their texts.
+    add<QLineEdit>("edtEmail", window.get(), {300, 60, 120, 40})->setText(QStringLiteral("p.jansen@jansentechniek.example"));
+    auto *list = add<QListWidget>("lstNames", window.get(), {300, 110, 200, 80});
+    list->setViewMode(QListView::IconMode);
+    list->setGridSize(QSize(60, 40));
+    list->addItem(QStringLiteral("Rolstoelplaatsen"));
+    // A long name cut on one line where it may take two.
+    auto *name = add<TElidedLabel>("lblName", window.get(), {0, 150, 60, 20});
+    name->SetFullText(QStringLiteral("Rolstoelplaats + begeleider"));
+    name->SetShrinkToFit(10);
+    name->SetMostLines(2);
+    // Texts a widget paints itself: a short one cut, one written too small to read.
+    auto *strip = add<TPaintingWidget>("Strip", window.get(), {0, 200, 200, 40});
+    QFont small = strip->font();
+    small.setPointSizeF(7);
+    strip->Texts = {{QStringLiteral("Grote Zaal"), strip->font(), {0, 0, 30, 20}, true, {}},
+                    {QStringLiteral("14:30"), small, {40, 0, 60, 20}, false, {}}};
+    const QString all = faults().join(QLatin1Char('\n'));
+    for (const char *expected :
+         {"test: Window/btnCommit (TTLButton) \"Reserveren € 15,00\": its text covered by Window/btnCommit/lblBadge (QLabel) \"3\"",
+          "test: Window/lblTable (QLabel) \"Tafel 3\": its text covered by Window/btnMinus (QPushButton) \"−\"",
+          "test: Window/Tabs (QTabBar) \"Programma, Schema, Producten, Geschiedenis\": needs its arrows",
+          "test: Window/edtEmail (QLineEdit) \"p.jansen@jansentechniek.example\": needs",
+          "test: Window/lstNames (QListWidget) \"Rolstoelplaatsen\": row 0 needs",
+          "test: Window/lblName (TElidedLabel) \"Rolstoelplaats + begeleider\": cut on 1 line(s) where it may take 2",
+          "test: Window/Strip (QWidget) \"Grote Zaal\": painted cut",
+          "test: Window/Strip (QWidget) \"14:30\": painted at 7 pt"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\nin\n" << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("btnClear"))) << all.toStdString();
 }
 
 } // namespace
