@@ -110,12 +110,31 @@ bool TNumberPadInput::Type(QChar ch)
     return false;
 }
 
+QString TNumberPadInput::NoAmountText()
+{
+    return QStringLiteral("Foutieve invoer: geen bedrag. (max. 10000,00)");
+}
+
+QString TNumberPadInput::PartOfACentText()
+{
+    return QStringLiteral("Foutieve invoer: een bedrag heeft hoogstens twee cijfers achter de komma.");
+}
+
 TNumberPadInput::TCommit TNumberPadInput::CommitCurrency()
 {
+    // Digits past the cents that are not zero name an amount the till cannot pay; cutting
+    // them off would pay what the cashier did not type.
+    if (const int sep = fText.indexOf(DecimalSep); sep >= 0) {
+        const QString beyondCents = fText.mid(sep + 3).trimmed();
+        for (const QChar ch : beyondCents) {
+            if (ch != u'0')
+                return {TCommitKind::Refused, {}, PartOfACentText()};
+        }
+    }
     NormaliseDecimals();
     const std::optional<Currency> amount = Currency::parse(fText.trimmed());
     if (!amount || *amount > MaxAmount() || *amount < -MaxAmount())
-        return {TCommitKind::Refused, {}};
+        return {TCommitKind::Refused, {}, NoAmountText()};
     if (amount->isZero())
         return {TCommitKind::ConfirmZero, {}};
     return {TCommitKind::Commit, *amount};

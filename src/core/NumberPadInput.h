@@ -43,10 +43,16 @@ public:
     struct TCommit {
         TCommitKind Kind = TCommitKind::Refused;
         Currency Amount;
+        // Why a refused text is no amount the pad hands on, in the cashier's words.
+        QString Refusal;
     };
     // Currency mode: normalises the decimals and reads the amount. Refused for a text that is
-    // no amount or beyond MaxAmount, ConfirmZero for zero.
+    // no amount, that names part of a cent ("15,007": never cut to 15,00, which the cashier
+    // did not type) or that lies beyond MaxAmount; ConfirmZero for zero.
     TCommit CommitCurrency();
+
+    static QString NoAmountText();
+    static QString PartOfACentText();
 
 private:
     void TakeSelection();

@@ -312,6 +312,8 @@ TRestRequestSnapshot TVXRestRequest::Snapshot() const
     TRestRequestSnapshot snapshot;
     snapshot.Method = Method.toUpper();
     snapshot.Url = BuildUrl();
+    if (Client)
+        snapshot.ClientHeaders = Client->headers();
     for (const TRestParam &param : Params.Items()) {
         if (param.Kind == TRestParamKind::HttpHeader) {
             snapshot.Headers.append({param.Name, param.Value});
@@ -524,8 +526,9 @@ void TVXRestFDMemTable::StartExchange(const std::shared_ptr<Context> &context, s
     QString refusal;
     if (!client) {
         refusal = QStringLiteral("Er is geen verbinding met de server ingesteld.");
-    } else if (!client->buildRequest(context->Request.Url, context->Request.Headers, context->Request.TimeoutMs,
-                                     &request, &badHeader, context->Request.UnencodedHeaders)) {
+    } else if (!client->buildRequest(context->Request.Url, context->Request.ClientHeaders, context->Request.Headers,
+                                     context->Request.TimeoutMs, &request, &badHeader,
+                                     context->Request.UnencodedHeaders)) {
         refusal = QStringLiteral("De aanvraag is niet verzonden: de waarde van kopregel '%1' bevat ongeldige tekens.")
                       .arg(badHeader);
     }

@@ -94,6 +94,8 @@ private:
 struct TRestRequestSnapshot {
     QByteArray Method;
     QUrl Url;
+    // The client-wide headers (the login's) as they stood when the call was made.
+    QList<QPair<QString, QString>> ClientHeaders;
     QList<QPair<QString, QString>> Headers;
     QStringList UnencodedHeaders;
     QByteArray Body;

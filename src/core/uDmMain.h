@@ -121,12 +121,12 @@ public:
     // After a failed member login: empty when the server refused the login data, else the
     // real cause (certificate, time-out, server failure, an answer without a token).
     QString MemberLoginFailure;
-    // Logs the user in on the till of `TableTilloras`'s current row.
+    // Logs the user in on the till of `TableTilloras`'s current row. The moment the server
+    // accepts, every request names that user and till (client-wide AccountId and TilloraId),
+    // as the server insists: before `Finished` runs, so no frame or module the login starts
+    // can ask in the previous login's name.
     void LoginAccountUser(const QString &AccountName, const QString &AccountPassWord,
                           std::function<void(bool success, const QString &message)> Finished);
-    // At the start of work: from here on every request names the logged-in user and the
-    // chosen till (client-wide AccountId and TilloraId), as the server insists.
-    void SpeakForLoggedInUser();
     // Loads the reference tables and the payment colours; `OnFinished` runs whatever the result.
     void PreLoad(TOnResult OnFinished);
 
@@ -500,6 +500,9 @@ private:
     MemTable *AddFedTable(const QString &name, TVXRestFDMemTable *source, const TRestTableDesign &design,
                           TVXRESTResponseDataSetAdapter **adapter = nullptr);
     void ConfigureRestClient();
+    // The client-wide AccountId and TilloraId of the user and till logged in. They stay until
+    // the next user login is accepted: what a log-out's reset still asks is the leaving user's.
+    void SpeakForLoggedInUser();
     QList<MemTable *> ReferenceTables() const;
     QList<TVXRESTResponseDataSetAdapter *> m_referenceAdapters;
     // Fills the products from PreLoad's answer; unread says that answer is not read into them yet.

@@ -174,9 +174,12 @@ void TdmMain::LoginAccountUser(const QString &AccountName, const QString &Accoun
                 Finished(false, message);
             return;
         }
-        DSAdapterRoles->UpdateDataSet();
         TableMember->first();
         TableAccount->first();
+        // Before anything else runs on this answer: whatever a frame or module asks from here
+        // on (the roles' listeners, the start of work) asks for this user on this till.
+        SpeakForLoggedInUser();
+        DSAdapterRoles->UpdateDataSet();
         AddSessionInfoToCrashReport();
         if (Finished)
             Finished(true, QString());

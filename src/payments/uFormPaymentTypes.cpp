@@ -625,6 +625,15 @@ void TfrmPaymentTypes::RunBookBack(const TMovedMoneyRow &moved)
     });
 }
 
+TTLButton *TfrmPaymentTypes::PaymentTypeButton(int paymentTypeId) const
+{
+    for (TTLButton *button : fButtons) {
+        if (button->property("Tag").toInt() == paymentTypeId)
+            return button;
+    }
+    return nullptr;
+}
+
 void TfrmPaymentTypes::ManualChangeAmount()
 {
     if (!dmMain || DataSetIsEmpty(&Rows()))

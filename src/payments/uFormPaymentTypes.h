@@ -50,6 +50,8 @@ public:
 
     // The payment-type buttons, in the order shown.
     const QList<TTLButton *> &PaymentTypeButtons() const { return fButtons; }
+    // The button of a payment type, or null when the till has none for it.
+    TTLButton *PaymentTypeButton(int paymentTypeId) const;
     // The scan dialog of the card being scanned (null when none).
     TformGetBarcode *CardScan() const { return fCardScan; }
 

@@ -114,6 +114,13 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
                               int timeoutMs, QNetworkRequest *request, QString *badHeader,
                               const QStringList &unencodedHeaders) const
 {
+    return buildRequest(url, m_headers, extraHeaders, timeoutMs, request, badHeader, unencodedHeaders);
+}
+
+bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &clientHeaders,
+                              const QList<QPair<QString, QString>> &extraHeaders, int timeoutMs,
+                              QNetworkRequest *request, QString *badHeader, const QStringList &unencodedHeaders) const
+{
     QNetworkRequest r(url);
     r.setSslConfiguration(sslConfiguration());
     if (!m_peerVerifyName.isEmpty())
@@ -146,7 +153,7 @@ bool RestClient::buildRequest(const QUrl &url, const QList<QPair<QString, QStrin
         }
         return true;
     };
-    if (!apply(m_headers) || !apply(extraHeaders))
+    if (!apply(clientHeaders) || !apply(extraHeaders))
         return false;
     *request = r;
     return true;

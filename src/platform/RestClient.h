@@ -67,6 +67,12 @@ public:
     bool buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &extraHeaders,
                       int timeoutMs, QNetworkRequest *request, QString *badHeader,
                       const QStringList &unencodedHeaders = {}) const;
+    // The same with the client-wide headers as they stood when the call was made: a request
+    // that waits its turn goes out in the name of the login that made it, never in that of a
+    // login that came meanwhile.
+    bool buildRequest(const QUrl &url, const QList<QPair<QString, QString>> &clientHeaders,
+                      const QList<QPair<QString, QString>> &extraHeaders, int timeoutMs, QNetworkRequest *request,
+                      QString *badHeader, const QStringList &unencodedHeaders = {}) const;
 
     // A request that changes state (any method but GET, HEAD and OPTIONS, and a read marked
     // `sendOnce` because the server changes something when it reads it) goes on the wire at

@@ -282,7 +282,9 @@ public:
     // =====================================================================================
 
     // The reset button: pending seat locks are released, the transaction is cleared. When the
-    // server keeps the transaction (a refusal, a failure), the till keeps it too.
+    // server keeps the transaction (a refusal, a failure), the till keeps it too. An order
+    // attached to a table is that table's bill: its lines go only after the cashier answers
+    // Yes to the question that names the table and the amount.
     void btnRefreshClick();
     // Opens the capacity edit only for a member with capacity groups and a user with the right.
     void btnEditCapacityClick();
@@ -394,6 +396,10 @@ private:
     void ErrorReportSent(const QString &Body, const TPlainResponse &response);
     void ShowMemoFileArrived(const TPlainResponse &response);
 
+    // --- sale (uFormMainSale.cpp)
+    // The reset button's work once nothing is left to ask.
+    void DiscardOrderAndReset();
+
     // --- start (uFormMainStart.cpp)
     void OpenLoginDialog();
     void StartPreLoad();
@@ -448,6 +454,7 @@ private:
     QList<std::function<void()>> fUnsubscribers;
     TSelfUpdate *fSelfUpdate = nullptr;
     int fErrorReportsAnswered = 0;
+    bool fTableBillQuestionOpen = false;
 };
 
 // The font every control without a font of its own uses ("Segoe UI", 12.5 points). Every main

@@ -7,7 +7,9 @@
 #include "sales/uFormMain.h"
 
 #include "core/Helpers.h"
+#include "core/MessageBoxService.h"
 #include "core/ShowFilter.h"
+#include "core/TableBillDiscard.h"
 #include "ui/TLComponents.h"
 #include "ui/TLGrids.h"
 #include "core/VeltrixRest.h"
@@ -52,8 +54,33 @@ bool showsMayLoad(const TTilloraStates &state)
 
 void TfrmMain::btnRefreshClick()
 {
-    if (!dmMain || !dmMain->UserIsLoggedOn)
+    if (!dmMain || !dmMain->UserIsLoggedOn || fTableBillQuestionOpen)
         return;
+    // Money that moved is the guard's to refuse, with its own message, before any question.
+    const std::optional<TTableBillToDiscard> bill =
+        dmMain->OrderStatus() == 3 && !dmMain->OrderHoldsMovedMoney()
+            ? TableBillToDiscard(*dmMain->TableOrderDetails, *dmMain->tblHorecaTablesInOrder)
+            : std::nullopt;
+    if (!bill) {
+        DiscardOrderAndReset();
+        return;
+    }
+    fTableBillQuestionOpen = true;
+    const int orderId = dmMain->CurrentOrderId();
+    QPointer<TfrmMain> self(this);
+    AskPlatformQuestion(this, QStringLiteral("Rekening leegmaken"), DiscardTableBillQuestion(*bill), [self, orderId](bool yes) {
+        if (!self)
+            return;
+        self->fTableBillQuestionOpen = false;
+        // No keeps every line; a Yes counts only for the bill it was asked about.
+        if (!yes || !dmMain || dmMain->CurrentOrderId() != orderId)
+            return;
+        self->DiscardOrderAndReset();
+    });
+}
+
+void TfrmMain::DiscardOrderAndReset()
+{
     QPointer<TfrmMain> self(this);
     ShowBusyMask(true, QString());
     dmMain->DeleteAllPendingLockedItems([self](TdmMain::TPendingDiscard outcome) {

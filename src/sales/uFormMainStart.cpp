@@ -223,9 +223,9 @@ void TfrmMain::DoStartTillora()
     lblCapacityHint->setText(
         CapacityHintText(MemberOption(QStringLiteral("HasExitAndExternalScan")), MemberOption(QStringLiteral("HasReservations"))));
 
+    // The requests below speak for the user and till the login made them (the login switched
+    // the client-wide AccountId and TilloraId the moment the server accepted it).
     SetSecurityInGUI();
-
-    dmMain->SpeakForLoggedInUser();
 
     ShowBusyMask(true, QString());
     fTilloraState.remove(TTilloraState::tlsRestart);

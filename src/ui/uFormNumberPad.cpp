@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxService.h"
 #include "ui/TLComponents.h"
+#include "ui/uSimpleTextDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -113,7 +114,23 @@ void TfrmEditNumber::InitCurrencyInput(const QString &name, Currency initAmount)
     SetEditType(TEditType::enCurrency);
     fInput.InitCurrencyInput(initAmount);
     ShowInput();
-    EditNumber->setFocus();
+}
+
+void TfrmEditNumber::LoadData()
+{
+    TDialogBase::LoadData();
+    TakeKeyboard();
+}
+
+void TfrmEditNumber::TakeKeyboard()
+{
+    // Only a shown pad can hold the focus: one focused before it shows (over another dialog)
+    // would lose it to the OK button, and its selection with it, as the dialog appears. The
+    // selection is the input's, so the next digit replaces the amount as the cashier expects.
+    if (!isVisible() || IsClosing())
+        return;
+    EditNumber->setFocus(Qt::OtherFocusReason);
+    ShowInput();
 }
 
 QString TfrmEditNumber::NumberText() const
@@ -128,6 +145,9 @@ void TfrmEditNumber::Apply(const std::function<void(TNumberPadInput &)> &change)
     fInput.SetSelected(EditNumber->hasSelectedText());
     change(fInput);
     ShowInput();
+    // A key of the pad leaves the keyboard with the box, wherever the focus went meanwhile.
+    if (!EditNumber->hasFocus())
+        TakeKeyboard();
 }
 
 void TfrmEditNumber::ShowInput()
@@ -141,30 +161,47 @@ void TfrmEditNumber::ShowInput()
 
 bool TfrmEditNumber::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditNumber && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            btnYes->click();
-            return true;
-        case Qt::Key_Backspace:
-            Apply([](TNumberPadInput &in) { in.Backspace(); });
-            return true;
-        case Qt::Key_Escape:
-            return false; // the dialog's Escape
-        default:
-            break;
-        }
-        const QString text = key->text();
-        if (text.size() == 1 && text[0].isPrint()) {
-            const QChar ch = text[0];
-            Apply([ch](TNumberPadInput &in) { in.Type(ch); });
-            return true;
-        }
-        return false;
-    }
+    if (watched == EditNumber && event->type() == QEvent::KeyPress)
+        return TypeKey(static_cast<QKeyEvent *>(event));
     return TDialogBase::eventFilter(watched, event);
+}
+
+void TfrmEditNumber::keyPressEvent(QKeyEvent *event)
+{
+    // A key typed while another control of the pad has the focus (the cashier clicked the
+    // title bar) still goes into the amount; Enter and Escape keep their dialog meaning. Not
+    // while a message stands over the pad: what is typed there is not the amount.
+    const bool enterOrEscape = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                               || event->key() == Qt::Key_Escape;
+    if (!enterOrEscape && !IsLoadDataBusy() && !IsClosing() && !IsFormModalMaskShown() && TypeKey(event)) {
+        event->accept();
+        return;
+    }
+    TDialogBase::keyPressEvent(event);
+}
+
+bool TfrmEditNumber::TypeKey(QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        btnYes->click();
+        return true;
+    case Qt::Key_Backspace:
+        Apply([](TNumberPadInput &in) { in.Backspace(); });
+        return true;
+    case Qt::Key_Escape:
+        return false; // the dialog's Escape
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].isPrint()) {
+        const QChar ch = text[0];
+        Apply([ch](TNumberPadInput &in) { in.Type(ch); });
+        return true;
+    }
+    return false;
 }
 
 void TfrmEditNumber::DoOk()
@@ -182,10 +219,19 @@ void TfrmEditNumber::CommitCurrency()
     const TNumberPadInput::TCommit commit = fInput.CommitCurrency();
     ShowInput();
     switch (commit.Kind) {
-    case TNumberPadInput::TCommitKind::Refused:
-        ShowTextMessage(QStringLiteral("Foutieve invoer: geen bedrag. (max. 10000,00)"), QStringLiteral("Invoer fout."),
-                        false, true, true);
+    case TNumberPadInput::TCommitKind::Refused: {
+        TSimpleTextDialog *message = ShowTextMessage(commit.Refusal, QStringLiteral("Invoer fout."), false, true, true);
+        // The text stays as typed; however the message is closed, the keyboard is back in the
+        // box with the text selected, so the cashier types the amount anew or mends it.
+        QPointer<TfrmEditNumber> self(this);
+        message->OnBeforeClose = [self] {
+            if (!self)
+                return;
+            self->fInput.SetSelected(true);
+            self->TakeKeyboard();
+        };
         return;
+    }
     case TNumberPadInput::TCommitKind::Commit:
         if (OnCommitAmount)
             OnCommitAmount(commit.Amount);

@@ -106,7 +106,6 @@ protected:
     {
         ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
         ASSERT_TRUE(loginUser(19, QStringLiteral("kassa"), QStringLiteral("kassa")).first);
-        module->SpeakForLoggedInUser();
         ASSERT_FALSE(preLoad().HasError());
     }
 
@@ -358,6 +357,28 @@ TEST_F(DmMainLoginTest, ResourcesBehindTheLoginRefuseWithoutTheToken)
 }
 
 // ---- user login --------------------------------------------------------------------------
+
+// The moment the server accepts the user, every request names that user and till: the login's
+// own completion (which starts the work) finds the headers switched, and a failed login keeps
+// the user it had.
+TEST_F(DmMainLoginTest, AnAcceptedUserLoginSpeaksForItsUserAndTillBeforeItsCompletion)
+{
+    ASSERT_TRUE(loginMember(QStringLiteral("DEMO"), QStringLiteral("demo")));
+    ASSERT_TRUE(module->TableTilloras->locate(QStringLiteral("id"), 19));
+    std::optional<QPair<QString, QString>> seen;
+    module->LoginAccountUser(QStringLiteral("kassa"), QStringLiteral("kassa"), [&](bool ok, const QString &) {
+        if (ok)
+            seen = {module->RESTClientMain->header(QStringLiteral("AccountId")),
+                    module->RESTClientMain->header(QStringLiteral("TilloraId"))};
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->first, QStringLiteral("2"));
+    EXPECT_EQ(seen->second, QStringLiteral("19"));
+
+    const auto [ok, message] = loginUser(19, QStringLiteral("manager"), QStringLiteral("wrong"));
+    ASSERT_FALSE(ok);
+    EXPECT_EQ(module->RESTClientMain->header(QStringLiteral("AccountId")), QStringLiteral("2"));
+}
 
 TEST_F(DmMainLoginTest, UserLoginOnTheChosenTillFillsTheRights)
 {

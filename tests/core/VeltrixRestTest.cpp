@@ -290,6 +290,39 @@ TEST_F(RestTableTest, OverlappingCallsOnOneTableKeepTheirOwnParametersAndAnswers
     EXPECT_EQ(seen, (QList<int>{11, 22}));
 }
 
+// A call waits its turn behind a slow one while the login changes the client-wide headers: it
+// goes out in the name of the login that made it, and the call made after the change in the
+// new login's name.
+TEST_F(RestTableTest, AQueuedCallKeepsTheLoginHeadersOfTheMomentItWasMade)
+{
+    client->setHeader("AccountId", "3");
+    client->setHeader("TilloraId", "20");
+    auto slow = makeTable("Slow");
+    auto waiting = makeTable("Waiting");
+    auto later = makeTable("Later");
+    server->scriptDelay("genres", 5000);
+    int finished = 0;
+    auto done = [&finished](const TServerResult &) { ++finished; };
+    slow->RestRequestExecuteAsync(done);
+    waiting->RestRequestExecuteAsync(done);
+    ASSERT_TRUE(waitUntil([&] { return server->requests().size() == 1; }));
+    client->setHeader("AccountId", "1");
+    client->setHeader("TilloraId", "18");
+    server->clearScripts();
+    later->RestRequestExecuteAsync(done);
+    server->releaseDelayedAnswers();
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
+
+    const QList<RecordedRequest> requests = server->requests();
+    ASSERT_EQ(requests.size(), 3);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(requests.at(i).header("AccountId"), "3") << i;
+        EXPECT_EQ(requests.at(i).header("TilloraId"), "20") << i;
+    }
+    EXPECT_EQ(requests.at(2).header("AccountId"), "1");
+    EXPECT_EQ(requests.at(2).header("TilloraId"), "18");
+}
+
 TEST_F(RestTableTest, ControlsAreDisabledOnlyWhenAskedAndAlwaysEnabledAgain)
 {
     auto table = makeTable("TableGenres");

@@ -223,6 +223,54 @@ TEST_F(FakeStrictness, AfterAUserLoginRequestsMustNameItsTillAndAccount)
     }
 }
 
+// A request made in another login's name is refused by every resource of the logged-in
+// session, before it reads anything else: the server would count it for the wrong till and user.
+TEST_F(FakeStrictness, EveryResourceOfTheSessionRefusesARequestInAnotherLoginsName)
+{
+    QByteArray scrambled = "xxxxx";
+    for (const char c : QByteArray("kassa"))
+        scrambled += char(c ^ server.state().passwordScrambleKey);
+    scrambled += "xxxxx";
+    ASSERT_EQ(ask("GET", QStringLiteral("LoginAccount"),
+                  {{"TilloraId", "19"}, {"AccountId", "1"}, {"Username", "kassa"}, {"UserPW", scrambled},
+                   {"m", "DEMO"}, {"pw", "xxxxx"}, {"c", "nl-NL"}, {"Lan", "False"}})
+                  .status,
+              200);
+
+    // Outside the session: the logins themselves and what other services than the ticketing
+    // server answer (the barcode service, the cloud terminal, the card pictures, the setup host).
+    const QStringList outside = {"Loginmember", "LoginAccount", "members", "ping", "api/barcode/{barcode}",
+                                 "sync", "cards/{id}/picture"};
+    struct Other
+    {
+        const char *name;
+        QByteArray tillId;
+        QByteArray accountId;
+        QString message;
+    };
+    const Other others[] = {
+        {"the previous user", "19", "3", QStringLiteral("AccountId hoort bij een andere gebruiker dan die van de login.")},
+        {"the previous till", "20", "2", QStringLiteral("TilloraId hoort bij een andere kassa dan die van de login.")},
+    };
+    int checked = 0;
+    for (const RouteTable::Declared &route : server.routes()) {
+        if (outside.contains(route.pathPattern) || route.pathPattern.startsWith(QLatin1String("setup/")))
+            continue;
+        SCOPED_TRACE(route.method.toStdString() + " " + route.pathPattern.toStdString());
+        ++checked;
+        for (const Other &other : others) {
+            SCOPED_TRACE(other.name);
+            TlsTestClient::Call call = fullCall(route);
+            call.headers.append(HttpHeader("TilloraId", other.tillId));
+            call.headers.append(HttpHeader("AccountId", other.accountId));
+            const HttpAnswer refused = send(call);
+            EXPECT_EQ(refused.status, 403) << refused.body.toStdString();
+            EXPECT_EQ(messageOf(refused), other.message);
+        }
+    }
+    EXPECT_GT(checked, 60);
+}
+
 TEST_F(FakeStrictness, PlacesAreLockedWhileOpenThenSoldOrReserved)
 {
     const FakeCapacity before = stalls();

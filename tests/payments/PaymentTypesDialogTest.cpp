@@ -91,14 +91,7 @@ protected:
         return dialog;
     }
 
-    TTLButton *typeButton(int paymentTypeId) const
-    {
-        for (TTLButton *button : dialog->PaymentTypeButtons()) {
-            if (button->property("Tag").toInt() == paymentTypeId)
-                return button;
-        }
-        return nullptr;
-    }
+    TTLButton *typeButton(int paymentTypeId) const { return dialog->PaymentTypeButton(paymentTypeId); }
 
     void pay(int paymentTypeId)
     {

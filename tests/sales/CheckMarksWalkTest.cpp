@@ -126,30 +126,9 @@ protected:
         return buttons;
     }
 
-    static std::string coverOf(const QWidget *control)
-    {
-        const QWidget *top = control->window();
-        const QWidget *hit = top->childAt(control->mapTo(top, control->rect().center()));
-        std::string path;
-        for (const QWidget *w = hit; w && w != top; w = w->parentWidget())
-            path += std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString() + " < ";
-        return path;
-    }
-
     void click(QAbstractButton *button)
     {
-        // A line frame shows once the panel's bind has laid it out, which a busy machine defers.
-        // The click goes where the cashier's would, to whatever the window shows at the
-        // button's centre: a button a list has scrolled out of sight is scrolled to first.
-        // The list may still settle after the scroll (a regroup lays its lines out again, and
-        // a frame that left goes a moment later), so the scroll is asked again until it holds.
-        ASSERT_TRUE(waitUntil([&] { return button->isVisible(); })) << button->objectName().toStdString();
-        ASSERT_TRUE(waitUntil([&] {
-            testsupport::scrollIntoSight(button);
-            return testsupport::clickReaches(button);
-        }))
-            << button->objectName().toStdString() << " is covered by " << coverOf(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        clickWhenShown(button);
         waitIdle();
     }
 
@@ -199,29 +178,7 @@ protected:
             return;
         }
         ASSERT_EQ(fScene, TScene::BarBill);
-        int billOrderId = 0;
-        for (const FakeHorecaCheck &check : server->state().horeca.checks) {
-            if (check.lastName == QLatin1String("Jansen"))
-                billOrderId = check.orderId;
-        }
-        ASSERT_GT(billOrderId, 0);
-        auto *right = window->findChild<TFrameHorecaRetailRight *>();
-        ASSERT_NE(right, nullptr);
-        click(right->btnOpenChecks);
-        auto *bills = window->findChild<TFormHorecaRetailChecks *>();
-        ASSERT_NE(bills, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return !bills->IsLoadDataBusy(); }));
-        // The bill was opened by another user.
-        click(bills->btnAllAccount);
-        TFrameHorecaRetailCheck *card = nullptr;
-        for (TFrameHorecaRetailCheck *shown : bills->Cards()) {
-            if (shown->TransactionId == billOrderId)
-                card = shown;
-        }
-        ASSERT_NE(card, nullptr);
-        click(card->btnGotoOrder);
-        ASSERT_TRUE(waitUntil([&] { return module->CurrentOrderId() == billOrderId && !window->IsBusyMaskShown(); }));
-        testsupport::processDeferredDeletes();
+        ASSERT_GT(openBarBillOf(QStringLiteral("Jansen"), [this](QAbstractButton *button) { click(button); }), 0);
     }
 
     void firstN(int count)

@@ -24,6 +24,9 @@
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 #include "hospitality/HospitalityRegistrations.h"
+#include "hospitality/uFormHorecaRetailChecks.h"
+#include "hospitality/uFrameHorecaRetailCheck.h"
+#include "hospitality/uFrameHorecaRetailRight.h"
 #include "payments/PaymentsRegistrations.h"
 #include "sales/SalesRegistrations.h"
 #include "sales/uFrameProducts.h"
@@ -31,10 +34,13 @@
 #include "visitors/uDmGiftcardAndWallets.h"
 #include "visitors/uFrameVisitor.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -208,6 +214,73 @@ protected:
         CurrentShowStart = chosen->start;
         window->LoadShowStatus(true);
         ASSERT_TRUE(testsupport::waitUntil([&] { return !window->IsBusyMaskShown(); }));
+    }
+
+    // The widgets at the control's centre, topmost first: what a click there would reach.
+    static std::string coverOf(const QWidget *control)
+    {
+        const QWidget *top = control->window();
+        const QWidget *hit = top->childAt(control->mapTo(top, control->rect().center()));
+        std::string path;
+        for (const QWidget *w = hit; w && w != top; w = w->parentWidget())
+            path += std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString() + " < ";
+        return path;
+    }
+
+    // The cashier's click, once the control shows. A control shows once its list
+    // has laid it out, which a busy machine defers; the click goes where the cashier's would,
+    // to whatever the window shows at the control's centre, so a control a list has scrolled
+    // out of sight is scrolled to first (asked again until the list has settled).
+    void clickWhenShown(QWidget *control)
+    {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return control->isVisible(); })) << control->objectName().toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            testsupport::scrollIntoSight(control);
+            return testsupport::clickReaches(control);
+        })) << control->objectName().toStdString() << " is covered by " << coverOf(control);
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
+
+    // At the bar: "Rekeningen", every user's bills, then the bill of the guest with this last
+    // name, as the cashier opens it; `click` presses each button. The bill's order id, or 0 when
+    // a step failed (the failure is reported).
+    int openBarBillOf(const QString &lastName, const std::function<void(QAbstractButton *)> &click)
+    {
+        int billOrderId = 0;
+        for (const FakeHorecaCheck &check : server->state().horeca.checks) {
+            if (check.lastName == lastName)
+                billOrderId = check.orderId;
+        }
+        EXPECT_GT(billOrderId, 0) << lastName.toStdString() << " has a bill";
+        auto *right = window->findChild<TFrameHorecaRetailRight *>();
+        EXPECT_NE(right, nullptr);
+        if (billOrderId == 0 || !right)
+            return 0;
+        click(right->btnOpenChecks);
+        auto *bills = window->findChild<TFormHorecaRetailChecks *>();
+        EXPECT_NE(bills, nullptr);
+        if (!bills || !testsupport::waitUntil([&] { return !bills->IsLoadDataBusy(); }))
+            return 0;
+        // The bill may have been opened by another user; the list shows every user's anew.
+        click(bills->btnAllAccount);
+        TFrameHorecaRetailCheck *card = nullptr;
+        const bool listed = testsupport::waitUntil([&] {
+            card = nullptr;
+            for (TFrameHorecaRetailCheck *shown : bills->Cards()) {
+                if (shown->TransactionId == billOrderId && shown->btnGotoOrder->isVisible())
+                    card = shown;
+            }
+            return card != nullptr;
+        });
+        EXPECT_TRUE(listed) << "the bill's card shows";
+        if (!listed)
+            return 0;
+        click(card->btnGotoOrder);
+        const bool loaded = testsupport::waitUntil(
+            [&] { return module->CurrentOrderId() == billOrderId && !window->IsBusyMaskShown(); });
+        EXPECT_TRUE(loaded) << "order " << module->CurrentOrderId() << " busy " << window->IsBusyMaskShown();
+        testsupport::processDeferredDeletes();
+        return loaded ? billOrderId : 0;
     }
 
     QTemporaryDir settingsFolder;

@@ -111,7 +111,6 @@ protected:
                                  [&](bool ok, const QString &) { account = ok; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return account.has_value(); }));
         ASSERT_TRUE(*account);
-        module->SpeakForLoggedInUser();
         frame = std::make_unique<TFrameProducts>();
         frame->CardSaleAvailable = true;
         frame->resize(600, 400);

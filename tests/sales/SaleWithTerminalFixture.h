@@ -14,6 +14,7 @@
 #include "support/TerminalFixture.h"
 #include "ui/uFormNumberPad.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace salestest {
@@ -67,11 +68,7 @@ protected:
 
     TTLButton *typeButton(TfrmPaymentTypes *dialog, int paymentTypeId) const
     {
-        for (TTLButton *button : dialog->PaymentTypeButtons()) {
-            if (button->property("Tag").toInt() == paymentTypeId)
-                return button;
-        }
-        return nullptr;
+        return dialog->PaymentTypeButton(paymentTypeId);
     }
 
     // "Meer": the cash amount (20,00 unless given), the rest on PIN, then "OK + Betalen".

@@ -229,7 +229,6 @@ protected:
                                  [&](bool ok, const QString &) { account = ok; });
         ASSERT_TRUE(testsupport::waitUntil([&] { return account.has_value(); }));
         ASSERT_TRUE(*account);
-        module->SpeakForLoggedInUser();
         loadShow();
         frame = std::make_unique<TFrameTicketTypes>();
         frame->resize(600, 500);

@@ -59,7 +59,6 @@ void TillModulesFixture::loginUser(const QString &userName)
     module->LoginAccountUser(userName, userName, [&](bool ok, const QString &) { account = ok; });
     ASSERT_TRUE(waitUntil([&] { return account.has_value(); }));
     ASSERT_TRUE(*account);
-    module->SpeakForLoggedInUser();
 }
 
 void TillModulesFixture::preLoad()

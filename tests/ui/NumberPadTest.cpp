@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "support/WidgetTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -116,7 +117,9 @@ using K = TNumberPadInput::TCommitKind;
 INSTANTIATE_TEST_SUITE_P(
     Amounts, NumberPadCommitTest,
     ::testing::Values(CommitCase{"Plain", "7", K::Commit, Currency::fromUnits(7), "7,00"},
-                      CommitCase{"DecimalsCut", "3,456", K::Commit, Currency::fromCents(345), "3,45"},
+                      // A digit past the cents is part of a cent: refused, never cut to 3,45.
+                      CommitCase{"PartOfACentRefused", "3,456", K::Refused, Currency(), "3,456"},
+                      CommitCase{"ZerosPastTheCentsCut", "3,4500", K::Commit, Currency::fromCents(345), "3,45"},
                       CommitCase{"DecimalPadded", "3,4", K::Commit, Currency::fromCents(340), "3,40"},
                       CommitCase{"Negative", "-12,50", K::Commit, Currency::fromCents(-1250), "-12,50"},
                       CommitCase{"AtLimit", "10000", K::Commit, Currency::fromUnits(10000), "10000,00"},
@@ -175,11 +178,41 @@ TEST_F(NumberPadDialogTest, TypingOnTheKeyboardFollowsTheSameRules)
 {
     QTest::keyClick(pad->EditNumber, '7');
     EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("7"));
-    QTest::keyClicks(pad->EditNumber, QStringLiteral(".456x"));
-    EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("7,456"));
+    QTest::keyClicks(pad->EditNumber, QStringLiteral(".45x"));
+    EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("7,45"));
     QTest::keyClick(pad->EditNumber, Qt::Key_Return);
     ASSERT_EQ(commits.size(), 1);
     EXPECT_EQ(commits.first(), Currency::fromCents(745));
+}
+
+TEST_F(NumberPadDialogTest, ShownThePadHasTheKeyboardWithTheAmountSelected)
+{
+    // The pad was filled before it showed; the OK button its base focuses must not keep it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == pad->EditNumber; }));
+    EXPECT_EQ(pad->EditNumber->selectedText(), QStringLiteral("12,50"));
+    QTest::keyClick(QApplication::focusWidget(), '7');
+    EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("7"));
+    // A key typed while the OK button holds the focus still goes into the amount.
+    pad->btnYes->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("75"));
+    EXPECT_EQ(QApplication::focusWidget(), pad->EditNumber);
+}
+
+TEST_F(NumberPadDialogTest, PartOfACentIsRefusedAndTheTypedTextStays)
+{
+    QTest::keyClicks(pad->EditNumber, QStringLiteral("15,007"));
+    QTest::keyClick(pad->EditNumber, Qt::Key_Return);
+    EXPECT_TRUE(commits.isEmpty());
+    EXPECT_FALSE(pad->IsClosing());
+    EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("15,007"));
+    auto messages = pad->findChildren<TSimpleTextDialog *>();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first()->Text(),
+              QStringLiteral("Foutieve invoer: een bedrag heeft hoogstens twee cijfers achter de komma."));
+    // Typing while the message stands goes to the message, not into the amount.
+    QTest::keyClick(messages.first(), '9');
+    EXPECT_EQ(pad->EditNumber->text(), QStringLiteral("15,007"));
 }
 
 TEST_F(NumberPadDialogTest, TooLargeAmountIsRefusedWithAMessageAndThePadStays)
