@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "ui/PaintedText.h"
+
 #include <cmath>
 
 namespace {
@@ -30,18 +32,23 @@ QRectF labelBox(const TSeatLabel &label)
                   ColumnLabelWidth, SeatLayout::Size + 4);
 }
 
-// Seat numbers stand one seat step apart: the font is as large as lets the widest of them keep
-// a gap to its neighbours, 10 model units at the most.
-QFont LabelFontFor(QFont font, const QString &widest)
+int labelFlags(const TSeatLabel &label)
 {
-    constexpr int Largest = 10;
-    constexpr int Smallest = 5;
-    for (int size = Largest; size >= Smallest; --size) {
+    return (label.IsRowLabel ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine;
+}
+
+// A number is written as large as lets the widest of its kind keep within its room (one seat
+// step for a seat number, so it stands apart from its neighbours; the space left of the first
+// seat for a row number), from 12 model units down to `smallest`; none when it fits at none.
+std::optional<QFont> labelFontFor(QFont font, const QString &widest, qreal room, int smallest)
+{
+    constexpr int Largest = 12;
+    for (int size = std::max(Largest, smallest); size >= smallest; --size) {
         font.setPixelSize(size);
-        if (QFontMetricsF(font).horizontalAdvance(widest) <= SeatLayout::Step - 2)
-            break;
+        if (QFontMetricsF(font).horizontalAdvance(widest) <= room)
+            return font;
     }
-    return font;
+    return std::nullopt;
 }
 
 } // namespace
@@ -83,17 +90,31 @@ void TRoommapView::ModelChanged()
     if (fUpdateDepth > 0)
         return;
     QRectF bounds = fSeatMap->Bounds();
-    QString widest;
+    QString widestSeat;
+    QString widestRow;
     for (const TSeatLabel &label : fSeatMap->Labels) {
         bounds = bounds.united(labelBox(label));
-        if (!label.IsRowLabel && label.Text.size() > widest.size())
+        QString &widest = label.IsRowLabel ? widestRow : widestSeat;
+        if (label.Text.size() > widest.size())
             widest = label.Text;
     }
-    fLabelFont = LabelFontFor(font(), widest);
+    // The numbers are written in model units under the zoom: at this zoom, a number smaller than
+    // `smallest` would be written below the readable size on screen. Where the seats are drawn
+    // so small that a readable number no longer fits its room (a large hall zoomed out), the
+    // numbers of that kind are left out until the cashier zooms in: run together or too small
+    // they would not read; the line above the map names the row and seat under the mouse.
+    const int smallest = int(std::ceil(SmallestReadablePointSize * logicalDpiY() / 72.0 / fScale - 0.001));
+    fSeatNumberFont = labelFontFor(font(), widestSeat, SeatLayout::Step - 2, smallest);
+    fRowNumberFont = labelFontFor(font(), widestRow, RowLabelWidth, smallest);
     fOrigin = QPointF(qMin<qreal>(0, bounds.left()), qMin<qreal>(0, bounds.top()));
     const QPointF size = (bounds.bottomRight() - fOrigin + QPointF(SeatLayout::Start, SeatLayout::Start)) * fScale;
     setFixedSize(qMax(1, int(std::ceil(size.x()))), qMax(1, int(std::ceil(size.y()))));
     update();
+}
+
+const std::optional<QFont> &TRoommapView::FontOf(const TSeatLabel &label) const
+{
+    return label.IsRowLabel ? fRowNumberFont : fSeatNumberFont;
 }
 
 QPointF TRoommapView::ToModel(const QPointF &widgetPoint) const
@@ -131,13 +152,13 @@ void TRoommapView::paintEvent(QPaintEvent *event)
         }
     }
     painter.setPen(Qt::black);
-    painter.setFont(fLabelFont);
     for (const TSeatLabel &label : fSeatMap->Labels) {
         const QRectF box = labelBox(label);
-        if (label.Text.isEmpty() || !box.intersects(exposed))
+        const std::optional<QFont> &font = FontOf(label);
+        if (label.Text.isEmpty() || !font || !box.intersects(exposed))
             continue;
-        painter.drawText(box, (label.IsRowLabel ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine,
-                         label.Text);
+        painter.setFont(*font);
+        painter.drawText(box, labelFlags(label), label.Text);
     }
     if (bMouseDrawing && !fSelRect.isEmpty()) {
         painter.setOpacity(0.5);
@@ -149,6 +170,29 @@ void TRoommapView::paintEvent(QPaintEvent *event)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(fSelRect);
     }
+}
+
+QList<TPaintedText> TRoommapView::PaintedTexts() const
+{
+    QList<TPaintedText> texts;
+    const QRect inSight = visibleRegion().boundingRect();
+    if (inSight.isEmpty())
+        return texts;
+    for (const TSeatLabel &label : fSeatMap->Labels) {
+        const std::optional<QFont> &font = FontOf(label);
+        if (label.Text.isEmpty() || !font)
+            continue;
+        const QRectF box = labelBox(label);
+        const QRect rect = ToWidget(box);
+        if (!rect.intersects(inSight))
+            continue;
+        // Written in model units under the zoom: on screen the font is the zoom times as large.
+        QFont shown = *font;
+        shown.setPointSizeF(font->pixelSize() * fScale * 72.0 / logicalDpiY());
+        const bool cut = QFontMetricsF(*font).horizontalAdvance(label.Text) > box.width();
+        texts.append({label.Text, shown, rect, cut, {}});
+    }
+    return texts;
 }
 
 void TRoommapView::mousePressEvent(QMouseEvent *event)

@@ -9,11 +9,15 @@
 #include <QFont>
 #include <QWidget>
 
+#include "ui/PaintedText.h"
+
 #include <functional>
+#include <optional>
 
 class TSeatmap;
+struct TSeatLabel;
 
-class TRoommapView : public QWidget {
+class TRoommapView : public QWidget, public IPaintsTexts {
     Q_OBJECT
 public:
     explicit TRoommapView(TSeatmap *seatMap, QWidget *parent = nullptr);
@@ -27,9 +31,15 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // The font of the row and seat numbers (model units): as large as lets the widest seat
-    // number stand clear of its neighbours, one seat step apart.
-    QFont LabelFont() const { return fLabelFont; }
+    // The font of the seat numbers (model units): as large as lets the widest seat number stand
+    // clear of its neighbours, one seat step apart, and not below the readable size on screen
+    // at this zoom; none where no such size fits (the numbers are then left out).
+    const std::optional<QFont> &SeatNumberFont() const { return fSeatNumberFont; }
+    // The font of the row numbers likewise, in the room left of the first seat.
+    const std::optional<QFont> &RowNumberFont() const { return fRowNumberFont; }
+
+    // The row and seat numbers in sight, as the zoom writes them on screen.
+    QList<TPaintedText> PaintedTexts() const override;
 
     QPointF ToModel(const QPointF &widgetPoint) const;
     QPointF ToWidget(const QPointF &modelPoint) const;
@@ -55,6 +65,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    const std::optional<QFont> &FontOf(const TSeatLabel &label) const;
     void StopRubberBand();
     void WidenSweptArea(const QPointF &modelPoint);
     void UpdateSweptArea();
@@ -62,7 +73,8 @@ private:
     TSeatmap *fSeatMap;
     double fScale = 1.0;
     QPointF fOrigin;            // the model point drawn at the widget's top left
-    QFont fLabelFont;
+    std::optional<QFont> fSeatNumberFont;
+    std::optional<QFont> fRowNumberFont;
     int fUpdateDepth = 0;
     // Where a drag began (model and widget coordinates) and the area it swept.
     float XStart = 0;

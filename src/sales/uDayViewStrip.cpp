@@ -8,13 +8,6 @@
 #include <QPainter>
 #include <QToolTip>
 
-namespace {
-
-// A text is written smaller to fit its cell down to this size, which still reads at a glance.
-constexpr qreal SmallestPointSize = 8;
-
-} // namespace
-
 TDayViewStrip::TDayViewStrip(QWidget *parent)
     : QWidget(parent)
 {
@@ -55,7 +48,7 @@ QFont TDayViewStrip::ItemFont(const TItem &item) const
     if (item.Rotated)
         return itemFont;
     // A cell is as wide as a tile: its text is written a little smaller before it is cut.
-    return FontFittingText(itemFont, item.Text, TextRect(item).width(), SmallestPointSize);
+    return FontFittingText(itemFont, item.Text, TextRect(item).width(), SmallestReadablePointSize);
 }
 
 bool TDayViewStrip::IsElided(const TItem &item) const

@@ -9,6 +9,8 @@
 #include "platform/MemTable.h"
 #include "sales/uDayViewStrip.h"
 #include "sales/uFrameCell.h"
+#include "ui/PaintedText.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +41,7 @@ protected:
 };
 
 // The time scale above the tiles: the time of every tick, shifted with the tile area.
-class TScheduleTimeScale : public QWidget {
+class TScheduleTimeScale : public QWidget, public IPaintsTexts {
 public:
     explicit TScheduleTimeScale(QWidget *parent = nullptr) : QWidget(parent)
     {
@@ -50,35 +52,64 @@ public:
     int MinPerTick = DV::MinPerTickMin;
     int ScrollX = 0;
     int LeftMargin = 0;  // the hall column's width, so ticks stand above their lines
+    // A time's room: from just right of its line to just before the next time.
+    static constexpr int TickRoom = DV::PixelsPerTick - 5;
+
+    struct TTick {
+        QRect Rect;
+        QString Text;
+    };
+    // The ticks in sight, left to right, each with the rect its time is written in: a tick
+    // scrolled past the tile area's left edge is no longer shown.
+    QList<TTick> Ticks() const
+    {
+        QList<TTick> ticks;
+        if (!Start.isValid())
+            return ticks;
+        QDateTime t = Start;
+        for (int x = 1 - ScrollX; x < width() - LeftMargin; x += DV::PixelsPerTick) {
+            if (x + DV::PixelsPerTick > 0)
+                ticks.append({QRect(LeftMargin + x + 3, 1, TickRoom, DV::StripHeight - 1),
+                              t.toString(QStringLiteral("HH:mm"))});
+            t = t.addSecs(qint64(MinPerTick) * 60);
+        }
+        return ticks;
+    }
 
     // The texts the scale shows now, left to right.
     QStringList Texts() const
     {
         QStringList texts;
-        if (!Start.isValid())
-            return texts;
-        QDateTime t = Start;
-        for (int x = 1 - ScrollX; x < width() - LeftMargin; x += DV::PixelsPerTick) {
-            if (x + DV::PixelsPerTick > 0)
-                texts.append(t.toString(QStringLiteral("HH:mm")));
-            t = t.addSecs(qint64(MinPerTick) * 60);
-        }
+        for (const TTick &tick : Ticks())
+            texts.append(tick.Text);
+        return texts;
+    }
+
+    // A time is written in its tick's room up to the next tick, a little smaller where the
+    // font is too wide for it (every time is as wide as "00:00").
+    QFont TickFont() const
+    {
+        return FontFittingText(font(), QStringLiteral("00:00"), TickRoom, SmallestReadablePointSize);
+    }
+
+    QList<TPaintedText> PaintedTexts() const override
+    {
+        QList<TPaintedText> texts;
+        const QFont tickFont = TickFont();
+        const QFontMetrics metrics(tickFont);
+        for (const TTick &tick : Ticks())
+            texts.append({tick.Text, tickFont, tick.Rect, metrics.horizontalAdvance(tick.Text) > tick.Rect.width(), {}});
         return texts;
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!Start.isValid())
-            return;
         QPainter painter(this);
         painter.setPen(QColor::fromRgba(GetTextColor()));
-        QDateTime t = Start;
-        for (int x = 1 - ScrollX; x < width() - LeftMargin; x += DV::PixelsPerTick) {
-            painter.drawText(QRect(LeftMargin + x + 3, 1, 87, 29), Qt::AlignLeft | Qt::AlignVCenter,
-                             t.toString(QStringLiteral("HH:mm")));
-            t = t.addSecs(qint64(MinPerTick) * 60);
-        }
+        painter.setFont(TickFont());
+        for (const TTick &tick : Ticks())
+            painter.drawText(tick.Rect, Qt::AlignLeft | Qt::AlignVCenter, tick.Text);
     }
 };
 

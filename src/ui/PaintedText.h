@@ -18,6 +18,10 @@ struct TPaintedText {
     QString Hint;
 };
 
+// The smallest size a widget writes a text at to make it fit: smaller no longer reads at a
+// glance.
+inline constexpr qreal SmallestReadablePointSize = 8;
+
 // A widget that paints texts of its own reports the ones it paints now.
 class IPaintsTexts {
 public:

@@ -149,27 +149,55 @@ TTLGridFooter::TTLGridFooter(TTLGrid *grid)
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
-void TTLGridFooter::paintEvent(QPaintEvent *)
+QFont TTLGridFooter::TextFont() const
 {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QFont font = painter.font();
-    font.setBold(true);
-    painter.setFont(font);
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
+QList<TTLGridFooter::TFooterText> TTLGridFooter::Texts() const
+{
+    QList<TFooterText> texts;
     const MemTableModel *model = fGrid->GridModel()->memTableModel();
-    QHeaderView *header = fGrid->horizontalHeader();
+    if (!model->table())
+        return texts;
+    const QHeaderView *header = fGrid->horizontalHeader();
     for (int column = 0; column < model->columnCount(); ++column) {
         if (header->isSectionHidden(column))
             continue;
         const int field = model->fieldOfColumn(column);
-        if (field < 0 || !model->table())
+        if (field < 0)
             continue;
         const QString text = fGrid->FooterText(model->table()->fieldDef(field).name);
         if (text.isEmpty())
             continue;
         const QRect rect(header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
-        painter.drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        texts.append({rect.adjusted(4, 0, -4, 0), text});
     }
+    return texts;
+}
+
+QList<TPaintedText> TTLGridFooter::PaintedTexts() const
+{
+    QList<TPaintedText> painted;
+    const QFont bold = TextFont();
+    const QFontMetrics metrics(bold);
+    for (const TFooterText &text : Texts()) {
+        if (!text.Rect.intersects(rect()))
+            continue;
+        painted.append({text.Text, bold, text.Rect, metrics.horizontalAdvance(text.Text) > text.Rect.width(), {}});
+    }
+    return painted;
+}
+
+void TTLGridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(TextFont());
+    for (const TFooterText &text : Texts())
+        painter.drawText(text.Rect, Qt::AlignRight | Qt::AlignVCenter, text.Text);
 }
 
 // ---- TTLGridNavigator ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/PaintedText.h"
 #include "ui/TLGrids.h"
 
 #include <QStyledItemDelegate>
@@ -29,15 +30,26 @@ private:
 
 // The footer line of a grid: its texts painted under the columns of their fields, following
 // the columns' widths and the horizontal scroll.
-class TTLGridFooter : public QWidget {
+class TTLGridFooter : public QWidget, public IPaintsTexts {
     Q_OBJECT
 public:
     explicit TTLGridFooter(TTLGrid *grid);
+
+    // The texts under their columns, as painted.
+    QList<TPaintedText> PaintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct TFooterText {
+        QRect Rect;
+        QString Text;
+    };
+    // The footer's texts of the columns shown, each in its column's rect less the cell's padding.
+    QList<TFooterText> Texts() const;
+    QFont TextFont() const;
+
     TTLGrid *fGrid;
 };
 

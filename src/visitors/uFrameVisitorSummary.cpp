@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/uDmMain.h"
 #include "platform/MemTable.h"
+#include "ui/PaintedText.h"
 #include "ui/TLComponents.h"
 #include "ui/WidgetHelpers.h"
 #include "ui/uFormBase.h"
@@ -16,8 +17,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-// The docked bar's line, written bottom to top.
-class TVisitorSummaryVerticalLabel : public QWidget {
+// The docked bar's line, written bottom to top, wrapped across the bar's width. Where the bar
+// is too short for it, it is written on one line cut with "…", and read whole in its hint.
+class TVisitorSummaryVerticalLabel : public QWidget, public IPaintsTexts {
 public:
     explicit TVisitorSummaryVerticalLabel(QWidget *parent)
         : QWidget(parent)
@@ -27,9 +29,17 @@ public:
     void setText(const QString &text)
     {
         m_text = text;
+        setToolTip(text);
         update();
     }
     QString text() const { return m_text; }
+
+    QList<TPaintedText> PaintedTexts() const override
+    {
+        if (m_text.isEmpty())
+            return {};
+        return {{m_text, font(), rect(), Shown().Cut, toolTip()}};
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -38,10 +48,29 @@ protected:
         painter.setPen(palette().color(QPalette::WindowText));
         painter.translate(0, height());
         painter.rotate(-90);
-        painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter | Qt::TextWordWrap, m_text);
+        const TShown shown = Shown();
+        painter.drawText(TurnedRect(), shown.Flags, shown.Text);
     }
 
 private:
+    struct TShown {
+        QString Text;
+        int Flags = 0;
+        bool Cut = false;
+    };
+    // The rect the text is laid out in, in the turned painter's coordinates.
+    QRect TurnedRect() const { return QRect(0, 0, height(), width()); }
+    // The line as it is written: wrapped when its lines fit the bar, else cut on one line.
+    TShown Shown() const
+    {
+        const QRect room = TurnedRect();
+        constexpr int wrapped = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRect needed = fontMetrics().boundingRect(room, wrapped, m_text);
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return {m_text, wrapped, false};
+        return {fontMetrics().elidedText(m_text, Qt::ElideRight, room.width()), Qt::AlignCenter, true};
+    }
+
     QString m_text;
 };
 

@@ -218,8 +218,11 @@ TEST_F(RoommapFrame, SeatNumbersStandApartAndTheButtonsLeaveTheCountClear)
     ASSERT_NO_FATAL_FAILURE(open(*hall));
     auto *view = frame->findChild<TRoommapView *>();
     ASSERT_NE(view, nullptr);
-    // Neighbouring seat numbers stand one seat step apart: each keeps within its step.
-    const QFontMetricsF metrics(view->LabelFont());
+    // Neighbouring seat numbers stand one seat step apart: each keeps within its step, and
+    // reads on screen at the map's own zoom.
+    ASSERT_TRUE(view->SeatNumberFont().has_value());
+    EXPECT_GE(view->SeatNumberFont()->pixelSize() * view->Scale() * 72.0 / view->logicalDpiY(), SmallestReadablePointSize);
+    const QFontMetricsF metrics(*view->SeatNumberFont());
     int seatNumbers = 0;
     for (const TSeatLabel &label : frame->SeatMap().Labels) {
         if (label.IsRowLabel || label.Text.isEmpty())
@@ -228,6 +231,16 @@ TEST_F(RoommapFrame, SeatNumbersStandApartAndTheButtonsLeaveTheCountClear)
         EXPECT_LE(metrics.horizontalAdvance(label.Text), SeatLayout::Step - 2) << label.Text.toStdString();
     }
     EXPECT_GT(seatNumbers, 20);
+
+    // Zoomed out so far that a readable number no longer fits one seat step, the seat numbers
+    // are left out rather than written too small or run together; zoomed in, they are back.
+    const double ownScale = view->Scale();
+    view->SetScale(0.3);
+    EXPECT_FALSE(view->SeatNumberFont().has_value());
+    for (const TPaintedText &painted : view->PaintedTexts())
+        EXPECT_GE(painted.Font.pointSizeF(), SmallestReadablePointSize) << painted.Text.toStdString();
+    view->SetScale(ownScale);
+    EXPECT_TRUE(view->SeatNumberFont().has_value());
 
     // The frame as wide as the left half of the window at its own size and at its minimum.
     for (const int width : {714, 390}) {

@@ -24,6 +24,7 @@
 #include "sales/uFrameTicketTypes.h"
 #include "support/ScreenCheck.h"
 #include "ui/TLComponents.h"
+#include "ui/PaintedText.h"
 #include "ui/TLGrids.h"
 #include "ui/uFormDialogBase.h"
 #include "ui/WidgetHelpers.h"
@@ -254,7 +255,16 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
     QList<TWalkStep> steps{
         {"programme", [&] { showTab(TLeftTab::List); }},
         {"matrix", [&] { if (window->IsLeftTabVisible(TLeftTab::Matrix)) showTab(TLeftTab::Matrix); }},
-        {"day", [&] { showTab(TLeftTab::Schedule); }},
+        {"day",
+         [&] {
+             showTab(TLeftTab::Schedule);
+             // The day's time line once the day's shows are in: its times and hall names are
+             // painted by the line itself.
+             ASSERT_TRUE(waitUntil([&] {
+                 auto *times = window->findChild<QWidget *>(QStringLiteral("ScrollBoxTime"));
+                 return times && times->isVisible() && !dynamic_cast<IPaintsTexts *>(times)->PaintedTexts().isEmpty();
+             }));
+         }},
         {"room-map",
          [&] {
              openShow(showWhere([](const FakeShow &s) { return s.roommapId > 0 && s.start > QDateTime::currentDateTime(); }));
@@ -279,6 +289,9 @@ TEST_P(ScreenWalkTest, EveryCounterScreenReadsWholeAndApart)
              window->VisitorLoad(longest->id);
              waitIdle();
              showTab(TLeftTab::Visitor);
+             // The docked bar beside the sale, its line painted along it.
+             auto *docked = window->findChild<QWidget *>(QStringLiteral("lblVertical"));
+             ASSERT_TRUE(docked && docked->isVisible());
          }},
         {"history",
          [&] {
