@@ -13,6 +13,7 @@
 #include "support/WidgetTestSupport.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,6 +113,16 @@ TEST_F(CapacityEditTest, EditsTotalsAndSavesTheWholeScheme)
     EXPECT_EQ(footer("count"), "Totaal: 376");
     EXPECT_EQ(footer("countInternet"), "Totaal: 0");
     TTLGrid *grid = dialog->wwGridCapacities;
+    // The totals as the footer paints them: each under its own column, whole.
+    const QList<TPaintedText> totals = grid->Footer()->PaintedTexts();
+    ASSERT_EQ(totals.size(), 2);
+    const QHeaderView *header = grid->horizontalHeader();
+    const int countColumn = grid->GridModel()->memTableModel()->columnOfField(QStringLiteral("count"));
+    EXPECT_EQ(totals.front().Text, "Totaal: 376");
+    EXPECT_GE(totals.front().Rect.left(), header->sectionViewportPosition(countColumn));
+    EXPECT_LE(totals.front().Rect.right(), header->sectionViewportPosition(countColumn) + header->sectionSize(countColumn));
+    for (const TPaintedText &total : totals)
+        EXPECT_FALSE(total.Cut) << total.Text.toStdString();
     EXPECT_EQ(grid->CellText(0, 0), "1e rang");
     EXPECT_EQ(grid->CellText(1, 2), "Balkon");
 

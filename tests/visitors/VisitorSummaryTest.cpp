@@ -4,6 +4,7 @@
 
 #include "VisitorsFixture.h"
 
+#include "ui/PaintedText.h"
 #include "ui/TLComponents.h"
 #include "visitors/uFormVisitorOrderHistory.h"
 #include "visitors/uFrameVisitorSummary.h"
@@ -57,9 +58,24 @@ TEST_F(VisitorSummaryTest, DockedTextHasNoTrailingSeparator)
     EXPECT_FALSE(summary()->LayoutInfo->isVisible());
     EXPECT_TRUE(summary()->btnClose->isVisible());
 
+    // The bar's line as painted: a name that fits is written whole; a line longer than the bar
+    // is cut and read whole in its hint.
+    const auto painted = [this] {
+        return dynamic_cast<IPaintsTexts *>(summary()->findChild<QWidget *>(QStringLiteral("lblVertical")))->PaintedTexts();
+    };
+    ASSERT_EQ(painted().size(), 1);
+    EXPECT_EQ(painted().front().Text, module->GetNameComplete());
+    EXPECT_FALSE(painted().front().Cut);
+
     loadVisitor(502);
     summary()->SetVisitorSummaryModus(TVisitorSummaryMode::vsmDocked);
-    EXPECT_EQ(summary()->VerticalText(), QStringLiteral("Pieter Jansen, Jansen Techniek B.V., p.jansen@jansentechniek.example"));
+    const QString line = QStringLiteral("Pieter Jansen, Jansen Techniek B.V., p.jansen@jansentechniek.example");
+    EXPECT_EQ(summary()->VerticalText(), line);
+    summary()->resize(summary()->width(), 300);
+    summary()->SetVisitorSummaryModus(TVisitorSummaryMode::vsmDocked);
+    ASSERT_EQ(painted().size(), 1);
+    EXPECT_TRUE(painted().front().Cut);
+    EXPECT_EQ(painted().front().Hint, line);
 }
 
 TEST_F(VisitorSummaryTest, FullPanelShowsTheCityAloneThePlaceholderAndTheWallets)
