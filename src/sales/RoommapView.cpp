@@ -152,12 +152,16 @@ void TRoommapView::paintEvent(QPaintEvent *event)
         }
     }
     painter.setPen(Qt::black);
+    const QFont *current = nullptr;
     for (const TSeatLabel &label : fSeatMap->Labels) {
         const QRectF box = labelBox(label);
         const std::optional<QFont> &font = FontOf(label);
         if (label.Text.isEmpty() || !font || !box.intersects(exposed))
             continue;
-        painter.setFont(*font);
+        if (current != &*font) {
+            current = &*font;
+            painter.setFont(*font);
+        }
         painter.drawText(box, labelFlags(label), label.Text);
     }
     if (bMouseDrawing && !fSelRect.isEmpty()) {
