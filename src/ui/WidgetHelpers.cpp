@@ -271,6 +271,21 @@ int TextAdvance(const QFont &font, const QString &text)
     return width;
 }
 
+// A text is made smaller by half points: the sizes from `own` down to `smallest` are steps
+// 0..HalfPointSteps, and step `step` is written in SizeAtStep.
+constexpr qreal HalfPoint = 0.5;
+
+int HalfPointSteps(qreal own, qreal smallest)
+{
+    return std::max(0, int(std::floor((own - smallest) / HalfPoint + 1e-6)));
+}
+
+QFont SizeAtStep(QFont font, qreal own, int step)
+{
+    font.setPointSizeF(own - HalfPoint * step);
+    return font;
+}
+
 } // namespace
 
 QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestPointSize)
@@ -280,15 +295,9 @@ QFont FontFittingText(QFont font, const QString &text, int room, qreal smallestP
         return font;
     // Half points down, to the smallest size: the largest size that holds the text, found by
     // halving the range of sizes (a text grows with its size), or the smallest when none does.
-    const int steps = std::max(0, int(std::floor((own - smallestPointSize) / 0.5 + 1e-6)));
-    const auto sizeAt = [own](int step) { return own - 0.5 * step; };
-    const int step = LargestFittingStep(steps, [&](int at) {
-        QFont smaller = font;
-        smaller.setPointSizeF(sizeAt(at));
-        return TextAdvance(smaller, text) <= room;
-    });
-    font.setPointSizeF(sizeAt(step < 0 ? steps : step));
-    return font;
+    const int steps = HalfPointSteps(own, smallestPointSize);
+    const int step = LargestFittingStep(steps, [&](int at) { return TextAdvance(SizeAtStep(font, own, at), text) <= room; });
+    return SizeAtStep(font, own, step < 0 ? steps : step);
 }
 
 TElidedLabel::TElidedLabel(QWidget *parent)
@@ -373,19 +382,13 @@ const TElidedLabel::TFit &TElidedLabel::Fit() const
         // The largest size is found by halving the range of sizes, as a smaller size never
         // needs more lines.
         const qreal own = fFit.Font.pointSizeF();
-        const int steps = std::max(0, int(std::floor((own - fSmallestPointSize) / 0.5 + 1e-6)));
-        const auto linesAt = [&](int step) {
-            QFont font = fFit.Font;
-            font.setPointSizeF(own - 0.5 * step);
-            return BreakIntoLines(fFit.Text, font, textRoom.size());
-        };
-        const int step = LargestFittingStep(steps, [&](int at) {
+        const auto linesAt = [&](int step) { return BreakIntoLines(fFit.Text, SizeAtStep(fFit.Font, own, step), textRoom.size()); };
+        const int step = LargestFittingStep(HalfPointSteps(own, fSmallestPointSize), [&](int at) {
             const TTextLines lines = linesAt(at);
             return !lines.elided && lines.lines.size() <= fMostLines;
         });
         if (step >= 0) {
-            fFit.Shown = fFit.Font;
-            fFit.Shown.setPointSizeF(own - 0.5 * step);
+            fFit.Shown = SizeAtStep(fFit.Font, own, step);
             fFit.Lines = linesAt(step).lines;
             fFit.Elided = false;
         }
